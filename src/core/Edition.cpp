@@ -1,0 +1,4 @@
+#include "core/Edition.h"
+
+bool EstEditionAlternative() { return false; }
+bool EditionAlternativeActive() { return false; }

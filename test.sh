@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the full suite, then the model tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh test
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
+
+echo "== Build and test"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-test -j "$jobs"
+ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== Model tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELANTIX_SANITIZE=ON -DVELANTIX_GUI=OFF -DVELANTIX_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE boundary
+
+echo "== Fuzz targets, a short run each"
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELANTIX_FUZZ=ON -DVELANTIX_GUI=OFF -DVELANTIX_TESTS=OFF -DVELANTIX_BENCH=OFF
+cmake --build build-fuzz -j "$jobs"
+seconds="${VELANTIX_FUZZ_SECONDS:-15}"
+for src in fuzz/*.cpp; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .cpp)
+  corpus=$(mktemp -d)
+  # Seed folders are named on a "// seeds:" line of the target's source.
+  seeds=$(sed -n 's|^// seeds:||p' "$src")
+  seed_dirs=()
+  for s in $seeds; do [ -d "$s" ] && seed_dirs+=("$s"); done
+  echo "-- fuzz_$name for ${seconds}s"
+  log="$corpus.log"
+  if ! build-fuzz/bin/fuzz_"$name" -max_total_time="$seconds" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz_$name failed"
+    exit 1
+  fi
+  tail -n 2 "$log"
+  rm -rf "$corpus" "$log"
+done
+echo "All tests passed"

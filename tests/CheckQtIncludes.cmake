@@ -1,0 +1,18 @@
+# Fails when a file outside forms/ folders and platform/qt/ includes a Qt header,
+# so that the model libraries stay free of Qt.
+file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp)
+set(bad)
+foreach(f IN LISTS files)
+  if(f MATCHES "/forms/" OR f MATCHES "/platform/qt/" OR f MATCHES "/app/main.cpp$")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/[^>\"]*)[>\"]")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "Qt headers included outside the windows:\n${text}")
+endif()
+message(STATUS "No Qt header outside forms/ and platform/qt/")
