@@ -1,0 +1,15 @@
+#pragma once
+// Commands of velantix-tool register themselves here, one file per family of commands.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vxtool {
+
+using CommandFn = std::function<int(const std::vector<std::string>& args)>;
+
+struct CommandRegistration {
+    CommandRegistration(const char* name, const char* usage, CommandFn fn);
+};
+
+} // namespace vxtool

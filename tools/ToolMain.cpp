@@ -1,0 +1,38 @@
+// velantix-tool: developer commands that work on the program's files without the windows.
+#include "ToolCommand.h"
+
+#include <cstdio>
+#include <map>
+
+namespace vxtool {
+namespace {
+struct Entry {
+    std::string usage;
+    CommandFn fn;
+};
+std::map<std::string, Entry>& registry()
+{
+    static std::map<std::string, Entry> r;
+    return r;
+}
+} // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn fn)
+{
+    registry()[name] = Entry{usage, std::move(fn)};
+}
+
+} // namespace vxtool
+
+int main(int argc, char* argv[])
+{
+    auto& reg = vxtool::registry();
+    if (argc < 2 || !reg.count(argv[1])) {
+        std::fprintf(stderr, "usage: velantix-tool COMMAND [ARGS]\n");
+        for (const auto& [name, e] : reg)
+            std::fprintf(stderr, "  %s %s\n", name.c_str(), e.usage.c_str());
+        return 2;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    return reg[argv[1]].fn(args);
+}
