@@ -222,7 +222,7 @@ TEST(IniFile, BadInputNeverBreaksReading)
         "=",
         "[A",
         "[A]\n=\n==\nK==v=\n",
-        std::string("[A\0B]\nK\0=v\0\n", 14),
+        std::string("[A\0B]\nK\0=v\0\n", 12),
         std::string(100000, 'x'),
         "[A]\nK=" + std::string(200000, '\xA4'),
         "[A]\r\rK=v\r",
