@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace vx {
 namespace {
