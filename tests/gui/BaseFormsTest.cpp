@@ -15,9 +15,18 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTest>
 
 namespace {
+
+// Types the text into the widget as key presses, through the application's filters.
+void taper(QWidget* w, const QString& texte)
+{
+    for (QChar c : texte) {
+        const int key = c == u'.' ? Qt::Key_Period : c == u',' ? Qt::Key_Comma : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
 
 // A child window with a priced label and a grid, as the feed screens have.
 class FmPrix : public TFmFille {
@@ -170,11 +179,11 @@ TEST_F(BaseForms, DecimalKeyRule)
     vx::FormatSettings::setDecimalSeparator(',');
     FmPrix* f = nullptr;
     OuvrirFenetreMDI(f);
-    QTest::keyClicks(f->edValeur, QStringLiteral("1.5"));
+    taper(f->edValeur, QStringLiteral("1.5"));
     EXPECT_EQ(f->edValeur->text(), QStringLiteral("1.5")); // not bound: typed as is
     f->edValeur->clear();
     f->LierToucheDecimale(true);
-    QTest::keyClicks(f->edValeur, QStringLiteral("1.5"));
+    taper(f->edValeur, QStringLiteral("1.5"));
     EXPECT_EQ(f->edValeur->text(), QStringLiteral("1,5"));
     vx::FormatSettings::setDecimalSeparator(before);
 }
