@@ -81,6 +81,8 @@ protected:
     {
         GuiFixture::SetUp();
         zone = new QMdiArea;
+        zone->resize(800, 600);
+        zone->show();
         DefinirZoneMDI(zone);
     }
     void TearDown() override
@@ -127,6 +129,7 @@ TEST_F(BaseForms, ChildWindowOpensOncePerClass)
     OuvrirFenetreMDI(b);
     EXPECT_EQ(a, b);
     EXPECT_EQ(zone->subWindowList().size(), 2);
+    ASSERT_NE(zone->activeSubWindow(), nullptr);
     EXPECT_EQ(zone->activeSubWindow()->widget(), a); // brought to the front
     EXPECT_TRUE(EstFenetreOuverte(a));
     EXPECT_FALSE(EstFenetreOuverte<FmPrix>(nullptr));
