@@ -1,7 +1,6 @@
 #include "ration/RatParametres.h"
 
 #include "core/Scrambler.h"
-#include "core/Traductor.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -43,10 +42,15 @@ static_assert(std::size(kFields) == 22);
 
 constexpr int kColPAR_FILE = 21;
 
+std::string texte(int id)
+{
+    return "Undefined ID : " + std::to_string(id);
+}
+
 // Messages of the parameter files: caption 100006, the text then the path.
 void signaler(int textId, const std::string& path)
 {
-    vx::ui::ui().message(Traduire(textId) + path, vx::ui::Error, vx::ui::ButtonOk, Traduire(100006));
+    vx::ui::ui().message(texte(textId) + path, vx::ui::Error, vx::ui::ButtonOk, texte(100006));
 }
 
 // Decimal integer with an optional sign, within 32 bits; blanks around allowed.
