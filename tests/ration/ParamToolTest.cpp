@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(ParamTool, CommandsRoundTrip)
     const std::string tool = VELANTIX_TOOL;
     if (tool.empty())
         GTEST_SKIP() << "velantix-tool is not built";
-    const std::string out = (std::filesystem::temp_directory_path() / "vx-param-tool.par").string();
+    const std::string out = (std::filesystem::temp_directory_path() / ("vx-param-tool-" + std::to_string(::getpid()) + ".par")).string();
     for (const char* name : kNames) {
         const std::string source = kFixtures + name;
         EXPECT_EQ(run("'" + tool + "' params-to-text '" + source + "'"), vx::fs::readFile(source + ".txt")) << name;
