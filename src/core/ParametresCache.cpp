@@ -1,5 +1,6 @@
 #include "core/ParametresCache.h"
 
+#include "core/RatApplication.h"
 #include "ration/RatParametres.h"
 
 #include <charconv>
@@ -71,4 +72,17 @@ bool TParametresCache::SauverTout(std::vector<int>* Echecs)
         }
     }
     return ok;
+}
+
+TParametresCache* ParametresCache = nullptr;
+
+bool ChoisirParametresTypeRation(int TypeRation)
+{
+    if (!RatApp)
+        return false;
+    if (!ParametresCache) {
+        RatApp->ParametresCourants = nullptr;
+        return false;
+    }
+    return ParametresCache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
 }

@@ -50,3 +50,11 @@ private:
     std::vector<std::unique_ptr<TRatParametres>> m_tables;
     bool m_echecSansProduction = false;
 };
+
+// The cache of the run, created and freed by the main window; nothing outside it.
+extern TParametresCache* ParametresCache;
+
+// Makes the production current for the program: RatApp.ParametresCourants and
+// RatApp.TypeCalcul through the cache (see TParametresCache::Choisir). False when
+// there is no cache, no table or no integer "Objectifs"; a calculation must not run then.
+bool ChoisirParametresTypeRation(int TypeRation);

@@ -1,6 +1,7 @@
 #include "ration/RatParametres.h"
 
 #include "core/Scrambler.h"
+#include "core/Traductor.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -44,7 +45,7 @@ constexpr int kColPAR_FILE = 21;
 
 std::string texte(int id)
 {
-    return "Undefined ID : " + std::to_string(id);
+    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
 }
 
 // Messages of the parameter files: caption 100006, the text then the path.
