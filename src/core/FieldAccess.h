@@ -1,0 +1,26 @@
+#pragma once
+// Typed field readers and writers with the program's empty values:
+// 2147483647 in a number field and 0 in a date field mean "no value".
+
+namespace vx { class Field; }
+#include <string>
+#include <string_view>
+
+constexpr int ValeurVide = 2147483647;
+
+double LireChampReel(const vx::Field& Champ);      // 2147483647 when null
+int LireChampEntier(const vx::Field& Champ);       // 2147483647 when null
+double LireChampDate(const vx::Field& Champ);      // 0 when null
+bool LireChampBooleen(const vx::Field& Champ);     // false when null
+std::string LireChampTexte(const vx::Field& Champ);
+
+// Each clears the field, then stores the value unless it is the empty value.
+void EcrireChampReel(vx::Field& Champ, double Valeur);   // empty within 0.000001 of 2147483647
+void EcrireChampEntier(vx::Field& Champ, int Valeur);    // empty when |Valeur| is 2147483647
+void EcrireChampDate(vx::Field& Champ, double Valeur);   // empty when 0
+void EcrireChampBooleen(vx::Field& Champ, bool Valeur);
+void EcrireChampTexte(vx::Field& Champ, std::string_view Valeur);
+
+// A null source clears the destination; otherwise the value goes through the
+// destination's type (text, integer, Boolean or float); other types are left alone.
+void CopierChamp(vx::Field& Destination, const vx::Field& Source);
