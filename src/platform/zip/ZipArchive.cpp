@@ -178,7 +178,7 @@ bool createSingleEntryArchive(const std::string& archivePath, const std::string&
         setError(error, "cannot create " + archivePath);
         return false;
     }
-    zip_source_t* src = zip_source_file(za, sourcePath.c_str(), 0, ZIP_LENGTH_TO_END);
+    zip_source_t* src = zip_source_file(za, sourcePath.c_str(), 0, -1);
     if (!src) {
         setError(error, std::string("cannot read ") + sourcePath + ": " + zip_strerror(za));
         zip_discard(za);
