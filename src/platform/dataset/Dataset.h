@@ -98,8 +98,8 @@ public:
     bool last();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const;
-    int recordCount() const;
+    bool isEmpty();
+    int recordCount();
 
     // First record of the view whose fields (";"-separated) equal the values,
     // exactly and case-sensitively; the cursor moves there when found.
@@ -137,12 +137,13 @@ public:
     // that the filter reads has changed).
     void refresh();
 
-    // Read access for a grid model, by row of the view without moving the cursor.
-    // The rows are a snapshot taken at the last change the observers were told of.
-    int viewRowCount() const;
-    Variant viewValue(int row, int fieldIndex) const;
-    std::string viewDisplayText(int row, int fieldIndex) const;
-    int viewRowOfCurrent() const; // -1 when the cursor is on no row of the snapshot
+    // Read access for a grid model, by row of the view without moving the cursor
+    // (calculated fields of other rows are computed on demand). The rows are a
+    // snapshot taken at the first call after a change the observers were told of.
+    int viewRowCount();
+    Variant viewValue(int row, int fieldIndex);
+    std::string viewDisplayText(int row, int fieldIndex);
+    int viewRowOfCurrent(); // -1 when the cursor is on no row of the snapshot
     bool gotoViewRow(int row);
 
     // Events; assign an empty function to detach.
@@ -156,15 +157,35 @@ public:
 private:
     friend class Field;
     struct Impl;
-    // value access used by Field
-    const detail::Record* readRecord() const;
-    detail::Record* writeRecord(const Field& f);
-    bool assign(Field& f, const Variant& v);
+    // Used by Field: the value in the record the table exposes now, and a write
+    // (value already of the field's type) through the validator and change handler.
+    Variant fieldValue(const Field& f) const;
+    bool assign(Field& f, Variant v);
+
+    void calculate(detail::Record* r);
+    void notify(DataChange change, const Field* field = nullptr);
+    void notifyState();
+    void changed(); // the view's content or order changed
+    bool accepts(const detail::Record* r);
+    // First record of the view at order position pos or beyond (dir 1), or at pos
+    // or before (dir -1); nullptr when none.
+    detail::Record* findFrom(int pos, int dir);
+    const std::vector<detail::Record*>* candidates();
+    void renumber(std::size_t from);
+    bool sortLess(const detail::Record* a, const detail::Record* b) const;
+    void placeSorted(detail::Record* r);
+    std::vector<detail::Record*>& view();
+    bool beginInsert(bool atEnd);
+    bool scrollTo(detail::Record* r, bool found);
 
     std::string m_name;
     int m_tag = 0;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::unordered_map<std::string, int> m_fieldIndex;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_fieldIndex;
     DatasetState m_state = DatasetState::Inactive;
     bool m_eof = true;
     bool m_bof = true;

@@ -31,6 +31,7 @@ public:
     FieldType type() const { return m_type; }
     FieldKind kind() const { return m_kind; }
     int size() const { return m_size; }
+    int storageSlot() const { return m_slot; } // where the record keeps its value
     bool isNumeric() const { return m_type == FieldType::Integer || m_type == FieldType::Float; }
 
     // Column title: the field name while no label is set.
@@ -56,6 +57,8 @@ public:
     std::string asString() const;
     // The text a grid shows: numbers through the display format when there is one.
     std::string displayText() const;
+    // How this field shows a value of its own type.
+    std::string displayTextOf(const Variant& v) const;
 
     // Writing: only in edit or insert state (or to a calculated field while the
     // table calculates). Each write runs the validator, stores, then runs the
