@@ -1,7 +1,10 @@
 #pragma once
 // Ini files: sections and keys case-insensitive (keys may hold blanks), texts in
 // Windows-1252 on disk and UTF-8 in memory. A line break inside a value is stored
-// as three 0xA4 bytes and comes back as "\r\n".
+// as three 0xA4 bytes and comes back as "\r\n". Blanks around names and values are
+// trimmed, as Windows does; of two equal keys or sections the first one counts.
+// Comment lines (";"), blank lines and lines without "=" are skipped on reading and
+// written back as they were.
 #include <memory>
 #include <string_view>
 #include <string>
@@ -37,6 +40,8 @@ public:
     // A real written with "," (the conversion rate); "." is accepted on reading.
     double readCommaFloat(const std::string& section, const std::string& key, double defaultValue) const;
 
+    // A name that could not be read back (a line break, "=" in a key, "]" in a section,
+    // an empty key) is a programming error: std::invalid_argument.
     void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, int value);
     void writeOuiNon(const std::string& section, const std::string& key, bool value);
@@ -51,7 +56,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// One-shot helpers: open the file, read or write one key, close it.
+// One-shot helpers: open the file, read or write one key, close it. Reading an
+// unreadable file gives an empty text; writing gives false when the file cannot be
+// read or saved.
 std::string readIniValue(const std::string& path, const std::string& section, const std::string& key);
 bool writeIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value);
