@@ -20,7 +20,9 @@ FeedRow sampleFeed(int no, const std::string& name)
         case FeedFieldType::Integer: r.set(int(i), std::int32_t(no)); break;
         case FeedFieldType::Float: r.set(int(i), no + double(i) / 8.0); break;
         case FeedFieldType::Boolean: r.set(int(i), (i + no) % 2 == 0); break;
-        case FeedFieldType::Text: r.set(int(i), std::string(f.name + 4) + " " + std::to_string(no)); break;
+        case FeedFieldType::Text:
+            r.set(int(i), (std::string(f.name + 4) + " " + std::to_string(no)).substr(0, std::size_t(f.size)));
+            break;
         }
     }
     r.set(feedfield::NOM, name);
