@@ -1,9 +1,8 @@
 #include "feeds/FeedFileServices.h"
 
-#include "BuildInfo.h"
+#include "core/ResVersion.h"
+#include "platform/text/Dates.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -32,17 +31,8 @@ FeedFileServices defaults()
         std::filesystem::create_directories(dir, ec);
         return dir.string();
     };
-    s.versionProduit = [] {
-        return std::to_string(VELANTIX_VERSION_MAJOR) + "." + std::to_string(VELANTIX_VERSION_MINOR) + "."
-            + std::to_string(VELANTIX_VERSION_RELEASE) + " b" + std::to_string(VELANTIX_VERSION_BUILD);
-    };
-    s.dateDuJour = [] {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return std::to_string(tm.tm_mday) + "/" + std::to_string(tm.tm_mon + 1) + "/"
-            + std::to_string(tm.tm_year + 1900);
-    };
+    s.versionProduit = [] { return TResVersion().ProductVersion; };
+    s.dateDuJour = [] { return vx::dateToShortText(vx::todayAsDayCount()); };
     return s;
 }
 
