@@ -57,10 +57,12 @@ FeedValue storedValue(const FeedFieldInfo& info, const FeedLayoutCell& c, vx::bi
     case FeedFieldType::Boolean:
         return r.boolean(c.offset);
     case FeedFieldType::Text: {
-        std::string s = vx::cp1252ToUtf8(r.shortString(c.offset, c.capacity));
-        if (info.size > 0)
-            s = vx::truncateToChars(s, static_cast<std::size_t>(info.size));
-        return s;
+        // One byte is one character in the file, so the cut to the table's field
+        // size is done before the conversion.
+        std::string raw = r.shortString(c.offset, c.capacity);
+        if (info.size > 0 && raw.size() > static_cast<std::size_t>(info.size))
+            raw.resize(static_cast<std::size_t>(info.size));
+        return vx::cp1252ToUtf8(raw);
     }
     }
     return {};
