@@ -1,7 +1,5 @@
 #include "ration/MvrRatMemTable.h"
 
-#include "platform/text/NumberFormat.h"
-#include "platform/ui/UiPort.h"
 
 #include <algorithm>
 #include <vector>
@@ -133,8 +131,9 @@ void TMvrRatMemTable::RebuildKeyList()
     vx::Bookmark mark = bookmark();
     first();
     while (!eof()) {
+        // No pending window events here: user input handled in the middle of a
+        // post or delete could edit the table under the walk.
         KeyList.push_back(keyText());
-        vx::ui::ui().processEvents();
         next();
     }
     gotoBookmark(mark);

@@ -448,7 +448,8 @@ void Dataset::refresh()
     }
     if (m_d->current)
         calculate(m_d->current);
-    changed();
+    m_d->viewDirty = true;
+    ++m_d->generation;
     notify(DataChange::Dataset);
 }
 

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -407,7 +409,7 @@ std::string formatFloat(std::string_view mask, double value)
     d.negative = false;
     roundToDecimals(d, first.fracPlaceholders);
 
-    // As the original formatter does: the zero section serves a value that rounds
+    // The zero section serves a value that rounds
     // to zero with the first section's decimals (-0.001 with "0.00;-0.00;0.00"
     // gives "0.00"), and it shows zero. Without one, such a negative value keeps
     // its minus sign ("0.0" of -0.00027 gives "-0.0").

@@ -26,14 +26,19 @@ public:
 // "0" digit, "#" optional digit, "." decimal point, "," thousands grouping,
 // anything else (or quoted text) literal. The negative section is chosen by the sign
 // of the unrounded value; a value that rounds to zero in it keeps the minus sign of
-// its section ("0.0" of -0.00027 gives "-0.0"). Rounding is half-even on the decimal value.
+// its section ("0.0" of -0.00027 gives "-0.0"). The zero section serves a value that
+// rounds to zero with the first section's decimals. "%" is a literal (no scaling).
+// Rounding is half-even on the decimal value to 17 significant digits, so 0.125 gives
+// "0.12" and 2.675 (stored as 2.67499999...) "2.67". An empty mask gives floatToStr.
 std::string formatFloat(std::string_view mask, double value);
 
-// The general form: shortest text with at most 15 significant digits.
+// The general form: shortest text with at most 15 significant digits, fixed from
+// 0.0001 up to 15 integer digits, otherwise "1E20", "1.5E-7".
 std::string floatToStr(double value);
 
-// Strict parsing with the machine decimal separator (blanks around allowed);
-// throws ConversionError on anything else.
+// Strict parsing with the machine decimal separator: blanks around, a sign and an
+// exponent allowed; no grouping, no empty text, nothing out of range. strToFloat and
+// strToInt (32 bits) throw ConversionError on anything else.
 double strToFloat(std::string_view text);
 bool tryStrToFloat(std::string_view text, double& value);
 // Parsing that accepts either "," or "." as decimal separator (no grouping).
