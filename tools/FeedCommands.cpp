@@ -2,6 +2,7 @@
 // without the windows.
 #include "ToolCommand.h"
 
+#include "core/Traductor.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FeedFields.h"
 #include "feeds/FeedPasswordPrompt.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/UiPort.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,26 @@ public:
 private:
     std::optional<std::string> m_p;
 };
+
+// The translation table of the data folder beside the tool, when there is one:
+// the old format stores the French labels of the feed codes.
+void loadTexts()
+{
+    if (Traductor)
+        return;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return;
+    const std::string data = (exe.parent_path() / "Data").string() + "/";
+    if (!std::filesystem::exists(data + "Language.csv"))
+        return;
+    try {
+        CreerTraductor(data, 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "texts not loaded: %s\n", e.what());
+    }
+}
 
 // The whole file, whatever its part: both halves of the numbering, expert feeds
 // accepted, no build check.
@@ -83,6 +106,7 @@ int dump(const std::vector<std::string>& args)
     }
     ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
+    loadTexts();
     TESFichierAliment file;
     TRatFichierAliment table;
     if (!load(file, table, args[0]))
@@ -122,6 +146,7 @@ int convert(const std::vector<std::string>& args)
     }
     ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
+    loadTexts();
     TESFichierAliment in;
     TRatFichierAliment table;
     if (!load(in, table, args[0]))

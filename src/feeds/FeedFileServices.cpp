@@ -1,31 +1,41 @@
 #include "feeds/FeedFileServices.h"
 
+#include "core/RatApplication.h"
 #include "core/ResVersion.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
 #include "platform/text/Dates.h"
 
 #include <filesystem>
 
 namespace {
 
-std::string codeOrFallback(std::string_view text, int first, int last, const char* fallback)
+// The second-currency price of a currency-1 price, with the settings of the
+// application object (0 without one, or without a rate).
+double coutMonnaie1VersMonnaie2(double prix)
 {
-    if (text.empty())
-        return {};
-    for (int c = first; c <= last; ++c)
-        if (text == std::to_string(c))
-            return std::string(text);
-    return fallback;
+    if (!RatApp || RatApp->CoeffM1VersM2 == 0)
+        return 0.0;
+    const double parKg = RatApp->Monnaie1.NbKgPourPrix == 0 ? 0.0 : prix / RatApp->Monnaie1.NbKgPourPrix;
+    return parKg * RatApp->CoeffM1VersM2 * RatApp->Monnaie2.NbKgPourPrix;
 }
 
 FeedFileServices defaults()
 {
     FeedFileServices s;
-    s.traduire = [](int id) { return "Undefined ID : " + std::to_string(id); };
-    s.traduireEnFrancais = s.traduire;
-    s.codeCategorieAliment = [](std::string_view t) { return codeOrFallback(t, 33000, 33002, "33001"); };
-    s.codeTypeAliment = [](std::string_view t) { return codeOrFallback(t, 34000, 34021, "34000"); };
-    s.coutMonnaie1VersMonnaie2 = [](double) { return 0.0; };
+    s.traduire = [](int id) {
+        return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+    };
+    s.traduireEnFrancais = [](int id) {
+        return Traductor ? Traductor->TraduireEnFrancais(std::to_string(id)) : std::string();
+    };
+    s.codeCategorieAliment = [](std::string_view t) { return CodeCategorieAliment(std::string(t)); };
+    s.codeTypeAliment = [](std::string_view t) { return CodeTypeAliment(std::string(t)); };
+    s.coutMonnaie1VersMonnaie2 = coutMonnaie1VersMonnaie2;
     s.dossierTemporaire = [] {
+        if (RatApp)
+            return DossierTemporaire();
+        // Without the application object (developer tool, tests) a private folder serves.
         const auto dir = std::filesystem::temp_directory_path() / "velantix" / "Tmp";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::map<std::string, std::string> kFrench = {
-    {"33000", "Fourrages"}, {"33001", "Concentrés"}, {"33002", "Autres"}, {"34000", "Non défini"},
-    {"34005", "Ensilage de maïs"}};
+    {"33000", "Fourrage"}, {"33001", "Concentré"}, {"33002", "Autre"}, {"34000", "Non défini"},
+    {"34002", "Ensilage de maïs"}};
 
 std::string codeOf(std::string_view text, char first, const char* fallback)
 {
@@ -179,7 +179,7 @@ TEST_F(FeedFile, OldFormatRoundTripsTheFieldsItHolds)
     std::string inner;
     ASSERT_TRUE(vx::zip::readFirstEntry(fixtures::readFile(file.NomFichierPrinc), inner));
     EXPECT_EQ(inner.substr(0, 4), "\x03" "1.6");
-    EXPECT_EQ(inner.substr(1308 + 106, 10), "\x09" "Fourrages");
+    EXPECT_EQ(inner.substr(1308 + 106, 9), "\x08" "Fourrage");
 
     TRatFichierAliment back;
     TESFichierAliment reader;
@@ -317,7 +317,7 @@ TEST_F(FeedFile, EveryVersionLoadsWithItsConversions)
         EXPECT_EQ(numbers(t), (std::vector<int>{5, 7, 1500}));
         t.first();
         EXPECT_EQ(t.fieldByName("ALI_TYPE").asString(), "33000");
-        EXPECT_EQ(t.fieldByName("ALI_TYPSPE").asString(), "34005");
+        EXPECT_EQ(t.fieldByName("ALI_TYPSPE").asString(), "34002");
         EXPECT_EQ(t.fieldByName("ALI_COUT2").asFloat(), t.fieldByName("ALI_COUT1").asFloat() * 2);
         EXPECT_FALSE(t.fieldByName("ALI_SELECTED").asBoolean());
         t.next(); // feed 7: no price, no dry matter

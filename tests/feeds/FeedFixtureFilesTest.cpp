@@ -25,9 +25,9 @@ struct Fixture {
 std::vector<FeedRow> oldLabelledFeeds()
 {
     std::vector<FeedRow> rows = fixtures::standardFeeds();
-    rows[0].set(feedfield::TYPE, std::string("Fourrages"));
+    rows[0].set(feedfield::TYPE, std::string("Fourrage"));
     rows[0].set(feedfield::TYPSPE, std::string("Ensilage de maïs"));
-    rows[1].set(feedfield::TYPE, std::string("Concentrés"));
+    rows[1].set(feedfield::TYPE, std::string("Concentré"));
     return rows;
 }
 

@@ -27,7 +27,7 @@ FeedRow sampleFeed(int no, const std::string& name)
     }
     r.set(feedfield::NOM, name);
     r.set(feedfield::TYPE, std::string("33000"));
-    r.set(feedfield::TYPSPE, std::string("34005"));
+    r.set(feedfield::TYPSPE, std::string("34002"));
     r.set(feedfield::OPTIUNITE, std::string());
     return r;
 }

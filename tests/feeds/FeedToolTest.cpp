@@ -90,8 +90,8 @@ TEST_F(FeedTool, ConvertRewritesInEitherFormat)
     ASSERT_EQ(converted.size(), original.size());
     EXPECT_EQ(converted[0], "version=3.0");
     EXPECT_EQ(lines(tool("feeds-dump " + path("a16.ali")).out)[0], "version=1.6");
-    // Every feed comes back with the fields version 1.2 holds; the "1.6" step
-    // sets the Booleans 1.2 leaves, and the codes go through their French labels.
+    // Every feed comes back with the fields version 1.2 holds, codes included (the
+    // "1.6" step stores their French labels); it sets the Booleans 1.2 leaves.
     const auto without = [](const std::string& line) {
         std::string out;
         std::size_t start = 0;
@@ -101,7 +101,7 @@ TEST_F(FeedTool, ConvertRewritesInEitherFormat)
                 tab = line.size();
             const std::string item = line.substr(start, tab - start);
             const std::string name = item.substr(0, item.find('='));
-            if (name != "ALI_TYPE" && name != "ALI_TYPSPE" && name != "ALI_CALCAUTOIT3" && name != "ALI_OPTIDEFSELECT")
+            if (name != "ALI_CALCAUTOIT3" && name != "ALI_OPTIDEFSELECT")
                 out += item + "\t";
             start = tab + 1;
         }
