@@ -1,0 +1,58 @@
+#include "feeds/FeedFileServices.h"
+
+#include "core/RatApplication.h"
+#include "core/ResVersion.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
+#include "platform/text/Dates.h"
+
+#include <filesystem>
+
+namespace {
+
+// The second-currency price of a currency-1 price, with the settings of the
+// application object (0 without one, or without a rate).
+double coutMonnaie1VersMonnaie2(double prix)
+{
+    if (!RatApp || RatApp->CoeffM1VersM2 == 0)
+        return 0.0;
+    const double parKg = RatApp->Monnaie1.NbKgPourPrix == 0 ? 0.0 : prix / RatApp->Monnaie1.NbKgPourPrix;
+    return parKg * RatApp->CoeffM1VersM2 * RatApp->Monnaie2.NbKgPourPrix;
+}
+
+FeedFileServices defaults()
+{
+    FeedFileServices s;
+    s.traduire = [](int id) {
+        return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+    };
+    s.traduireEnFrancais = [](int id) {
+        return Traductor ? Traductor->TraduireEnFrancais(std::to_string(id)) : std::string();
+    };
+    s.codeCategorieAliment = [](std::string_view t) { return CodeCategorieAliment(std::string(t)); };
+    s.codeTypeAliment = [](std::string_view t) { return CodeTypeAliment(std::string(t)); };
+    s.coutMonnaie1VersMonnaie2 = coutMonnaie1VersMonnaie2;
+    s.dossierTemporaire = [] {
+        if (RatApp)
+            return DossierTemporaire();
+        // Without the application object (developer tool, tests) a private folder serves.
+        const auto dir = std::filesystem::temp_directory_path() / "velantix" / "Tmp";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        return dir.string();
+    };
+    s.versionProduit = [] { return TResVersion().ProductVersion; };
+    s.dateDuJour = [] { return vx::dateToShortText(vx::todayAsDayCount()); };
+    return s;
+}
+
+FeedFileServices& instance()
+{
+    static FeedFileServices s = defaults();
+    return s;
+}
+
+} // namespace
+
+FeedFileServices& feedFileServices() { return instance(); }
+void resetFeedFileServices() { instance() = defaults(); }

@@ -1,0 +1,131 @@
+// velantix-tool feeds-dump and feeds-convert, run as a developer would.
+#include "FeedFixtures.h"
+
+#include "feeds/FeedLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun tool(const std::string& args)
+{
+    ToolRun r;
+    const std::string cmd = std::string(VELANTIX_TOOL) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(text.substr(start, nl - start));
+    return out;
+}
+
+class FeedTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::string(VELANTIX_TOOL).empty())
+            GTEST_SKIP() << "velantix-tool is not built";
+        root = fs::temp_directory_path() / ("vx-feedtool-" + std::to_string(::getpid()));
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string path(const std::string& n) const { return (root / n).string(); }
+    fs::path root;
+};
+
+TEST_F(FeedTool, DumpPrintsTheHeaderAndEveryField)
+{
+    const ToolRun d = tool("feeds-dump " + fixtures::dataDir() + "/ok/v3.0-zip.ali");
+    ASSERT_EQ(d.status, 0);
+    const auto l = lines(d.out);
+    ASSERT_EQ(l.size(), 7u + 3u);
+    EXPECT_EQ(l[0], "version=3.0");
+    EXPECT_EQ(l[2], "description=Aliments Velantix");
+    EXPECT_EQ(l[6], "count=3");
+    EXPECT_EQ(l[7].rfind("ALI_NO=5\tALI_NOM=Maïs ensilage\t", 0), 0u);
+    EXPECT_NE(l[7].find("\tALI_COUT1=5.875\t"), std::string::npos);
+    EXPECT_NE(l[8].find("\tALI_PMS=\t"), std::string::npos); // empty stays empty
+    EXPECT_EQ(std::count(l[7].begin(), l[7].end(), '\t'), 122);
+}
+
+TEST_F(FeedTool, ConvertRewritesInEitherFormat)
+{
+    // Feeds on both sides of 1000 fit only a "3.0" manufacturer file.
+    EXPECT_EQ(tool("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 1.6").status, 1);
+    EXPECT_EQ(tool("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 3.0").status, 0);
+    std::vector<FeedRow> principal = fixtures::standardFeeds();
+    principal.pop_back();
+    const std::string src = path("v12.ali");
+    fixtures::writeFile(src, fixtures::feedFile("1.2", principal));
+    ASSERT_EQ(tool("feeds-convert " + src + " " + path("a16.ali") + " 1.6").status, 0);
+    ASSERT_EQ(tool("feeds-convert " + path("a16.ali") + " " + path("a30.ali") + " 3.0").status, 0);
+    const auto original = lines(tool("feeds-dump " + src).out);
+    const auto converted = lines(tool("feeds-dump " + path("a30.ali")).out);
+    ASSERT_EQ(converted.size(), original.size());
+    EXPECT_EQ(converted[0], "version=3.0");
+    EXPECT_EQ(lines(tool("feeds-dump " + path("a16.ali")).out)[0], "version=1.6");
+    // Every feed comes back with the fields version 1.2 holds, codes included (the
+    // "1.6" step stores their French labels); it sets the Booleans 1.2 leaves.
+    const auto without = [](const std::string& line) {
+        std::string out;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t tab = line.find('\t', start);
+            if (tab == std::string::npos)
+                tab = line.size();
+            const std::string item = line.substr(start, tab - start);
+            const std::string name = item.substr(0, item.find('='));
+            if (name != "ALI_CALCAUTOIT3" && name != "ALI_OPTIDEFSELECT")
+                out += item + "\t";
+            start = tab + 1;
+        }
+        return out;
+    };
+    for (std::size_t i = 7; i < original.size(); ++i)
+        EXPECT_EQ(without(converted[i]), without(original[i]));
+    EXPECT_EQ(tool("feeds-convert " + src + " " + path("x.ali") + " 2.0").status, 2);
+}
+
+TEST_F(FeedTool, ProtectedFilesNeedTheirPassword)
+{
+    fixtures::writeFile(path("p.ali"), fixtures::feedFile(currentFeedLayout(), fixtures::standardFeeds(),
+                                                          fixtures::header("3.0", "Velantix", "Secret")));
+    EXPECT_EQ(tool("feeds-dump " + path("p.ali")).status, 1);
+    EXPECT_EQ(tool("feeds-dump " + path("p.ali") + " secret").status, 1);
+    EXPECT_EQ(tool("feeds-dump " + path("p.ali") + " Secret").status, 0);
+}
+
+TEST_F(FeedTool, UnreadableFilesFail)
+{
+    for (const char* f : {"broken/random.ali", "broken/zip-empty.ali", "broken/unknown-version.ali"})
+        EXPECT_EQ(tool("feeds-dump " + fixtures::dataDir() + "/" + f).status, 1) << f;
+    EXPECT_EQ(tool("feeds-dump " + path("missing.ali")).status, 1);
+}
+
+} // namespace
