@@ -51,9 +51,13 @@ private:
     uint64_t s_;
 };
 
+// Six significant digits, as an adviser's data carry.
 inline double round6(double v)
 {
-    return std::round(v * 1e6) / 1e6;
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    const double p = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(v))));
+    return std::round(v * p) / p;
 }
 
 inline void addRow(Model& m, const std::string& name, char kind, double rhs)

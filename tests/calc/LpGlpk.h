@@ -13,7 +13,9 @@ struct GlpkResult {
     double objective = 0;
 };
 
-inline GlpkResult solveGlpk(const Model& m)
+// tight: feasibility and optimality tolerances near our own, so that badly scaled
+// models are held to the same standard as ours.
+inline GlpkResult solveGlpk(const Model& m, bool tight = true)
 {
     glp_prob* p = glp_create_prob();
     glp_set_obj_dir(p, GLP_MIN);
@@ -44,6 +46,11 @@ inline GlpkResult solveGlpk(const Model& m)
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_OFF;
+    if (tight) {
+        parm.tol_bnd = 1e-9;
+        parm.tol_dj = 1e-9;
+        parm.it_lim = 100000;
+    }
     GlpkResult r;
     if (glp_simplex(p, &parm) == 0) {
         const int s = glp_get_status(p);

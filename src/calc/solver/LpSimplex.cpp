@@ -11,7 +11,7 @@ constexpr double kInfinite = 1e20;
 constexpr double kHarris = 1e-10;   // relative room a blocking variable may take past its bound
 constexpr double kZero = 1e-11;     // entries of the transformed column that do not block
 constexpr double kDualTol = 1e-9;   // reduced costs that do not improve
-constexpr double kPivotRel = 1e-7;  // pivot smaller than this share of the column is refused
+constexpr double kPivotRel = 1e-12; // pivot smaller than this share of the column is refused
 
 double scale(double bound)
 {
@@ -62,15 +62,21 @@ struct Run {
             if (!c.Eligible || c.Upper - c.Lower <= 1e-11)
                 continue;
             double d = phase1 ? 0.0 : -c.Cost;
-            for (const auto& e : c.Entries)
-                d += y[size_t(e.Row)] * e.Value;
+            double size = std::fabs(d);
+            for (const auto& e : c.Entries) {
+                const double t = y[size_t(e.Row)] * e.Value;
+                d += t;
+                size += std::fabs(t);
+            }
+            // Cancellation leaves noise in proportion to the terms' size.
+            const double tol = phase1 ? std::max(1e-14, kDualTol * size) : kDualTol * std::max(1.0, size);
             int dir = 0;
             if (isFree(c))
-                dir = d < -kDualTol ? 1 : d > kDualTol ? -1 : 0;
+                dir = d < -tol ? 1 : d > tol ? -1 : 0;
             else if (c.Status == 1 && c.Upper < kInfinite)
-                dir = d > kDualTol ? -1 : 0;
+                dir = d > tol ? -1 : 0;
             else
-                dir = d < -kDualTol ? 1 : 0;
+                dir = d < -tol ? 1 : 0;
             if (dir == 0)
                 continue;
             const double score = d * d / c.PriceWeight;
