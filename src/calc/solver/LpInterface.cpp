@@ -1,0 +1,179 @@
+// The operations callers use to build, prepare, solve and read back a model.
+#include "LpModel.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+const TLpParamList& builtInList()
+{
+    static const TLpParamList list = [] {
+        TLpParamList l;
+        ParamListParse(l, LpBuiltInParams());
+        return l;
+    }();
+    return list;
+}
+
+bool modelError(TLpModel& m, const std::string& text)
+{
+    LpMessage(m, text);
+    if (m.ModelError.empty())
+        m.ModelError = text;
+    return false;
+}
+
+} // namespace
+
+const char* LpStatusText(TLpStatus s)
+{
+    switch (s) {
+    case TLpStatus::NotSolved: return "NOT SOLVED";
+    case TLpStatus::Optimal: return "OPTIMAL";
+    case TLpStatus::Infeasible: return "INFEASIBLE";
+    case TLpStatus::Unbounded: return "UNBOUNDED";
+    case TLpStatus::ModelError: return "MODEL ERROR";
+    case TLpStatus::NumericalTrouble: return "NUMERICAL TROUBLE";
+    case TLpStatus::Stopped: return "STOPPED";
+    }
+    return "";
+}
+
+void LpInit(TLpModel& m)
+{
+    TLpHost* host = m.Host;
+    TLpClock* clock = m.Clock;
+    const uint64_t seed = m.RandomSeed;
+    m = TLpModel{};
+    m.Host = host;
+    m.Clock = clock;
+    m.RandomSeed = seed;
+    m.RandomState = seed;
+    std::error_code ec;
+    m.LogDirectory = std::filesystem::current_path(ec).string();
+    m.Params = builtInList();
+    LpReadParams(m);
+    LpCreateTables(m);
+}
+
+bool LpSetCoef(TLpModel& m, const std::string& row, const std::string& column, double value)
+{
+    if (value == 0)
+        return true;
+    if (!std::isfinite(value))
+        return modelError(m, "Value of row " + row + " at column " + column + " is not a number");
+    const int32_t i = LpFindRow(m, row);
+    if (i == 0)
+        return modelError(m, "Row " + row + " not defined");
+    const int32_t j = LpFindOrAddColumn(m, column, 0);
+    LpSetCoefIndex(m, i, j, value);
+    return true;
+}
+
+bool LpSetRhs(TLpModel& m, const std::string& row, double value)
+{
+    if (value == 0)
+        return true;
+    if (!std::isfinite(value))
+        return modelError(m, "Right-hand side of row " + row + " is not a number");
+    const int32_t i = LpFindRow(m, row);
+    if (i == 0)
+        return modelError(m, "Row not defined");
+    LpSetCoefIndex(m, i, 0, value);
+    return true;
+}
+
+void LpSetBound(TLpModel& m, const std::string& column, const std::string& kind, double value)
+{
+    const int32_t j = LpFindOrAddColumn(m, column, 0);
+    TLpColumn& c = m.col(j);
+    if (std::isnan(value) && kind != "FR" && kind != "MI" && kind != "BV") {
+        modelError(m, "Bound of column " + column + " is not a number");
+        return;
+    }
+    if (kind == "UP") {
+        c.Upper = value;
+    } else if (kind == "LO") {
+        c.Lower = value;
+        c.LowerInfinite = value <= -1e20;
+    } else if (kind == "FX") {
+        c.Lower = c.Upper = value;
+        c.LowerInfinite = false;
+    } else if (kind == "FR") {
+        c.Kind = 5;
+        m.HasFreeColumns = true;
+    } else if (kind == "MI") {
+        // Minus infinity: the upper bound stays as it was.
+        c.Lower = -1e21;
+        c.LowerInfinite = true;
+    } else if (kind == "BV") {
+        c.IsInteger = true;
+        c.PseudoCosts[0] = c.PseudoCosts[1] = 1e10f;
+        c.Upper = 1;
+    } else if (kind == "UI") {
+        c.Upper = std::min({value, c.Upper, 300000.0});
+        c.IsInteger = true;
+        c.PseudoCosts[0] = c.PseudoCosts[1] = 1e10f;
+    } else {
+        LpMessage(m, "Unknown Bound Type " + kind + " at column " + column);
+    }
+}
+
+void LpSetObjective(TLpModel& m)
+{
+    const int32_t k = LpFindRow(m, m.ObjectiveRow);
+    if (k == 0)
+        return;
+    const int32_t last = m.RowCount;
+    if (k != last) {
+        LpSwapRows(m, k, last);
+        if (m.SetupDone)
+            LpRefactor(m);
+    }
+    double largest = 0;
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (c.Kind != 0 && c.Kind != 5)
+            continue;
+        const double coef = LpGetCoef(m, last, p);
+        c.Cost = m.Direction ? coef : -coef;
+        largest = std::max(largest, std::fabs(c.Cost));
+    }
+    m.PenaltyCost = 1000 * std::max(10000.0, largest);
+}
+
+void LpPrepare(TLpModel& m)
+{
+    if (!m.Ready || !m.ModelError.empty())
+        return;
+    if (LpFindRow(m, m.ObjectiveRow) == 0 || m.row(LpFindRow(m, m.ObjectiveRow)).Kind != 2) {
+        modelError(m, "Row " + m.ObjectiveRow + " not defined");
+        return;
+    }
+    if (!m.SetupDone)
+        LpSetupModel(m);
+    if (!m.ModelError.empty())
+        return;
+    m.Direction = false;
+    m.Unbounded = false;
+    LpSetObjective(m);
+}
+
+TLpStatus LpSolve(TLpModel& m)
+{
+    const double start = m.now();
+    TLpStatus status;
+    if (!m.ModelError.empty() || !m.Ready || !m.SetupDone) {
+        if (m.ModelError.empty())
+            m.ModelError = "Model not prepared";
+        status = TLpStatus::ModelError;
+    } else {
+        m.StopRequest = false;
+        status = LpSimplex(m, true);
+    }
+    m.ElapsedTime += m.now() - start;
+    m.StopRequest = false;
+    m.LastStatus = status;
+    return status;
+}

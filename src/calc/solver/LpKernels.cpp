@@ -1,0 +1,287 @@
+// Numerical kernels on the product-form basis: basic values, bound violations,
+// duals, reduced costs, eta vectors, the stored solution and the EPS perturbation.
+#include "LpModel.h"
+
+#include <cmath>
+
+namespace {
+
+// Violations are measured against the bound's own size, so large values keep
+// the same relative precision as values near 1.
+double violationScale(double bound)
+{
+    return std::max(1.0, std::fabs(bound));
+}
+
+} // namespace
+
+double LpNonbasicValue(const TLpColumn& c)
+{
+    if (c.Status == 1 && c.Upper < 1e20)
+        return c.Upper;
+    if (c.Lower > -1e20)
+        return c.Lower;
+    return c.Upper < 1e20 ? c.Upper : 0.0;
+}
+
+void LpUnpackColumn(const TLpModel& m, int32_t column, std::vector<double>& v)
+{
+    v.assign(size_t(m.RowCount + 1), 0.0);
+    for (const auto& e : m.col(column).Entries)
+        v[size_t(e.Row)] = e.Value;
+}
+
+void LpForwardEta(const TLpModel& m, std::vector<double>& v, int32_t first, int32_t last)
+{
+    const auto& start = m.Eta.Start;
+    const TLpEntry* items = m.Eta.Items.data();
+    double* x = v.data();
+    for (int32_t k = first; k < last; ++k) {
+        const TLpEntry* it = items + start[size_t(k)];
+        const TLpEntry* end = items + start[size_t(k + 1)];
+        const int32_t p = it->Row;
+        const double e = x[p] * it->Value;
+        x[p] = e;
+        if (e == 0)
+            continue;
+        for (++it; it != end; ++it)
+            x[it->Row] -= e * it->Value;
+    }
+}
+
+void LpBackwardEta(const TLpModel& m, std::vector<double>& y)
+{
+    const auto& start = m.Eta.Start;
+    const TLpEntry* items = m.Eta.Items.data();
+    double* v = y.data();
+    for (int32_t k = m.Eta.count() - 1; k >= 0; --k) {
+        const TLpEntry* it = items + start[size_t(k)];
+        const TLpEntry* end = items + start[size_t(k + 1)];
+        const int32_t p = it->Row;
+        const double r = it->Value;
+        double s = 0;
+        for (++it; it != end; ++it)
+            s += it->Value * v[it->Row];
+        v[p] = (v[p] - s) * r;
+    }
+}
+
+void LpBasicSolution(TLpModel& m)
+{
+    const int32_t rows = m.RowCount;
+    auto& x = m.BasicValues;
+    LpUnpackColumn(m, 0, x);
+    for (int32_t p = rows + 1; p <= m.ColumnCount; ++p) {
+        const TLpColumn& c = m.col(p);
+        const double v = LpNonbasicValue(c);
+        if (v != 0)
+            for (const auto& e : c.Entries)
+                x[size_t(e.Row)] -= v * e.Value;
+    }
+    LpForwardEta(m, x, 0, m.Eta.count());
+    m.ObjectiveValue = rows > 0 ? -x[size_t(rows)] : 0.0;
+    LpMeasureInfeasibility(m);
+    if (m.LpTraceEnabled)
+        LpTrace(m, LpPadRight(std::to_string(m.InfeasibleCount) + " " + std::to_string(m.Eta.count()) + " " +
+                                  std::to_string(m.Eta.totalEntries()),
+                              19));
+}
+
+void LpMeasureInfeasibility(TLpModel& m)
+{
+    m.InfeasibleCount = 0;
+    m.InfeasibilitySum = 0;
+    m.InfeasiblePositions.clear();
+    double relative = 0;
+    const auto& x = m.BasicValues;
+    for (int32_t i = 1; i < m.RowCount; ++i) {
+        TLpColumn& c = m.col(i);
+        if (c.Kind > 3)
+            continue;
+        const double v = x[size_t(i)];
+        const double over = v - c.Upper, under = c.Lower - v;
+        if (over > 1e-11 * violationScale(c.Upper)) {
+            m.InfeasibilitySum += over;
+            relative += over / violationScale(c.Upper);
+            m.InfeasiblePositions.push_back(i);
+            c.Status = 1;
+        } else if (under > 1e-11 * violationScale(c.Lower)) {
+            m.InfeasibilitySum += under;
+            relative += under / violationScale(c.Lower);
+            m.InfeasiblePositions.push_back(i);
+            c.Status = 255;
+        } else {
+            c.Status = 0;
+        }
+    }
+    if (relative < m.FeasibilityTolerance) {
+        for (int32_t i : m.InfeasiblePositions)
+            m.col(i).Status = 0;
+        m.InfeasiblePositions.clear();
+        m.InfeasibilitySum = 0;
+    }
+    m.InfeasibleCount = int32_t(m.InfeasiblePositions.size());
+}
+
+void LpComputeDuals(TLpModel& m)
+{
+    auto& y = m.Duals;
+    y.assign(size_t(m.RowCount + 1), 0.0);
+    for (int32_t i = 1; i <= m.RowCount; ++i) {
+        const TLpColumn& c = m.col(i);
+        y[size_t(i)] = c.Status == 255 ? m.PenaltyCost : c.Status == 1 ? -m.PenaltyCost : c.Cost;
+    }
+    LpBackwardEta(m, y);
+}
+
+void LpReducedCost(TLpModel& m, int32_t j)
+{
+    TLpColumn& c = m.col(j);
+    double d = 0;
+    if (m.Duals.size() == size_t(m.RowCount + 1))
+        for (const auto& e : c.Entries)
+            d += m.Duals[size_t(e.Row)] * e.Value;
+    c.ReducedCost = c.Status == 1 ? c.Cost - d : d - c.Cost;
+    if (c.Kind == 5 && c.ReducedCost < -1e-11)
+        c.ReducedCost = -1e20;
+}
+
+void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last, int32_t first)
+{
+    const double pivot = v[size_t(p)];
+    m.SmallestPivot = std::min(m.SmallestPivot, std::fabs(pivot));
+    const double drop = std::fabs(pivot) * 1e-13;
+    auto& items = m.Eta.Items;
+    items.push_back({p, 1.0 / pivot});
+    for (int32_t i = first; i <= last; ++i)
+        if (i != p && std::fabs(v[size_t(i)]) > drop)
+            items.push_back({i, v[size_t(i)]});
+    m.Eta.Start.push_back(int32_t(items.size()));
+}
+
+void LpStoreSolution(TLpModel& m)
+{
+    for (int32_t i = 1; i <= m.RowCount; ++i) {
+        m.col(i).Activity = m.BasicValues[size_t(i)];
+        m.col(i).ReducedCost = 0;
+    }
+    for (int32_t p = m.RowCount + 1; p <= m.ColumnCount; ++p)
+        m.col(p).Activity = LpNonbasicValue(m.col(p));
+}
+
+void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b)
+{
+    while (a < b) {
+        const double pivot = m.col((a + b) / 2).ReducedCost;
+        int32_t i = a, j = b;
+        while (i <= j) {
+            while (i <= b && m.col(i).ReducedCost < pivot)
+                ++i;
+            while (j >= a && m.col(j).ReducedCost > pivot)
+                --j;
+            if (i <= j) {
+                LpSwapColumns(m, i, j);
+                ++i;
+                --j;
+            }
+        }
+        // Recurse into the smaller part, loop on the larger one.
+        if (j - a < b - i) {
+            if (a < j)
+                LpSortByReducedCost(m, a, j);
+            a = i;
+        } else {
+            if (i < b)
+                LpSortByReducedCost(m, i, b);
+            b = j;
+        }
+    }
+}
+
+namespace {
+
+double shiftOf(const TLpModel& m, int32_t row)
+{
+    return m.row(row).Kind == 1 ? -m.Eps : m.Eps;
+}
+
+void refresh(TLpModel& m)
+{
+    LpBasicSolution(m);
+    LpComputeDuals(m);
+}
+
+} // namespace
+
+void LpPerturb(TLpModel& m, int32_t mode)
+{
+    const int32_t rows = m.RowCount;
+    if (mode == 0) {
+        if (m.PerturbState == 0)
+            return;
+        m.PerturbState = 0;
+        if (m.BasicValues.size() == size_t(rows + 1))
+            for (int32_t i = 1; i <= rows; ++i)
+                m.BasicValues[size_t(i)] -= shiftOf(m, i);
+        auto& rhs = m.col(0).Entries;
+        for (size_t k = 0; k < rhs.size();) {
+            rhs[k].Value -= shiftOf(m, rhs[k].Row);
+            if (std::fabs(rhs[k].Value) < 1e-11) {
+                m.row(rhs[k].Row).EntryCount--;
+                rhs[k] = rhs.back();
+                rhs.pop_back();
+            } else {
+                ++k;
+            }
+        }
+        for (int32_t p = 1; p <= m.ColumnCount; ++p)
+            if (m.col(p).Kind == 3) {
+                m.col(p).Lower = 0;
+                m.col(p).Upper = 0;
+            }
+        if (m.LpTraceEnabled)
+            LpTrace(m, " REMOVE EPS ");
+        if (m.RefactorCount > 0)
+            refresh(m);
+        return;
+    }
+    if (m.PerturbState == 0) {
+        if (int64_t(rows) * 16 > 10000000) {
+            if (m.LpTraceEnabled)
+                LpTrace(m, "Field size too small");
+            return;
+        }
+        m.PerturbState = 1;
+        std::vector<double> dense(size_t(rows + 1), 0.0);
+        std::vector<char> had(size_t(rows + 1), 0);
+        for (const auto& e : m.col(0).Entries) {
+            dense[size_t(e.Row)] = e.Value;
+            had[size_t(e.Row)] = 1;
+        }
+        auto& rhs = m.col(0).Entries;
+        rhs.clear();
+        rhs.reserve(size_t(rows));
+        for (int32_t i = 1; i <= rows; ++i) {
+            rhs.push_back({i, dense[size_t(i)] + shiftOf(m, i)});
+            if (!had[size_t(i)])
+                m.row(i).EntryCount++;
+        }
+        if (m.BasicValues.size() == size_t(rows + 1) && m.RefactorCount == 0)
+            for (int32_t i = 1; i <= rows; ++i)
+                m.BasicValues[size_t(i)] += shiftOf(m, i);
+    }
+    if (mode == 2) {
+        m.PerturbState = 2;
+        for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+            TLpColumn& c = m.col(p);
+            if (c.Kind == 3) {
+                c.Upper = 3 * m.Eps * m.random();
+                c.Lower = -3 * m.Eps * m.random();
+            }
+        }
+    }
+    if (m.LpTraceEnabled)
+        LpTrace(m, " EPS " + std::to_string(m.PerturbState));
+    if (m.RefactorCount > 0)
+        refresh(m);
+}

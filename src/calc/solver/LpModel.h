@@ -1,0 +1,248 @@
+#pragma once
+// The program's own linear-programming solver: a model built by row and column
+// names, solved by a bounded revised primal simplex with the basis inverse held
+// as an eta file. Plain C++; the user is reached through TLpHost only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One non-zero coefficient: a row position and a value.
+struct TLpEntry {
+    int32_t Row = 0;
+    double Value = 0;
+};
+
+struct TLpColumn {
+    std::vector<TLpEntry> Entries;
+    int32_t HashSlot = -1;
+    std::string Name;
+    double Lower = -1e21; // -1e21 on a structural column: lower bound not set yet
+    double Upper = 1e21;
+    double Cost = 0;
+    double Activity = 0;
+    double ReducedCost = 0;
+    float PseudoCosts[2] = {0, 0};
+    bool IsInteger = false;
+    uint8_t Status = 255;
+    int8_t Kind = 0; // 0 structural, 1 L, 2 G, 3 E, 4 N logical, 5 free structural
+    bool Eligible = true;
+    bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
+    double PriceWeight = 1;     // 1 + squared column norm, scales the pricing
+};
+
+struct TLpRow {
+    std::string Name;
+    int8_t Kind = 0; // E 0, G 1, L -1, N 2
+    int32_t EntryCount = 1;
+    int32_t HashSlot = -1;
+};
+
+// The basis inverse in product form: each vector's first item is (pivot position, 1 / pivot).
+struct TLpEtaFile {
+    std::vector<int32_t> Start{0}; // vector k holds Items[Start[k] .. Start[k+1])
+    std::vector<TLpEntry> Items;
+    int32_t Capacity = 0;
+    int32_t count() const { return int32_t(Start.size()) - 1; }
+    int64_t totalEntries() const { return int64_t(Items.size()); }
+    void truncate(int32_t k);
+    void clear() { truncate(0); }
+};
+
+struct TLpParam {
+    uint8_t Kind = 0; // 0 real, 1 integer, 2 Boolean, 3 text
+    double Minimum = 0, Maximum = 0, Value = 0;
+    std::string Name, Text;
+};
+
+struct TLpParamList {
+    int32_t Count = 0;
+    std::vector<TLpParam> Items = std::vector<TLpParam>(50);
+};
+
+struct TLpHistoryRecord {
+    int32_t Values[4] = {0, 0, 0, 0};
+    std::string Text;
+};
+
+// What the solver needs of its surroundings: the message box, pending window
+// events and the trace sink. The default forwards to the user-interface port.
+class TLpHost {
+public:
+    virtual ~TLpHost() = default;
+    // A modal box with OK and Cancel; returns true for OK.
+    virtual bool message(const std::string& text) = 0;
+    virtual void processEvents() = 0;
+    virtual void trace(const std::string& line) {}
+};
+TLpHost& LpDefaultHost();
+void LpSetDefaultHost(TLpHost* host); // nullptr restores the built-in one
+
+// Monotonic clock in seconds; injected so that runs can be replayed.
+class TLpClock {
+public:
+    virtual ~TLpClock() = default;
+    virtual double now() = 0;
+};
+TLpClock& LpSteadyClock();
+
+// Outcome of a solve, beside the fields the callers test.
+enum class TLpStatus { NotSolved, Optimal, Infeasible, Unbounded, ModelError, NumericalTrouble, Stopped };
+const char* LpStatusText(TLpStatus status);
+
+struct TLpModel {
+    // Fields the callers read or write.
+    std::string ProblemName;
+    std::string ObjectiveRow;
+    bool Ready = false;
+    bool Direction = false; // true = maximise
+    int32_t InfeasibleCount = 0;
+    double InfeasibilitySum = 0;
+    bool Unbounded = false;
+    double ObjectiveValue = 0;
+    double ElapsedTime = 0;
+    int32_t ColumnCount = -2; // n
+    int32_t RowCount = 0;     // m
+    bool LpTraceEnabled = true;
+
+    // Why the model cannot be solved (an undefined row, a bad value, a failed factorisation);
+    // empty while it is sound.
+    std::string ModelError;
+    TLpStatus LastStatus = TLpStatus::NotSolved;
+    int32_t CrossedBounds = 0; // columns whose bounds cross: the model has no solution
+
+    // Tables.
+    int32_t ColumnCapacity = 0;
+    std::vector<std::unique_ptr<TLpColumn>> ColumnPtrs; // position p at element p + 1
+    std::vector<int32_t> ColumnHash;
+    int32_t RowCapacity = 0;
+    std::vector<std::unique_ptr<TLpRow>> RowPtrs; // row i at element i - 1
+    std::vector<int32_t> RowHash;
+
+    TLpColumn& col(int32_t p) { return *ColumnPtrs[size_t(p + 1)]; }
+    const TLpColumn& col(int32_t p) const { return *ColumnPtrs[size_t(p + 1)]; }
+    TLpRow& row(int32_t i) { return *RowPtrs[size_t(i - 1)]; }
+    const TLpRow& row(int32_t i) const { return *RowPtrs[size_t(i - 1)]; }
+
+    // Parameters and settings.
+    TLpParamList Params;
+    int32_t IterLog = 0, BasisInterval = 0, MinNodes = 0, MaxNodes = 0, Pricing = 100;
+    double MaxTime = 2e9, LoLimit = -1e30, UpLimit = 1e30, IntegerCrit = 1e-6, MaxMemory = 10;
+    bool Restart = true, Pse = true, LogFile = false, AssessPse = true;
+    double ObjectiveBound[2] = {1e30, -1e30};
+    std::string LogDirectory;
+    std::string RhsSetName, RangeSetName, BoundSetName;
+
+    // Numerical state.
+    double SmallestPivot = 1e30;
+    double PivotTolerance = 1e-5;
+    double FeasibilityTolerance = 1e-9;
+    double Eps = 1e-8;
+    double PenaltyCost = 1e7;
+    int32_t PerturbState = 0;
+    int32_t IterationCount = 0, RefactorCount = 0, BasisChanges = 0, CandidateCount = 0;
+    double PivotMagnitude = 1;
+    bool StopRequest = false, SetupDone = false, HasFreeColumns = false;
+    bool NumericalTrouble = false, Unattended = false, PerturbStepRequest = false;
+    int32_t LastBasisSave = 0;
+    double LastRefactorTime = 0, RefactorDuration = 1.0 / 18;
+    double MemoryEstimate = 0;
+    double PriceWindow[10] = {};
+    std::vector<int32_t> RejectedColumns;
+    std::vector<double> Duals, WorkColumn, BasicValues;
+    std::vector<int32_t> InfeasiblePositions;
+    TLpEtaFile Eta;
+    TLpHistoryRecord History[50];
+
+    // Injected services.
+    TLpHost* Host = nullptr;   // nullptr: LpDefaultHost()
+    TLpClock* Clock = nullptr; // nullptr: LpSteadyClock()
+    uint64_t RandomState = 0x9E3779B97F4A7C15ull;
+    uint64_t RandomSeed = 0x9E3779B97F4A7C15ull; // restored by LpInit
+
+    TLpHost& host() { return Host ? *Host : LpDefaultHost(); }
+    double now() { return Clock ? Clock->now() : LpSteadyClock().now(); }
+    double random(); // uniform on [0, 1)
+};
+
+// Interface (callers).
+void LpInit(TLpModel& m);
+bool LpAddRow(TLpModel& m, const std::string& name, char kind);
+bool LpSetCoef(TLpModel& m, const std::string& row, const std::string& column, double value);
+bool LpSetRhs(TLpModel& m, const std::string& row, double value);
+void LpSetBound(TLpModel& m, const std::string& column, const std::string& kind, double value);
+void LpPrepare(TLpModel& m);
+void LpSetObjective(TLpModel& m);
+TLpStatus LpSolve(TLpModel& m);
+int32_t LpFindRow(const TLpModel& m, const std::string& name);
+double LpGetCoef(const TLpModel& m, int32_t row, int32_t column);
+double LpGetRange(const TLpModel& m, int32_t row);
+void LpReducedCost(TLpModel& m, int32_t column);
+void LpFree(TLpModel& m);
+
+// Storage.
+constexpr int32_t LpLookupOnly = 253;
+constexpr int32_t LpMaxRows = 10000000;
+constexpr int32_t LpMaxColumns = 10000000;
+int32_t LpHashName(int32_t slots, const std::string& name);
+int32_t LpFindOrAddColumn(TLpModel& m, const std::string& name, int32_t kind);
+void LpSetCoefIndex(TLpModel& m, int32_t row, int32_t column, double value);
+void LpSwapColumns(TLpModel& m, int32_t a, int32_t b);
+void LpSwapRows(TLpModel& m, int32_t a, int32_t b);
+void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column);
+void LpGrowColumns(TLpModel& m);
+void LpGrowRows(TLpModel& m);
+void LpRebuildColumnHash(TLpModel& m);
+void LpRebuildRowHash(TLpModel& m);
+void LpClear(TLpModel& m);
+void LpCreateTables(TLpModel& m);
+std::string LpCutName(const std::string& name);
+
+// Parameters, messages, utilities.
+void ParamListParse(TLpParamList& list, const std::vector<std::string>& lines, TLpHost* host = nullptr);
+int32_t ParamListFind(const TLpParamList& list, const std::string& name, bool report, TLpHost* host = nullptr);
+double ParamListGetReal(const TLpParamList& list, const std::string& name, TLpHost* host = nullptr);
+int32_t ParamListGetInt(const TLpParamList& list, const std::string& name, TLpHost* host = nullptr);
+bool ParamListGetBool(const TLpParamList& list, const std::string& name, TLpHost* host = nullptr);
+const std::vector<std::string>& LpBuiltInParams();
+void LpReadParams(TLpModel& m);
+void LpMessage(TLpModel& m, const std::string& text);
+void LpLogLine(TLpModel& m, const std::string& line);
+std::string LpUpperCase(std::string s);
+std::string LpTrimLeft(const std::string& s);
+std::string LpTrimRight(const std::string& s);
+std::string LpSplitWord(std::string& text, char separator);
+std::string LpPadRight(std::string s, size_t width, char fill = ' ');
+std::string LpPadLeft(std::string s, size_t width, char fill = ' ');
+int32_t LpParseInt(std::string& text, TLpHost* host = nullptr);
+double LpParseReal(std::string& text, TLpHost* host = nullptr);
+std::string LpFormatShort(double x);
+std::string LpFormatNumber(int width, double x);
+std::string LpFormatDuration(double seconds);
+std::string LpFormatFixed(double x, int width, int decimals);
+double LpLog10(double x);
+
+// Kernels.
+void LpUnpackColumn(const TLpModel& m, int32_t column, std::vector<double>& v);
+void LpForwardEta(const TLpModel& m, std::vector<double>& v, int32_t first, int32_t last);
+void LpBackwardEta(const TLpModel& m, std::vector<double>& y);
+void LpBasicSolution(TLpModel& m);
+void LpMeasureInfeasibility(TLpModel& m);
+void LpComputeDuals(TLpModel& m);
+void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last, int32_t first);
+void LpStoreSolution(TLpModel& m);
+void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b);
+void LpPerturb(TLpModel& m, int32_t mode);
+double LpNonbasicValue(const TLpColumn& c);
+
+// Set-up, iteration, factorisation, output.
+void LpSetupModel(TLpModel& m);
+void LpCheckCrossedBounds(TLpModel& m);
+TLpStatus LpSimplex(TLpModel& m, bool store);
+bool LpRefactor(TLpModel& m);
+void LpFreeModel(TLpModel& m);
+void LpTrace(TLpModel& m, const std::string& line);
+std::string LpDisplayName(const std::string& name);
+std::string LpFileName(const std::string& problem, const std::string& extension);
+bool LpWriteMps(TLpModel& m, const std::string& directory = {});
+bool LpWriteSolution(TLpModel& m, const std::string& directory = {});

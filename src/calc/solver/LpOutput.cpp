@@ -1,0 +1,281 @@
+// The trace sink and the two files an adviser's diagnostics ask for: the model
+// as fixed-format MPS and the solution listing.
+#include "LpModel.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+std::string joinPath(const std::string& directory, const std::string& name)
+{
+    if (directory.empty())
+        return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The logical column of each row, by row position.
+std::vector<int32_t> logicalOfRows(const TLpModel& m)
+{
+    std::vector<int32_t> at(size_t(m.RowCount + 1), 0);
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        const TLpColumn& c = m.col(p);
+        if (c.Kind >= 1 && c.Kind <= 4 && !c.Entries.empty())
+            at[size_t(c.Entries.front().Row)] = p;
+    }
+    return at;
+}
+
+std::string field(double x)
+{
+    return " " + LpFormatNumber(15, x);
+}
+const std::string kEmpty(16, ' ');
+const std::string kNone = std::string(12, ' ') + "NONE";
+
+} // namespace
+
+void LpTrace(TLpModel& m, const std::string& line)
+{
+    if (m.LpTraceEnabled)
+        m.host().trace(line);
+}
+
+std::string LpDisplayName(const std::string& name)
+{
+    std::string s = (!name.empty() && static_cast<unsigned char>(name[0]) == 255) ? name.substr(1) : name;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) == 254)
+            c = ' ';
+    return s;
+}
+
+std::string LpFileName(const std::string& problem, const std::string& extension)
+{
+    const size_t dot = problem.find('.');
+    if (dot != std::string::npos)
+        return problem.substr(0, dot + 1) + extension;
+    return problem + "." + extension;
+}
+
+bool LpWriteMps(TLpModel& m, const std::string& directory)
+{
+    if (!m.SetupDone) {
+        if (!m.Ready)
+            return false;
+        LpSetupModel(m);
+    }
+    const int32_t state = m.PerturbState;
+    LpPerturb(m, 0);
+    const std::string name = LpFileName(m.ProblemName, "MAT");
+    const std::string before = m.ProblemName.substr(0, m.ProblemName.find('.'));
+    m.ProblemName = name;
+    LpTrace(m, "Speichern : " + name);
+    std::ofstream out(joinPath(directory, name), std::ios::binary | std::ios::trunc);
+    bool ok = bool(out);
+    if (!ok) {
+        LpMessage(m, "Cannot write " + name);
+    } else {
+        const int32_t rows = m.RowCount;
+        auto skipRow = [&](int32_t i) { return !m.row(i).Name.empty() && static_cast<unsigned char>(m.row(i).Name[0]) <= 3; };
+        out << "NAME          " << before << "\r\n" << "ROWS\r\n";
+        auto rowLine = [&](int32_t i) {
+            const int8_t k = m.row(i).Kind;
+            out << (k == -1 ? " L  " : k == 1 ? " G  " : k == 0 ? " E  " : " N  ") << LpDisplayName(m.row(i).Name)
+                << "\r\n";
+        };
+        if (rows > 0)
+            rowLine(rows);
+        for (int32_t i = 1; i < rows; ++i)
+            rowLine(i);
+        out << "COLUMNS\r\n";
+        for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+            const TLpColumn& c = m.col(p);
+            if ((c.Kind != 0 && c.Kind != 5) || c.Entries.empty())
+                continue;
+            int onLine = 0;
+            for (const auto& e : c.Entries) {
+                if (skipRow(e.Row))
+                    continue;
+                if (onLine == 0)
+                    out << LpPadRight("    " + LpDisplayName(c.Name) + " ", 14);
+                else
+                    out << "   ";
+                out << LpPadRight(LpDisplayName(m.row(e.Row).Name) + " ", 10) << LpFormatNumber(12, e.Value);
+                if (++onLine == 2) {
+                    out << "\r\n";
+                    onLine = 0;
+                }
+            }
+            if (onLine)
+                out << "\r\n";
+        }
+        out << "RHS\r\n";
+        int onLine = 0;
+        for (const auto& e : m.col(0).Entries) {
+            if (skipRow(e.Row))
+                continue;
+            std::string pair = LpPadRight(LpDisplayName(m.row(e.Row).Name), 8);
+            pair += LpFormatNumber(int(std::max<size_t>(1, 22 > pair.size() ? 22 - pair.size() : 1)), e.Value);
+            if (onLine == 0)
+                out << "    " << LpPadRight(m.RhsSetName, 10) << pair;
+            else
+                out << "   " << pair;
+            if (++onLine == 2) {
+                out << "\r\n";
+                onLine = 0;
+            }
+        }
+        if (onLine)
+            out << "\r\n";
+        out << "BOUNDS\r\n";
+        auto boundLine = [&](const char* type, const TLpColumn& c, double v, bool value) {
+            std::string line = std::string(type) + LpPadRight(m.BoundSetName, 10) + LpDisplayName(c.Name) + " ";
+            if (value)
+                line += LpFormatNumber(int(line.size() < 35 ? 36 - line.size() : 1), v);
+            out << line << "\r\n";
+        };
+        for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+            const TLpColumn& c = m.col(p);
+            if (c.Kind != 0 && c.Kind != 5)
+                continue;
+            if (c.Lower < -1e20 && c.Upper > 1e20) {
+                boundLine(" FR ", c, 0, false);
+                continue;
+            }
+            if (c.Lower == 0 && c.Upper >= 1e21)
+                continue;
+            if (c.Upper - c.Lower < 1e-11) {
+                boundLine(" FX ", c, c.Lower, true);
+                continue;
+            }
+            if (c.Lower < -1e20)
+                boundLine(" MI ", c, 0, false);
+            else if (c.Lower != 0)
+                boundLine(" LO ", c, c.Lower, true);
+            if (c.Upper < 1e21 || c.IsInteger)
+                boundLine(c.IsInteger ? " UI " : " UP ", c, c.Upper, true);
+        }
+        if (!m.col(-1).Entries.empty()) {
+            out << "RANGES\r\n";
+            for (const auto& e : m.col(-1).Entries)
+                out << "    " << LpPadRight(m.RangeSetName, 12) << LpPadRight(LpDisplayName(m.row(e.Row).Name), 10)
+                    << LpFormatNumber(12, e.Value) << "\r\n";
+        }
+        out << "ENDATA\r\n";
+        out.close();
+        ok = bool(out);
+        if (!ok)
+            LpMessage(m, "Cannot write " + name);
+    }
+    // The basis and the solution are left as the solve found them.
+    if (state != 0)
+        LpPerturb(m, state);
+    return ok;
+}
+
+bool LpWriteSolution(TLpModel& m, const std::string& directory)
+{
+    if (!m.SetupDone)
+        return false;
+    LpTrace(m, "SAVE SOLUTION");
+    if (!m.Unbounded)
+        LpStoreSolution(m);
+    const std::string name = LpFileName(m.ProblemName, "LOS");
+    std::ofstream out(joinPath(directory, name), std::ios::binary | std::ios::trunc);
+    if (!out) {
+        LpMessage(m, "CANNOT WRITE " + name);
+        return false;
+    }
+    const int32_t rows = m.RowCount;
+    out << (m.InfeasibleCount > 0 ? "PROBLEM IS INFEASIBLE" : m.Unbounded ? "UNBOUNDED SOLUTION" : "OPTIMAL SOLUTION")
+        << "\r\nSection 1 - ROWS\r\n";
+    size_t w = 12;
+    for (int32_t i = 1; i <= rows; ++i)
+        w = std::max(w, LpDisplayName(m.row(i).Name).size());
+    out << LpPadRight("...ROW..", w)
+        << "AT  ...ACTIVITY...  SLACK ACTIVITY  ..LOWER LIMIT.  ..UPPER LIMIT.  .DUAL ACTIVITY\r\n";
+    for (int32_t i = 1; i <= rows; ++i)
+        m.col(i).ReducedCost = 0;
+    for (int32_t p = rows + 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (c.Upper - c.Lower < 1e-11)
+            c.Status = 255;
+        LpReducedCost(m, p);
+    }
+    const std::vector<int32_t> logical = logicalOfRows(m);
+    auto rowLine = [&](int32_t i) {
+        const int32_t p = logical[size_t(i)];
+        if (p == 0)
+            return;
+        const TLpColumn& c = m.col(p);
+        const TLpRow& r = m.row(i);
+        const double b = LpGetCoef(m, i, 0), B = std::fabs(b), range = LpGetRange(m, i);
+        const double s = c.Activity, d = c.ReducedCost;
+        std::string line = LpPadRight(LpDisplayName(r.Name), w);
+        if (p <= rows) {
+            if (r.Kind == 0) {
+                if (std::fabs(s) < 2e-11)
+                    line += "EQ" + field(b) + field(0) + field(b) + field(b) + field(-d);
+                else
+                    line += "**" + field(s) + kEmpty + kEmpty + kEmpty + field(-d);
+            } else if (r.Kind == 1 || r.Kind == -1) {
+                const bool bad = c.Status != 0 || (range != 0 && s > range + 1e-11);
+                line += bad ? "**" : "BS";
+                if (r.Kind == 1)
+                    line += field(B + s) + field(s) + field(B) + (range == 0 ? kEmpty : field(range));
+                else
+                    line += field(B - s) + field(s) + (range == 0 ? kEmpty : field(B - range)) + field(B);
+            } else {
+                line += "$$ " + LpFormatNumber(15, s) + kNone + kNone;
+            }
+        } else {
+            const bool atUpper = c.Status == 1;
+            if (r.Kind == -1)
+                line += std::string(atUpper ? "LL" : "UL") + (b == 0 ? kEmpty + kEmpty : field(b - s) + field(s)) +
+                        (range == 0 ? kNone : field(b - range)) + (b == 0 ? kEmpty : field(b)) + field(d);
+            else if (r.Kind == 0)
+                line += std::string(std::fabs(s) < 1e-11 ? "EQ" : "**") + field(b) + field(0) + field(b) + field(b) +
+                        field(d);
+            else
+                line += std::string(atUpper ? "UL" : "LL") + (b == 0 ? kEmpty + kEmpty : field(b + s) + field(s)) +
+                        kNone + (b == 0 ? kEmpty : field(b)) + field(d);
+        }
+        out << line << "\r\n";
+    };
+    for (int32_t p = 1; p <= rows; ++p)
+        if (m.col(p).Kind >= 1 && m.col(p).Kind <= 4 && !m.col(p).Entries.empty())
+            rowLine(m.col(p).Entries.front().Row);
+    for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
+        if (m.col(p).Kind >= 1 && m.col(p).Kind <= 4 && !m.col(p).Entries.empty())
+            rowLine(m.col(p).Entries.front().Row);
+
+    size_t cw = 12;
+    for (int32_t p = 1; p <= m.ColumnCount; ++p)
+        if (m.col(p).Kind == 0 || m.col(p).Kind == 5)
+            cw = std::max(cw, LpDisplayName(m.col(p).Name).size());
+    out << "\r\nSection 2 - COLUMNS\r\n"
+        << LpPadRight(".COLUMNS", cw)
+        << "AT  ...ACTIVITY...  ..INPUT COST..  ..LOWER LIMIT.  ..UPPER LIMIT.  .REDUCED COST.\r\n";
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        const TLpColumn& c = m.col(p);
+        if (c.Kind != 0 && c.Kind != 5)
+            continue;
+        std::string line = LpPadRight(LpDisplayName(c.Name), cw);
+        line += p <= rows ? (c.Status != 0 ? "BS**" : "BS") : c.Status == 1 ? "UL" : "LL";
+        const double cost = rows > 0 ? LpGetCoef(m, rows, p) : 0;
+        line += std::fabs(c.Activity) <= 1e-11 ? kEmpty : field(c.Activity);
+        line += cost == 0 ? kEmpty : field(cost);
+        line += c.Lower < -1e10 ? kNone : std::fabs(c.Lower) <= 1e-11 ? kEmpty : field(c.Lower);
+        line += c.Upper >= 1e10 ? kNone : field(c.Upper);
+        if (p > rows)
+            line += field(-c.ReducedCost);
+        out << line << "\r\n";
+    }
+    out.close();
+    if (!out) {
+        LpMessage(m, "CANNOT WRITE " + name);
+        return false;
+    }
+    return true;
+}

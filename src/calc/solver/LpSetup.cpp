@@ -1,0 +1,140 @@
+// Turns the model the caller built by names into the simplex's form: default
+// bounds, one logical column per row, the slack basis, the objective row last.
+#include "LpModel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+void LpCheckCrossedBounds(TLpModel& m)
+{
+    m.CrossedBounds = 0;
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (c.Upper + 1e-11 >= c.Lower) {
+            c.Lower = std::min(c.Lower, c.Upper);
+            continue;
+        }
+        ++m.CrossedBounds;
+        if (m.LpTraceEnabled)
+            LpTrace(m, "VECTOR : " + LpPadRight(LpDisplayName(c.Name), 14) + LpFormatFixed(c.Lower, 14, 10) +
+                           LpFormatFixed(c.Upper, 14, 10) + " **");
+    }
+    if (m.CrossedBounds > 0 && m.LpTraceEnabled)
+        LpTrace(m, "MODEL IS INFEASIBLE");
+}
+
+void LpSetupModel(TLpModel& m)
+{
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (c.Kind == 0 && c.Lower == -1e21 && !c.LowerInfinite)
+            c.Lower = 0;
+    }
+    // The bound-tightening presolve (TIGHT=Y) is not part of this system's solver.
+    m.PerturbState = 0;
+    LpCheckCrossedBounds(m);
+    int64_t nonZeros = 0;
+    for (int32_t p = 1; p <= m.ColumnCount; ++p)
+        nonZeros += int64_t(m.col(p).Entries.size());
+    m.MemoryEstimate = double(m.RowCount + nonZeros) * 32;
+    if (!m.Ready)
+        return;
+    const int32_t rows = m.RowCount;
+    if (int64_t(m.ColumnCount) + rows > LpMaxColumns) {
+        LpMessage(m, " FATAL ERROR\n\rMAXcolumn TOO SMALL");
+        throw std::length_error("MAXcolumn TOO SMALL");
+    }
+    for (int32_t p = 1; p <= m.ColumnCount; ++p)
+        if (m.col(p).Name.find(' ') != std::string::npos)
+            LpMessage(m, "Var " + m.col(p).Name + " Has Spaces");
+
+    const int32_t structural = m.ColumnCount;
+    bool renamed = false;
+    int32_t counts[3] = {0, 0, 0}; // G, E, L
+    for (int32_t i = 1; i <= rows; ++i) {
+        TLpRow& r = m.row(i);
+        if (LpFindOrAddColumn(m, r.Name, LpLookupOnly) != 0) {
+            const std::string old = r.Name;
+            r.Name = LpCutName(std::string(1, char(255)) + old);
+            if (m.ObjectiveRow == old)
+                m.ObjectiveRow = r.Name;
+            renamed = true;
+        }
+        int32_t kind;
+        double coef = 1;
+        switch (r.Kind) {
+        case 0: kind = 3; ++counts[1]; break;
+        case 1: kind = 2; coef = -1; ++counts[0]; break;
+        case -1: kind = 1; ++counts[2]; break;
+        default: kind = 4; break;
+        }
+        // A logical column always takes a new place, even when its name exists.
+        int32_t j;
+        {
+            const int32_t before = m.ColumnCount;
+            j = LpFindOrAddColumn(m, r.Name, kind);
+            if (j <= before) {
+                j = LpFindOrAddColumn(m, r.Name + char(254), kind);
+                m.col(j).Name = r.Name;
+            }
+        }
+        TLpColumn& c = m.col(j);
+        c.Kind = int8_t(kind);
+        c.Lower = 0;
+        c.Upper = 1e21;
+        const double range = LpGetRange(m, i);
+        if (kind == 3)
+            c.Upper = 0;
+        else if ((kind == 1 || kind == 2) && range != 0)
+            c.Upper = std::fabs(range);
+        else if (kind == 4)
+            c.Lower = -1e21;
+        LpSetCoefIndex(m, i, j, coef);
+    }
+    if (renamed) {
+        LpRebuildColumnHash(m);
+        LpRebuildRowHash(m);
+    }
+    for (int32_t i = 1; i <= rows; ++i)
+        LpSwapColumns(m, i, structural + i);
+
+    // N rows to the end, the objective row last; each row keeps its logical at its own position.
+    int32_t end = rows;
+    for (int32_t i = rows; i >= 1; --i) {
+        if (m.row(i).Kind != 2)
+            continue;
+        LpSwapRows(m, i, end);
+        LpSwapColumns(m, i, end);
+        --end;
+    }
+    const int32_t obj = LpFindRow(m, m.ObjectiveRow);
+    if (obj != 0 && obj != rows) {
+        LpSwapRows(m, obj, rows);
+        LpSwapColumns(m, obj, rows);
+    }
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (p <= rows)
+            c.Status = 0;
+        else
+            c.Status = (c.Lower <= -1e20 && c.Upper < 1e20) ? 1 : 255;
+        if (c.Kind == 5)
+            m.HasFreeColumns = true;
+    }
+    if (m.LpTraceEnabled) {
+        const double density = rows > 0 && m.ColumnCount > 0 ? double(nonZeros) * 100 / rows / m.ColumnCount : 0;
+        LpTrace(m, "R " + std::to_string(rows) + " C " + std::to_string(m.ColumnCount - rows) + " <>0 " +
+                       std::to_string(nonZeros) + " " + LpFormatFixed(density, 5, 2) + " %  > " +
+                       std::to_string(counts[0]) + " = " + std::to_string(counts[1]) + " < " +
+                       std::to_string(counts[2]));
+    }
+    m.Duals.assign(size_t(rows + 1), 0.0);
+    m.WorkColumn.assign(size_t(rows + 1), 0.0);
+    m.BasicValues.assign(size_t(rows + 1), 0.0);
+    LpPerturb(m, 1);
+    m.Eta.Capacity = std::min(8 * rows, 1250000);
+    m.InfeasiblePositions.reserve(size_t(rows));
+    LpRefactor(m);
+    m.SetupDone = true;
+    m.Pricing = ParamListGetInt(m.Params, "PRICING", &m.host());
+}

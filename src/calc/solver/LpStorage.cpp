@@ -1,0 +1,343 @@
+// Row and column tables of a model: open-addressing name hashes, growth,
+// single coefficients, exchanges of positions, emptying and freeing.
+#include "LpModel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kNameLength = 25;
+constexpr int32_t kInitialCapacity = 20;
+constexpr int32_t kMaxColumnSlots = 20000000;
+
+int32_t findSlot(const std::vector<int32_t>& hash, const std::string& name, int32_t& position,
+                 const TLpModel& m, bool rows)
+{
+    const int32_t slots = int32_t(hash.size());
+    int32_t s = LpHashName(slots, name);
+    for (;;) {
+        const int32_t p = hash[size_t(s)];
+        if (p == 0) {
+            position = 0;
+            return s;
+        }
+        if ((rows ? m.row(p).Name : m.col(p).Name) == name) {
+            position = p;
+            return s;
+        }
+        s = (s + 1 == slots) ? 0 : s + 1;
+    }
+}
+
+std::unique_ptr<TLpColumn> newColumn(const std::string& name, int32_t kind)
+{
+    auto c = std::make_unique<TLpColumn>();
+    c->Entries.reserve(5);
+    c->Name = name;
+    c->Kind = int8_t(kind);
+    c->Lower = kind == 0 ? -1e21 : 0;
+    return c;
+}
+
+} // namespace
+
+std::string LpCutName(const std::string& name)
+{
+    return name.size() > kNameLength ? name.substr(0, kNameLength) : name;
+}
+
+int32_t LpHashName(int32_t slots, const std::string& name)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const uint32_t c = static_cast<unsigned char>(name[i]);
+        const size_t k = i + 1;
+        if (k % 2 == 1)
+            sum += c * 16u;
+        else
+            sum += (c << ((k + 2) % 32)) + 1u;
+    }
+    const int32_t s = int32_t(sum);
+    int32_t r = s % slots;
+    if (r < 0)
+        r += slots;
+    return r;
+}
+
+void LpCreateTables(TLpModel& m)
+{
+    m.ColumnCapacity = kInitialCapacity;
+    m.ColumnPtrs.clear();
+    m.ColumnPtrs.resize(size_t(kInitialCapacity + 2));
+    m.ColumnHash.assign(size_t(3 * kInitialCapacity), 0);
+    m.RowCapacity = kInitialCapacity;
+    m.RowPtrs.clear();
+    m.RowPtrs.resize(size_t(kInitialCapacity));
+    m.RowHash.assign(size_t(3 * kInitialCapacity), 0);
+    m.RowCount = 0;
+    m.ColumnCount = -2;
+    LpFindOrAddColumn(m, "RANGE", 0);
+    LpFindOrAddColumn(m, "RHS", 0);
+}
+
+int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
+{
+    const std::string name = LpCutName(given);
+    for (;;) {
+        int32_t position = 0;
+        const int32_t slot = findSlot(m.ColumnHash, name, position, m, false);
+        if (position != 0)
+            return position;
+        if (kind == LpLookupOnly)
+            return 0;
+        const int32_t n = m.ColumnCount + 1;
+        if (n > LpMaxColumns) {
+            LpMessage(m, " FATAL ERROR\nMAXcolumn TOO SMALL");
+            throw std::length_error("MAXcolumn TOO SMALL");
+        }
+        if (n > m.ColumnCapacity) {
+            LpGrowColumns(m);
+            continue;
+        }
+        m.ColumnCount = n;
+        m.ColumnPtrs[size_t(n + 1)] = newColumn(name, kind);
+        if (n != 0)
+            m.ColumnHash[size_t(slot)] = n;
+        m.col(n).HashSlot = slot;
+        return n;
+    }
+}
+
+int32_t LpFindRow(const TLpModel& m, const std::string& given)
+{
+    if (m.RowHash.empty())
+        return 0;
+    int32_t position = 0;
+    findSlot(m.RowHash, LpCutName(given), position, m, true);
+    return position;
+}
+
+bool LpAddRow(TLpModel& m, const std::string& given, char kindChar)
+{
+    const std::string name = LpCutName(given);
+    auto refuse = [&](const std::string& text) {
+        LpMessage(m, text);
+        m.StopRequest = true;
+        if (m.Ready)
+            LpClear(m);
+        return false;
+    };
+    if (LpFindRow(m, name) != 0)
+        return refuse("ROW " + given + " ALREADY DEFINED");
+    int8_t kind;
+    switch (kindChar) {
+    case 'E': kind = 0; break;
+    case 'G': kind = 1; break;
+    case 'L': kind = -1; break;
+    case 'N': kind = 2; break;
+    default:
+        // A row of no known kind would get no logical column and break the basis.
+        return refuse("Unknown Row Type " + std::string(1, kindChar) + " at row " + given);
+    }
+    for (;;) {
+        const int32_t i = m.RowCount + 1;
+        if (i > LpMaxRows)
+            return refuse("MAXROWS IST ZU KLEIN");
+        if (i > m.RowCapacity) {
+            LpGrowRows(m);
+            continue;
+        }
+        int32_t position = 0;
+        const int32_t slot = findSlot(m.RowHash, name, position, m, true);
+        auto r = std::make_unique<TLpRow>();
+        r->Name = name;
+        r->Kind = kind;
+        r->HashSlot = slot;
+        m.RowPtrs[size_t(i - 1)] = std::move(r);
+        m.RowHash[size_t(slot)] = i;
+        m.RowCount = i;
+        return true;
+    }
+}
+
+void LpGrowColumns(TLpModel& m)
+{
+    const int32_t cap = std::min(m.ColumnCapacity * 2, LpMaxColumns);
+    m.ColumnCapacity = cap;
+    m.ColumnPtrs.resize(size_t(cap + 2));
+    m.ColumnHash.assign(size_t(std::min(3 * int64_t(cap), int64_t(kMaxColumnSlots))), 0);
+    LpRebuildColumnHash(m);
+}
+
+void LpGrowRows(TLpModel& m)
+{
+    const int32_t cap = std::min(m.RowCapacity * 2, LpMaxRows);
+    m.RowCapacity = cap;
+    m.RowPtrs.resize(size_t(cap));
+    m.RowHash.assign(size_t(3 * int64_t(cap)), 0);
+    LpRebuildRowHash(m);
+}
+
+void LpRebuildColumnHash(TLpModel& m)
+{
+    std::fill(m.ColumnHash.begin(), m.ColumnHash.end(), 0);
+    for (int32_t p = -1; p <= m.ColumnCount; ++p) {
+        int32_t found = 0;
+        const int32_t slot = findSlot(m.ColumnHash, m.col(p).Name, found, m, false);
+        if (p != 0)
+            m.ColumnHash[size_t(slot)] = p;
+        m.col(p).HashSlot = slot;
+    }
+}
+
+void LpRebuildRowHash(TLpModel& m)
+{
+    std::fill(m.RowHash.begin(), m.RowHash.end(), 0);
+    for (int32_t i = 1; i <= m.RowCount; ++i) {
+        int32_t found = 0;
+        const int32_t slot = findSlot(m.RowHash, m.row(i).Name, found, m, true);
+        m.RowHash[size_t(slot)] = i;
+        m.row(i).HashSlot = slot;
+    }
+}
+
+void LpSetCoefIndex(TLpModel& m, int32_t i, int32_t j, double v)
+{
+    if (i <= 0 || i > m.RowCount)
+        throw std::out_of_range("Row not defined");
+    auto& entries = m.col(j).Entries;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].Row != i)
+            continue;
+        if (std::fabs(v) < 1e-11) {
+            entries[k] = entries.back();
+            entries.pop_back();
+            m.row(i).EntryCount--;
+        } else {
+            entries[k].Value = v;
+        }
+        return;
+    }
+    if (entries.size() == entries.capacity())
+        entries.reserve(entries.capacity() + 5);
+    entries.push_back({i, v});
+    m.row(i).EntryCount++;
+}
+
+double LpGetCoef(const TLpModel& m, int32_t row, int32_t column)
+{
+    if (column < -1 || column > m.ColumnCount)
+        return 0;
+    for (const auto& e : m.col(column).Entries)
+        if (e.Row == row)
+            return e.Value;
+    return 0;
+}
+
+double LpGetRange(const TLpModel& m, int32_t row)
+{
+    return LpGetCoef(m, row, -1);
+}
+
+void LpSwapColumns(TLpModel& m, int32_t a, int32_t b)
+{
+    if (a == b)
+        return;
+    std::swap(m.ColumnPtrs[size_t(a + 1)], m.ColumnPtrs[size_t(b + 1)]);
+    if (a != 0)
+        m.ColumnHash[size_t(m.col(a).HashSlot)] = a;
+    if (b != 0)
+        m.ColumnHash[size_t(m.col(b).HashSlot)] = b;
+}
+
+void LpSwapRows(TLpModel& m, int32_t a, int32_t b)
+{
+    if (a == b)
+        return;
+    std::swap(m.RowPtrs[size_t(a - 1)], m.RowPtrs[size_t(b - 1)]);
+    m.RowHash[size_t(m.row(a).HashSlot)] = a;
+    m.RowHash[size_t(m.row(b).HashSlot)] = b;
+    auto rename = [a, b](TLpEntry& e) {
+        if (e.Row == a)
+            e.Row = b;
+        else if (e.Row == b)
+            e.Row = a;
+    };
+    for (int32_t p = -1; p <= m.ColumnCount; ++p)
+        for (auto& e : m.col(p).Entries)
+            rename(e);
+    for (auto& e : m.Eta.Items)
+        rename(e);
+    if (!m.BasicValues.empty()) {
+        std::swap(m.BasicValues[size_t(a)], m.BasicValues[size_t(b)]);
+    }
+}
+
+void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column)
+{
+    auto& entries = m.col(column).Entries;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].Row == row) {
+            entries[k] = entries.back();
+            entries.pop_back();
+            m.row(row).EntryCount--;
+            return;
+        }
+    }
+}
+
+void TLpEtaFile::truncate(int32_t k)
+{
+    if (k >= count())
+        return;
+    Items.resize(size_t(Start[size_t(k)]));
+    Start.resize(size_t(k + 1));
+}
+
+void LpClear(TLpModel& m)
+{
+    if (!m.Ready)
+        return;
+    m.Duals.clear();
+    m.WorkColumn.clear();
+    m.BasicValues.clear();
+    m.Eta.clear();
+    m.InfeasiblePositions.clear();
+    m.RejectedColumns.clear();
+    m.InfeasibleCount = 0;
+    m.InfeasibilitySum = 0;
+    m.IterationCount = 0;
+    m.RefactorCount = 0;
+    m.ObjectiveBound[0] = 1e30;
+    m.ObjectiveBound[1] = -1e30;
+    m.Ready = m.Unbounded = m.StopRequest = m.SetupDone = m.HasFreeColumns = false;
+    m.PerturbState = 0;
+    std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+    m.ObjectiveRow.clear();
+    m.RhsSetName.clear();
+    m.RangeSetName.clear();
+    m.BoundSetName.clear();
+    m.ModelError.clear();
+    LpCreateTables(m);
+}
+
+void LpFree(TLpModel& m)
+{
+    LpClear(m);
+    m.Params = TLpParamList{};
+    m.ColumnPtrs.clear();
+    m.ColumnHash.clear();
+    m.RowPtrs.clear();
+    m.RowHash.clear();
+    m.Duals.clear();
+    m.WorkColumn.clear();
+    m.BasicValues.clear();
+    m.Eta.clear();
+    m.InfeasiblePositions.clear();
+    m.RowCount = 0;
+    m.ColumnCount = -2;
+    m.ColumnCapacity = m.RowCapacity = 0;
+    m.Ready = false;
+    m.SetupDone = false;
+}
