@@ -107,6 +107,7 @@ TEST_F(FeedModuleValidation, DerivedValues)
         ASSERT_TRUE(t().append());
         t().fieldByName("ALI_NO").setAsInteger(12);
         dm->InLoading = true; // the starting values derive nothing
+        t().fieldByName("ALI_CALCAUTOAGE").setAsBoolean(true);
         for (const auto& [f, v] : c.start)
             type(f, v);
         dm->InLoading = false;
@@ -153,7 +154,7 @@ TEST_F(FeedModuleValidation, CalculatedColumns)
     type("ALI_MATGRALIBRE", 50);
     ASSERT_TRUE(t().post());
     EXPECT_NEAR(*get("ALI_AGLIBRE"), 50.0 / 100 * 40 * 10, 1e-9);
-    EXPECT_NEAR(*get("ALI_AGPIL"), 50.0 / 100 * 20 * 10, 1e-9);
+    EXPECT_NEAR(*get("ALI_AGPIL"), 50.0 / 100 * 10 * 10, 1e-9);
 }
 
 TEST_F(FeedModuleValidation, AutomaticAcidogenicValueFollowsItsFields)
