@@ -4,6 +4,7 @@
 #include "core/ZephraUser.h"
 #include "feeds/DmAlimentsHote.h"
 #include "feeds/ESFichierAliment.h"
+#include "feeds/FeedFileServices.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/ScriptedUi.h"
 
@@ -58,12 +59,16 @@ protected:
         RatApp->Monnaie2.NbKgPourPrix = 1;
         RatApp->CoeffM1VersM2 = 2;
         vx::ui::setUi(&ui);
+        // A scratch folder of its own: tests run side by side.
+        fs::create_directories(dir / "Tmp");
+        feedFileServices().dossierTemporaire = [d = (dir / "Tmp/").string()] { return d; };
         dm = std::make_unique<TDmAliments>(&hote);
     }
     void TearDown() override
     {
         dm.reset();
         vx::ui::setUi(nullptr);
+        resetFeedFileServices();
         RatApp = savedApp;
         app.reset();
         std::error_code ec;
