@@ -1,0 +1,209 @@
+#include "platform/zip/ZipArchive.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <zip.h>
+
+namespace vx::zip {
+namespace {
+
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+
+// Opens entry 0 and reports its bare name.
+Entry openFirstEntry(zip_t* za, std::string& bare, std::string* error)
+{
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count <= 0) {
+        setError(error, "the archive holds no entry");
+        return nullptr;
+    }
+    const char* name = zip_get_name(za, 0, ZIP_FL_ENC_RAW);
+    bare = name ? bareEntryName(name) : std::string();
+    if (bare.empty()) {
+        setError(error, "the archive's first entry has no usable name");
+        return nullptr;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntrySize) {
+        setError(error, "the archive's first entry is too large");
+        return nullptr;
+    }
+    Entry f(zip_fopen_index(za, 0, 0));
+    if (!f)
+        setError(error, std::string("cannot open the archive's first entry: ") + zip_strerror(za));
+    return f;
+}
+
+// Streams the entry to sink(data, n); false on a read error, a sink failure or an oversize entry.
+template <typename Sink>
+bool pump(zip_file_t* f, Sink&& sink, std::string* error)
+{
+    char buf[64 * 1024];
+    std::size_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        if (n < 0) {
+            setError(error, std::string("corrupt archive entry: ") + zip_file_strerror(f));
+            return false;
+        }
+        if (n == 0)
+            return true;
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxEntrySize) {
+            setError(error, "the archive's first entry is too large");
+            return false;
+        }
+        if (!sink(buf, static_cast<std::size_t>(n))) {
+            setError(error, "cannot write the extracted entry");
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool hasZipSignature(std::string_view firstBytes)
+{
+    return firstBytes.size() >= 2 && firstBytes[0] == 'P' && firstBytes[1] == 'K';
+}
+
+std::string bareEntryName(std::string_view entryName)
+{
+    const auto cut = entryName.find_last_of("/\\");
+    std::string_view bare = cut == std::string_view::npos ? entryName : entryName.substr(cut + 1);
+    // A drive prefix such as "C:x" must not survive either.
+    if (const auto colon = bare.find_last_of(':'); colon != std::string_view::npos)
+        bare = bare.substr(colon + 1);
+    if (bare.empty() || bare == "." || bare == "..")
+        return {};
+    if (bare.find('\0') != std::string_view::npos)
+        return {};
+    return std::string(bare);
+}
+
+bool extractFirstEntry(const std::string& archivePath, const std::string& destFolder,
+                       std::string& extractedPath, std::string* error)
+{
+    int code = 0;
+    Archive za(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        setError(error, std::string("not a readable zip archive: ") + zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    std::string bare;
+    Entry f = openFirstEntry(za.get(), bare, error);
+    if (!f)
+        return false;
+
+    const std::string target = (std::filesystem::path(destFolder) / bare).string();
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    if (!out) {
+        setError(error, "cannot create " + target);
+        return false;
+    }
+    bool ok = pump(f.get(), [&](const char* d, std::size_t n) { return std::fwrite(d, 1, n, out) == n; }, error);
+    if (std::fclose(out) != 0)
+        ok = false;
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(target, ec);
+        return false;
+    }
+    extractedPath = target;
+    return true;
+}
+
+bool readFirstEntry(std::string_view archiveBytes, std::string& content, std::string* entryName,
+                    std::string* error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &ze);
+    if (!src) {
+        setError(error, zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    Archive za(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze));
+    if (!za) {
+        zip_source_free(src);
+        setError(error, std::string("not a readable zip archive: ") + zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    zip_error_fini(&ze);
+    std::string bare;
+    Entry f = openFirstEntry(za.get(), bare, error);
+    if (!f)
+        return false;
+    std::string out;
+    if (!pump(f.get(), [&](const char* d, std::size_t n) { out.append(d, n); return true; }, error))
+        return false;
+    content = std::move(out);
+    if (entryName)
+        *entryName = bare;
+    return true;
+}
+
+bool createSingleEntryArchive(const std::string& archivePath, const std::string& sourcePath,
+                              const std::string& entryName, std::string* error)
+{
+    const std::string bare = bareEntryName(entryName);
+    if (bare.empty()) {
+        setError(error, "no usable entry name");
+        return false;
+    }
+    int code = 0;
+    zip_t* za = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za) {
+        setError(error, "cannot create " + archivePath);
+        return false;
+    }
+    zip_source_t* src = zip_source_file(za, sourcePath.c_str(), 0, -1);
+    if (!src) {
+        setError(error, std::string("cannot read ") + sourcePath + ": " + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    const zip_int64_t idx = zip_file_add(za, bare.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+    if (idx < 0) {
+        zip_source_free(src);
+        setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 9) != 0) {
+        setError(error, std::string("cannot set the compression: ") + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        setError(error, std::string("cannot write ") + archivePath + ": " + zip_strerror(za));
+        zip_discard(za);
+        std::error_code ec;
+        std::filesystem::remove(archivePath, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vx::zip

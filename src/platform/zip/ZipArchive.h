@@ -1,0 +1,39 @@
+#pragma once
+// Zip containers over libzip: the feed files and workbooks are archives that
+// hold one binary file. Only the first entry of an archive is ever taken, and
+// it is written under its bare name into the folder the caller names, so an
+// entry called "../x" or "/etc/x" cannot land anywhere else.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vx::zip {
+
+// True when the bytes start with the two characters "PK".
+bool hasZipSignature(std::string_view firstBytes);
+
+// The last path component of an entry name, "/" and "\" both counting as
+// separators; empty when nothing usable is left ("", ".", "..", "a/").
+std::string bareEntryName(std::string_view entryName);
+
+// Upper bound of an extracted entry; a larger one is refused rather than
+// filling the disk.
+inline constexpr std::size_t kMaxEntrySize = std::size_t(512) << 20;
+
+// Extracts the first entry of the archive at archivePath into destFolder under its
+// bare name, replacing a file of that name. On success extractedPath is the written
+// file. False (with a reason in *error) for a missing, empty or corrupt archive, an
+// entry without a usable name or an entry over kMaxEntrySize; a partial file is removed.
+bool extractFirstEntry(const std::string& archivePath, const std::string& destFolder,
+                       std::string& extractedPath, std::string* error = nullptr);
+
+// The first entry of an archive held in memory; same refusals as above.
+bool readFirstEntry(std::string_view archiveBytes, std::string& content,
+                    std::string* entryName = nullptr, std::string* error = nullptr);
+
+// Creates (or replaces) archivePath holding sourcePath as its only entry, named
+// entryName (reduced to its bare name), deflated at level 9.
+bool createSingleEntryArchive(const std::string& archivePath, const std::string& sourcePath,
+                              const std::string& entryName, std::string* error = nullptr);
+
+} // namespace vx::zip

@@ -1,0 +1,124 @@
+#include "FeedFixtures.h"
+
+#include "platform/zip/ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ZipContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("vx-zip-" + std::to_string(::getpid()) + "-"
+                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Tmp");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    std::string path(const std::string& name) const { return (root / name).string(); }
+    fs::path root;
+};
+
+TEST_F(ZipContainer, OneEntryDeflatedAtLevelNineRoundTrips)
+{
+    const std::string content(20000, 'a');
+    fixtures::writeFile(path("src.bin"), content);
+    ASSERT_TRUE(vx::zip::createSingleEntryArchive(path("out.ali"), path("src.bin"), "/some/dir/Feeds.ali"));
+    const std::string archive = fixtures::readFile(path("out.ali"));
+    EXPECT_TRUE(vx::zip::hasZipSignature(archive));
+    EXPECT_LT(archive.size(), content.size() / 10);
+
+    int err = 0;
+    zip_t* za = zip_open(path("out.ali").c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    EXPECT_EQ(zip_get_num_entries(za, 0), 1);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+    EXPECT_STREQ(st.name, "Feeds.ali");
+    EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+    zip_discard(za);
+
+    std::string extracted;
+    ASSERT_TRUE(vx::zip::extractFirstEntry(path("out.ali"), path("Tmp"), extracted));
+    EXPECT_EQ(extracted, path("Tmp/Feeds.ali"));
+    EXPECT_EQ(fixtures::readFile(extracted), content);
+}
+
+// Whatever name the archive gives its entry, it lands in the folder asked for.
+TEST_F(ZipContainer, EntryNamesNeverLeaveTheFolder)
+{
+    const struct {
+        const char* entry;
+        const char* landsAs;
+    } cases[] = {{"../x", "x"}, {"/etc/x", "x"}, {"..\\..\\y", "y"}, {"C:evil", "evil"}, {"a/b/c.ali", "c.ali"}};
+    for (const auto& c : cases) {
+        fixtures::writeZip(path("a.zip"), c.entry, "payload");
+        std::string extracted;
+        ASSERT_TRUE(vx::zip::extractFirstEntry(path("a.zip"), path("Tmp"), extracted)) << c.entry;
+        EXPECT_EQ(extracted, path(std::string("Tmp/") + c.landsAs)) << c.entry;
+        EXPECT_EQ(fixtures::readFile(extracted), "payload");
+        fs::remove(extracted);
+    }
+    EXPECT_FALSE(fs::exists(root / "x"));
+    for (const char* bad : {"..", "dir/", "."}) {
+        fixtures::writeZip(path("a.zip"), bad, "payload");
+        std::string extracted, why;
+        EXPECT_FALSE(vx::zip::extractFirstEntry(path("a.zip"), path("Tmp"), extracted, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(root / "Tmp"));
+}
+
+TEST_F(ZipContainer, OnlyTheFirstEntryIsTaken)
+{
+    int err = 0;
+    zip_t* za = zip_open(path("two.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    static const char first[] = "first", second[] = "second";
+    zip_file_add(za, "one.ali", zip_source_buffer(za, first, 5, 0), 0);
+    zip_file_add(za, "two.ali", zip_source_buffer(za, second, 6, 0), 0);
+    ASSERT_EQ(zip_close(za), 0);
+    std::string extracted;
+    ASSERT_TRUE(vx::zip::extractFirstEntry(path("two.zip"), path("Tmp"), extracted));
+    EXPECT_EQ(fixtures::readFile(extracted), "first");
+    EXPECT_FALSE(fs::exists(root / "Tmp" / "two.ali"));
+
+    std::string content, name;
+    ASSERT_TRUE(vx::zip::readFirstEntry(fixtures::readFile(path("two.zip")), content, &name));
+    EXPECT_EQ(content, "first");
+    EXPECT_EQ(name, "one.ali");
+}
+
+TEST_F(ZipContainer, BrokenArchivesAreRefused)
+{
+    fixtures::writeZip(path("good.zip"), "f.ali", std::string(5000, 'z'));
+    const std::string good = fixtures::readFile(path("good.zip"));
+    const std::string cases[] = {
+        "PK",                                    // just the signature
+        "PK\x03\x04 random bytes follow here",   // a local header and nothing sane
+        good.substr(0, good.size() / 2),         // cut in the middle
+        std::string("PK\x05\x06", 4) + std::string(18, '\0'), // an empty archive
+    };
+    for (const std::string& bytes : cases) {
+        fixtures::writeFile(path("bad.zip"), bytes);
+        std::string extracted, content, why;
+        EXPECT_FALSE(vx::zip::extractFirstEntry(path("bad.zip"), path("Tmp"), extracted, &why)) << bytes.size();
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(vx::zip::readFirstEntry(bytes, content));
+    }
+    std::string corrupt = good;
+    corrupt[corrupt.size() / 3] ^= 0x55; // inside the deflated data
+    fixtures::writeFile(path("bad.zip"), corrupt);
+    std::string extracted;
+    EXPECT_FALSE(vx::zip::extractFirstEntry(path("bad.zip"), path("Tmp"), extracted));
+    EXPECT_TRUE(fs::is_empty(root / "Tmp")); // the partial copy is removed
+    EXPECT_FALSE(vx::zip::extractFirstEntry(path("missing.zip"), path("Tmp"), extracted));
+}
+
+} // namespace
