@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,9 +206,19 @@ void TDmRation::CalculerCoefficientsEnvironnement()
         for (std::size_t k = 0; k < nom.size(); ++k)
             nom[k] = C(*p, ColonnesEnv[k]).asString();
 
+    // Rebuilding the same coefficients is no change to the workbook.
+    const bool modifieAvant = pr.ModifiedSinceLastSave();
+    bool optionRemise = false;
+    auto coefficients = [&pr] {
+        std::map<std::string, std::string> m;
+        for (pr.first(); !pr.eof(); pr.next())
+            m[C(pr, "PAR_ID").asString()] += C(pr, "PAR_VALEUR").asString() + '\n';
+        return m;
+    };
     pr.CodeTypeFiltre = 400;
     pr.setFiltered(false);
     pr.setFiltered(true);
+    const auto avant = coefficients();
     while (!pr.isEmpty()) {
         pr.first();
         if (!pr.remove())
@@ -227,6 +238,7 @@ void TDmRation::CalculerCoefficientsEnvironnement()
             if (!p->locate("PAR_ID", vx::Variant(id)))
                 continue; // no such environment parameter: it contributes nothing
             if (pr.edit()) {
+                optionRemise = true;
                 C(pr, "PAR_VALEUR").setAsString(C(*p, "PAR_FORMULE").asString());
                 if (!pr.post())
                     pr.cancel();
@@ -244,6 +256,14 @@ void TDmRation::CalculerCoefficientsEnvironnement()
     for (std::size_t k = 0; k < nom.size(); ++k)
         if (!nom[k].empty())
             pr.SetParamValue(nom[k], valeur[k], 400);
+    if (!modifieAvant && !optionRemise) {
+        pr.CodeTypeFiltre = 400;
+        pr.setFiltered(true);
+        const bool memes = coefficients() == avant;
+        pr.setFiltered(false);
+        if (memes)
+            pr.MarkLoaded();
+    }
 }
 
 void TDmRation::SynchroniserResultats()
