@@ -73,8 +73,8 @@ public:
     void CreerResultatsRation();
     // The ration-change steps for the current header record.
     void ChangerRationCourante();
-    // Rebuilds the data sources' update-data work: called when a control writes
-    // into a header (dsRations) or a line (dsDetailRation).
+    // The data sources' update-data events: a control writes
+    // into a header (dsRations) or a line (dsDetailRation); each post sends one.
     void dsRationsUpdateData();
     void dsDetailRationUpdateData();
 
