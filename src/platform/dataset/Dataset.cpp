@@ -449,6 +449,7 @@ bool Dataset::remove()
     auto it = std::find_if(m_d->storage.begin(), m_d->storage.end(),
                            [&](const auto& p) { return p.get() == rec; });
     m_d->storage.erase(it);
+    m_d->bucketsDirty = true; // the filter-index buckets still hold the removed record
     Record* next = findFrom(at, 1);
     if (!next)
         next = findFrom(at - 1, -1);

@@ -1,0 +1,173 @@
+#pragma once
+// The ration data module: the open workbook's tables, the current ration and
+// the handlers that keep rations, lines and their derived values consistent.
+// One instance lives as long as the main window.
+#include <memory>
+#include <string>
+
+namespace vx { class Dataset; class Field; class DatasetObserver; }
+class TMvrRatMemTable;
+class TRatFichierRation;
+class TRatFichierDetailRation;
+class TRatFichierCumulRation;
+class TRatFichierResultatRation;
+class TRatFichierParamRation;
+class TRatParametres;
+class TParametresCache;
+class IServicesCalcul;
+class IServicesFenetrePrincipale;
+
+class TDmRation {
+public:
+    // Every service may be missing: the steps that need it are skipped.
+    TDmRation(IServicesCalcul* Calcul = nullptr, IServicesFenetrePrincipale* Fenetre = nullptr,
+              TParametresCache* Cache = nullptr);
+    ~TDmRation();
+    TDmRation(const TDmRation&) = delete;
+    TDmRation& operator=(const TDmRation&) = delete;
+
+    // The ten workbook tables.
+    std::unique_ptr<TRatFichierRation> RatFichierRation;
+    std::unique_ptr<TRatFichierDetailRation> RatFichierDetailRation;
+    std::unique_ptr<TRatFichierCumulRation> RatFichierCumulRation;
+    std::unique_ptr<TRatFichierResultatRation> RatFichierResultatRation;
+    std::unique_ptr<TRatFichierParamRation> RatFichierParamRation;
+    std::unique_ptr<TRatFichierCumulRation> RatRes, RatState, RatMin, RatMax, RatCout;
+    // Line clipboard, comparison lines and the feed picker's candidate lines.
+    std::unique_ptr<TRatFichierDetailRation> ClipBoardRation, CompareRation, RatLignesRation;
+
+    // The feed table of the feed data module; lines are filled from it.
+    vx::Dataset* RatFichierAliment = nullptr;
+
+    // State flags (see the handlers).
+    bool Occupe = false;
+    bool RecalculEnAttente = false;
+    bool MiseAJourDistribution = false;
+    bool AfficherToutesLignes = false;
+    bool SauverAncienFormat = false;
+    bool ValidationEnCours = false;
+    bool PropagationMelange = false;
+    bool MelangeAPropager = false;
+    bool DecocherCalcul = false;
+
+    // Sets a flag for a scope and puts its previous value back however the
+    // scope ends, so no exception leaves the module silenced.
+    class Garde {
+    public:
+        explicit Garde(bool& Drapeau) : m_drapeau(Drapeau), m_avant(Drapeau) { Drapeau = true; }
+        ~Garde() { m_drapeau = m_avant; }
+        Garde(const Garde&) = delete;
+        Garde& operator=(const Garde&) = delete;
+    private:
+        bool& m_drapeau;
+        bool m_avant;
+    };
+
+    // Current-ration and numbering (tables and events).
+    void AppliquerFormatsMonnaie();
+    void MarquerRationModifiee();
+    static std::string NouveauGuid();
+    bool LignesIdentiques(int Ration1, int Ordre1, int Ration2, int Ordre2);
+    void CreerCumulsRation();
+    void CreerLignesOptimisation();
+    void CreerResultatsRation();
+    // The ration-change steps for the current header record.
+    void ChangerRationCourante();
+    // The data sources' update-data events: a control writes
+    // into a header (dsRations) or a line (dsDetailRation); each post sends one.
+    void dsRationsUpdateData();
+    void dsDetailRationUpdateData();
+
+    // Validation.
+    void RecalculerDistribution();
+
+    // Feed and line transfer.
+    void RemplirLigneDepuisAliment(vx::Dataset& Aliments, vx::Dataset& Lignes);
+    void CopierLigneVersAliment(vx::Dataset& Aliments, vx::Dataset& Lignes);
+    bool LigneEgaleAliment();
+    // The same comparison for any line record against any feed table.
+    static bool LigneEgaleAliment(vx::Dataset& Lignes, vx::Dataset& Aliments);
+
+    // Line clearing used by the feed-number validator.
+    void EffacerLigne();
+    void ReinitialiserLigne();
+
+    // Per-ration parameter copies.
+    void ChargerParametresEspece();
+    void MettreAJourParametresRation(bool Forcer);
+    void CopierParametresCode(int Code, TRatParametres* Parametres);
+    void CalculerCoefficientsEnvironnement();
+    void SynchroniserResultats();
+    // False after the family parameter set failed to load: it is then neither
+    // pruned nor saved, and the per-ration copies do not follow it.
+    bool ParametresDefautCharges() const { return !m_echecFamille; }
+
+private:
+    class Observateur;
+    void CreerTables();
+    void BrancherEvenements();
+    void BrancherValidations();
+    void ChoisirParametresTypeRation(int TypeRation);
+    void MettreNoRation(int NoRation);
+    int NoRationCourant() const;
+
+    // Table events.
+    void RatFichierRationMemBeforeScroll();
+    void RatFichierRationMemAfterScroll();
+    void RatFichierRationMemBeforeInsert();
+    void RatFichierRationMemOnNewRecord();
+    void RatFichierDetailRationMemOnFilterRecord(bool& Accept);
+    void RatFichierDetailRationMemOnNewRecord();
+    void RatFichierDetailRationMemBeforeCancel();
+    void RatFichierDetailRationMemAfterCancel();
+    void RatFichierDetailRationMemAfterDelete();
+    void RatFichierDetailRationMemBeforePost();
+    void RatFichierDetailRationMemAfterPost();
+    void RatFichierDetailRationMemAfterScroll();
+    void RatFichierDetailRationMemOnCalcFields();
+    void RatFichierCumulRationMemBeforePost();
+    void RenumeroterLignesVisibles();
+    void PropagerMelange();
+    void EffacerSousLignes(int Ordre, int Type);
+
+    // Field validators and change handlers.
+    void FieldPoidsVifDureeValidate(vx::Field& f);
+    void FieldGMQValidate(vx::Field& f);
+    void FieldProlificiteValidate(vx::Field& f);
+    void FieldLaitierValidate(vx::Field& f);
+    void FieldLigneNoAliValidate(vx::Field& f);
+    void FieldKgMSValidate(vx::Field& f);
+    void FieldKgMBValidate(vx::Field& f);
+    void FieldPMSValidate(vx::Field& f);
+    void FieldLigneCoutM1Validate(vx::Field& f);
+    void FieldLigneCoutM2Validate(vx::Field& f);
+    void FieldPertesValidate(vx::Field& f);
+    void FieldDensiteMSValidate(vx::Field& f);
+    void FieldDensiteMBValidate(vx::Field& f);
+    void FieldLigneMineralTotalValidate(vx::Field& f);
+    void FieldLigneMineralDigValidate(vx::Field& f);
+    void FieldLigneMineralCarValidate(vx::Field& f);
+    void FieldLigneAGValidate(vx::Field& f);
+    void CalculerIT3AGE();
+    void FieldLigneAmidTotValidate(vx::Field& f);
+    void FieldValeurAutoValidate(vx::Field& f);
+    void FieldNoMelChange(vx::Field& f);
+    void FieldCalcChange(vx::Field& f);
+    void FieldOptiUniteChange(vx::Field& f);
+    void FieldOptiQteChange(vx::Field& f);
+    void FieldLignesOptiQteValidate(vx::Field& f);
+
+    IServicesCalcul* m_calcul;
+    IServicesFenetrePrincipale* m_fenetre;
+    TParametresCache* m_cache;
+    std::unique_ptr<Observateur> m_obsRations;
+    std::unique_ptr<Observateur> m_obsLignes;
+    bool m_recalculApresPost = false;
+    int m_sousLignesOrdre = 0; // sub-lines of a line cleared by its feed number, removed after its post
+    int m_sousLignesType = 0;
+    bool m_echecFamille = false;
+    bool m_marqueChangement = false; // a copy of the parameters changed the ration
+};
+
+// The one module, created by the main window.
+extern TDmRation* DmRation;

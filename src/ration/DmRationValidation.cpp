@@ -1,0 +1,526 @@
+#include "ration/DmRation.h"
+
+#include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/UiPort.h"
+#include "ration/DmRationOutils.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/ServicesCalcul.h"
+
+#include <string>
+
+using namespace dmration;
+
+namespace {
+
+bool CalculEnCours() { return RatApp && RatApp->CalculEnCours; }
+
+} // namespace
+
+void TDmRation::BrancherValidations()
+{
+    auto valide = [this](vx::Dataset& t, const char* nom, void (TDmRation::*h)(vx::Field&)) {
+        C(t, nom).setOnValidate([this, h](vx::Field& f) { (this->*h)(f); });
+    };
+    auto change = [this](vx::Dataset& t, const char* nom, void (TDmRation::*h)(vx::Field&)) {
+        C(t, nom).setOnChange([this, h](vx::Field& f) { (this->*h)(f); });
+    };
+    auto& rat = *RatFichierRation;
+    valide(rat, "RAT_PDSVIF", &TDmRation::FieldPoidsVifDureeValidate);
+    valide(rat, "RAT_DUREE", &TDmRation::FieldPoidsVifDureeValidate);
+    valide(rat, "RAT_GMQ", &TDmRation::FieldGMQValidate);
+    valide(rat, "RAT_PROLIFICITE", &TDmRation::FieldProlificiteValidate);
+    for (const char* n : {"RAT_NIV_ETABLE", "RAT_STADE_LACT", "RAT_POURPRIM", "RAT_PRODLAIT"})
+        valide(rat, n, &TDmRation::FieldLaitierValidate);
+
+    auto& dra = *RatFichierDetailRation;
+    valide(dra, "DRA_COUT1", &TDmRation::FieldLigneCoutM1Validate);
+    valide(dra, "DRA_COUT2", &TDmRation::FieldLigneCoutM2Validate);
+    valide(dra, "DRA_NOALI", &TDmRation::FieldLigneNoAliValidate);
+    valide(dra, "DRA_KGMS", &TDmRation::FieldKgMSValidate);
+    valide(dra, "DRA_KGMB", &TDmRation::FieldKgMBValidate);
+    valide(dra, "DRA_PMS", &TDmRation::FieldPMSValidate);
+    valide(dra, "DRA_PERTES", &TDmRation::FieldPertesValidate);
+    valide(dra, "DRA_DENSITEMS", &TDmRation::FieldDensiteMSValidate);
+    valide(dra, "DRA_DENSITEMB", &TDmRation::FieldDensiteMBValidate);
+    for (const char* m : {"CA", "P", "MG", "NA", "K", "CL"}) {
+        const std::string p = std::string("DRA_") + m;
+        valide(dra, (p + "TOT").c_str(), &TDmRation::FieldLigneMineralTotalValidate);
+        valide(dra, (p + "DIG").c_str(), &TDmRation::FieldLigneMineralDigValidate);
+        valide(dra, (p + "CAR").c_str(), &TDmRation::FieldLigneMineralCarValidate);
+    }
+    for (const char* n : {"DRA_AG", "DRA_AGMONO", "DRA_AGSATURE", "DRA_AGPOLY"})
+        valide(dra, n, &TDmRation::FieldLigneAGValidate);
+    valide(dra, "DRA_AMIDTOT", &TDmRation::FieldLigneAmidTotValidate);
+    for (const char* n : {"DRA_TYPE", "DRA_TYPSPE", "DRA_UEL", "DRA_NDF", "DRA_LIGNINE", "DRA_IFIB", "DRA_SUCRE",
+                          "DRA_BIOPH", "DRA_LC", "DRA_PECTINES", "DRA_MM", "DRA_MAT", "DRA_AGV", "DRA_CALCAUTOPA"})
+        if (C(dra, n).kind() == vx::FieldKind::Data)
+            valide(dra, n, &TDmRation::FieldValeurAutoValidate);
+    C(dra, "DRA_AMIDTOT").setOnChange([this](vx::Field& f) {
+        if (Occupe || ValidationEnCours || f.isNull() || !C(f.dataset(), "DRA_NOALI").isNull())
+            return;
+        Garde g(ValidationEnCours);
+        f.clear();
+    });
+    change(dra, "DRA_CALC", &TDmRation::FieldCalcChange);
+    change(dra, "DRA_NOMEL", &TDmRation::FieldNoMelChange);
+    change(dra, "DRA_PCTMEL", &TDmRation::FieldKgMBValidate);
+    change(dra, "DRA_OPTIUNITE", &TDmRation::FieldOptiUniteChange);
+    change(dra, "DRA_OPTIQTEMIN", &TDmRation::FieldOptiQteChange);
+    change(dra, "DRA_OPTIQTEMAX", &TDmRation::FieldOptiQteChange);
+
+    valide(*RatLignesRation, "DRA_OPTIQTEMIN", &TDmRation::FieldLignesOptiQteValidate);
+    valide(*RatLignesRation, "DRA_OPTIQTEMAX", &TDmRation::FieldLignesOptiQteValidate);
+}
+
+// ---- ration header ----
+
+void TDmRation::FieldPoidsVifDureeValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& t = f.dataset();
+    if (Present(C(t, "RAT_GMQ")) && Present(C(t, "RAT_DUREE"))) {
+        const double h = R(t, "RAT_GMQ") / 1000 * R(t, "RAT_DUREE") / 2;
+        const double vif = R(t, "RAT_PDSVIF");
+        C(t, "RAT_PDSDEB").setAsFloat(vx::roundHalfEven(vif - h, 0));
+        C(t, "RAT_PDSFIN").setAsFloat(vx::roundHalfEven(vif + h, 0));
+    }
+    if (f.name() == "RAT_DUREE")
+        FieldLaitierValidate(f);
+}
+
+void TDmRation::FieldGMQValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& t = f.dataset();
+    if (Present(f) && Present(C(t, "RAT_PDSFIN")) && Present(C(t, "RAT_PDSDEB")) && f.asInteger() != 0)
+        C(t, "RAT_DUREE").setAsFloat(vx::roundHalfEven((R(t, "RAT_PDSFIN") - R(t, "RAT_PDSDEB"))
+                                                       / (f.asFloat() / 1000), 0));
+}
+
+void TDmRation::FieldProlificiteValidate(vx::Field& f)
+{
+    if (Occupe || !RatApp || RatApp->TypeCalcul != 14 || !m_calcul)
+        return;
+    C(f.dataset(), "RAT_PRODLAIT").setAsFloat(m_calcul->LaitSelonProlificite());
+}
+
+void TDmRation::FieldLaitierValidate(vx::Field& f)
+{
+    if (Occupe || !RatApp || !m_calcul)
+        return;
+    Garde g(Occupe);
+    auto& t = f.dataset();
+    auto present = [&](const char* n) { return Present(C(t, n)); };
+    if (RatApp->TypeCalcul == 1) {
+        if (f.name() == "RAT_NIV_ETABLE") {
+            if (present("RAT_NIV_ETABLE") && present("RAT_STADE_LACT") && present("RAT_POURPRIM")) {
+                C(t, "RAT_PRODLAIT").setAsFloat(m_calcul->ProductionLaitPotentielle());
+                C(t, "RAT_ETATCORP").setAsFloat(m_calcul->EtatCorporelObjectif());
+                if (present("RAT_DUREE"))
+                    C(t, "RAT_ECARTETAT").setAsFloat(m_calcul->EcartEtatObjectif());
+            }
+        } else if (present("RAT_PRODLAIT") && present("RAT_STADE_LACT") && present("RAT_POURPRIM")) {
+            C(t, "RAT_NIV_ETABLE").setAsFloat(m_calcul->NiveauEtable());
+            C(t, "RAT_ETATCORP").setAsFloat(m_calcul->EtatCorporelObjectif());
+            if (present("RAT_DUREE"))
+                C(t, "RAT_ECARTETAT").setAsFloat(m_calcul->EcartEtatObjectif());
+        }
+    } else if (RatApp->TypeCalcul == 7) {
+        if (present("RAT_PRODLAIT") && present("RAT_STADE_LACT"))
+            C(t, "RAT_NIV_ETABLE").setAsFloat(m_calcul->NiveauEtable());
+    }
+}
+
+// ---- ration line ----
+
+void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    Garde g(Occupe);
+    auto& t = f.dataset();
+    bool trouve = false;
+    if (Present(f) && RatFichierAliment && RatFichierAliment->active()) {
+        // Over every feed, whatever a screen's filter hides at the moment.
+        auto& a = *RatFichierAliment;
+        Suspension s(a);
+        const bool filtre = a.filtered();
+        if (filtre)
+            a.setFiltered(false);
+        trouve = a.locate("ALI_NO", vx::Variant(f.asInteger()));
+        if (trouve)
+            RemplirLigneDepuisAliment(a, t);
+        if (filtre)
+            a.setFiltered(true);
+    }
+    if (!trouve && &t == RatFichierDetailRation.get()) {
+        // The line is being edited: it is emptied now, its sub-lines go after its post.
+        const int type = C(t, "DRA_TYPE1LIGNE").asInteger();
+        const int ordre = C(t, "DRA_ORDRE").asInteger();
+        ReinitialiserLigne();
+        if (type == 2 || type == 4 || type == 5) {
+            m_sousLignesOrdre = ordre;
+            m_sousLignesType = type;
+        }
+    }
+}
+
+void TDmRation::FieldKgMSValidate(vx::Field& f)
+{
+    if (Occupe || !Present(f))
+        return;
+    auto& t = f.dataset();
+    {
+        DetacheValidation d(C(t, "DRA_KGMB"));
+        const double pms = R(t, "DRA_PMS");
+        if (pms != 0)
+            C(t, "DRA_KGMB").setAsFloat(f.asFloat() / pms * 100);
+        if (!CalculEnCours()) {
+            RecalculEnAttente = true;
+            if (C(t, "DRA_NOMEL").isNull()) {
+                C(t, "DRA_CALC").setAsBoolean(false);
+                C(t, "DRA_OPTICALC").setAsBoolean(false);
+            } else {
+                MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
+                if (!PropagationMelange)
+                    DecocherCalcul = true;
+            }
+        }
+    }
+}
+
+void TDmRation::FieldKgMBValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& t = f.dataset();
+    if (!Present(C(t, "DRA_KGMB")))
+        return;
+    DetacheValidation ds(C(t, "DRA_KGMS"));
+    DetacheValidation db(C(t, "DRA_KGMB"));
+    if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))
+        C(t, "DRA_PCTMEL").clear();
+    C(t, "DRA_KGMS").setAsFloat(R(t, "DRA_PMS") * R(t, "DRA_KGMB") / 100);
+    if (!CalculEnCours()) {
+        RecalculEnAttente = true;
+        if (C(t, "DRA_NOMEL").isNull()) {
+            C(t, "DRA_CALC").setAsBoolean(false);
+            C(t, "DRA_OPTICALC").setAsBoolean(false);
+        } else {
+            MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
+            if (f.name() == "DRA_KGMB" && !PropagationMelange)
+                DecocherCalcul = true;
+        }
+    }
+}
+
+void TDmRation::FieldPMSValidate(vx::Field& f)
+{
+    if (Occupe || !Present(f))
+        return;
+    auto& t = f.dataset();
+    DetacheValidation d(C(t, "DRA_KGMS"));
+    RecalculEnAttente = true;
+    if (f.asFloat() != 0)
+        C(t, "DRA_KGMS").setAsFloat(f.asFloat() * R(t, "DRA_KGMB") / 100);
+}
+
+void TDmRation::FieldLigneCoutM1Validate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& cout2 = C(f.dataset(), "DRA_COUT2");
+    DetacheValidation d(cout2);
+    if (f.isNull())
+        cout2.clear();
+    else
+        cout2.setAsFloat(CoutMonnaie1VersMonnaie2(f.asFloat()));
+}
+
+void TDmRation::FieldLigneCoutM2Validate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& cout1 = C(f.dataset(), "DRA_COUT1");
+    DetacheValidation d(cout1);
+    if (f.isNull())
+        cout1.clear();
+    else
+        cout1.setAsFloat(CoutMonnaie2VersMonnaie1(f.asFloat()));
+}
+
+void TDmRation::FieldPertesValidate(vx::Field&)
+{
+    if (!Occupe)
+        RecalculEnAttente = true;
+}
+
+void TDmRation::FieldDensiteMBValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& autre = C(f.dataset(), "DRA_DENSITEMS");
+    DetacheValidation d(autre);
+    autre.clear();
+    RecalculEnAttente = true;
+}
+
+void TDmRation::FieldDensiteMSValidate(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& autre = C(f.dataset(), "DRA_DENSITEMB");
+    DetacheValidation d(autre);
+    autre.clear();
+    RecalculEnAttente = true;
+}
+
+namespace {
+
+// The two other columns of a mineral: its name less the last three letters.
+std::string Racine(const vx::Field& f) { return f.name().substr(0, f.name().size() - 3); }
+
+} // namespace
+
+void TDmRation::FieldLigneMineralTotalValidate(vx::Field& f)
+{
+    if (ValidationEnCours || Occupe || !Present(f))
+        return;
+    auto& t = f.dataset();
+    const std::string r = Racine(f);
+    {
+        Garde g(ValidationEnCours);
+        auto& car = t.fieldByName(r + "CAR");
+        auto& dig = t.fieldByName(r + "DIG");
+        if (car.isNull()) {
+            if (Present(dig) && f.asFloat() != 0)
+                car.setAsFloat(dig.asFloat() / f.asFloat());
+        } else {
+            dig.setAsFloat(car.asFloat() * f.asFloat());
+        }
+    }
+    if (f.name() == "DRA_CATOT")
+        FieldValeurAutoValidate(f);
+}
+
+void TDmRation::FieldLigneMineralDigValidate(vx::Field& f)
+{
+    if (ValidationEnCours || Occupe || !Present(f))
+        return;
+    auto& t = f.dataset();
+    const std::string r = Racine(f);
+    Garde g(ValidationEnCours);
+    auto& car = t.fieldByName(r + "CAR");
+    auto& tot = t.fieldByName(r + "TOT");
+    if (car.asFloat() != 0)
+        tot.setAsFloat(f.asFloat() / car.asFloat());
+    else if (Present(tot) && tot.asFloat() != 0)
+        car.setAsFloat(f.asFloat() / tot.asFloat());
+}
+
+void TDmRation::FieldLigneMineralCarValidate(vx::Field& f)
+{
+    if (ValidationEnCours || Occupe || !Present(f))
+        return;
+    auto& t = f.dataset();
+    const std::string r = Racine(f);
+    Garde g(ValidationEnCours);
+    auto& tot = t.fieldByName(r + "TOT");
+    auto& dig = t.fieldByName(r + "DIG");
+    if (tot.isNull()) {
+        if (Present(dig) && f.asFloat() != 0)
+            tot.setAsFloat(dig.asFloat() / f.asFloat());
+    } else {
+        dig.setAsFloat(f.asFloat() * tot.asFloat());
+    }
+}
+
+void TDmRation::FieldLigneAGValidate(vx::Field& f)
+{
+    if (ValidationEnCours || Occupe)
+        return;
+    auto& t = f.dataset();
+    const bool estAG = f.name() == "DRA_AG";
+    {
+        Garde g(ValidationEnCours);
+        if (!estAG) {
+            C(t, "DRA_AG").setAsFloat(R(t, "DRA_AGMONO") + R(t, "DRA_AGSATURE") + R(t, "DRA_AGPOLY"));
+        } else if (R(t, "DRA_AGMONO") + R(t, "DRA_AGPOLY") > f.asFloat()) {
+            C(t, "DRA_AGSATURE").setAsFloat(f.asFloat());
+            C(t, "DRA_AGMONO").clear();
+            C(t, "DRA_AGPOLY").clear();
+        } else {
+            C(t, "DRA_AGSATURE").setAsFloat(f.asFloat() - (R(t, "DRA_AGPOLY") + R(t, "DRA_AGMONO")));
+        }
+    }
+    if (estAG)
+        FieldValeurAutoValidate(f);
+    if (estAG || f.name() == "DRA_AGSATURE" || f.name() == "DRA_AGMONO")
+        CalculerIT3AGE();
+}
+
+void TDmRation::CalculerIT3AGE()
+{
+    if (Occupe || ValidationEnCours)
+        return;
+    auto& t = *RatFichierDetailRation;
+    auto present = [&](const char* n) { return Present(C(t, n)); };
+    if (!present("DRA_C182") || !present("DRA_C183") || !present("DRA_MATGRALIBRE")
+        || !C(t, "DRA_CALCAUTOAGE").asBoolean() || !present("DRA_AG") || !present("DRA_AGMONO")
+        || !present("DRA_AGSATURE") || R(t, "DRA_AG") == 0)
+        return;
+    if (R(t, "DRA_UEL") + R(t, "DRA_UEB") + R(t, "DRA_UEM") > 0)
+        C(t, "DRA_AGE").setAsFloat(0);
+    else
+        C(t, "DRA_AGE").setAsFloat((0 * R(t, "DRA_AGSATURE") + 1.5 * R(t, "DRA_AGMONO")
+                                    + 2.5 * (R(t, "DRA_C182") + R(t, "DRA_C183")) / 10)
+                                   * (R(t, "DRA_MATGRALIBRE") / 10) * 0.85);
+}
+
+void TDmRation::FieldLigneAmidTotValidate(vx::Field& f)
+{
+    if (Occupe || ValidationEnCours)
+        return;
+    auto& t = f.dataset();
+    Garde g(ValidationEnCours);
+    if (Present(C(t, "DRA_NOALI"))) {
+        C(t, "DRA_AMIDSOLUBLE").setValue(f.value());
+        C(t, "DRA_AMIDRUMEN").setAsFloat(0);
+        C(t, "DRA_AMIDINTES").setAsFloat(0);
+    } else {
+        // A line without feed keeps no starch, the typed total included.
+        // The typed total itself is emptied by its change handler.
+        for (const char* n : {"DRA_AMIDSOLUBLE", "DRA_AMIDRUMEN", "DRA_AMIDINTES"})
+            C(t, n).clear();
+    }
+}
+
+void TDmRation::FieldValeurAutoValidate(vx::Field& f)
+{
+    if (Occupe || ValidationEnCours || !m_calcul)
+        return;
+    Garde g(ValidationEnCours);
+    m_calcul->CalculAutoPA(f.dataset());
+}
+
+// ---- mixes ----
+
+void TDmRation::FieldNoMelChange(vx::Field& f)
+{
+    if (PropagationMelange || Occupe)
+        return;
+    auto& t = f.dataset();
+    const int type = C(t, "DRA_TYPE1LIGNE").asInteger();
+    if (C(t, "DRA_NOALI").isNull() && type != 4 && type != 5) {
+        Garde g(PropagationMelange);
+        f.clear();
+        return;
+    }
+    if (f.isNull()) {
+        C(t, "DRA_PCTMEL").clear();
+        return;
+    }
+    Garde g(PropagationMelange);
+    const int m = f.asInteger();
+    const bool c = C(t, "DRA_CALC").asBoolean();
+    Suspension s(t);
+    DetacheChangement d(C(t, "DRA_CALC"));
+    std::vector<vx::Bookmark> membres;
+    double somme = 0;
+    for (auto b : Signets(t)) {
+        t.gotoBookmark(b);
+        if (!C(t, "DRA_NOMEL").isNull() && C(t, "DRA_NOMEL").asInteger() == m) {
+            membres.push_back(b);
+            somme += R(t, "DRA_KGMB");
+        }
+    }
+    for (auto b : membres) {
+        if (!t.gotoBookmark(b) || !t.edit())
+            continue;
+        C(t, "DRA_PCTMEL").setAsFloat(DivisionSure(R(t, "DRA_KGMB") * 100, somme));
+        C(t, "DRA_CALC").setAsBoolean(c);
+        if (!t.post())
+            t.cancel();
+    }
+}
+
+void TDmRation::FieldCalcChange(vx::Field& f)
+{
+    if (Occupe || PropagationMelange)
+        return;
+    auto& t = f.dataset();
+    if (C(t, "DRA_NOMEL").isNull())
+        return;
+    Garde g(PropagationMelange);
+    const int m = C(t, "DRA_NOMEL").asInteger();
+    const bool c = f.asBoolean();
+    {
+        Suspension s(t);
+        DetacheChangement d(f);
+        for (auto b : Signets(t)) {
+            if (!t.gotoBookmark(b) || C(t, "DRA_NOMEL").isNull() || C(t, "DRA_NOMEL").asInteger() != m
+                || !t.edit())
+                continue;
+            C(t, "DRA_CALC").setAsBoolean(c);
+            if (!t.post())
+                t.cancel();
+        }
+    }
+    t.edit();
+}
+
+// ---- optimisation unit and bounds ----
+
+void TDmRation::FieldOptiUniteChange(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& t = f.dataset();
+    Garde g(Occupe);
+    if (C(t, "DRA_TYPE1LIGNE").asInteger() == 4)
+        f.setAsString("kg");
+    else if (C(t, "DRA_NOALI").isNull())
+        f.clear();
+}
+
+void TDmRation::FieldOptiQteChange(vx::Field& f)
+{
+    if (Occupe)
+        return;
+    auto& t = f.dataset();
+    if (C(t, "DRA_OPTIUNITE").asString().empty()
+        && (Present(C(t, "DRA_OPTIQTEMIN")) || Present(C(t, "DRA_OPTIQTEMAX")))) {
+        Garde g(Occupe);
+        C(t, "DRA_OPTIUNITE").setAsString("kg");
+    }
+}
+
+void TDmRation::FieldLignesOptiQteValidate(vx::Field& f)
+{
+    auto& t = f.dataset();
+    auto& mini = C(t, "DRA_OPTIQTEMIN");
+    auto& maxi = C(t, "DRA_OPTIQTEMAX");
+    if (maxi.asFloat() < mini.asFloat() && &f == &mini)
+        maxi.setAsFloat(mini.asFloat());
+}
+
+// ---- distribution quantities ----
+
+void TDmRation::RecalculerDistribution()
+{
+    Garde g(MiseAJourDistribution);
+    if (!RecalculEnAttente)
+        return;
+    RecalculEnAttente = false;
+    if (Occupe || !m_calcul)
+        return;
+    vx::ui::BusyCursor sablier;
+    vx::ui::ui().setStatusText(2, Texte(100091));
+    struct Effacer { ~Effacer() { vx::ui::ui().setStatusText(2, {}); } } effacer;
+    m_calcul->CalculerQuantitesDistribuees();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the ration data module asks of the calculation engine. The engine
+// implements it; until then, and in tests, a stand-in does.
+namespace vx { class Dataset; }
+
+class IServicesCalcul {
+public:
+    virtual ~IServicesCalcul() = default;
+
+    // The ration the engine works on; written at each change of current ration.
+    virtual void SetNoRation(int NoRation) = 0;
+    // Computes and posts the distribution columns of every line of the current ration.
+    virtual void CalculerQuantitesDistribuees() = 0;
+    // Animal values from the current production's equations, rounded half to even.
+    virtual double LaitSelonProlificite() = 0;
+    virtual double ProductionLaitPotentielle() = 0;
+    virtual double NiveauEtable() = 0;
+    virtual double EtatCorporelObjectif() = 0;
+    virtual double EcartEtatObjectif() = 0;
+    // Recomputes PA and PT of the current record when its CALCAUTOPA is set.
+    virtual void CalculAutoPA(vx::Dataset& Table) = 0;
+};
+
+// Cation-anion balance in mEq/kg; callers pass 0 for an empty input.
+double BilanCationAnion(double Na, double K, double Cl, double S);
+// A price per kilogram basis of currency 1 in currency 2, and back; 0 when the
+// rate or a basis makes the conversion impossible.
+double CoutMonnaie1VersMonnaie2(double Prix);
+double CoutMonnaie2VersMonnaie1(double Prix);

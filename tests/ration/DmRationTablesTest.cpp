@@ -1,0 +1,295 @@
+// The ration data module's tables: current ration, numbering, line filter,
+// renumbering, mixes, calculated columns and the rows of a new ration.
+#include "DmRationFixture.h"
+
+#include "platform/text/NumberFormat.h"
+
+namespace {
+
+int compter(vx::Dataset& t)
+{
+    int n = 0;
+    for (t.first(); !t.eof(); t.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(DmRationTest, NewRationsAreNumberedByTenAndStamped)
+{
+    EXPECT_EQ(ajouterRation(), 10);
+    EXPECT_EQ(ajouterRation(), 20);
+    auto& r = *dm->RatFichierRation;
+    EXPECT_EQ(r.fieldByName("RAT_ESPECE").asInteger(), 10);
+    EXPECT_EQ(r.fieldByName("RAT_TYPERAT").asInteger(), 10020);
+    EXPECT_EQ(r.fieldByName("RAT_CREATEUR").asString(), "DUPONT");
+    EXPECT_EQ(r.fieldByName("RAT_MODIF").asString(), "DUPONT");
+    EXPECT_EQ(r.fieldByName("RAT_GUID").asString().size(), 36u);
+    EXPECT_EQ(r.fieldByName("RAT_GROUPNUMBER").asInteger(), 0);
+    // No group labels: the default label text.
+    EXPECT_EQ(r.fieldByName("RAT_GROUPLIBELLE").asString(), "Undefined ID : 100134");
+    EXPECT_EQ(app->NoRation, 20);
+    EXPECT_EQ(dm->RatFichierCumulRation->NoRation, 20);
+    EXPECT_EQ(dm->RatFichierParamRation->NoRation, 20);
+}
+
+TEST_F(DmRationTest, NumberingTakesTheHighestPlusTen)
+{
+    ajouterRation();
+    ajouterRation();
+    ajouterRation();
+    // Ration 30 becomes 40: the next one is 50.
+    dm->Occupe = true;
+    ASSERT_TRUE(allerRation(30));
+    ASSERT_TRUE(dm->RatFichierRation->edit());
+    dm->RatFichierRation->fieldByName("RAT_NORAT").setAsInteger(40);
+    ASSERT_TRUE(dm->RatFichierRation->post());
+    dm->Occupe = false;
+    EXPECT_EQ(ajouterRation(), 50);
+    app->LibellesGroupes = {"Lot A"};
+    EXPECT_EQ(ajouterRation(), 60);
+    EXPECT_EQ(dm->RatFichierRation->fieldByName("RAT_GROUPLIBELLE").asString(), "Lot A");
+}
+
+TEST_F(DmRationTest, EveryTableFollowsTheCurrentRation)
+{
+    parametre(*courants, "TOT1", 80, 0, "1", 1);
+    parametre(*courants, "TOT2", 80, 0, "2", 2);
+    parametre(*courants, "R1", 50, 1, "7", 0);
+    parametre(*courants, "R2", 50, 1, "8", -1);
+    ajouterRation();
+    ligne(10);
+    ligne(20);
+    ajouterRation();
+    ligne(10);
+    calcul.noRations.clear();
+    fenetre.menus = 0;
+
+    ASSERT_TRUE(allerRation(10));
+    EXPECT_EQ(app->NoRation, 10);
+    EXPECT_EQ(calcul.noRations, std::vector<int>{10});
+    EXPECT_EQ(fenetre.menus, 1);
+    EXPECT_EQ(compter(*dm->RatFichierDetailRation), 2);
+    EXPECT_EQ(compter(*dm->RatFichierCumulRation), 2);
+    EXPECT_EQ(compter(*dm->RatFichierResultatRation), 1); // PAR_POS < 0 gives no row
+    for (auto* t : {dm->RatRes.get(), dm->RatMin.get(), dm->RatMax.get(), dm->RatState.get(), dm->RatCout.get()}) {
+        EXPECT_EQ(compter(*t), 1) << t->name();
+        EXPECT_EQ(t->fieldByName("CRA_NORAT").asInteger(), 10);
+    }
+    ASSERT_TRUE(allerRation(20));
+    EXPECT_EQ(compter(*dm->RatFichierDetailRation), 1);
+    EXPECT_EQ(dm->RatFichierDetailRation->fieldByName("DRA_NORAT").asInteger(), 20);
+    // Status text and cursor come back after the change.
+    ASSERT_FALSE(ui.statusTexts().empty());
+    EXPECT_EQ(ui.statusTexts().back().text, "");
+    EXPECT_FALSE(ui.busy());
+}
+
+TEST_F(DmRationTest, WhileBusyAChangeOnlyMovesTheNumbers)
+{
+    ajouterRation();
+    ligne(10);
+    ajouterRation();
+    calcul.noRations.clear();
+    fenetre.quantite = true;
+    fenetre.refresh = 0;
+    dm->Occupe = true;
+    ASSERT_TRUE(allerRation(10));
+    dm->Occupe = false;
+    EXPECT_EQ(app->NoRation, 10);
+    EXPECT_TRUE(calcul.noRations.empty());
+    EXPECT_EQ(fenetre.refresh, 0);
+    EXPECT_EQ(fenetre.layout, 0);
+    // The line filter reads the number at navigation time.
+    EXPECT_EQ(compter(*dm->RatFichierDetailRation), 1);
+}
+
+TEST_F(DmRationTest, RationZeroBecomesCurrentWithoutRefiltering)
+{
+    dm->Occupe = true;
+    ASSERT_TRUE(dm->RatFichierRation->append());
+    ASSERT_TRUE(dm->RatFichierRation->post());
+    dm->Occupe = false;
+    ASSERT_TRUE(dm->RatFichierRation->edit());
+    dm->RatFichierRation->fieldByName("RAT_NORAT").setAsInteger(0);
+    ASSERT_TRUE(dm->RatFichierRation->post());
+    calcul.noRations.clear();
+    dm->RatFichierRation->first();
+    EXPECT_EQ(app->NoRation, 0);
+    EXPECT_TRUE(calcul.noRations.empty());
+}
+
+TEST_F(DmRationTest, LineFilterByKind)
+{
+    ajouterRation();
+    ligne(10, 1);
+    ligne(20, 2, 0);
+    ligne(20, 2, 1);
+    ligne(30, 4);
+    ligne(30, 3);
+    ligne(40, 5);
+    ligne(40, 6);
+    ligne(40, 7);
+    ligne(0, 1);
+    const std::vector<std::pair<int, int>> normal = {{10, 1}, {20, 2}, {30, 4}, {40, 5}};
+    EXPECT_EQ(lignesVisibles(), normal);
+    dm->AfficherToutesLignes = true;
+    EXPECT_EQ(lignesVisibles().size(), 8u);
+    dm->AfficherToutesLignes = false;
+    EXPECT_EQ(lignesVisibles(), normal);
+}
+
+TEST_F(DmRationTest, NewLineDefaults)
+{
+    ajouterRation();
+    ligne(10);
+    auto& l = *dm->RatFichierDetailRation;
+    EXPECT_EQ(l.fieldByName("DRA_NORAT").asInteger(), 10);
+    EXPECT_TRUE(l.fieldByName("DRA_NOALI").isNull());
+    EXPECT_FALSE(l.fieldByName("DRA_CALC").asBoolean());
+    EXPECT_TRUE(l.fieldByName("DRA_OPTIPROTTAN").asBoolean());
+    EXPECT_EQ(l.fieldByName("DRA_OPTIVERSION").asString(), "0");
+    EXPECT_EQ(l.fieldByName("DRA_TYPE1LIGNE").asInteger(), 1);
+}
+
+TEST_F(DmRationTest, DeletionRenumbersKeepingSharedNumbers)
+{
+    ajouterRation();
+    ligne(10);
+    ligne(20);
+    ligne(30, 2, 0);
+    ligne(30, 2, 1);
+    ligne(30, 2, 2);
+    auto& l = *dm->RatFichierDetailRation;
+    ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(20))));
+    ASSERT_TRUE(l.remove());
+    EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 2}}));
+    dm->AfficherToutesLignes = true;
+    EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 2}, {20, 2}, {20, 2}}));
+    dm->AfficherToutesLignes = false;
+    EXPECT_FALSE(dm->Occupe);
+}
+
+TEST_F(DmRationTest, CancelledInsertRenumbers)
+{
+    ajouterRation();
+    ligne(10);
+    ligne(30);
+    ligne(40, 2, 0);
+    ligne(40, 2, 1);
+    auto& l = *dm->RatFichierDetailRation;
+    ASSERT_TRUE(l.append());
+    l.fieldByName("DRA_ORDRE").setAsInteger(20);
+    ASSERT_TRUE(l.cancel());
+    EXPECT_TRUE(app->AnnulationInsertionLigne);
+    EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 1}, {30, 2}}));
+    // The hidden alternative follows its head.
+    dm->AfficherToutesLignes = true;
+    EXPECT_EQ(lignesVisibles().back(), (std::pair<int, int>{30, 2}));
+    dm->AfficherToutesLignes = false;
+}
+
+TEST_F(DmRationTest, MixQuantityPropagatesAfterPost)
+{
+    ajouterRation();
+    struct L { int ordre; double pct; double pms; };
+    for (L x : {L{10, 50, 20}, L{20, 30, 50}, L{30, 20, 100}}) {
+        ligne(x.ordre, 1, 0, 100 + x.ordre);
+        auto& l = *dm->RatFichierDetailRation;
+        dm->Occupe = true;
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_NOMEL").setAsInteger(1);
+        l.fieldByName("DRA_PCTMEL").setAsFloat(x.pct);
+        l.fieldByName("DRA_PMS").setAsFloat(x.pms);
+        l.fieldByName("DRA_CALC").setAsBoolean(true);
+        ASSERT_TRUE(l.post());
+        dm->Occupe = false;
+    }
+    auto& l = *dm->RatFichierDetailRation;
+    ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+    ASSERT_TRUE(l.edit());
+    l.fieldByName("DRA_KGMB").setAsFloat(10);
+    ASSERT_TRUE(l.post());
+    struct E { int ordre; double kgmb; double kgms; bool calc; };
+    for (E e : {E{10, 10, 2, false}, E{20, 6, 3, false}, E{30, 4, 4, false}}) {
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(e.ordre))));
+        EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMB").asFloat(), e.kgmb) << e.ordre;
+        EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMS").asFloat(), e.kgms) << e.ordre;
+        EXPECT_EQ(l.fieldByName("DRA_CALC").asBoolean(), e.calc) << e.ordre;
+    }
+    EXPECT_FALSE(dm->MelangeAPropager);
+    EXPECT_FALSE(dm->PropagationMelange);
+    EXPECT_FALSE(dm->DecocherCalcul);
+    // The edit's pending recompute ran once the post was done.
+    EXPECT_FALSE(dm->RecalculEnAttente);
+    EXPECT_EQ(calcul.distributions, 1);
+}
+
+TEST_F(DmRationTest, CalculatedColumnsOfALine)
+{
+    ajouterRation();
+    ligne(10, 1, 0, 5);
+    auto& l = *dm->RatFichierDetailRation;
+    EXPECT_TRUE(l.fieldByName("DRA_BIOPH").isNull());
+    ASSERT_TRUE(l.edit());
+    dm->Occupe = true;
+    l.fieldByName("DRA_S").setAsFloat(0.2);
+    l.fieldByName("DRA_AGMONO").setAsFloat(3);
+    l.fieldByName("DRA_AGPOLY").setAsFloat(2);
+    l.fieldByName("DRA_AG").setAsFloat(10);
+    l.fieldByName("DRA_MATGRALIBRE").setAsFloat(50);
+    l.fieldByName("DRA_AMIDSOLUBLE").setAsFloat(0);
+    dm->Occupe = false;
+    ASSERT_TRUE(l.post());
+    EXPECT_DOUBLE_EQ(l.fieldByName("DRA_BIOPH").asFloat(), -12.5);
+    EXPECT_DOUBLE_EQ(l.fieldByName("DRA_AGINSATURES").asFloat(), 5);
+    EXPECT_DOUBLE_EQ(l.fieldByName("DRA_AGLIBRE").asFloat(), 50);
+    EXPECT_DOUBLE_EQ(l.fieldByName("DRA_AGPIL").asFloat(), 10);
+    EXPECT_DOUBLE_EQ(l.fieldByName("DRA_AGMIL").asFloat(), 15);
+    EXPECT_TRUE(l.fieldByName("DRA_AMIDSUCRE").isNull()); // sugar empty
+}
+
+TEST_F(DmRationTest, CurrencyFormats)
+{
+    struct Case { int decimales; const char* a; const char* b; } cases[] = {{0, "0", "0.00"}, {3, "0.000", "0.00000"}};
+    for (const auto& c : cases) {
+        app->Monnaie1.NbDecimales = c.decimales;
+        dm->AppliquerFormatsMonnaie();
+        EXPECT_EQ(dm->RatFichierDetailRation->fieldByName("DRA_OPTICOUTINT").displayFormat(), c.a);
+        EXPECT_EQ(dm->RatFichierDetailRation->fieldByName("DRA_OPTICOUTCONT").displayFormat(), c.b);
+        EXPECT_EQ(dm->RatCout->field(4).displayFormat(), c.b);
+    }
+}
+
+TEST_F(DmRationTest, PostingALineStampsTheRationAndRecomputesDistributionOnce)
+{
+    ajouterRation();
+    ligne(10, 1, 0, 5);
+    auto& l = *dm->RatFichierDetailRation;
+    auto& r = *dm->RatFichierRation;
+    ASSERT_TRUE(r.edit());
+    r.fieldByName("RAT_MODIF").setAsString("AUTRE");
+    ASSERT_TRUE(r.post());
+    const int actions = fenetre.actions;
+    ASSERT_TRUE(l.edit());
+    l.fieldByName("DRA_PMS").setAsFloat(25);
+    l.fieldByName("DRA_KGMS").setAsFloat(5);
+    ASSERT_TRUE(l.post());
+    EXPECT_EQ(r.fieldByName("RAT_MODIF").asString(), "DUPONT");
+    EXPECT_GT(fenetre.actions, actions);
+    EXPECT_EQ(calcul.distributions, 1);
+    EXPECT_FALSE(dm->RecalculEnAttente);
+    EXPECT_FALSE(dm->MiseAJourDistribution);
+}
+
+TEST_F(DmRationTest, LignesIdentiquesComparesFeedData)
+{
+    ajouterRation();
+    ligne(10, 1, 0, 7);
+    ligne(20, 1, 0, 7);
+    ligne(30, 1, 0, 8);
+    EXPECT_TRUE(dm->LignesIdentiques(10, 10, 10, 20));
+    EXPECT_FALSE(dm->LignesIdentiques(10, 10, 10, 30));
+    EXPECT_FALSE(dm->LignesIdentiques(10, 10, 10, 90));
+}
