@@ -2,11 +2,12 @@
 // Typed field readers and writers with the program's empty values:
 // 2147483647 in a number field and 0 in a date field mean "no value".
 
-namespace vx { class Field; }
+#include "core/ValeursVides.h"
+
 #include <string>
 #include <string_view>
 
-constexpr int ValeurVide = 2147483647;
+namespace vx { class Field; }
 
 double LireChampReel(const vx::Field& Champ);      // 2147483647 when null
 int LireChampEntier(const vx::Field& Champ);       // 2147483647 when null

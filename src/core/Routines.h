@@ -1,11 +1,9 @@
 #pragma once
 // Plain routines every subsystem calls: ini access, the message box, safe division,
 // currency formats and placeholders, file tests, feed category and type codes, mail.
-#include <string>
+#include "core/ValeursVides.h"
 
-// "No value" in a numeric field; 0 is "no value" in a date field.
-inline constexpr int ValeurVide = 2147483647;
-inline constexpr double DateVide = 0;
+#include <string>
 
 // Opens the ini file, reads one key (empty when absent), closes the file.
 std::string LireIni(const std::string& Fichier, const std::string& Section, const std::string& Cle);

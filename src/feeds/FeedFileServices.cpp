@@ -1,5 +1,6 @@
 #include "feeds/FeedFileServices.h"
 
+#include "calc/FeedValues.h"
 #include "core/RatApplication.h"
 #include "core/ResVersion.h"
 #include "core/Routines.h"
@@ -9,16 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-// The second-currency price of a currency-1 price, with the settings of the
-// application object (0 without one, or without a rate).
-double coutMonnaie1VersMonnaie2(double prix)
-{
-    if (!RatApp || RatApp->CoeffM1VersM2 == 0)
-        return 0.0;
-    const double parKg = RatApp->Monnaie1.NbKgPourPrix == 0 ? 0.0 : prix / RatApp->Monnaie1.NbKgPourPrix;
-    return parKg * RatApp->CoeffM1VersM2 * RatApp->Monnaie2.NbKgPourPrix;
-}
 
 FeedFileServices defaults()
 {
@@ -31,7 +22,7 @@ FeedFileServices defaults()
     };
     s.codeCategorieAliment = [](std::string_view t) { return CodeCategorieAliment(std::string(t)); };
     s.codeTypeAliment = [](std::string_view t) { return CodeTypeAliment(std::string(t)); };
-    s.coutMonnaie1VersMonnaie2 = coutMonnaie1VersMonnaie2;
+    s.coutMonnaie1VersMonnaie2 = [](double prix) { return CoutMonnaie1VersMonnaie2(prix); };
     s.dossierTemporaire = [] {
         if (RatApp)
             return DossierTemporaire();

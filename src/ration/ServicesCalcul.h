@@ -21,9 +21,5 @@ public:
     virtual void CalculAutoPA(vx::Dataset& Table) = 0;
 };
 
-// Cation-anion balance in mEq/kg; callers pass 0 for an empty input.
-double BilanCationAnion(double Na, double K, double Cl, double S);
-// A price per kilogram basis of currency 1 in currency 2, and back; 0 when the
-// rate or a basis makes the conversion impossible.
-double CoutMonnaie1VersMonnaie2(double Prix);
-double CoutMonnaie2VersMonnaie1(double Prix);
+// The stand-alone feed-value routines (cation-anion balance, currency conversion).
+#include "calc/FeedValues.h"
