@@ -60,6 +60,23 @@ public:
 // with its first button's result, so model code never finds no port.
 UiPort& ui();
 void setUi(UiPort* port);
+// The installed port, null when the silent one answers.
+UiPort* installedUi();
+// What the silent port answers: the result of the first (lowest) button bit,
+// OK for no buttons.
+int defaultAnswer(int buttons);
+
+// Installs a port for a scope and puts the previous one back.
+class ScopedUi {
+public:
+    explicit ScopedUi(UiPort& port) : m_previous(installedUi()) { setUi(&port); }
+    ~ScopedUi() { setUi(m_previous); }
+    ScopedUi(const ScopedUi&) = delete;
+    ScopedUi& operator=(const ScopedUi&) = delete;
+
+private:
+    UiPort* m_previous;
+};
 
 // Hourglass for a scope, restored however the scope ends.
 class BusyCursor {
