@@ -1,0 +1,88 @@
+#include "core/ParametresCache.h"
+
+#include "core/RatApplication.h"
+#include "ration/RatParametres.h"
+
+#include <charconv>
+
+TParametresCache::TParametresCache(std::string RepertoireData, Ouvreur ouvreur)
+    : m_repertoire(std::move(RepertoireData)), m_ouvreur(std::move(ouvreur))
+{
+}
+
+TParametresCache::~TParametresCache() = default;
+
+TRatParametres* TParametresCache::TrouverParametresTypeRation(int TypeRation) const
+{
+    for (const auto& t : m_tables)
+        if (t->TypeRation == TypeRation)
+            return t.get();
+    return nullptr;
+}
+
+std::unique_ptr<TRatParametres> TParametresCache::OuvrirParametresTypeRation(int TypeRation) const
+{
+    if (m_ouvreur)
+        return m_ouvreur(TypeRation);
+    auto table = std::make_unique<TRatParametres>();
+    table->RepertoireSource = m_repertoire;
+    table->TypeRation = TypeRation;
+    try {
+        table->open();
+        if (!table->LoadParametres())
+            return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return table;
+}
+
+bool TParametresCache::Choisir(int TypeRation, TRatParametres*& Courants, int& TypeCalcul)
+{
+    TRatParametres* table = TrouverParametresTypeRation(TypeRation);
+    if (!table) {
+        if (auto ouverte = OuvrirParametresTypeRation(TypeRation)) {
+            table = ouverte.get();
+            m_tables.push_back(std::move(ouverte));
+        } else if (m_tables.empty()) {
+            m_echecSansProduction = true;
+        }
+    }
+    Courants = table;
+    const std::string objectifs = GetParamField(table, "Objectifs", "PAR_FORMULE");
+    int type = 0;
+    const auto [p, ec] = std::from_chars(objectifs.data(), objectifs.data() + objectifs.size(), type);
+    if (objectifs.empty() || ec != std::errc() || p != objectifs.data() + objectifs.size())
+        return false;
+    TypeCalcul = type;
+    return true;
+}
+
+bool TParametresCache::SauverTout(std::vector<int>* Echecs)
+{
+    bool ok = true;
+    for (const auto& t : m_tables) {
+        t->ResetParamFilter();
+        if (t->recordCount() == 0)
+            continue;
+        if (!t->SaveParametres()) {
+            ok = false;
+            if (Echecs)
+                Echecs->push_back(t->TypeRation);
+        }
+    }
+    return ok;
+}
+
+TParametresCache* ParametresCache = nullptr;
+
+bool ChoisirParametresTypeRation(int TypeRation)
+{
+    if (!RatApp)
+        return false;
+    if (!ParametresCache) {
+        RatApp->ParametresCourants = nullptr;
+        return false;
+    }
+    return ParametresCache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The parameter-set cache: one loaded parameter table per production for the
+// whole run, so that moving between rations of already used productions reads
+// no file again. A production whose files fail to load is not cached, so the
+// next selection tries again.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TRatParametres;
+
+class TParametresCache {
+public:
+    // Opens and loads the table of a production; nothing on failure.
+    using Ouvreur = std::function<std::unique_ptr<TRatParametres>(int TypeRation)>;
+
+    // Tables are read from RepertoireData; a test may give its own opener.
+    explicit TParametresCache(std::string RepertoireData, Ouvreur ouvreur = {});
+    ~TParametresCache();
+    TParametresCache(const TParametresCache&) = delete;
+    TParametresCache& operator=(const TParametresCache&) = delete;
+
+    // The cached table of a production, or nothing.
+    TRatParametres* TrouverParametresTypeRation(int TypeRation) const;
+    // A new table of the production loaded from the data folder; nothing (and no
+    // message of its own) when the load fails.
+    std::unique_ptr<TRatParametres> OuvrirParametresTypeRation(int TypeRation) const;
+
+    // Makes a production current: the cached table (opened and cached on first
+    // use) goes to Courants, nothing when it cannot be opened. TypeCalcul takes
+    // the integer of the "Objectifs" formula; it keeps its previous value and
+    // the result is false when the table or the entry is missing or not an integer.
+    bool Choisir(int TypeRation, TRatParametres*& Courants, int& TypeCalcul);
+
+    // Saves every cached table that holds records; false when one failed (the
+    // others are still saved). Numbers of the failed productions in *Echecs.
+    bool SauverTout(std::vector<int>* Echecs = nullptr);
+
+    // True when a production failed to load while no production has loaded yet:
+    // no production can be used at all and the program body should end the run.
+    bool AucuneProductionUtilisable() const { return m_echecSansProduction && m_tables.empty(); }
+
+    int Count() const { return int(m_tables.size()); }
+    TRatParametres* Item(int i) const { return m_tables.at(std::size_t(i)).get(); }
+
+private:
+    std::string m_repertoire;
+    Ouvreur m_ouvreur;
+    std::vector<std::unique_ptr<TRatParametres>> m_tables;
+    bool m_echecSansProduction = false;
+};
+
+// The cache of the run, created and freed by the main window; nothing outside it.
+extern TParametresCache* ParametresCache;
+
+// Makes the production current for the program: RatApp.ParametresCourants and
+// RatApp.TypeCalcul through the cache (see TParametresCache::Choisir). False when
+// there is no cache, no table or no integer "Objectifs"; a calculation must not run then.
+bool ChoisirParametresTypeRation(int TypeRation);

@@ -1,0 +1,27 @@
+#pragma once
+// The total-row table (prefix CRA_): the total rows of each ration, and the
+// one-row-per-ration optimisation tables. It carries the current ration number
+// so that the calculation can filter it without the data module.
+#include "ration/MvrRatMemTable.h"
+
+#include <span>
+
+class TRatFichierCumulRation : public TMvrRatMemTable {
+public:
+    TRatFichierCumulRation();
+
+    // Current ration number, set by the data module at each change of ration.
+    int NoRation = 0;
+
+    // Installs the table's own ration filter for the rest of its life (the
+    // republished filter event is no longer called) and switches filtering on:
+    // rows of NoRation, and with AvecOrdre only those with CRA_ORDRE > 0.
+    void SetRationFilter(bool AvecOrdre);
+
+    // The 111 columns in their fixed order.
+    static std::span<const TFieldStruct> Fields();
+
+private:
+    vx::Field* m_noRat = nullptr;
+    vx::Field* m_ordre = nullptr;
+};

@@ -1,0 +1,146 @@
+// The parameter-set cache: one table per production, loaded once, retried
+// after a failure, and the calculation type from "Objectifs".
+#include "core/ParametresCache.h"
+
+#include "platform/ui/ScriptedUi.h"
+#include "ration/RatParametres.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// A table holding only an "Objectifs" entry (none when objectifs is null).
+std::unique_ptr<TRatParametres> table(int typeRation, const char* objectifs)
+{
+    auto t = std::make_unique<TRatParametres>();
+    t->TypeRation = typeRation;
+    t->open();
+    if (objectifs) {
+        t->append();
+        t->fieldByName("PAR_ID").setAsString("Objectifs");
+        t->fieldByName("PAR_FORMULE").setAsString(objectifs);
+        t->post();
+    }
+    return t;
+}
+
+struct CountingOpener {
+    std::map<int, int> calls;
+    std::map<int, const char*> objectifs; // productions that open, with their entry
+    std::map<int, bool> failNext;
+    TParametresCache::Ouvreur fn()
+    {
+        return [this](int typeRation) -> std::unique_ptr<TRatParametres> {
+            ++calls[typeRation];
+            if (failNext[typeRation] || !objectifs.count(typeRation)) {
+                failNext[typeRation] = false;
+                return nullptr;
+            }
+            return table(typeRation, objectifs[typeRation]);
+        };
+    }
+};
+
+TEST(ParametresCache, SecondSelectionReusesTheCachedTable)
+{
+    CountingOpener opener;
+    opener.objectifs = {{10020, "1"}, {20300, "3"}};
+    TParametresCache cache("unused/", opener.fn());
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+
+    EXPECT_TRUE(cache.Choisir(10020, courants, typeCalcul));
+    TRatParametres* first = courants;
+    EXPECT_EQ(typeCalcul, 1);
+    EXPECT_TRUE(cache.Choisir(20300, courants, typeCalcul));
+    EXPECT_EQ(typeCalcul, 3);
+    EXPECT_TRUE(cache.Choisir(10020, courants, typeCalcul));
+    EXPECT_EQ(courants, first);
+    EXPECT_EQ(typeCalcul, 1);
+    EXPECT_EQ(opener.calls[10020], 1);
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_EQ(cache.TrouverParametresTypeRation(20300)->TypeRation, 20300);
+    EXPECT_EQ(cache.TrouverParametresTypeRation(99), nullptr);
+}
+
+TEST(ParametresCache, FailedProductionIsNotCachedAndIsRetried)
+{
+    CountingOpener opener;
+    opener.objectifs = {{10020, "1"}, {10030, "2"}};
+    opener.failNext[10030] = true;
+    TParametresCache cache("unused/", opener.fn());
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+
+    ASSERT_TRUE(cache.Choisir(10020, courants, typeCalcul));
+    EXPECT_FALSE(cache.Choisir(10030, courants, typeCalcul));
+    EXPECT_EQ(courants, nullptr);
+    EXPECT_EQ(typeCalcul, 1); // keeps the previous production's type
+    EXPECT_FALSE(cache.AucuneProductionUtilisable());
+    EXPECT_TRUE(cache.Choisir(10030, courants, typeCalcul));
+    EXPECT_EQ(typeCalcul, 2);
+    EXPECT_EQ(opener.calls[10030], 2);
+}
+
+TEST(ParametresCache, CalculationTypeNeedsAnIntegerObjectifs)
+{
+    struct Case {
+        const char* objectifs;
+        bool ok;
+    };
+    const Case cases[] = {{"15", true}, {nullptr, false}, {"", false}, {"3.5", false}, {"deux", false},
+                          {"7 ", false}};
+    for (const auto& c : cases) {
+        CountingOpener opener;
+        opener.objectifs = {{1, c.objectifs}};
+        TParametresCache cache("unused/", opener.fn());
+        TRatParametres* courants = nullptr;
+        int typeCalcul = 4;
+        EXPECT_EQ(cache.Choisir(1, courants, typeCalcul), c.ok) << (c.objectifs ? c.objectifs : "none");
+        EXPECT_NE(courants, nullptr);
+        EXPECT_EQ(typeCalcul, c.ok ? 15 : 4);
+    }
+}
+
+TEST(ParametresCache, NoUsableProductionIsReportedToTheProgram)
+{
+    CountingOpener opener;
+    opener.objectifs = {{10020, "1"}};
+    TParametresCache cache("unused/", opener.fn());
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+    EXPECT_FALSE(cache.AucuneProductionUtilisable());
+    cache.Choisir(55555, courants, typeCalcul);
+    EXPECT_TRUE(cache.AucuneProductionUtilisable());
+    cache.Choisir(10020, courants, typeCalcul);
+    EXPECT_FALSE(cache.AucuneProductionUtilisable());
+}
+
+TEST(ParametresCache, OpensFromTheDataFolderAndSavesAtTheEnd)
+{
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped(ui);
+    TParametresCache cache(std::string(VELANTIX_TEST_DATA) + "/params/");
+    auto t = cache.OuvrirParametresTypeRation(10020);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(GetParamField(t.get(), "Objectifs", "PAR_FORMULE"), "1");
+    EXPECT_EQ(cache.OuvrirParametresTypeRation(42), nullptr);
+    EXPECT_EQ(ui.messages().size(), 1u); // the missing file, told by the table
+
+    // A table that cannot be written makes the end-of-run save report it.
+    TParametresCache broken(std::string(VELANTIX_TEST_DATA) + "/params/absent/", [](int n) {
+        auto t = table(n, "1");
+        t->RepertoireSource = std::string(VELANTIX_TEST_DATA) + "/params/absent/";
+        return t;
+    });
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+    broken.Choisir(10020, courants, typeCalcul);
+    std::vector<int> echecs;
+    EXPECT_FALSE(broken.SauverTout(&echecs));
+    EXPECT_EQ(echecs, std::vector<int>{10020});
+}
+
+} // namespace
