@@ -1,5 +1,6 @@
 #pragma once
 // Reader of the formula case files in tests/data/formulas (see the README there).
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -53,12 +54,12 @@ inline CaseFile load(const std::string& path)
                 Declaration d;
                 d.kind = std::string(kind, std::string(kind).size() - 1);
                 std::string rest = line.substr(d.kind.size() + 1);
-                const auto eq = rest.find(" = ");
+                const auto eq = rest.find(" =");
                 if (eq == std::string::npos) {
                     d.value = rest;
                 } else {
                     d.name = rest.substr(0, eq);
-                    d.value = rest.substr(eq + 3);
+                    d.value = rest.substr(std::min(rest.size(), eq + 3));
                 }
                 file.declarations.push_back(d);
                 goto next;
