@@ -1,12 +1,35 @@
+// The program entry: the Qt side of the user port, then the program body.
+#include "core/ProgramBody.h"
+#include "core/forms/FmChargement.h"
+#include "core/forms/QtStartupHost.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "platform/qt/QtUi.h"
+#include "platform/qt/SingleInstance.h"
+#include "platform/text/NumberFormat.h"
+#include "settings/forms/FmAcceuil.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velantix"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    vx::FormatSettings::initFromSystemLocale();
+
+    vx::qt::QtUi port;
+    port.setProgressFactory([] { return new TFmChargement; });
+    vx::ui::ScopedUi installed(port);
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+
+    QtStartupHost host;
+    host.wizard = [] { return ExecuterAccueil(); };
+    host.mainWindow = [args](vx::qt::SingleInstance& instance) -> QWidget* {
+        auto* fenetre = new TFmPrincipale(args);
+        QObject::connect(&instance, &vx::qt::SingleInstance::activated, fenetre,
+                         &TFmPrincipale::RecevoirActivation);
+        return fenetre;
+    };
+    return CorpsProgramme(args, host);
 }

@@ -1,0 +1,46 @@
+#include "core/forms/QtStartupHost.h"
+
+#include "platform/qt/SingleInstance.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+QtStartupHost::QtStartupHost() = default;
+QtStartupHost::~QtStartupHost() = default;
+
+bool QtStartupHost::acquireInstance(const std::string& name)
+{
+    m_instance = std::make_unique<vx::qt::SingleInstance>(QString::fromStdString(name));
+    return m_instance->acquire();
+}
+
+bool QtStartupHost::signalRunningInstance(const std::string& name)
+{
+    return vx::qt::SingleInstance(QString::fromStdString(name)).signalPrimary();
+}
+
+void QtStartupHost::setApplicationTitle(const std::string& title)
+{
+    QApplication::setApplicationName(QString::fromStdString(title));
+    QApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+int QtStartupHost::showWelcomeWizard()
+{
+    return wizard ? wizard() : 1;
+}
+
+int QtStartupHost::runMainWindow()
+{
+    if (!mainWindow || !m_instance)
+        return 1;
+    QPointer<QWidget> fenetre = mainWindow(*m_instance);
+    if (!fenetre)
+        return 1;
+    fenetre->setAttribute(Qt::WA_DeleteOnClose);
+    fenetre->showMaximized();
+    const int code = QApplication::exec();
+    delete fenetre.data();
+    return code;
+}

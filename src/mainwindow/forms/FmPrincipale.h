@@ -1,0 +1,52 @@
+#pragma once
+// The multiple-document main window. For now: its frame, status bar, the
+// hand-over from a second instance and the closing order.
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class QStatusBar;
+
+class TFmPrincipale : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFmPrincipale(std::vector<std::string> args, QWidget* parent = nullptr);
+    ~TFmPrincipale() override;
+
+    QMdiArea* ZoneClient = nullptr;
+    QStatusBar* sbPrincipale = nullptr;
+    // 1 between an activation and the show step it runs.
+    int Tag = 0;
+
+    QString Panel(int index) const;
+    void SetPanel(int index, const QString& texte);
+
+    // A second instance knocked: restore, come to the front, run the show step.
+    void RecevoirActivation();
+    // Takes the handed-over path (or the first argument) and opens it.
+    void FormShow();
+    // The last path the show step took, read or not (tests look at it).
+    const std::string& DernierChemin() const { return m_dernierChemin; }
+
+signals:
+    void cheminRecu(const QString& chemin);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void OpenClasseur(const std::string& chemin);
+
+    std::vector<std::string> m_args;
+    QLabel* m_panels[3] = {};
+    bool m_montre = false;
+    std::string m_dernierChemin;
+};
+
+// The one main window while it exists.
+extern TFmPrincipale* FmPrincipale;

@@ -1,0 +1,196 @@
+#include "platform/qt/QtUi.h"
+
+#include "platform/qt/ProgressWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace vx::qt {
+
+namespace {
+
+QString toQt(const std::string& s) { return QString::fromStdString(s); }
+
+QString caption(const std::string& title)
+{
+    if (!title.empty())
+        return toQt(title);
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Velantix") : name;
+}
+
+QMessageBox::Icon iconOf(int type)
+{
+    switch (type) {
+    case vx::ui::Warning: return QMessageBox::Warning;
+    case vx::ui::Error: return QMessageBox::Critical;
+    case vx::ui::Information: return QMessageBox::Information;
+    case vx::ui::Confirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The button bits, in the order the box shows them, with their results.
+// "All", "No to all" and "Yes to all" answer 8, 10 and 9 past the usual results.
+struct ButtonMap {
+    int bit;
+    QMessageBox::StandardButton qt;
+    int result;
+};
+constexpr ButtonMap kButtons[] = {
+    {vx::ui::ButtonYes, QMessageBox::Yes, vx::ui::ResultYes},
+    {vx::ui::ButtonNo, QMessageBox::No, vx::ui::ResultNo},
+    {vx::ui::ButtonOk, QMessageBox::Ok, vx::ui::ResultOk},
+    {vx::ui::ButtonCancel, QMessageBox::Cancel, vx::ui::ResultCancel},
+    {vx::ui::ButtonAbort, QMessageBox::Abort, vx::ui::ResultAbort},
+    {vx::ui::ButtonRetry, QMessageBox::Retry, vx::ui::ResultRetry},
+    {vx::ui::ButtonIgnore, QMessageBox::Ignore, vx::ui::ResultIgnore},
+    {vx::ui::ButtonAll, QMessageBox::SaveAll, 8},
+    {vx::ui::ButtonNoToAll, QMessageBox::NoToAll, 9},
+    {vx::ui::ButtonYesToAll, QMessageBox::YesToAll, 10},
+};
+
+} // namespace
+
+int QtUi::message(const std::string& text, int type, int buttons, const std::string& title)
+{
+    QMessageBox box(iconOf(type), caption(title), toQt(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox::StandardButtons set;
+    for (const ButtonMap& b : kButtons)
+        if (buttons & b.bit)
+            set |= b.qt;
+    if (!set)
+        set = QMessageBox::Ok;
+    box.setStandardButtons(set);
+    // The box is modal: the hourglass must not hide the question.
+    const bool wasBusy = m_busy;
+    if (wasBusy)
+        setBusy(false);
+    box.exec();
+    if (wasBusy)
+        setBusy(true);
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (const ButtonMap& b : kButtons)
+        if (b.qt == clicked)
+            return b.result;
+    // Closed without a button: Cancel when offered, else the only way out.
+    if (set & QMessageBox::Cancel)
+        return vx::ui::ResultCancel;
+    return (set & QMessageBox::Ok) ? vx::ui::ResultOk : vx::ui::ResultNone;
+}
+
+void QtUi::errorBox(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption({}), toQt(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void QtUi::setBusy(bool busy)
+{
+    // One global cursor, as the program expects: default means default.
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+void QtUi::setStatusText(int panel, const std::string& text)
+{
+    if (m_statusSink)
+        m_statusSink(panel, toQt(text));
+}
+
+void QtUi::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+ProgressWindow* QtUi::progressWindow() const
+{
+    return static_cast<ProgressWindow*>(m_progress.data());
+}
+
+void QtUi::progressShow(const std::string& captionText)
+{
+    if (!m_progress) {
+        if (!m_progressFactory)
+            return;
+        ProgressWindow* w = m_progressFactory();
+        if (!w)
+            return;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        m_progress = w;
+    }
+    ProgressWindow* w = progressWindow();
+    w->setLabel(toQt(captionText));
+    w->show();
+    w->raise();
+    w->repaint();
+}
+
+void QtUi::progressSet(int position)
+{
+    if (ProgressWindow* w = progressWindow())
+        w->setPosition(std::clamp(position, 0, 10000));
+}
+
+void QtUi::progressHide()
+{
+    if (m_progress)
+        m_progress->close();
+}
+
+QString QtUi::toQtFilter(const std::string& filter)
+{
+    const QStringList parts = toQt(filter).split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        if (!label.contains(u'('))
+            label += QStringLiteral(" (") + patterns + u')';
+        out << label;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+std::optional<std::string> runFileDialog(const vx::ui::FileDialogRequest& request, bool save)
+{
+    QFileDialog dialog(QApplication::activeWindow(), toQt(request.title), toQt(request.initialDirectory));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filter.empty())
+        dialog.setNameFilter(QtUi::toQtFilter(request.filter));
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(toQt(request.defaultExtension));
+    if (save && !request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.fileName.empty())
+        dialog.selectFile(toQt(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+} // namespace
+
+std::optional<std::string> QtUi::askOpenFile(const vx::ui::FileDialogRequest& request)
+{
+    return runFileDialog(request, false);
+}
+
+std::optional<std::string> QtUi::askSaveFile(const vx::ui::FileDialogRequest& request)
+{
+    return runFileDialog(request, true);
+}
+
+} // namespace vx::qt

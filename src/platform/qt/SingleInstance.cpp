@@ -1,0 +1,124 @@
+#include "platform/qt/SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace vx::qt {
+
+namespace {
+constexpr char kKnock[] = "ACTIVATE\n";
+constexpr char kAnswer[] = "OK\n";
+} // namespace
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent), m_name(name)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString SingleInstance::socketName(const QString& name)
+{
+    QString safe;
+    safe.reserve(name.size() + 12);
+    for (QChar c : name) {
+        const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                          || c == u'.' || c == u'-' || c == u'_';
+        safe.append(keep ? c : QChar(u'_'));
+    }
+    return safe + QStringLiteral("-u") + QString::number(::getuid());
+}
+
+QString SingleInstance::lockFilePath(const QString& name)
+{
+    return QDir::temp().filePath(socketName(name) + QStringLiteral(".lock"));
+}
+
+bool SingleInstance::acquire()
+{
+    if (m_primary)
+        return true;
+    m_lock = std::make_unique<QLockFile>(lockFilePath(m_name));
+    // Age alone never makes the lock stale; a dead owner does.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    m_primary = true;
+    const QString socket = socketName(m_name);
+    // We hold the lock, so a socket of that name is a leftover of a crash.
+    QLocalServer::removeServer(socket);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    if (!m_server->listen(socket))
+        qWarning("single instance: cannot listen on %s: %s", qPrintable(socket),
+                 qPrintable(m_server->errorString()));
+    return true;
+}
+
+void SingleInstance::onNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) {
+                // Anything but a short knock is not ours.
+                if (socket->bytesAvailable() > 64)
+                    socket->abort();
+                return;
+            }
+            const QByteArray line = socket->readLine(64);
+            if (line != kKnock) {
+                socket->abort();
+                return;
+            }
+            emit activated();
+            socket->write(kAnswer);
+            socket->flush();
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+bool SingleInstance::signalPrimary(int timeoutMs) const
+{
+    const QString socketNameText = socketName(m_name);
+    QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    // The running instance may hold the lock a moment before it listens.
+    for (;;) {
+        socket.connectToServer(socketNameText);
+        if (socket.waitForConnected(int(std::max<qint64>(1, std::min<qint64>(500, deadline.remainingTime())))))
+            break;
+        socket.abort();
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    socket.write(kKnock);
+    if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
+        return false;
+    QByteArray answer;
+    while (!answer.endsWith('\n') && answer.size() < 16) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+        answer += socket.readAll();
+    }
+    return answer == kAnswer;
+}
+
+} // namespace vx::qt

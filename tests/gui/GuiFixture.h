@@ -1,0 +1,41 @@
+#pragma once
+// A program folder of its own for window tests, with the application object,
+// the translation table and a scripted user port.
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "platform/ui/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+class GuiFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vxgui-XXXXXX";
+        m_root = std::string(::mkdtemp(pattern)) + "/";
+        std::filesystem::create_directories(m_root + "Data");
+        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Language.csv", m_root + "Data/Language.csv");
+        ::setenv("VELANTIX_PROGRAM_DIR", m_root.c_str(), 1);
+        CreerRatApp(m_root);
+        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
+    }
+    void TearDown() override
+    {
+        LibererRatApp();
+        LibererTraductor();
+        ::unsetenv("VELANTIX_PROGRAM_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(m_root + rel) << text; }
+    bool exists(const std::string& rel) const { return std::filesystem::exists(m_root + rel); }
+
+    std::string m_root;
+    vx::ui::ScriptedUi m_ui;
+    vx::ui::ScopedUi m_installed{m_ui};
+};

@@ -1,0 +1,82 @@
+#include "platform/qt/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using vx::qt::SingleInstance;
+
+namespace {
+
+QString uniqueName(const char* tag)
+{
+    return QStringLiteral("NomMutexVelantixTest%1 %2").arg(tag, QUuid::createUuid().toString(QUuid::Id128));
+}
+
+TEST(SingleInstance, SecondOfTheSameNameIsNotPrimaryButAnotherNameIs)
+{
+    const QString name = uniqueName("a");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.acquire());
+    SingleInstance sameName(name);
+    EXPECT_FALSE(sameName.acquire());
+    // Another product version has another name and runs beside it.
+    SingleInstance otherVersion(name + QStringLiteral("1.0.1 b0"));
+    EXPECT_TRUE(otherVersion.acquire());
+}
+
+TEST(SingleInstance, NamesAreSafeForSocketsAndFiles)
+{
+    const QString s = SingleInstance::socketName(QStringLiteral("NomMutexVelantix1.0.0 b0/x"));
+    EXPECT_TRUE(s.startsWith(QStringLiteral("NomMutexVelantix1.0.0_b0_x-u")));
+    EXPECT_FALSE(s.contains(u' '));
+}
+
+TEST(SingleInstance, ReleasedInstanceCanBeTakenAgain)
+{
+    const QString name = uniqueName("b");
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.acquire());
+    }
+    SingleInstance again(name);
+    EXPECT_TRUE(again.acquire());
+}
+
+TEST(SingleInstance, LeftoversOfACrashedInstanceDoNotBlock)
+{
+    const QString name = uniqueName("c");
+    // A lock file naming a process that no longer runs, and a socket file nobody listens on.
+    {
+        QFile lock(SingleInstance::lockFilePath(name));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("999999999\nvelantix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    {
+        QLocalServer ghost;
+        ASSERT_TRUE(ghost.listen(SingleInstance::socketName(name)));
+        // Closing normally removes the file; a crash would not, so put one back.
+    }
+    QFile socketFile(QDir::temp().filePath(SingleInstance::socketName(name)));
+    if (!socketFile.exists()) {
+        ASSERT_TRUE(socketFile.open(QIODevice::WriteOnly));
+        socketFile.close();
+    }
+    SingleInstance next(name);
+    ASSERT_TRUE(next.acquire());
+    QFile::remove(SingleInstance::lockFilePath(name));
+}
+
+TEST(SingleInstance, SignalWithoutARunningInstanceGivesUpInTime)
+{
+    SingleInstance lonely(uniqueName("d"));
+    EXPECT_FALSE(lonely.signalPrimary(300));
+}
+
+} // namespace
