@@ -1,0 +1,377 @@
+#include "calc/CalculRation.h"
+
+#include "calc/ExpressionParser.h"
+#include "calc/ParseCritere.h"
+#include "core/FieldAccess.h"
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "platform/text/NumberFormat.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierParamRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatFichierResultatRation.h"
+
+#include <algorithm>
+#include <array>
+
+TCalculRation* CalculRation = nullptr;
+
+namespace {
+
+int typeCalcul()
+{
+    return RatApp ? RatApp->TypeCalcul : 0;
+}
+
+bool commencePar(const std::string& nom, std::string_view prefixe)
+{
+    return nom.compare(0, prefixe.size(), prefixe) == 0;
+}
+
+double divisionSure(double a, double b)
+{
+    return b == 0 ? 0 : a / b;
+}
+
+// A numeric field as the program reads it: 2147483647 when it has no value.
+double lire(const vx::Dataset& table, std::string_view champ)
+{
+    return LireChampReel(table.fieldByName(champ));
+}
+
+bool estVide(double v)
+{
+    return v == ValeurVide;
+}
+
+// Searches the total-row table by key with its filter off, its display updates
+// suspended and its position kept; everything is put back on leaving, also on a throw.
+class CumulsLibres {
+public:
+    explicit CumulsLibres(vx::Dataset& table)
+        : m_table(table)
+        , m_signet(table.bookmark())
+        , m_filtre(table.filtered())
+    {
+        m_table.disableControls();
+        if (m_filtre)
+            m_table.setFiltered(false);
+    }
+    ~CumulsLibres()
+    {
+        try {
+            if (m_filtre)
+                m_table.setFiltered(true);
+            if (m_signet)
+                m_table.gotoBookmark(m_signet);
+        } catch (...) {
+        }
+        m_table.enableControls();
+    }
+    CumulsLibres(const CumulsLibres&) = delete;
+    CumulsLibres& operator=(const CumulsLibres&) = delete;
+
+private:
+    vx::Dataset& m_table;
+    vx::Bookmark m_signet;
+    bool m_filtre;
+};
+
+} // namespace
+
+TCalculRation::TCalculRation()
+    : Critere(std::make_unique<TParseCritere>())
+{
+    Critere->OnVariable = [this](const std::string& Nom, double& Valeur) { return ResoudreVariable(Nom, Valeur); };
+    CoefficientsNeutres = false;
+    ChampsQuantites = {"RA_KGMS", "RA_KGMB"};
+    ChampsPMS = {"RA_PMS"};
+    ChampsValeurs = {"RA_UEL",   "RA_UEB",   "RA_UEM",    "RA_UFL",    "RA_UFV",   "RA_PDIN",  "RA_PDIE",
+                     "RA_PDIA",  "RA_COUT1", "RA_COUT2",  "RA_COUT3",  "RA_PR",    "RA_AGE",   "RA_IT3",
+                     "RA_C160",  "RA_C181",  "RA_C182",   "RA_C183",   "RA_AGMIL", "RA_AGPIL", "RA_AGLIBRE",
+                     "RA_CATOT", "RA_CADIG", "RA_PTOT",   "RA_PDIG",   "RA_KTOT",  "RA_KDIG",  "RA_MGTOT",
+                     "RA_MGDIG", "RA_NATOT", "RA_NADIG",  "RA_S",      "RA_CLTOT", "RA_CLDIG", "RA_BIOPH",
+                     "RA_ZN",    "RA_CU",    "RA_SE",     "RA_I",      "RA_CO",    "RA_MN",    "RA_FE",
+                     "RA_MO",    "RA_PA",    "RA_PT",     "RA_PTM",    "RA_VITA",  "RA_VITB1", "RA_VITD",
+                     "RA_VITE"};
+    for (int i = 1; i <= 15; ++i)
+        ChampsValeurs.push_back("RA_VAL" + std::to_string(i));
+    ChampsComposition = {"RA_IFIB",   "RA_LC",       "RA_CELLBRUTE", "RA_NDF",         "RA_LIGNINE",
+                         "RA_PECTINES", "RA_AG",     "RA_AGMONO",    "RA_AGSATURE",    "RA_AGPOLY",
+                         "RA_MATGRA", "RA_AGV",      "RA_AMIDRUMEN", "RA_SUCRE",       "RA_AMIDINTES",
+                         "RA_AMIDSOLUBLE", "RA_AMIDTOT", "RA_MAT",   "RA_MM"};
+    ChampsAcidesAmines = {"RA_LYSDI", "RA_METDI", "RA_PHEDI", "RA_HISDI", "RA_LEUDI", "RA_THRDI", "RA_ARGDI"};
+    ChampsMatGraLibre = {"RA_MATGRALIBRE"};
+    NoRation = -1;
+}
+
+TCalculRation::~TCalculRation() = default;
+
+void TCalculRation::SetTables(TRatFichierRation* Rations, TRatFichierCumulRation* Cumuls,
+                              TRatFichierDetailRation* Lignes, TRatFichierResultatRation* Resultats,
+                              TRatFichierParamRation* ParamRation)
+{
+    RatFichierRation = Rations;
+    RatFichierCumulRation = Cumuls;
+    RatFichierDetailRation = Lignes;
+    RatFichierResultatRation = Resultats;
+    RatFichierParamRation = ParamRation;
+}
+
+bool TCalculRation::EstTypeVacheLaitiere()
+{
+    const int t = typeCalcul();
+    return t == 1 || t == 2;
+}
+
+bool TCalculRation::EstTypeRation1()
+{
+    return typeCalcul() == 1;
+}
+
+bool TCalculRation::EstTypeCroissance()
+{
+    const int t = typeCalcul();
+    return t == 3 || t == 4 || t == 15;
+}
+
+bool TCalculRation::EstTypeRation5ou6()
+{
+    const int t = typeCalcul();
+    return t == 5 || t == 6;
+}
+
+bool TCalculRation::EstTypeCaprin()
+{
+    const int t = typeCalcul();
+    return t == 7 || t == 8;
+}
+
+bool TCalculRation::EstTypeRation9a14()
+{
+    const int t = typeCalcul();
+    return t >= 9 && t <= 14;
+}
+
+int TCalculRation::GenreLigne() const
+{
+    // Empty values count 0 here.
+    const vx::Dataset& l = *RatFichierDetailRation;
+    auto v = [&](const char* champ) { return l.fieldByName(champ).asFloat(); };
+    if (v("DRA_UEL") + v("DRA_UEB") + v("DRA_UEM") != 0)
+        return 1;
+    if (v("DRA_PDIN") + v("DRA_PDIE") + v("DRA_UFL") + v("DRA_UFV") != 0)
+        return 2;
+    if (v("DRA_PDIG") + v("DRA_CADIG") != 0)
+        return 16;
+    return 32;
+}
+
+double TCalculRation::UEMoyenFourrage() const
+{
+    const GroupeCalcul& g = Groupes[0];
+    const double u = divisionSure(TotalFourrages.UE + g.QteMS * g.UE, TotalFourrages.MS + g.QteMS);
+    return std::min(u, 1.15);
+}
+
+bool TCalculRation::LireCumul(const char* Code, const std::string& Champ, double& Valeur)
+{
+    vx::Dataset& c = *RatFichierCumulRation;
+    const vx::Field& champ = c.fieldByName(Champ); // an unknown field is a data error
+    const std::array<vx::Variant, 2> cle{vx::Variant(std::int32_t(RatApp->NoRation)), vx::Variant(Code)};
+    if (!c.locate("CRA_NORAT;CRA_NOMCUMUL", cle))
+        return false;
+    Valeur = LireChampReel(champ);
+    if (estVide(Valeur)) {
+        Valeur = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TCalculRation::LireResultat(const char* Code, bool ParNumero, double& Valeur)
+{
+    vx::Dataset& r = *RatFichierResultatRation;
+    bool trouve;
+    if (ParNumero) {
+        const std::array<vx::Variant, 2> cle{vx::Variant(std::int32_t(RatApp->NoRation)), vx::Variant(Code)};
+        trouve = r.locate("RES_NORAT;RES_LIBELLE", cle);
+    } else {
+        trouve = r.locate("RES_LIBELLE", vx::Variant(Code));
+    }
+    if (!trouve)
+        return false;
+    Valeur = lire(r, "RES_VALEUR");
+    if (estVide(Valeur)) {
+        Valeur = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur)
+{
+    Valeur = 0;
+    if (!RatApp || !RatFichierRation || !RatFichierDetailRation || !Critere->Parametres() || !RatFichierCumulRation)
+        return false;
+    std::string Nom = NomDonne;
+    for (char& ch : Nom)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    CumulsLibres cumuls(*RatFichierCumulRation);
+    const bool enCalcul = RatApp->CalculEnCours;
+    if (Nom == "LAIT" && !enCalcul)
+        Nom = "LAIT_PERMIS_PDI";
+
+    auto reste = [&](std::size_t n) { return Nom.substr(n); };
+    if (commencePar(Nom, "OBJECTIF_")) {
+        Valeur = lire(*RatFichierRation, "RAT_" + reste(9));
+        if (estVide(Valeur)) {
+            Valeur = 0;
+            return false;
+        }
+        return true;
+    }
+    if (commencePar(Nom, "CUMUL_JOUR_"))
+        return LireCumul("1", "CRA_" + reste(11), Valeur);
+    if (commencePar(Nom, "CUMUL_KGMS_"))
+        return LireCumul("0", "CRA_" + reste(11), Valeur);
+    if (commencePar(Nom, "RECOM_JOUR_"))
+        return LireCumul("3", "CRA_" + reste(11), Valeur);
+    if (commencePar(Nom, "RECOM_KGMS_"))
+        return LireCumul("2", "CRA_" + reste(11), Valeur);
+    if (Nom == "LAIT") {
+        // An empty milk yield counts as none typed.
+        const double lait = RatFichierRation->fieldByName("RAT_PRODLAIT").asFloat();
+        Valeur = lait != 0 ? lait : LaitPermis;
+        return true;
+    }
+    if (Nom == "PM") {
+        const double poids = lire(*RatFichierRation, "RAT_PDSVIF");
+        if (estVide(poids))
+            return false;
+        Valeur = FloatPower(poids, 0.75);
+        return true;
+    }
+    if (commencePar(Nom, "COUV")) {
+        if (CoefficientsNeutres) {
+            Valeur = 1;
+            return true;
+        }
+        Valeur = vx::strToInt(RatFichierParamRation->GetParamValue(Nom + "_", 110)) / 100.0;
+        return true;
+    }
+    if (commencePar(Nom, "ENV_")) {
+        const std::string v = CoefficientsNeutres ? std::string() : RatFichierParamRation->GetParamValue(Nom, 400);
+        Valeur = v.empty() ? 1 : vx::strToFloat(v) / 100;
+        return true;
+    }
+    if (commencePar(Nom, "TO_NUM_")) {
+        const std::string v = RatFichierParamRation->GetParamValue(reste(7), 140);
+        if (v.empty())
+            return true;
+        std::string texte = Traductor ? Traductor->TraduireTexte(v) : v;
+        const char sep = vx::FormatSettings::decimalSeparator();
+        std::replace(texte.begin(), texte.end(), '.', sep);
+        Valeur = vx::strToFloat(texte);
+        return true;
+    }
+
+    const GroupeCalcul* g = Groupes;
+    if (Nom == "TAUXCC") {
+        double conc = TotalConcentres.MS, total = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
+        for (int i = 0; i <= 7; ++i) {
+            total += g[i].QteMS;
+            if (i >= 1 && i <= 4)
+                conc += g[i].QteMS;
+        }
+        Valeur = divisionSure(conc, total);
+        return true;
+    }
+    if (Nom == "UEMOYENFOURRAGE") {
+        Valeur = UEMoyenFourrage();
+        return true;
+    }
+    if (Nom == "COEF_MS_TO_UE") {
+        Valeur = UEMoyenFourrage();
+        if (Valeur == 0)
+            Valeur = 1;
+        return true;
+    }
+    if (Nom == "APPORTS_UF" || Nom == "APPORTS_PDIN") {
+        const bool uf = Nom == "APPORTS_UF";
+        auto par = [uf](const auto& x) { return uf ? x.UF : x.PDIN; };
+        Valeur = par(TotalFourrages) + par(TotalConcentres) + par(TotalAutres) + par(g[0]) * g[0].QteMS;
+        for (int i = 1; i <= 7; ++i)
+            Valeur += par(g[i]) * g[i].QteMB;
+        return true;
+    }
+    if (Nom == "DEF") {
+        Valeur = divisionSure(g[0].UF * g[0].QteMS + TotalFourrages.UF, g[0].UE * g[0].QteMS + TotalFourrages.UE);
+        return true;
+    }
+    if (Nom == "RECO_UF")
+        return LireCumul("3", "CRA_UFL", Valeur);
+    if (Nom == "BESOINS_PDI_JOUR")
+        return LireCumul("3", "CRA_PDIE", Valeur);
+    if (Nom == "APPORTS_PDI_LIM_JOUR") {
+        vx::Dataset& c = *RatFichierCumulRation;
+        const std::array<vx::Variant, 2> cle{vx::Variant(std::int32_t(RatApp->NoRation)), vx::Variant("1")};
+        if (!c.locate("CRA_NORAT;CRA_NOMCUMUL", cle))
+            return false;
+        const double pdin = lire(c, "CRA_PDIN"), pdie = lire(c, "CRA_PDIE");
+        Valeur = pdie >= pdin ? pdin : pdie;
+        if (estVide(Valeur)) {
+            Valeur = 0;
+            return false;
+        }
+        return true;
+    }
+    if (Nom == "LAIT_PERMIS_PDI")
+        return LireResultat("7", true, Valeur);
+    if (Nom == "LAIT_PERMIS_UF") {
+        if (!enCalcul)
+            return false;
+        Valeur = LaitPermisUF;
+        return true;
+    }
+    if (Nom == "GMQ_PERMIS")
+        return LireResultat("3", false, Valeur);
+    if (Nom == "APPORTS_MS_FOUR")
+        return LireResultat("10", false, Valeur);
+    if (Nom == "APPORTS_MB_CONC")
+        return LireResultat("11", false, Valeur);
+    if (Nom == "APPORTS_MS")
+        return LireResultat("1", false, Valeur);
+    if (Nom == "APPORTS_MS_SS_MINERAUX") {
+        Valeur = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
+        for (int i = 0; i <= 4; ++i)
+            Valeur += g[i].QteMS;
+        return true;
+    }
+    return false;
+}
+
+void TCalculRation::ViderCumuls()
+{
+    vx::Dataset& c = *RatFichierCumulRation;
+    std::vector<vx::Field*> champs;
+    for (const auto* liste : {&ChampsQuantites, &ChampsPMS, &ChampsValeurs, &ChampsComposition,
+                              &ChampsAcidesAmines, &ChampsMatGraLibre})
+        for (const std::string& nom : *liste)
+            champs.push_back(&c.fieldByName("C" + nom));
+    c.disableControls();
+    try {
+        for (c.first(); !c.eof(); c.next()) {
+            c.edit();
+            for (vx::Field* f : champs)
+                f->clear();
+            c.post();
+        }
+    } catch (...) {
+        c.enableControls();
+        throw;
+    }
+    c.enableControls();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The calculation engine: one instance, created by the main window, holding the
+// formula front-end, the five workbook tables of the current workbook, the
+// per-calculation state and the answers to the variables formulas name.
+#include "calc/CalculRationTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TParseCritere;
+class TRatFichierRation;
+class TRatFichierCumulRation;
+class TRatFichierDetailRation;
+class TRatFichierResultatRation;
+class TRatFichierParamRation;
+
+// Where the checks put the input focus on a refused input (the quantities screen
+// implements it; without one nothing is focused).
+class IFocusSaisieRation {
+public:
+    virtual ~IFocusSaisieRation() = default;
+    virtual void FocaliserChamp(const std::string& NomChamp) = 0;
+};
+
+class TCalculRation {
+public:
+    TCalculRation();
+    ~TCalculRation();
+    TCalculRation(const TCalculRation&) = delete;
+    TCalculRation& operator=(const TCalculRation&) = delete;
+
+    vx::Bookmark SignetLigne;
+    // Field-name suffixes: "C" + name is the total-row field, "D" + name the line field.
+    std::vector<std::string> ChampsQuantites;
+    std::vector<std::string> ChampsPMS;
+    std::vector<std::string> ChampsValeurs;
+    std::vector<std::string> ChampsComposition;
+    std::vector<std::string> ChampsAcidesAmines;
+    std::vector<std::string> ChampsMatGraLibre;
+    std::unique_ptr<TParseCritere> Critere;
+    int NoRation = -1;
+
+    // The ration data module's tables, not owned; set once after creation. A
+    // variable is answered only when all are set.
+    void SetTables(TRatFichierRation* Rations, TRatFichierCumulRation* Cumuls, TRatFichierDetailRation* Lignes,
+                   TRatFichierResultatRation* Resultats, TRatFichierParamRation* ParamRation);
+    TRatFichierRation* RatFichierRation = nullptr;
+    TRatFichierCumulRation* RatFichierCumulRation = nullptr;
+    TRatFichierDetailRation* RatFichierDetailRation = nullptr;
+    TRatFichierResultatRation* RatFichierResultatRation = nullptr;
+    TRatFichierParamRation* RatFichierParamRation = nullptr;
+
+    std::string ChampUE; // "RA_" + the production's fill unit, e.g. "RA_UEL"
+    std::string ChampUF; // "RA_" + the production's energy unit, e.g. "RA_UFL"
+    double LaitPermis = 0;
+    double LaitPermisUF = 0;
+    double GMQPermis = 0;
+    bool LaitSaisi = false;
+    TotalLignes TotalFourrages;
+    TotalLignes TotalConcentres;
+    TotalLignes TotalAutres;
+    TotalLignes TotalRation;
+    GroupeCalcul Groupes[10];
+    bool CoefficientsNeutres = false;
+    IFocusSaisieRation* Focus = nullptr;
+
+    // Families of the current calculation type (RatApp's TypeCalcul).
+    static bool EstTypeVacheLaitiere();
+    static bool EstTypeRation1();
+    static bool EstTypeCroissance();
+    static bool EstTypeRation5ou6();
+    static bool EstTypeCaprin();
+    static bool EstTypeRation9a14();
+
+    // Kind of the current line of the line table from its values: 1 forage,
+    // 2 concentrate, 16 mineral, 32 other.
+    int GenreLigne() const;
+
+    // The front-end's variable handler. False (value 0) for a name it cannot answer.
+    // Throws vx::DatasetError for an unknown field and vx::ConversionError for a
+    // per-ration parameter that is not a number; the total-row table is put back first.
+    bool ResoudreVariable(const std::string& Nom, double& Valeur);
+    // Clears, on every total row of the current ration, the fields of the six lists.
+    void ViderCumuls();
+    // Mean fill value per kg of forage dry matter, at most 1.15.
+    double UEMoyenFourrage() const;
+
+    // Checks of the animal inputs; sets ChampUE, ChampUF and the front-end's table.
+    bool VerifierSaisieRation();
+    // The input checks, then the feed lines and the mix totals.
+    bool VerifierRation(bool VueOptimisation);
+
+private:
+    bool LireCumul(const char* Code, const std::string& Champ, double& Valeur);
+    bool LireResultat(const char* Code, bool ParNumero, double& Valeur);
+};
+
+// The engine of the main window; nothing outside it.
+extern TCalculRation* CalculRation;

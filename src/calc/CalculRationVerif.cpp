@@ -1,0 +1,167 @@
+// Checks before a calculation: animal inputs within their bounds, mandatory inputs
+// present, feed lines carrying the values the calculation needs, mixes totalling 100 %.
+#include "calc/CalculRation.h"
+
+#include "calc/ParseCritere.h"
+#include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
+#include "platform/text/NumberFormat.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatParametres.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int MessageErreur = 1;
+constexpr int BoutonOk = 4;
+const char* const SautDeLigne = "\r\n";
+
+std::string traduire(int id)
+{
+    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+}
+
+void erreur(const std::string& texte)
+{
+    AfficherMessage(texte, MessageErreur, BoutonOk);
+}
+
+// A bound as the parameter rows hold it; empty (or not a number) counts as 0.
+double borne(const std::string& texte)
+{
+    double v = 0;
+    return vx::tryStrToFloatAnySeparator(texte, v) ? v : 0;
+}
+
+struct FiltreParametres {
+    TRatParametres& p;
+    ~FiltreParametres() { p.ResetParamFilter(); }
+};
+
+} // namespace
+
+bool TCalculRation::VerifierSaisieRation()
+{
+    TRatFichierRation& rations = *RatFichierRation;
+    if (rations.state() == vx::DatasetState::Edit)
+        rations.post();
+    TRatParametres* p = RatApp->ParametresCourants;
+    Critere->SetParametres(p);
+    ChampUE = "RA_" + GetParamField(p, "TypeUE", "PAR_FORMULE");
+    ChampUF = "RA_" + GetParamField(p, "TypeUF", "PAR_FORMULE");
+    if (!p)
+        return true;
+
+    p->SetParamFilter(true, false, 120, "PAR_POS");
+    FiltreParametres remise{*p};
+    for (; !p->eof(); p->next()) {
+        if (p->fieldByName("PAR_LARG").asInteger() < 0)
+            continue;
+        const std::string id = p->fieldByName("PAR_ID").asString();
+        const std::string nomChamp = "RAT" + id.substr(std::min<std::size_t>(3, id.size()));
+        const vx::Field& champ = rations.fieldByName(nomChamp);
+        const auto& saisie = RatApp->ChampsSaisieRation;
+        const auto pos = std::find(saisie.begin(), saisie.end(), nomChamp);
+        const std::string libelle =
+            pos != saisie.end() ? traduire(301000 + int(pos - saisie.begin())) : champ.displayLabel();
+        if (!champ.asString().empty()) {
+            const std::string min = p->fieldByName("PAR_MIN").asString();
+            const std::string max = p->fieldByName("PAR_MAX").asString();
+            const double valeur = champ.asFloat();
+            if (borne(min) > valeur || valeur > borne(max)) {
+                erreur(traduire(100088) + SautDeLigne + libelle + SautDeLigne + traduire(100089) + " " + min
+                       + " - " + max);
+                if (Focus)
+                    Focus->FocaliserChamp(nomChamp);
+                return false;
+            }
+        } else if (p->fieldByName("PAR_FORMULE").asString() == "Obligatoire") {
+            erreur(traduire(100087) + SautDeLigne + libelle);
+            if (Focus)
+                Focus->FocaliserChamp(nomChamp);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TCalculRation::VerifierRation(bool VueOptimisation)
+{
+    if (!VerifierSaisieRation())
+        return false;
+    TRatFichierDetailRation& lignes = *RatFichierDetailRation;
+    if (lignes.state() == vx::DatasetState::Edit)
+        lignes.post();
+    double totauxMelanges[5] = {0, 0, 0, 0, 0};
+    static const char* const champsCroissance[] = {
+        "DRA_PMS",   "DRA_PDIN",  "DRA_PDIE",  "DRA_CATOT", "DRA_CADIG", "DRA_PTOT", "DRA_PDIG",  "DRA_MGTOT",
+        "DRA_MGDIG", "DRA_NATOT", "DRA_NADIG", "DRA_KTOT",  "DRA_KDIG",  "DRA_CLTOT", "DRA_CLDIG"};
+    const int t = RatApp->TypeCalcul;
+    const int nbChamps = (t == 3 || t == 4 || t == 15) ? 15 : 9;
+    const std::string champUE = "D" + ChampUE;
+    const std::string champUF = "D" + ChampUF;
+
+    bool resultat = true;
+    lignes.disableControls();
+    const vx::Bookmark signet = lignes.bookmark();
+    auto message = [&](const vx::Field& manquant) {
+        std::string detail = lignes.fieldByName("DRA_NOM").asString() + " - " + manquant.displayLabel();
+        std::replace(detail.begin(), detail.end(), '\r', ' ');
+        erreur(traduire(100087) + SautDeLigne + detail);
+    };
+    try {
+        for (lignes.first(); !lignes.eof(); lignes.next()) {
+            const vx::Field& noAli = lignes.fieldByName("DRA_NOALI");
+            const int genre = lignes.fieldByName("DRA_TYPE1LIGNE").asInteger();
+            const bool aliment = !noAli.isNull() && noAli.asInteger() != 0;
+            if (!aliment && genre != 5 && !(genre == 4 && !VueOptimisation))
+                continue;
+            const vx::Field& ue = lignes.fieldByName(champUE);
+            if (GenreLigne() == 1 && (ue.isNull() || ue.asFloat() == 0)) {
+                message(ue);
+                resultat = false;
+                break;
+            }
+            const vx::Field& uf = lignes.fieldByName(champUF);
+            if (uf.isNull()) {
+                message(uf);
+                resultat = false;
+                break;
+            }
+            for (int i = 0; i < nbChamps; ++i) {
+                const vx::Field& f = lignes.fieldByName(champsCroissance[i]);
+                if (f.isNull()) {
+                    message(f);
+                    resultat = false;
+                    break;
+                }
+            }
+            // Only mixes 1 to 5 exist.
+            const int melange = lignes.fieldByName("DRA_NOMEL").asInteger();
+            if (melange >= 1 && melange <= 5)
+                totauxMelanges[melange - 1] += lignes.fieldByName("DRA_PCTMEL").asFloat();
+        }
+        for (int n = 1; n <= 5; ++n) {
+            // Rounded so that shares summing to exactly 99.5 or 100.5 on paper pass.
+            const double total = vx::roundHalfEven(totauxMelanges[n - 1], 6);
+            if (total > 0 && (total < 99.5 || total > 100.5)) {
+                erreur(traduire(100092) + " " + std::to_string(n) + " " + traduire(100093) + " "
+                       + vx::formatFloat("0.00", total) + "%");
+                resultat = false;
+            }
+        }
+    } catch (...) {
+        if (signet)
+            lignes.gotoBookmark(signet);
+        lignes.enableControls();
+        throw;
+    }
+    if (signet)
+        lignes.gotoBookmark(signet);
+    lignes.enableControls();
+    return resultat;
+}
