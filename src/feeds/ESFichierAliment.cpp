@@ -146,40 +146,22 @@ bool TESFichierAliment::ouvrirFichierAliment(const std::string& name, std::strin
         content = std::move(bytes);
         return true;
     }
-    // An archive: its first entry alone is extracted, under its bare name, into the
-    // temporary folder; nothing else is ever written.
-    std::string extracted, why;
-    if (!vx::zip::extractFirstEntry(name, feedFileServices().dossierTemporaire(), extracted, &why)) {
+    // An archive: its first entry alone is taken, decompressed straight into
+    // memory, so nothing is written anywhere; NomFichierTemp still names where
+    // the copy would lie in the temporary folder.
+    std::string entry, why;
+    if (!vx::zip::readFirstEntry(bytes, content, &entry, &why)) {
         m_erreur = name + ": " + why;
         return false;
     }
-    m_extracted = extracted;
-    NomFichierTemp = extracted;
-    if (!readWholeFile(extracted, content)) {
-        m_erreur = "cannot read " + extracted;
-        return false;
-    }
+    NomFichierTemp = (fs::path(feedFileServices().dossierTemporaire()) / entry).string();
     return true;
-}
-
-void TESFichierAliment::fermerFichierAliment()
-{
-    if (!m_extracted.empty()) {
-        std::error_code ec;
-        fs::remove(m_extracted, ec);
-        m_extracted.clear();
-    }
 }
 
 bool TESFichierAliment::chargerFichier(TRatFichierAliment& table, const std::string& name, EnteteAliment& header,
                                        BlocAliment& block, std::string& password, int part, bool checkBuild,
                                        bool allowExpert, bool manufacturer)
 {
-    // The extracted copy goes on every path, failed or not.
-    struct Closer {
-        TESFichierAliment* self;
-        ~Closer() { self->fermerFichierAliment(); }
-    } closer{this};
     const FeedFileServices& s = feedFileServices();
 
     std::string content;
@@ -343,7 +325,8 @@ bool TESFichierAliment::ecrireFichier(const std::string& name, EnteteAliment& he
     const std::string building = name + ".tmp";
     std::string why;
     std::error_code ec;
-    if (!vx::zip::createSingleEntryArchive(building, NomFichierTemp, bareName(name), &why)) {
+    // The archive is compressed from the bytes in memory: reading the copy back would only cost time.
+    if (!vx::zip::createSingleEntryArchiveFromMemory(building, bytes, bareName(name), &why)) {
         m_erreur = name + ": " + why;
         fs::remove(building, ec);
         return false;

@@ -49,8 +49,6 @@ private:
                         BlocAliment& block, std::string& password, int part, bool checkBuild,
                         bool allowExpert, bool manufacturer);
     bool ouvrirFichierAliment(const std::string& name, std::string& content);
-    void fermerFichierAliment();
 
     std::string m_erreur;
-    std::string m_extracted; // the copy extracted into the temporary folder, removed on close
 };

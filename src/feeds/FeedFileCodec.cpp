@@ -54,14 +54,17 @@ FeedReadStatus readFeedRecords(std::string_view file, const FeedLayout& layout, 
         previous = n;
         if (!feedBelongsToPart(layout, part, n))
             continue;
-        FeedRow row;
+        // Decoded in place: a row is large, a move per row would show.
+        FeedRow& row = read.emplace_back();
         if (!decodeFeedRecord(layout, rec, row))
             return FeedReadStatus::Truncated;
-        if (layout.hasOptimisation && !allowExpert && !row.text(feedfield::OPTIUNITE).empty())
+        if (layout.hasOptimisation && !allowExpert && !row.textView(feedfield::OPTIUNITE).empty())
             return FeedReadStatus::ExpertFeed;
-        read.push_back(std::move(row));
     }
-    rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    if (rows.empty())
+        rows.swap(read);
+    else
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return FeedReadStatus::Ok;
 }
 

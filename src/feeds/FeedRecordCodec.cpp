@@ -29,6 +29,13 @@ std::string FeedRow::text(int field) const
     return {};
 }
 
+std::string_view FeedRow::textView(int field) const
+{
+    if (auto p = std::get_if<std::string>(&values[field]))
+        return *p;
+    return {};
+}
+
 bool FeedRow::boolean(int field) const
 {
     if (auto p = std::get_if<bool>(&values[field]))
@@ -75,7 +82,8 @@ bool decodeFeedRecord(const FeedLayout& layout, std::string_view record, FeedRow
     if (record.size() < static_cast<std::size_t>(layout.recordSize))
         return false;
     vx::bin::RecordReader r(record.substr(0, layout.recordSize));
-    row = FeedRow{};
+    row.values.fill(FeedValue{});
+    row.assigned.reset();
     bool starchSum = false, minIncSign = false;
     for (const FeedLayoutCell& c : layout.cells) {
         const FeedFieldInfo& info = feedField(c.field);

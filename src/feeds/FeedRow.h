@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 using FeedValue = std::variant<std::monostate, std::int32_t, double, std::string, bool>;
@@ -21,6 +22,7 @@ struct FeedRow {
     std::int32_t integer(int field) const;                   // 0 when empty
     double number(int field) const;                          // 0 when empty
     std::string text(int field) const;                       // "" when empty
+    std::string_view textView(int field) const;              // "" when empty, no copy
     bool boolean(int field) const;                           // false when empty
     void set(int field, FeedValue v)
     {

@@ -1,5 +1,6 @@
 #include "FeedFixtures.h"
 
+#include "platform/zip/Deflate.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,42 @@ TEST_F(ZipContainer, OneEntryDeflatedAtLevelNineRoundTrips)
     ASSERT_TRUE(vx::zip::extractFirstEntry(path("out.ali"), path("Tmp"), extracted));
     EXPECT_EQ(extracted, path("Tmp/Feeds.ali"));
     EXPECT_EQ(fixtures::readFile(extracted), content);
+}
+
+// Large entries are deflated in blocks on several threads and joined into one
+// stream: whatever the size around the block boundaries, the entry reads back
+// whole with its CRC checked, and the archive is the same however it was built.
+TEST_F(ZipContainer, EntriesOfEverySizeAroundTheDeflateBlocksRoundTrip)
+{
+    constexpr std::size_t block = vx::zip::kDeflateBlock;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), block - 1, block, block + 1, 3 * block + 777}) {
+        std::string content(size, '\0');
+        // Records with text that repeats across block boundaries, and noise.
+        std::uint32_t x = 12345;
+        for (std::size_t i = 0; i < size; ++i) {
+            x = x * 1103515245u + 12345u;
+            content[i] = (i % 1856) < 40 ? char('A' + (i % 1856) % 26) : ((i % 7) == 0 ? char(x >> 24) : '\0');
+        }
+        ASSERT_TRUE(vx::zip::createSingleEntryArchiveFromMemory(path("m.ali"), content, "m.ali")) << size;
+        const std::string archive = fixtures::readFile(path("m.ali"));
+        std::string back, name, why;
+        ASSERT_TRUE(vx::zip::readFirstEntry(archive, back, &name, &why)) << size << " " << why;
+        EXPECT_EQ(name, "m.ali");
+        EXPECT_TRUE(back == content) << size;
+
+        // The entry holds its sizes and CRC as zip tools check them.
+        int err = 0;
+        zip_t* za = zip_open(path("m.ali").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        ASSERT_NE(za, nullptr) << size;
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        EXPECT_EQ(st.size, size);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        zip_discard(za);
+
+        const vx::zip::Deflated twice = vx::zip::deflateRaw(content, 9);
+        EXPECT_TRUE(twice.data == vx::zip::deflateRaw(content, 9).data) << size;
+    }
 }
 
 // Whatever name the archive gives its entry, it lands in the folder asked for.

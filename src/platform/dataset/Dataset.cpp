@@ -59,14 +59,15 @@ void Dataset::setFieldDefs(std::span<const FieldDef> defs)
     std::vector<std::unique_ptr<Field>> fields;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
     int cells = 0, texts = 0;
-    bool calc = false;
+    std::vector<const Field*> calc;
     for (const auto& def : defs) {
         std::string name = def.name ? def.name : "";
         if (name.empty() || index.count(name))
             throw DatasetError("empty or duplicate field name '" + name + "'");
         auto f = std::make_unique<Field>(*this, int(fields.size()), def);
         f->m_slot = def.type == FieldType::String ? texts++ : cells++;
-        calc = calc || def.kind == FieldKind::Calculated;
+        if (def.kind == FieldKind::Calculated)
+            calc.push_back(f.get());
         index.emplace(name, int(fields.size()));
         fields.push_back(std::move(f));
     }
@@ -74,7 +75,7 @@ void Dataset::setFieldDefs(std::span<const FieldDef> defs)
     m_fieldIndex = std::move(index);
     m_d->cellCount = cells;
     m_d->textCount = texts;
-    m_d->hasCalcFields = calc;
+    m_d->calcFields = std::move(calc);
     m_d->sort.clear();
     m_sortText.clear();
     m_d->indexField = -1;
@@ -240,6 +241,54 @@ void Dataset::emptyTable()
     m_eof = m_bof = true;
     changed();
     notify(DataChange::Dataset);
+}
+
+namespace {
+
+// Characters of a UTF-8 text: every byte that does not continue a character.
+std::size_t charCount(const std::string& s)
+{
+    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+void Dataset::storeFieldValues(std::span<const std::pair<int, Variant>> values)
+{
+    if (!isEditing())
+        throw DatasetError("table " + m_name + " is not in edit or insert state");
+    if (values.empty())
+        return;
+    const Field* last = nullptr;
+    try {
+        for (const auto& [index, v] : values) {
+            Field& f = field(index);
+            if (f.kind() == FieldKind::Calculated || f.m_onValidate || f.m_onChange)
+                throw DatasetError("field " + f.name() + " of " + m_name + " needs its setters");
+            bool fits = v.isNull();
+            switch (f.type()) {
+            case FieldType::Integer: fits = fits || v.isInteger(); break;
+            case FieldType::Float:
+            case FieldType::DateTime: fits = fits || v.isFloat(); break;
+            case FieldType::Boolean: fits = fits || v.isBoolean(); break;
+            case FieldType::String:
+                fits = fits || (v.isString() && charCount(v.string()) <= std::size_t(f.size()));
+                break;
+            }
+            if (!fits)
+                throw DatasetError("value of another type for " + f.name() + " of " + m_name);
+            detail::storeValue(*m_d->buffer, f, v);
+            last = &f;
+        }
+    } catch (...) {
+        if (last) {
+            calculate(m_d->buffer.get());
+            notify(DataChange::Field, last);
+        }
+        throw;
+    }
+    calculate(m_d->buffer.get());
+    notify(DataChange::Field, last);
 }
 
 bool Dataset::append()
@@ -474,11 +523,11 @@ bool Dataset::remove()
 
 void Dataset::calculate(Record* r)
 {
-    if (!r || !m_d->hasCalcFields)
+    if (!r || m_d->calcFields.empty())
         return;
-    for (const auto& f : m_fields)
-        if (f->kind() == FieldKind::Calculated)
-            detail::storeValue(*r, *f, Variant());
+    // Runs on every field write: walk the calculated columns only.
+    for (const Field* f : m_d->calcFields)
+        detail::storeValue(*r, *f, Variant());
     if (!onCalcFields)
         return;
     StateSwitch sw(m_state, m_d->evalRecord, DatasetState::CalcFields, r);

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -90,6 +91,14 @@ public:
     bool cancel();
     bool remove(); // the old platform's Delete; in insert state it cancels
     bool checkBrowseMode() { return !isEditing() || post(); }
+
+    // A fast path for loaders filling the record being inserted or edited: stores
+    // the values as they stand, then computes the calculated fields and tells the
+    // observers once, instead of after every write. Each value must be null or of
+    // its field's type (a text within the field's size), and its field a data field
+    // with no validator and no change handler; write any other field through its
+    // setters. Throws DatasetError on misuse, leaving the values before it stored.
+    void storeFieldValues(std::span<const std::pair<int, Variant>> values);
 
     // Navigation over the current view (filter and sort applied).
     bool first();

@@ -72,7 +72,7 @@ struct Dataset::Impl {
     std::uint64_t nextSeq = 1;
     int cellCount = 0;
     int textCount = 0;
-    bool hasCalcFields = false;
+    std::vector<const Field*> calcFields; // emptied before each calculation
 
     detail::Record* current = nullptr;
     std::unique_ptr<detail::Record> buffer; // edit or insert buffer

@@ -1,8 +1,15 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/fs/Files.h"
+#include "platform/zip/Deflate.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <zip.h>
 
 namespace vx::zip {
@@ -25,7 +32,7 @@ struct EntryCloser {
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 // Opens entry 0 and reports its bare name.
-Entry openFirstEntry(zip_t* za, std::string& bare, std::string* error)
+Entry openFirstEntry(zip_t* za, std::string& bare, std::string* error, std::size_t* sizeHint = nullptr)
 {
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count <= 0) {
@@ -44,6 +51,9 @@ Entry openFirstEntry(zip_t* za, std::string& bare, std::string* error)
         setError(error, "the archive's first entry is too large");
         return nullptr;
     }
+    // Only a hint for reserving: the read itself still stops at kMaxEntrySize.
+    if (sizeHint && (st.valid & ZIP_STAT_SIZE))
+        *sizeHint = static_cast<std::size_t>(st.size);
     Entry f(zip_fopen_index(za, 0, 0));
     if (!f)
         setError(error, std::string("cannot open the archive's first entry: ") + zip_strerror(za));
@@ -152,10 +162,13 @@ bool readFirstEntry(std::string_view archiveBytes, std::string& content, std::st
     }
     zip_error_fini(&ze);
     std::string bare;
-    Entry f = openFirstEntry(za.get(), bare, error);
+    std::size_t sizeHint = 0;
+    Entry f = openFirstEntry(za.get(), bare, error, &sizeHint);
     if (!f)
         return false;
     std::string out;
+    // The stored size is not trusted beyond what deflate can expand the archive to.
+    out.reserve(std::min(sizeHint, archiveBytes.size() * 1032));
     if (!pump(f.get(), [&](const char* d, std::size_t n) { out.append(d, n); return true; }, error))
         return false;
     content = std::move(out);
@@ -164,23 +177,96 @@ bool readFirstEntry(std::string_view archiveBytes, std::string& content, std::st
     return true;
 }
 
+namespace {
+
+// Hands libzip an entry deflated already, with its sizes and CRC, so that
+// zip_close copies it as it stands instead of compressing it once more.
+struct PrecompressedEntry {
+    const Deflated* deflated;
+    std::uint64_t size;
+    std::time_t mtime;
+    std::size_t pos = 0;
+    zip_error_t error;
+};
+
+zip_int64_t precompressedSource(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* e = static_cast<PrecompressedEntry*>(user);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        e->pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::size_t n = std::min<std::size_t>(len, e->deflated->data.size() - e->pos);
+        std::memcpy(data, e->deflated->data.data() + e->pos, n);
+        e->pos += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (len < sizeof(zip_stat_t))
+            return -1;
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+        st->size = e->size;
+        st->comp_size = e->deflated->data.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = e->deflated->crc32;
+        st->mtime = e->mtime;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&e->error, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&e->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
 bool createSingleEntryArchive(const std::string& archivePath, const std::string& sourcePath,
                               const std::string& entryName, std::string* error)
+{
+    const std::optional<std::string> content = vx::fs::readFile(sourcePath);
+    if (!content) {
+        setError(error, "cannot read " + sourcePath);
+        return false;
+    }
+    return createSingleEntryArchiveFromMemory(archivePath, *content, entryName, error);
+}
+
+bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::string_view content,
+                                        const std::string& entryName, std::string* error)
 {
     const std::string bare = bareEntryName(entryName);
     if (bare.empty()) {
         setError(error, "no usable entry name");
         return false;
     }
+    const Deflated deflated = deflateRaw(content, 9);
+    PrecompressedEntry entry{&deflated, content.size(), std::time(nullptr), 0, {}};
+    zip_error_init(&entry.error);
+    struct ErrorFini {
+        zip_error_t& e;
+        ~ErrorFini() { zip_error_fini(&e); }
+    } fini{entry.error};
+
     int code = 0;
     zip_t* za = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
         setError(error, "cannot create " + archivePath);
         return false;
     }
-    zip_source_t* src = zip_source_file(za, sourcePath.c_str(), 0, -1);
+    zip_source_t* src = zip_source_function(za, precompressedSource, &entry);
     if (!src) {
-        setError(error, std::string("cannot read ") + sourcePath + ": " + zip_strerror(za));
+        setError(error, std::string("cannot prepare the entry: ") + zip_strerror(za));
         zip_discard(za);
         return false;
     }
@@ -188,11 +274,6 @@ bool createSingleEntryArchive(const std::string& archivePath, const std::string&
     if (idx < 0) {
         zip_source_free(src);
         setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
-        zip_discard(za);
-        return false;
-    }
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 9) != 0) {
-        setError(error, std::string("cannot set the compression: ") + zip_strerror(za));
         zip_discard(za);
         return false;
     }

@@ -35,5 +35,8 @@ bool readFirstEntry(std::string_view archiveBytes, std::string& content,
 // entryName (reduced to its bare name), deflated at level 9.
 bool createSingleEntryArchive(const std::string& archivePath, const std::string& sourcePath,
                               const std::string& entryName, std::string* error = nullptr);
+// The same with the entry's content in memory.
+bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::string_view content,
+                                        const std::string& entryName, std::string* error = nullptr);
 
 } // namespace vx::zip
