@@ -464,3 +464,31 @@ TEST_F(FeedFile, ManufacturerSaveWritesEveryFeed)
 }
 
 } // namespace
+
+namespace {
+
+// A field with a validator is written through the typed writers, after the
+// fields before it; the others go in runs. Both give the same record.
+TEST(FeedTableRows, FieldsWithHandlersSeeTheFieldsBeforeThem)
+{
+    TRatFichierAliment t;
+    t.open();
+    std::vector<std::string> seen;
+    t.field(feedfield::PMS).setOnValidate([&](vx::Field& f) {
+        seen.push_back(f.dataset().field(feedfield::NOM).asString() + "|" + (f.isNull() ? "null" : std::to_string(f.asFloat())));
+    });
+    FeedRow row = fixtures::sampleFeed(12, "Orge");
+    row.set(feedfield::PMS, 87.5);
+    ASSERT_TRUE(appendFeedRow(t, row));
+    // The typed writer clears, then sets: the validator runs twice, the name already stored.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Orge|null", "Orge|87.500000"}));
+    t.field(feedfield::PMS).setOnValidate({});
+
+    t.first();
+    const FeedRow back = feedRowFromTable(t);
+    EXPECT_EQ(back.integer(feedfield::NO), 12);
+    EXPECT_EQ(back.text(feedfield::NOM), "Orge");
+    EXPECT_DOUBLE_EQ(back.number(feedfield::PMS), 87.5);
+}
+
+} // namespace
