@@ -78,7 +78,13 @@ std::string buildFeedFile(const EnteteAliment& header, const BlocAliment& block,
     b.setRecordCount(static_cast<std::int32_t>(rows.size()));
     const auto written = b.toWrite();
     out.append(reinterpret_cast<const char*>(written.data()), written.size());
-    for (const FeedRow* row : rows)
-        out += encodeFeedRecord(layout, *row);
+    // The records are encoded in place, the buffer zero-filled once.
+    const std::size_t size = static_cast<std::size_t>(layout.recordSize);
+    std::size_t at = out.size();
+    out.resize(at + rows.size() * size, '\0');
+    for (const FeedRow* row : rows) {
+        encodeFeedRecordInto(layout, *row, reinterpret_cast<unsigned char*>(out.data() + at));
+        at += size;
+    }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "platform/binary/RecordCodec.h"
 #include "platform/text/Cp1252.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::int32_t FeedRow::integer(int field) const
@@ -45,6 +46,14 @@ bool FeedRow::boolean(int field) const
 
 namespace {
 
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 FeedValue storedValue(const FeedFieldInfo& info, const FeedLayoutCell& c, vx::bin::RecordReader& r)
 {
     switch (info.type) {
@@ -69,6 +78,8 @@ FeedValue storedValue(const FeedFieldInfo& info, const FeedLayoutCell& c, vx::bi
         std::string raw = r.shortString(c.offset, c.capacity);
         if (info.size > 0 && raw.size() > static_cast<std::size_t>(info.size))
             raw.resize(static_cast<std::size_t>(info.size));
+        if (isAscii(raw))
+            return raw;
         return vx::cp1252ToUtf8(raw);
     }
     }
@@ -142,7 +153,13 @@ bool decodeFeedRecord(const FeedLayout& layout, std::string_view record, FeedRow
 std::string encodeFeedRecord(const FeedLayout& layout, const FeedRow& row)
 {
     std::string record(static_cast<std::size_t>(layout.recordSize), '\0');
-    vx::bin::RecordWriter w(record);
+    encodeFeedRecordInto(layout, row, reinterpret_cast<unsigned char*>(record.data()));
+    return record;
+}
+
+void encodeFeedRecordInto(const FeedLayout& layout, const FeedRow& row, unsigned char* record)
+{
+    vx::bin::RecordWriter w(record, static_cast<std::size_t>(layout.recordSize));
     for (const FeedLayoutCell& c : layout.cells) {
         if (c.kind != FeedCellKind::Stored && c.kind != FeedCellKind::Ignored
             && c.kind != FeedCellKind::MinIncAbsolute)
@@ -164,10 +181,15 @@ std::string encodeFeedRecord(const FeedLayout& layout, const FeedRow& row)
             w.boolean(c.offset, row.boolean(c.field));
             break;
         case FeedFieldType::Text:
-            w.shortString(c.offset, c.capacity,
-                          vx::utf8ToCp1252(vx::truncateToChars(row.text(c.field), c.capacity)));
+        {
+            const std::string_view t = row.textView(c.field);
+            // Plain ASCII is the same in both encodings: no conversion to run.
+            if (isAscii(t))
+                w.shortString(c.offset, c.capacity, t.substr(0, std::min<std::size_t>(t.size(), c.capacity)));
+            else
+                w.shortString(c.offset, c.capacity, vx::utf8ToCp1252(vx::truncateToChars(t, c.capacity)));
             break;
         }
+        }
     }
-    return record;
 }

@@ -24,3 +24,5 @@ bool decodeFeedRecord(const FeedLayout& layout, std::string_view record, FeedRow
 // Empty numbers are written as 2147483647, empty Booleans as 0, texts cut to
 // their slot.
 std::string encodeFeedRecord(const FeedLayout& layout, const FeedRow& row);
+// The same into recordSize bytes at record, zero-filled by the caller.
+void encodeFeedRecordInto(const FeedLayout& layout, const FeedRow& row, unsigned char* record);

@@ -13,16 +13,19 @@ FeedRow feedRowFromTable(const vx::Dataset& table)
 {
     FeedRow row;
     for (std::size_t i = 0; i < kFeedFieldCount; ++i) {
-        const vx::Field& f = table.field(int(i));
-        if (f.isNull()) {
+        // One read of the value per field: the typed readers would each fetch it again.
+        vx::Variant v = table.field(int(i)).value();
+        if (v.isNull()) {
             row.set(int(i), {});
             continue;
         }
         switch (feedField(i).type) {
-        case FeedFieldType::Integer: row.set(int(i), f.asInteger()); break;
-        case FeedFieldType::Float: row.set(int(i), f.asFloat()); break;
-        case FeedFieldType::Boolean: row.set(int(i), f.asBoolean()); break;
-        case FeedFieldType::Text: row.set(int(i), LireChampTexte(f)); break;
+        case FeedFieldType::Integer: row.set(int(i), v.isInteger() ? v.integer() : table.field(int(i)).asInteger()); break;
+        case FeedFieldType::Float: row.set(int(i), v.isFloat() ? v.number() : table.field(int(i)).asFloat()); break;
+        case FeedFieldType::Boolean: row.set(int(i), v.isBoolean() ? v.boolean() : table.field(int(i)).asBoolean()); break;
+        case FeedFieldType::Text:
+            row.set(int(i), v.isString() ? std::string(v.string()) : LireChampTexte(table.field(int(i))));
+            break;
         }
     }
     return row;
