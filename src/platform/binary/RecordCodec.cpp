@@ -109,7 +109,8 @@ void RecordWriter::shortString(std::size_t offset, std::size_t capacity, std::st
     }
     const std::size_t n = std::min(raw.size(), capacity);
     m_data[offset] = static_cast<unsigned char>(n);
-    std::memcpy(m_data + offset + 1, raw.data(), n);
+    if (n > 0) // an empty view may hold no pointer at all
+        std::memcpy(m_data + offset + 1, raw.data(), n);
     std::memset(m_data + offset + 1 + n, 0, capacity - n);
 }
 
