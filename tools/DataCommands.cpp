@@ -10,30 +10,13 @@
 #include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
+#include "ConsoleUi.h"
 
 #include <cstdio>
 #include <optional>
 #include <sstream>
 
 namespace {
-
-class QuietUi : public vx::ui::UiPort {
-public:
-    int message(const std::string& text, int, int buttons, const std::string&) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return vx::ui::defaultAnswer(buttons);
-    }
-    void errorBox(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void setBusy(bool) override {}
-    void setStatusText(int, const std::string&) override {}
-    void processEvents() override {}
-    void progressShow(const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
-};
 
 std::vector<std::string> splitTabs(const std::string& line)
 {
@@ -71,7 +54,7 @@ int feedsFromTable(const std::vector<std::string>& args)
         std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
         return 1;
     }
-    QuietUi console;
+    vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     // The file description is a translated text: take the table of the source tree.
     if (!Traductor && vx::fs::fileExists("data/Data/Language.csv"))
