@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ struct Classeur {
         for (vx::Dataset* t : all())
             t->open();
     }
-    std::initializer_list<vx::Dataset*> all()
+    std::vector<vx::Dataset*> all()
     {
         return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
     }
