@@ -334,8 +334,12 @@ TLpStatus LpSimplex(TLpModel& m, bool store)
             for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
                 m.col(p).Eligible = true;
         }
-        const bool paced = m.BasisChanges >= 50 && m.now() - m.LastRefactorTime > 3 * m.RefactorDuration;
-        if (paced || m.Eta.count() >= m.Eta.Capacity) {
+        // Refactorise by work, not by time, so that a run replays the same pivots:
+        // once the update etas outweigh a fresh factor, every solve pays more for them
+        // than a refactorisation costs.
+        const int64_t updates = m.Eta.totalEntries() - m.FactorEntries;
+        if (m.BasisChanges >= 50 || (m.BasisChanges >= 10 && updates > m.FactorEntries) ||
+            m.Eta.count() >= m.Eta.Capacity) {
             if (!LpRefactor(m))
                 return TLpStatus::ModelError;
         }
