@@ -334,7 +334,24 @@ void LpClear(TLpModel& m)
 
 void LpFree(TLpModel& m)
 {
-    LpClear(m);
+    // What LpClear resets, without building the empty tables it would leave.
+    if (m.Ready) {
+        m.IterationCount = 0;
+        m.RefactorCount = 0;
+        m.InfeasibleCount = 0;
+        m.InfeasibilitySum = 0;
+        m.ObjectiveBound[0] = 1e30;
+        m.ObjectiveBound[1] = -1e30;
+        m.Unbounded = m.StopRequest = m.HasFreeColumns = false;
+        m.PerturbState = 0;
+        std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+        m.ObjectiveRow.clear();
+        m.RhsSetName.clear();
+        m.RangeSetName.clear();
+        m.BoundSetName.clear();
+        m.ModelError.clear();
+        m.RejectedColumns.clear();
+    }
     m.Params = TLpParamList{};
     m.ColumnPtrs.clear();
     m.ColumnHash.clear();
