@@ -36,4 +36,42 @@ TEST(LpHost, BuiltInHostUsesTheUserInterfacePort)
     LpFree(lp);
 }
 
+// A clock that runs a minute per reading: refactorisation follows the work done,
+// so a slow machine takes the same pivots as a fast one.
+class RacingClock final : public TLpClock {
+public:
+    double t = 0;
+    double now() override { return t += 60; }
+};
+
+TEST(LpHost, PivotsDoNotDependOnTheClock)
+{
+    struct Run {
+        TLpStatus status;
+        int32_t iterations, refactors;
+        std::vector<double> activity;
+    };
+    auto solve = [](TLpClock* clock, uint64_t seed) {
+        lpgen::Rng g(seed);
+        TLpModel lp;
+        lp.Clock = clock;
+        lpgen::build(lp, lpgen::optimisation(g));
+        LpPrepare(lp);
+        Run r{LpSolve(lp), lp.IterationCount, lp.RefactorCount, {}};
+        for (int32_t p = 1; p <= lp.ColumnCount; ++p)
+            r.activity.push_back(lp.col(p).Activity);
+        LpFree(lp);
+        return r;
+    };
+    RacingClock racing;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        const Run a = solve(nullptr, seed), b = solve(&racing, seed);
+        EXPECT_EQ(a.status, b.status) << seed;
+        EXPECT_EQ(a.iterations, b.iterations) << seed;
+        EXPECT_EQ(a.refactors, b.refactors) << seed;
+        EXPECT_GT(a.refactors, 2) << seed;
+        EXPECT_EQ(a.activity, b.activity) << seed;
+    }
+}
+
 } // namespace
