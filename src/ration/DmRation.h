@@ -169,7 +169,6 @@ private:
     bool m_echecFamille = false;
     bool m_marqueChangement = false; // a copy of the parameters changed the ration
 
-<<<<<<< HEAD
 public:
     // Workbook operations
     bool OuvrirClasseur();
@@ -189,7 +188,7 @@ public:
 private:
     struct TablesClasseur TablesDuClasseur();
     std::string m_nomDialogueClasseur; // the workbook save dialog keeps its last name
-=======
+
     // Ration-level edits and copies
 public:
     // The quantities screen's line grid as the clipboard reads it.
@@ -240,7 +239,6 @@ private:
     void CopierVersPressePapiers();
     void CouperLigne(int Ordre);
     bool AllerLigneApres(int Ordre);
->>>>>>> editions
 };
 
 // The one module, created by the main window.
