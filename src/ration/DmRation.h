@@ -189,8 +189,8 @@ private:
     struct TablesClasseur TablesDuClasseur();
     std::string m_nomDialogueClasseur; // the workbook save dialog keeps its last name
 
-    // Ration-level edits and copies
 public:
+    // Ration-level edits and copies
     // The quantities screen's line grid as the clipboard reads it.
     class IGrilleLignes {
     public:
