@@ -59,6 +59,8 @@ protected:
         DmRationTest::SetUp();
         CreerTraductor(std::string(VELANTIX_DATA_DIR) + "/Data/", LangueFrancais);
         app->CoeffM1VersM2 = 2.5;
+        app->Monnaie1.NbKgPourPrix = 1000;
+        app->Monnaie2.NbKgPourPrix = 1000;
         dm->Occupe = true; // the load quiets the module's handlers
         for (auto* t : tables())
             t->setFiltered(false);
