@@ -21,6 +21,8 @@ const std::array<const char*, 8> AnciensLibellesCumul = {
 
 bool FluxClasseurAncien::Lire(std::size_t Taille, std::string_view& Enregistrement)
 {
+    if (Source)
+        return Source(Taille, Enregistrement);
     if (Position > Octets.size() || Taille > Octets.size() - Position)
         return false;
     Enregistrement = Octets.substr(Position, Taille);

@@ -13,10 +13,12 @@
 namespace vx { class Dataset; }
 struct DispositionAncienne;
 
-// The binary content of an open workbook and the read position.
+// Where the records come from: the binary content of an open workbook and the
+// read position, or a source that hands out the next record of a given size.
 struct FluxClasseurAncien {
     std::string_view Octets;
     std::size_t Position = 0;
+    std::function<bool(std::size_t Taille, std::string_view& Enregistrement)> Source;
     // The next record of that size; false, without moving, when the content ends before it.
     bool Lire(std::size_t Taille, std::string_view& Enregistrement);
 };
