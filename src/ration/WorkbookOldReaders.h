@@ -16,6 +16,10 @@ struct DispositionAncienne;
 // Where the records come from: the binary content of an open workbook and the
 // read position, or a source that hands out the next record of a given size.
 struct FluxClasseurAncien {
+    FluxClasseurAncien() = default;
+    explicit FluxClasseurAncien(std::string_view octets, std::size_t position = 0)
+        : Octets(octets), Position(position) {}
+
     std::string_view Octets;
     std::size_t Position = 0;
     std::function<bool(std::size_t Taille, std::string_view& Enregistrement)> Source;

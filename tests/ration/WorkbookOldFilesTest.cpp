@@ -50,9 +50,10 @@ TEST_P(WorkbookOldFilesTest, ReadsToTheExpectedRows)
     ASSERT_TRUE(LireLignesRationVersion(*DispositionLigneAncienne(version), flux, 3, lignes()));
     ASSERT_TRUE(LireCumulsVersion(*DispositionCumulAncienne(version), flux, 2, cumuls()));
     const bool stockee = !VersionSansOptimisation(version);
-    if (stockee)
+    if (stockee) {
         for (vx::Dataset* t : opt)
             ASSERT_TRUE(LireCumulsVersion(*DispositionCumulAncienne(version), flux, 2, *t));
+    }
     EXPECT_EQ(octets.size() - flux.Position, 48u + 112u); // the result and parameter rows remain
 
     lignes().setFiltered(false);
@@ -73,8 +74,9 @@ TEST_P(WorkbookOldFilesTest, ReadsToTheExpectedRows)
     EXPECT_EQ(texte(lignes(), "DRA_TYPE"), "33000");
     EXPECT_EQ(texte(lignes(), "DRA_TYPSPE"), "34001");
     EXPECT_DOUBLE_EQ(reel(lignes(), "DRA_COUT2"), 250);
-    if (rang <= 16)
+    if (rang <= 16) {
         EXPECT_DOUBLE_EQ(reel(lignes(), "DRA_AMIDTOT"), 15);
+    }
     ASSERT_TRUE(lignes().locate("DRA_NORAT", vx::Variant(std::int32_t(20))));
     if (rang >= 13) {
         EXPECT_EQ(entier(lignes(), "DRA_TYPE1LIGNE"), 4);

@@ -25,10 +25,12 @@ TEST(WorkbookOldLayouts, EveryLayoutFitsItsRecordWithoutOverlapAndAligned)
             for (const SlotAncien& s : d.Slots) {
                 ASSERT_GE(s.Position, 0);
                 ASSERT_LE(s.Position + largeur(s), d.Taille) << s.Nom;
-                if (s.Encodage == EncodageAncien::Entier)
+                if (s.Encodage == EncodageAncien::Entier) {
                     EXPECT_EQ(s.Position % 4, 0) << s.Nom;
-                if (s.Encodage == EncodageAncien::Reel || s.Encodage == EncodageAncien::Date)
+                }
+                if (s.Encodage == EncodageAncien::Reel || s.Encodage == EncodageAncien::Date) {
                     EXPECT_EQ(s.Position % 8, 0) << s.Nom;
+                }
                 for (int i = s.Position; i < s.Position + largeur(s); ++i)
                     EXPECT_EQ(occupe[std::size_t(i)]++, 0) << s.Nom << " overlaps at " << i;
             }

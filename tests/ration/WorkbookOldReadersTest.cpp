@@ -117,8 +117,9 @@ TEST_F(WorkbookOldTest, HeaderFieldsPerLayout)
         EXPECT_EQ(!vide(r, "RAT_PDSDEB"), c.pdsDeb);
         EXPECT_EQ(!vide(r, "RAT_NIV_ETABLE"), c.niveau);
         EXPECT_EQ(!vide(r, "RAT_STADE_LACT"), c.stade);
-        if (c.stade)
+        if (c.stade) {
             EXPECT_DOUBLE_EQ(reel(r, "RAT_STADE_LACT"), 5);
+        }
         EXPECT_EQ(entier(r, "RAT_GROUPNUMBER"), c.groupeStocke ? 2 : 0);
         EXPECT_EQ(texte(r, "RAT_GROUPLIBELLE"), c.groupeStocke ? "Lot 2" : GroupeDefaut);
         if (c.guidStocke) {
@@ -244,8 +245,9 @@ TEST_F(WorkbookOldTest, LineSecondCurrencyCostIsRecomputed)
             auto& l = lireLigne(v, {{"DRA_COUT1", c.cout1}, {"DRA_COUT2", 999.0}});
             EXPECT_EQ(vide(l, "DRA_COUT1"), c.vide);
             EXPECT_EQ(vide(l, "DRA_COUT2"), c.vide);
-            if (!c.vide)
+            if (!c.vide) {
                 EXPECT_DOUBLE_EQ(reel(l, "DRA_COUT2"), c.cout2);
+            }
         }
 }
 
@@ -458,8 +460,9 @@ TEST_F(WorkbookOldTest, TotalFieldsThatComeAndGo)
         SCOPED_TRACE(std::string(c.version) + " " + c.champ);
         auto& t = lireCumul(c.version, {{c.champ, 4.0}}, cumuls());
         EXPECT_EQ(!vide(t, c.champ), c.lu);
-        if (c.lu)
+        if (c.lu) {
             EXPECT_DOUBLE_EQ(reel(t, c.champ), 4);
+        }
     }
 }
 
