@@ -167,6 +167,26 @@ private:
     int m_sousLignesType = 0;
     bool m_echecFamille = false;
     bool m_marqueChangement = false; // a copy of the parameters changed the ration
+
+public:
+    // Workbook operations
+    bool OuvrirClasseur();
+    void NouveauClasseur();
+    void AjouterRation();
+    void ImporterRationsModele(bool ToutesLesRations);
+    bool ChoisirNomClasseur();
+    bool SauverClasseur();
+    bool ChoisirNomModele();
+    bool SauverCommeModele();
+    void FermerTables();
+    // RatApp's workbook file object, created on first use.
+    class TESFichierRation& FichierRation();
+    // The untitled workbook's bare name: text 100213 followed by ".rat".
+    static std::string NomClasseurSansTitre();
+
+private:
+    struct TablesClasseur TablesDuClasseur();
+    std::string m_nomDialogueClasseur; // the workbook save dialog keeps its last name
 };
 
 // The one module, created by the main window.

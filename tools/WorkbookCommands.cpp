@@ -1,0 +1,114 @@
+// velantix-tool workbook-dump: a workbook read through the workbook reader
+// alone into the ten plain tables and printed, header first.
+#include "ToolCommand.h"
+
+#include "platform/dataset/Field.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/UiPort.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierParamRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatFichierResultatRation.h"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Messages go to the error stream; questions take their first button.
+class ConsoleUi : public vx::ui::UiPort {
+public:
+    int message(const std::string& text, int, int buttons, const std::string&) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return vx::ui::defaultAnswer(buttons);
+    }
+    void errorBox(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    void setBusy(bool) override {}
+    void setStatusText(int, const std::string&) override {}
+    void processEvents() override {}
+    void progressShow(const std::string&) override {}
+    void progressSet(int) override {}
+    void progressHide() override {}
+    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
+};
+
+std::string valueText(const vx::Field& f)
+{
+    if (f.isNull())
+        return {};
+    switch (f.type()) {
+    case vx::FieldType::Float:
+    case vx::FieldType::DateTime: {
+        std::string s = vx::floatToStr(f.asFloat());
+        for (char& c : s)
+            if (c == vx::FormatSettings::decimalSeparator())
+                c = '.';
+        return s;
+    }
+    case vx::FieldType::Integer: return std::to_string(f.asInteger());
+    case vx::FieldType::Boolean: return f.asBoolean() ? "True" : "False";
+    default: return f.asString();
+    }
+}
+
+void dumpTable(const char* name, vx::Dataset& t)
+{
+    std::printf("%s count=%d\n", name, t.recordCount());
+    for (t.first(); !t.eof(); t.next()) {
+        std::string line;
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            if (i)
+                line += '\t';
+            line += t.field(i).name() + "=" + valueText(t.field(i));
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+int dump(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: velantix-tool workbook-dump FILE\n");
+        return 2;
+    }
+    ConsoleUi console;
+    vx::ui::ScopedUi scoped(console);
+    TRatFichierRation rations;
+    TRatFichierDetailRation lignes;
+    TRatFichierCumulRation cumuls, res, min, max, state, cout;
+    TRatFichierResultatRation resultats;
+    TRatFichierParamRation parametres;
+    const std::pair<const char*, vx::Dataset*> tables[] = {
+        {"RatFichierRation", &rations}, {"RatFichierDetailRation", &lignes}, {"RatFichierCumulRation", &cumuls},
+        {"RatFichierResultatRation", &resultats}, {"RatFichierParamRation", &parametres}, {"RatRes", &res},
+        {"RatState", &state}, {"RatMin", &min}, {"RatMax", &max}, {"RatCout", &cout}};
+    for (const auto& [name, t] : tables)
+        t->open();
+    TESFichierRation file;
+    file.NomFichier = args[0];
+    if (!file.ChargerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},
+                              false)) {
+        std::fprintf(stderr, "%s: %s\n", args[0].c_str(),
+                     file.DerniereErreur().empty() ? "cannot be read" : file.DerniereErreur().c_str());
+        return 1;
+    }
+    const TEnteteClasseur& h = file.EnteteClasseur;
+    std::printf("version=%s\n", h.Version().c_str());
+    std::printf("productVersion=%s\n", h.VersionProduit().c_str());
+    std::printf("description=%s\n", h.Description().c_str());
+    std::printf("date=%s\n", h.Date().c_str());
+    const TBlocCompteurs& c = file.BlocCompteurs;
+    std::printf("counts=%d %d %d %d %d\n", c.NbRations, c.NbLignes, c.NbCumuls, c.NbResultats, c.NbParametres);
+    for (const auto& [name, t] : tables)
+        dumpTable(name, *t);
+    return 0;
+}
+
+const vxtool::CommandRegistration dumpCommand("workbook-dump", "workbook-dump FILE", dump);
+
+} // namespace
