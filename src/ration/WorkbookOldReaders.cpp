@@ -11,13 +11,10 @@
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
+#include "ration/ESFichierRationTables.h"
 #include "ration/WorkbookOldLayouts.h"
 
 #include <cmath>
-
-const std::array<const char*, 8> AnciensLibellesCumul = {
-    "Apports Totaux/kg MS", "Apports Totaux/jour", "Recommandations/kg MS", "Recommandations/jour",
-    "Ecart/kg MS",          "Ecart/jour",          "Lait Permis/animal/jour", "GMQ permis"};
 
 bool FluxClasseurAncien::Lire(std::size_t Taille, std::string_view& Enregistrement)
 {
@@ -308,11 +305,7 @@ void CopierEnregistrementCumul(const DispositionAncienne& D, std::string_view En
         if (s.EcritSeulement)
             continue;
         if (s.Nom == "CRA_NOMCUMUL") {
-            std::string nom = lireTexte(r, s);
-            for (std::size_t i = 0; i < AnciensLibellesCumul.size(); ++i)
-                if (nom == AnciensLibellesCumul[i])
-                    nom = std::to_string(i);
-            EcrireChampTexte(C(T, s.Nom), nom);
+            EcrireChampTexte(C(T, s.Nom), ConvertirLibelleCumul(lireTexte(r, s)));
             continue;
         }
         poser(C(T, s.Nom), s, r);

@@ -27,9 +27,6 @@ struct FluxClasseurAncien {
     bool Lire(std::size_t Taille, std::string_view& Enregistrement);
 };
 
-// The eight total-row labels of old files; position n stands for the code n.
-extern const std::array<const char*, 8> AnciensLibellesCumul;
-
 // What the line reader needs around it.
 struct ContexteLignesAnciennes {
     vx::Dataset* Aliments = nullptr;     // feed table for the update flag; none: only lines without a feed match

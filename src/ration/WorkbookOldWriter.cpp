@@ -9,20 +9,12 @@
 #include "platform/text/NumberFormat.h"
 #include "ration/MvrRatMemTable.h"
 #include "ration/WorkbookOldLayouts.h"
-#include "ration/WorkbookOldReaders.h"
+#include "ration/WorkbookLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
-
-const std::array<const char*, 24> AnciensLibellesResultatV16 = {
-    "VIDESANSRIEN",         "Total MS (kg)",       "% Capacité Ingestion", "GMQ permis (g)",
-    "Indice de conso",      "PDIN / UFV",          "PDIE / UFV",           "Lait permis (kg)",
-    "Réserves (g/j)",       "Ecart NEC (pt)",      "Fourrage (kg MS)",     "Concentrés (kg MB)",
-    "Total MB (kg)",        "LedActiviteRuminale", "LedActiviteIntestinale", "LedAcidesAmines",
-    "LedMinerauxMajeurs",   "LedOligoVitamines",   "LedAutres",            "PDIN / UFL",
-    "PDIE / UFL",           "CAR Ca Ration",       "CAR P Ration",         "CAR Mg Ration"};
 
 namespace {
 
@@ -47,7 +39,7 @@ std::string libelleCode(const std::string& code)
 
 // A total or result code as its old label; a code beyond the table keeps its own text.
 template <std::size_t N>
-std::string ancienLibelle(const std::string& code, const std::array<const char*, N>& libelles, int premier)
+std::string ancienLibelle(const std::string& code, const char* const (&libelles)[N], int premier)
 {
     if (code.empty())
         return code;
@@ -183,7 +175,7 @@ std::string RemplirEnregistrementResultatV16(vx::Dataset& T)
     vx::bin::RecordWriter w(octets);
     w.i32(0, LireChampEntier(C(T, "RES_NORAT")));
     w.i32(4, LireChampEntier(C(T, "RES_ORDRE")));
-    texte(w, 8, 30, ancienLibelle(LireChampTexte(C(T, "RES_LIBELLE")), AnciensLibellesResultatV16, 1));
+    texte(w, 8, 30, ancienLibelle(LireChampTexte(C(T, "RES_LIBELLE")), AnciensLibellesResultat, 1));
     w.f64(40, LireChampReel(C(T, "RES_VALEUR")));
     return octets;
 }

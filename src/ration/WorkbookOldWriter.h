@@ -3,16 +3,12 @@
 // lines in layout 1.6, total and optimisation rows in layout 1.5, result and
 // parameter rows as in every version. Codes go back to the French labels that
 // older installations expect.
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace vx { class Dataset; }
 class TMvrRatMemTable;
-
-// The result labels of old files; entry n from 1 to 23 stands for the result code n.
-extern const std::array<const char*, 24> AnciensLibellesResultatV16;
 
 // Where the records go; false when the bytes could not be written.
 using SortieV16 = std::function<bool(std::string_view Octets)>;
