@@ -327,7 +327,11 @@ void CopierEnregistrementCumul(const DispositionAncienne& D, std::string_view En
 
     // Layouts 1.3 to 2.0 keep four values of the optimisation rows in the slots
     // of other columns.
-    if (D.Rang >= 13 && D.Rang <= 20 && T.name() != "RatFichierCumulRation") {
+    // An optimisation table is known by its name; a table of any other name,
+    // the total rows included, keeps the values where they were read.
+    const std::string& nom = T.name();
+    const bool optimisation = nom == "RatRes" || nom == "RatMin" || nom == "RatMax" || nom == "RatState" || nom == "RatCout";
+    if (D.Rang >= 13 && D.Rang <= 20 && optimisation) {
         static constexpr std::pair<const char*, const char*> Deplaces[] = {
             {"CRA_PDINE", "CRA_MGCAR"}, {"CRA_CAKG", "CRA_CACAR"}, {"CRA_PKG", "CRA_PCAR"}, {"CRA_KGCC", "CRA_PMS"}};
         for (auto [cible, source] : Deplaces) {

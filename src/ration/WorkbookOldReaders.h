@@ -43,7 +43,7 @@ bool LireRationsVersion(const DispositionAncienne& Disposition, FluxClasseurAnci
                         vx::Dataset& Rations, std::span<vx::Dataset* const> Optimisation = {});
 bool LireLignesRationVersion(const DispositionAncienne& Disposition, FluxClasseurAncien& Flux, int N,
                              vx::Dataset& Lignes, const ContexteLignesAnciennes& Contexte = {});
-// Total rows; a table named other than "RatFichierCumulRation" is an optimisation table.
+// Total rows; a table named "RatRes", "RatMin", "RatMax", "RatState" or "RatCout" is an optimisation table.
 bool LireCumulsVersion(const DispositionAncienne& Disposition, FluxClasseurAncien& Flux, int N,
                        vx::Dataset& Cumuls);
 
