@@ -8,7 +8,9 @@ scripts/setup.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
+# One cache for every clone of the project on this machine.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velantix-ccache}"
+export CCACHE_BASEDIR="$PWD"
 
 echo "== Build and test"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

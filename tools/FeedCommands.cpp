@@ -10,6 +10,7 @@
 #include "feeds/RatFichierAliment.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
+#include "ConsoleUi.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,25 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Messages go to the error stream; questions take their first button.
-class ConsoleUi : public vx::ui::UiPort {
-public:
-    int message(const std::string& text, int, int buttons, const std::string&) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return vx::ui::defaultAnswer(buttons);
-    }
-    void errorBox(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void setBusy(bool) override {}
-    void setStatusText(int, const std::string&) override {}
-    void processEvents() override {}
-    void progressShow(const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
-};
 
 class GivenPassword : public FeedPasswordPrompt {
 public:
@@ -104,7 +86,7 @@ int dump(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool feeds-dump FILE [PASSWORD]\n");
         return 2;
     }
-    ConsoleUi console;
+    vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     loadTexts();
     TESFichierAliment file;
@@ -144,7 +126,7 @@ int convert(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool feeds-convert IN OUT 3.0|1.6\n");
         return 2;
     }
-    ConsoleUi console;
+    vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     loadTexts();
     TESFichierAliment in;

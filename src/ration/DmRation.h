@@ -4,6 +4,7 @@
 // One instance lives as long as the main window.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx { class Dataset; class Field; class DatasetObserver; }
 class TMvrRatMemTable;
@@ -187,6 +188,57 @@ public:
 private:
     struct TablesClasseur TablesDuClasseur();
     std::string m_nomDialogueClasseur; // the workbook save dialog keeps its last name
+
+public:
+    // Ration-level edits and copies
+    // The quantities screen's line grid as the clipboard reads it.
+    class IGrilleLignes {
+    public:
+        virtual ~IGrilleLignes() = default;
+        virtual int NombreSelectionnees() = 0;
+        // Puts the line table's cursor on selected row Index (in selection
+        // order); false when that row is gone.
+        virtual bool AllerSelectionnee(int Index) = 0;
+        virtual void ViderSelection() = 0;
+    };
+
+    // Clearing the current ration, part by part.
+    void EffacerEnTeteRation();
+    void EffacerLignesRation();
+    void EffacerCumulsRation();
+    void EffacerOptimisationRation();
+    void EffacerResultatsRation();
+    // Empties the current row from the third column on (inserts one on an empty view).
+    void ViderEnregistrement(vx::Dataset& Table);
+
+    // Whole rations. A number that names no ration changes nothing and gives false.
+    bool SupprimerRation(int No, int NoApres);
+    void SupprimerGroupe();
+    bool RenumeroterRation(int De, int Vers);
+    bool PermuterRations(int A, int B);
+    bool CopierRation(int NoSource, int NoDestination, bool CopierObjectifs, bool CopierAliments,
+                      bool CopierQuantites, bool CopierCalcul, bool CopierParamCalcul,
+                      bool CopierParamEnvironnement, bool CopierParamEconomiques, bool CopierContraintes);
+
+    // Lines with their sub-lines and the line clipboard; a null grid means the current line.
+    void CopierLignes(IGrilleLignes* Grille);
+    void CouperLignes(IGrilleLignes* Grille);
+    void CollerLignes(IGrilleLignes* Grille);
+    void SupprimerLigne();
+
+    // Second-currency costs of every line and total row, after a change of rate.
+    void RecalculerCouts2();
+
+    // Shows every line kind (alternatives, components, mix parts) or the normal ones.
+    void AfficherLignes(bool Toutes);
+
+private:
+    class TravailRations;
+    bool RationExiste(int No);
+    std::vector<int> OrdresChoisis(IGrilleLignes* Grille);
+    void CopierVersPressePapiers();
+    void CouperLigne(int Ordre);
+    bool AllerLigneApres(int Ordre);
 };
 
 // The one module, created by the main window.

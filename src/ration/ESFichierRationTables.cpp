@@ -12,6 +12,7 @@
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
+#include "ration/ParamFileText.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"
@@ -132,14 +133,8 @@ std::string ConvertirLibelleCumul(std::string Libelle)
 
 std::string ConvertirValeurParametre(const std::string& Id, std::string Valeur, int CodeType)
 {
-    const char sep = vx::FormatSettings::decimalSeparator();
-    if (sep == ',' || sep == '.') {
-        const char autre = sep == ',' ? '.' : ',';
-        for (char& c : Valeur)
-            if (c == autre)
-                c = sep;
-    }
-    Valeur = vx::truncateToChars(Valeur, 50);
+    // Only numbers take the machine's separator: labels and identifiers stay as stored.
+    Valeur = vx::truncateToChars(paramtext::adaptDecimalSeparator(Valeur, vx::FormatSettings::decimalSeparator()), 50);
     if (CodeType == 140) {
         if (Traductor)
             if (auto id = Traductor->ChercherIdParControleEtFrancais(Id, Valeur))

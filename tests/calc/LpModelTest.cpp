@@ -85,6 +85,15 @@ TEST_F(Fixture, SwapsKeepNamesAndCoefficients)
     EXPECT_EQ(LpGetCoef(m, LpFindRow(m, "R2"), column("X")), 3);
     EXPECT_EQ(LpGetCoef(m, LpFindRow(m, "R2"), column("Y")), 5);
     EXPECT_EQ(LpGetCoef(m, LpFindRow(m, "R1"), column("Y")), 0);
+    // After the swap X holds an entry on the last row; setting either row again
+    // replaces its entry instead of adding a second one.
+    LpSetCoef(m, "R1", "X", 7);
+    LpSetCoef(m, "R2", "X", 8);
+    LpSetCoef(m, "R1", "Y", 9);
+    EXPECT_EQ(m.col(column("X")).Entries.size(), 2u);
+    EXPECT_EQ(LpGetCoef(m, LpFindRow(m, "R1"), column("X")), 7);
+    EXPECT_EQ(LpGetCoef(m, LpFindRow(m, "R2"), column("X")), 8);
+    EXPECT_EQ(m.row(LpFindRow(m, "R1")).EntryCount, 3);
 }
 
 TEST_F(Fixture, CoefficientsAndRightHandSides)

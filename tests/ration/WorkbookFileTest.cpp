@@ -277,8 +277,11 @@ TEST_F(WorkbookFileTest, ReaderConversions)
     vx::FormatSettings::setDecimalSeparator(',');
     EXPECT_EQ(ConvertirValeurParametre("X", "0.85", 110), "0,85");
     EXPECT_EQ(ConvertirValeurParametre("X", "1,5", 110), "1,5");
+    // A label keeps its punctuation: only numbers change separator.
+    EXPECT_EQ(ConvertirValeurParametre("X", "Stab. libre", 110), "Stab. libre");
     vx::FormatSettings::setDecimalSeparator('.');
     EXPECT_EQ(ConvertirValeurParametre("X", "1,5", 500), "1.5");
+    EXPECT_EQ(ConvertirValeurParametre("X", "A,B", 110), "A,B");
 }
 
 TEST_F(WorkbookFileTest, RatesOfTheMomentRecomputeTheSecondCurrency)

@@ -123,6 +123,7 @@ bool LpRefactor(TLpModel& m)
     m.LastRefactorTime = m.now();
     m.RefactorDuration = std::max(1.0 / 18, m.LastRefactorTime - start);
     m.BasisChanges = 0;
+    m.FactorEntries = m.Eta.totalEntries();
     m.MemoryEstimate = 16.0 * double(m.Eta.totalEntries()) + 12.0 * rows;
     return true;
 }

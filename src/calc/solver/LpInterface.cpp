@@ -2,7 +2,6 @@
 #include "LpModel.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -50,8 +49,8 @@ void LpInit(TLpModel& m)
     m.Clock = clock;
     m.RandomSeed = seed;
     m.RandomState = seed;
-    std::error_code ec;
-    m.LogDirectory = std::filesystem::current_path(ec).string();
+    // The log directory stays empty, which names the current directory when "LP.LOG"
+    // is written: asking the system for it on every model cost more than small solves.
     m.Params = builtInList();
     LpReadParams(m);
     LpCreateTables(m);

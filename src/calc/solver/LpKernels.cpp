@@ -266,6 +266,7 @@ void LpPerturb(TLpModel& m, int32_t mode)
             if (!had[size_t(i)])
                 m.row(i).EntryCount++;
         }
+        m.col(0).MaxEntryRow = std::max(m.col(0).MaxEntryRow, rows);
         if (m.BasicValues.size() == size_t(rows + 1) && m.RefactorCount == 0)
             for (int32_t i = 1; i <= rows; ++i)
                 m.BasicValues[size_t(i)] += shiftOf(m, i);

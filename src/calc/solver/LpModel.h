@@ -29,6 +29,7 @@ struct TLpColumn {
     bool Eligible = true;
     bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
     double PriceWeight = 1;     // 1 + squared column norm, scales the pricing
+    int32_t MaxEntryRow = 0;    // no entry lies on a row beyond it: a later row is appended unsearched
 };
 
 struct TLpRow {
@@ -146,6 +147,7 @@ struct TLpModel {
     bool NumericalTrouble = false, Unattended = false, PerturbStepRequest = false;
     int32_t LastBasisSave = 0;
     double LastRefactorTime = 0, RefactorDuration = 1.0 / 18;
+    int64_t FactorEntries = 0; // eta entries of the last refactorisation
     double MemoryEstimate = 0;
     double PriceWindow[10] = {};
     std::vector<int32_t> RejectedColumns;

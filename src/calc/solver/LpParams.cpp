@@ -1,6 +1,8 @@
 // Parameter list, messages, the solver log and the small text and number routines.
 #include "LpModel.h"
 
+#include "platform/ui/UiPort.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,13 +12,19 @@
 
 namespace {
 
-class QuietHost final : public TLpHost {
+// The built-in host reaches the user through the program's user-interface port:
+// a plain box with OK and Cancel, and the pending window events.
+class UiPortHost final : public TLpHost {
 public:
-    bool message(const std::string&) override { return false; }
-    void processEvents() override {}
+    bool message(const std::string& text) override
+    {
+        return vx::ui::ui().message(text, vx::ui::Plain, vx::ui::ButtonOk | vx::ui::ButtonCancel) ==
+               vx::ui::ResultOk;
+    }
+    void processEvents() override { vx::ui::ui().processEvents(); }
 };
 
-QuietHost g_quietHost;
+UiPortHost g_portHost;
 TLpHost* g_defaultHost = nullptr;
 
 class SteadyClock final : public TLpClock {
@@ -43,7 +51,7 @@ std::string firstWord(std::string& text)
 
 TLpHost& LpDefaultHost()
 {
-    return g_defaultHost ? *g_defaultHost : g_quietHost;
+    return g_defaultHost ? *g_defaultHost : g_portHost;
 }
 
 void LpSetDefaultHost(TLpHost* host)

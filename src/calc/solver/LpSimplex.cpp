@@ -39,17 +39,28 @@ struct Run {
     {
     }
 
+    // The duals of the last solve and what they were solved for: after a bound flip or
+    // a rejected column the basis and its costs are often the same, and so are the duals.
+    std::vector<double> costs, lastCosts;
+    int32_t lastRefactor = -1, lastEtaCount = -1;
+
     void duals()
     {
-        y.assign(size_t(rows + 1), 0.0);
+        costs.assign(size_t(rows + 1), 0.0);
         for (int32_t i = 1; i < rows; ++i) {
             const TLpColumn& c = m.col(i);
             if (phase1)
-                y[size_t(i)] = c.Status == 255 ? 1.0 : c.Status == 1 ? -1.0 : 0.0;
+                costs[size_t(i)] = c.Status == 255 ? 1.0 : c.Status == 1 ? -1.0 : 0.0;
             else
-                y[size_t(i)] = c.Cost;
+                costs[size_t(i)] = c.Cost;
         }
+        if (lastRefactor == m.RefactorCount && lastEtaCount == m.Eta.count() && costs == lastCosts)
+            return;
+        y = costs;
         LpBackwardEta(m, y);
+        lastCosts.swap(costs);
+        lastRefactor = m.RefactorCount;
+        lastEtaCount = m.Eta.count();
     }
 
     // The best column to enter and its direction (+1 up, -1 down), or 0.
@@ -334,8 +345,12 @@ TLpStatus LpSimplex(TLpModel& m, bool store)
             for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
                 m.col(p).Eligible = true;
         }
-        const bool paced = m.BasisChanges >= 50 && m.now() - m.LastRefactorTime > 3 * m.RefactorDuration;
-        if (paced || m.Eta.count() >= m.Eta.Capacity) {
+        // Refactorise by work, not by time, so that a run replays the same pivots:
+        // once the update etas outweigh a fresh factor, every solve pays more for them
+        // than a refactorisation costs.
+        const int64_t updates = m.Eta.totalEntries() - m.FactorEntries;
+        if (m.BasisChanges >= 50 || (m.BasisChanges >= 10 && updates > m.FactorEntries) ||
+            m.Eta.count() >= m.Eta.Capacity) {
             if (!LpRefactor(m))
                 return TLpStatus::ModelError;
         }

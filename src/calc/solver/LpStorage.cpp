@@ -206,7 +206,15 @@ void LpSetCoefIndex(TLpModel& m, int32_t i, int32_t j, double v)
 {
     if (i <= 0 || i > m.RowCount)
         throw std::out_of_range("Row not defined");
-    auto& entries = m.col(j).Entries;
+    TLpColumn& c = m.col(j);
+    auto& entries = c.Entries;
+    // Models are mostly built row after row, so a new row needs no search.
+    if (i > c.MaxEntryRow) {
+        entries.push_back({i, v});
+        c.MaxEntryRow = i;
+        m.row(i).EntryCount++;
+        return;
+    }
     for (size_t k = 0; k < entries.size(); ++k) {
         if (entries[k].Row != i)
             continue;
@@ -219,8 +227,6 @@ void LpSetCoefIndex(TLpModel& m, int32_t i, int32_t j, double v)
         }
         return;
     }
-    if (entries.size() == entries.capacity())
-        entries.reserve(entries.capacity() + 5);
     entries.push_back({i, v});
     m.row(i).EntryCount++;
 }
@@ -264,9 +270,13 @@ void LpSwapRows(TLpModel& m, int32_t a, int32_t b)
         else if (e.Row == b)
             e.Row = a;
     };
-    for (int32_t p = -1; p <= m.ColumnCount; ++p)
-        for (auto& e : m.col(p).Entries)
+    for (int32_t p = -1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        for (auto& e : c.Entries) {
             rename(e);
+            c.MaxEntryRow = std::max(c.MaxEntryRow, e.Row);
+        }
+    }
     for (auto& e : m.Eta.Items)
         rename(e);
     if (!m.BasicValues.empty()) {
@@ -324,7 +334,24 @@ void LpClear(TLpModel& m)
 
 void LpFree(TLpModel& m)
 {
-    LpClear(m);
+    // What LpClear resets, without building the empty tables it would leave.
+    if (m.Ready) {
+        m.IterationCount = 0;
+        m.RefactorCount = 0;
+        m.InfeasibleCount = 0;
+        m.InfeasibilitySum = 0;
+        m.ObjectiveBound[0] = 1e30;
+        m.ObjectiveBound[1] = -1e30;
+        m.Unbounded = m.StopRequest = m.HasFreeColumns = false;
+        m.PerturbState = 0;
+        std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+        m.ObjectiveRow.clear();
+        m.RhsSetName.clear();
+        m.RangeSetName.clear();
+        m.BoundSetName.clear();
+        m.ModelError.clear();
+        m.RejectedColumns.clear();
+    }
     m.Params = TLpParamList{};
     m.ColumnPtrs.clear();
     m.ColumnHash.clear();

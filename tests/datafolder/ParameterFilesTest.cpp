@@ -1,0 +1,283 @@
+// The parameter files of the data folder: in step with their text sources, loaded
+// through the parameter-set cache, holding every id the engine reads with the
+// right read mode, and giving the published requirements for a dairy cow and a
+// young bull.
+#include "DataFolderPaths.h"
+
+#include "calc/ParseCritere.h"
+#include "core/ParametresCache.h"
+#include "platform/fs/Files.h"
+#include "platform/text/Cp1252.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/ScriptedUi.h"
+#include "ration/RatParametres.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr int VacheLaitiere = 10020;
+constexpr int JeuneBovin = 20470;
+
+class ParameterFiles : public ::testing::Test {
+protected:
+    void SetUp() override { vx::FormatSettings::setDecimalSeparator('.'); }
+
+    TRatParametres* production(int type, int expectedCalculation)
+    {
+        TRatParametres* table = nullptr;
+        int calculation = -1;
+        EXPECT_TRUE(cache.Choisir(type, table, calculation)) << type;
+        EXPECT_EQ(calculation, expectedCalculation) << type;
+        return table;
+    }
+
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped{ui};
+    TParametresCache cache{datafolder::dataDir()};
+};
+
+std::string stripComments(const std::string& text)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text[pos] != '#')
+            out.append(text, pos, end - pos);
+        pos = end;
+    }
+    return out;
+}
+
+TEST_F(ParameterFiles, ScrambledFilesMatchTheirTextSources)
+{
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(datafolder::sourceDir() + "params")) {
+        const std::string name = e.path().stem().string(); // "RA10020.syr"
+        const auto source = vx::fs::readFile(e.path().string());
+        const auto file = vx::fs::readFile(datafolder::dataDir() + name);
+        ASSERT_TRUE(source && file) << name;
+        EXPECT_EQ(ParamTextToFile(vx::utf8ToCp1252(stripComments(*source))), *file)
+            << name << " is out of date: run tools/data/build-data.sh";
+        ++count;
+    }
+    EXPECT_EQ(count, 9);
+}
+
+TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
+{
+    TRatParametres general;
+    general.RepertoireSource = datafolder::dataDir();
+    general.TypeRation = TRatParametres::TypeRationGeneral;
+    general.open();
+    ASSERT_TRUE(general.LoadParametres());
+    EXPECT_TRUE(ui.messages().empty());
+    general.SetParamFilter(false, true, 70, "PAR_NUM");
+    int n = 0;
+    for (general.first(); !general.eof(); general.next(), ++n) {
+        EXPECT_EQ(general.fieldByName("PAR_ID").asString(), std::to_string(n + 1));
+        EXPECT_EQ(general.fieldByName("PAR_FORMULE").asString().rfind("ALI_", 0), 0u);
+        EXPECT_GT(general.fieldByName("PAR_LARG").asInteger(), 0);
+    }
+    EXPECT_GT(n, 10);
+}
+
+TEST_F(ParameterFiles, ProductionsAndTheirFamiliesLoadWithoutMessages)
+{
+    for (int family : {10, 20}) {
+        TRatParametres t;
+        t.RepertoireSource = datafolder::dataDir();
+        t.TypeRation = family;
+        t.open();
+        EXPECT_TRUE(t.LoadParametres()) << family;
+    }
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    TRatParametres* bull = production(JeuneBovin, 3);
+    ASSERT_TRUE(cow && bull);
+    EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+    const std::vector<std::tuple<TRatParametres*, const char*, const char*>> description = {
+        {cow, "TypeUE", "UEL"}, {cow, "TypeUF", "UFL"}, {cow, "CumulPROD", "6"}, {cow, "Espece", "10"},
+        {bull, "TypeUE", "UEB"}, {bull, "TypeUF", "UFV"}, {bull, "CumulPROD", "7"}, {bull, "Espece", "20"},
+    };
+    for (const auto& [t, id, value] : description)
+        EXPECT_EQ(GetParamField(t, id, "PAR_FORMULE"), value) << id;
+}
+
+// Read modes: a row read as a number must hold a plain number; the others must
+// be formulas the front-end can evaluate.
+enum Mode { Nombre, Formule };
+
+void expectIds(TRatParametres* table, const std::vector<std::pair<std::string, Mode>>& ids)
+{
+    TParseCritere parser;
+    parser.SetParametres(table);
+    parser.OnVariable = [](const std::string&, double& v) {
+        v = 1; // every variable answered: only the syntax is checked here
+        return true;
+    };
+    for (const auto& [id, mode] : ids) {
+        const std::string f = GetParamField(table, id, "PAR_FORMULE");
+        EXPECT_FALSE(f.empty()) << id << " missing or empty";
+        if (mode == Nombre) {
+            double v = 0;
+            EXPECT_TRUE(vx::tryStrToFloat(f, v)) << id << " is read as a number: \"" << f << "\"";
+        } else {
+            double v = 0;
+            EXPECT_NO_THROW(parser.EvaluerParametre(id, v)) << id << ": " << f;
+        }
+    }
+}
+
+TEST_F(ParameterFiles, DairyCowHoldsEveryIdOfCalculationType1)
+{
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    ASSERT_TRUE(cow);
+    expectIds(cow, {{"EqIngestion", Formule},  {"EqUF", Formule},        {"EqUFparL", Formule},
+                    {"EqUFparPtpos", Formule}, {"EqUFparPtneg", Formule}, {"EqPDIE", Formule},
+                    {"EqPDIN", Formule},       {"EqPDIEparL", Formule},   {"EqPDINparL", Formule},
+                    {"EqPDIparPtpos", Formule}, {"EqCaDig", Formule},     {"EqCaDigpourPL", Formule},
+                    {"EqPDig", Formule},       {"EqPDigpourPL", Formule}, {"EqPRumenMini", Formule},
+                    {"EqMgDig", Formule},      {"EqSubst", Formule},      {"EqEECPos", Formule},
+                    {"EqEECNeg", Formule},     {"EqPLPot", Formule},      {"EqNivEtable", Formule}});
+    // The milk equations of the minerals are evaluated per kg with "%LAIT%" replaced.
+    for (const char* id : {"EqCaDigpourPL", "EqPDigpourPL"})
+        EXPECT_NE(GetParamField(cow, id, "PAR_FORMULE").find("%LAIT%"), std::string::npos) << id;
+}
+
+TEST_F(ParameterFiles, YoungBullHoldsEveryIdOfCalculationType3)
+{
+    TRatParametres* bull = production(JeuneBovin, 3);
+    ASSERT_TRUE(bull);
+    std::vector<std::pair<std::string, Mode>> ids = {
+        {"EqIngestion", Formule}, {"EqUFEntr", Formule},  {"EqCaDig", Formule},     {"EqGMQCaDig", Formule},
+        {"EqPDig", Formule},      {"EqGMQPDig", Formule}, {"EqMgDig", Formule},     {"EqNaDig", Formule},
+        {"EqKDig", Formule},      {"EqClDig", Formule},   {"EqPondCaDig", Formule}, {"EqPondPDig", Formule},
+        {"EqPondMgDig", Formule}, {"EqSubstS1", Formule}, {"EqSubstS2", Formule},
+        {"EqUFGMQCoef", Nombre},  {"EqPDIA0", Nombre},    {"EqPDIA1", Nombre},      {"EqPDIGMQCoef", Nombre},
+    };
+    for (int i = 0; i <= 5; ++i) {
+        ids.emplace_back("EqUFGMQA" + std::to_string(i), Nombre);
+        ids.emplace_back("EqPDIGMQA" + std::to_string(i), Nombre);
+    }
+    expectIds(bull, ids);
+    // Coverage rows are read as whole numbers.
+    for (const char* id : {"COUVBESENTR_UF_", "COUVBESPROD_UF_", "COUVBESENTR_PDI_", "COUVBESPROD_PDI_", "PDIUFTOL"}) {
+        int v = 0;
+        EXPECT_TRUE(vx::tryStrToInt(GetParamField(bull, id, "PAR_FORMULE"), v)) << id;
+        EXPECT_EQ(GetParamField(bull, id, "PAR_CODETYPE"), "110") << id;
+    }
+    // The environment coefficients the growth requirements read are named by ENVCODE.
+    std::set<std::string> names;
+    for (const char* column : {"PAR_LONGMAX", "PAR_DECIMALES", "PAR_BORNEINF", "PAR_BORNESUP"})
+        names.insert(GetParamField(bull, "ENVCODE", column));
+    EXPECT_EQ(names, (std::set<std::string>{"ENV_ENTR_UF", "ENV_PROD_UF", "ENV_PROD_PDIE", "ENV_PROD_PDIN"}));
+    EXPECT_FALSE(GetParamField(bull, "ENVLOGEMENT", "PAR_NOMLONG").empty());
+    // Divisors of the economic windows.
+    for (const char* id : {"ECODUREEENG", "ECONIVETABLE"})
+        EXPECT_NE(GetParamFormuleValue(bull, id), 0.0) << id;
+}
+
+TEST_F(ParameterFiles, LayoutRowsOfBothProductions)
+{
+    for (auto [type, calculation, production] : {std::tuple{VacheLaitiere, 1, "6"}, std::tuple{JeuneBovin, 3, "7"}}) {
+        TRatParametres* t = this->production(type, calculation);
+        ASSERT_TRUE(t);
+        std::set<std::string> totals;
+        t->SetParamFilter(false, true, 80, "");
+        for (t->first(); !t->eof(); t->next())
+            totals.insert(t->fieldByName("PAR_FORMULE").asString());
+        t->ResetParamFilter();
+        EXPECT_EQ(totals, (std::set<std::string>{"0", "1", "2", "3", "4", "5", production})) << type;
+        t->SetParamFilter(false, false, 120, "");
+        int inputs = 0;
+        for (t->first(); !t->eof(); t->next(), ++inputs) {
+            EXPECT_FALSE(t->fieldByName("PAR_MIN").asString().empty());
+            EXPECT_FALSE(t->fieldByName("PAR_MAX").asString().empty());
+        }
+        t->ResetParamFilter();
+        EXPECT_GE(inputs, 3) << type;
+        EXPECT_EQ(GetParamField(t, "PAR_PDSVIF", "PAR_FORMULE"), "Obligatoire") << type;
+    }
+}
+
+// The front-end with the animal's inputs as the engine answers them.
+struct Animal {
+    std::map<std::string, double> variables;
+    double evaluate(TRatParametres* table, const std::string& id, double lait = 0) const
+    {
+        TParseCritere parser;
+        parser.SetParametres(table);
+        auto vars = variables;
+        vars["LAIT"] = lait;
+        parser.OnVariable = [vars](const std::string& name, double& v) {
+            const auto it = vars.find(name);
+            v = it == vars.end() ? 0 : it->second;
+            return it != vars.end();
+        };
+        double v = 0;
+        EXPECT_TRUE(parser.EvaluerParametre(id, v)) << id;
+        return v;
+    }
+};
+
+TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
+{
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    ASSERT_TRUE(cow);
+    const double pm = std::pow(650.0, 0.75); // 128.73
+    const Animal a{{{"OBJECTIF_PDSVIF", 650}, {"OBJECTIF_PRODLAIT", 30}, {"OBJECTIF_TB", 42}, {"OBJECTIF_TP", 33},
+                    {"OBJECTIF_ETATCORP", 3}, {"PM", pm}, {"APPORTS_MS", 21}}};
+    // Worked out by hand from the INRA equations.
+    const std::vector<std::tuple<const char*, double, double>> cases = {
+        {"EqUF", 5.3, 0},                         // 1.4 + 0.6 x 650/100
+        {"EqUFparL", 0.4576, 0},                  // 0.44 + 0.0055 x 2 + 0.0033 x 2
+        {"EqIngestion", 19.15, 0},                // 13.9 + 0.015 x 50 + 0.15 x 30 + 0
+        {"EqPDIE", 418.378, 0},                   // 3.25 x 650^0.75
+        {"EqPDINparL", 51.15, 0},                 // 1.55 x 33
+        {"EqCaDig", 9.75, 0},                     // 0.015 x 650
+        {"EqCaDigpourPL", 37.5, 30},              // 1.25 x 30
+        {"EqPDig", 18.73, 0},                     // 0.83 x 21 + 0.002 x 650
+        {"EqPDigpourPL", 27.0, 30},               // 0.9 x 30
+        {"EqMgDig", 5.55, 0},                     // 0.003 x 650 + 0.12 x 30
+    };
+    for (const auto& [id, expected, lait] : cases)
+        EXPECT_NEAR(a.evaluate(cow, id, lait), expected, 0.001) << id;
+    // Daily totals: 5.3 + 30 x 0.4576 = 19.03 UFL; 418.4 + 30 x 51.15 = 1952.9 g PDIE.
+    EXPECT_NEAR(a.evaluate(cow, "EqUF") + 30 * a.evaluate(cow, "EqUFparL"), 19.028, 0.001);
+    EXPECT_NEAR(a.evaluate(cow, "EqPDIE") + 30 * a.evaluate(cow, "EqPDIEparL"), 1952.878, 0.001);
+}
+
+TEST_F(ParameterFiles, YoungBullOf350KgGaining1300GPerDay)
+{
+    TRatParametres* bull = production(JeuneBovin, 3);
+    ASSERT_TRUE(bull);
+    const double w = 350, g = 1300, pm = std::pow(w, 0.75); // 80.92
+    const Animal a{{{"OBJECTIF_PDSVIF", w}, {"OBJECTIF_GMQ", g}, {"PM", pm}, {"APPORTS_MS", 8}}};
+    auto n = [&](const std::string& id) { return GetParamFormuleValue(bull, id); };
+    // Growth UFV as the engine forms it from the coefficients read as numbers.
+    const double ufGrowth = std::exp(n("EqUFGMQA0") + n("EqUFGMQA1") * w + n("EqUFGMQA2") * pm
+                                     + n("EqUFGMQA3") * std::log(w) + n("EqUFGMQA4") * g + n("EqUFGMQA5") * std::log(g))
+                            * n("EqUFGMQCoef") / 100;
+    const double pdiMaintenance = n("EqPDIA0") / 100 * n("EqPDIA1") * pm;
+    const double pdiGrowth = n("EqPDIGMQCoef") / 100
+                             * (n("EqPDIGMQA0") + n("EqPDIGMQA1") * g + n("EqPDIGMQA2") * std::exp(std::pow(w / 1000, 10))
+                                + n("EqPDIGMQA3") * std::log(w) + n("EqPDIGMQA4") * w * g / 1000 + n("EqPDIGMQA5") * pm);
+    // By hand: exp(-13.4 + 0.75 ln 350 + 1.4 ln 1300) = exp(1.03162) = 2.8056.
+    EXPECT_NEAR(ufGrowth, 2.8056, 0.0005);
+    EXPECT_NEAR(a.evaluate(bull, "EqUFEntr"), 3.3177, 0.0005);             // 0.041 x 350^0.75
+    EXPECT_NEAR(a.evaluate(bull, "EqUFEntr") + ufGrowth, 6.123, 0.001);     // about 6.1 UFV in all
+    EXPECT_NEAR(pdiMaintenance, 262.987, 0.001);                            // 3.25 x 350^0.75
+    EXPECT_NEAR(pdiGrowth, 390.0, 1e-9);                                    // 0.30 x 1300
+    EXPECT_NEAR(a.evaluate(bull, "EqIngestion"), 8.092, 0.001);             // 0.1 x 350^0.75
+    EXPECT_NEAR(a.evaluate(bull, "EqCaDig") + a.evaluate(bull, "EqGMQCaDig") * g, 23.45, 1e-9);  // 5.25 + 18.2
+    EXPECT_NEAR(a.evaluate(bull, "EqPDig") + a.evaluate(bull, "EqGMQPDig") * g, 17.74, 1e-9);   // 6.64 + 0.7 + 10.4
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// The species tree and the starter feed library of the data folder.
+#include "DataFolderPaths.h"
+
+#include "core/Traductor.h"
+#include "feeds/ESFichierAliment.h"
+#include "feeds/RatFichierAliment.h"
+#include "platform/fs/Files.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
+{
+    const auto bytes = vx::fs::readFile(datafolder::dataDir() + "Species.dat");
+    ASSERT_TRUE(bytes);
+    TTraductor texts(datafolder::dataDir());
+    texts.ChargerLangue(LangueFrancais);
+    int groups = 0, productions = 0;
+    for (const std::string& line : vx::fs::readTextLines(*bytes)) {
+        if (line.empty())
+            continue;
+        std::vector<std::string> f;
+        std::stringstream s(line);
+        for (std::string part; std::getline(s, part, ';');)
+            f.push_back(part);
+        ASSERT_GE(f.size(), 3u) << line;
+        ASSERT_EQ(line.back(), ';') << "the label key must be closed: " << line;
+        const char level = f[0].at(0);
+        if (groups == 0)
+            EXPECT_EQ(level, '0') << "the file begins with a species";
+        groups += level == '0';
+        EXPECT_EQ(texts.TraduireTexte(f[2]).find("Undefined ID"), std::string::npos) << line;
+        if (level != '0' && f[1].size() >= 3) {
+            // The first digit of a production is its species group.
+            EXPECT_EQ(f[1][0] - '0', groups) << line;
+            const bool files = vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".par")
+                               && vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".syr");
+            productions += files;
+        }
+    }
+    EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
+    EXPECT_EQ(productions, 2);  // the two productions with parameter files
+}
+
+struct TableSource {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+TableSource readSource(const std::string& name)
+{
+    TableSource t;
+    const auto text = vx::fs::readFile(datafolder::sourceDir() + name);
+    EXPECT_TRUE(text);
+    std::stringstream in(text.value_or(""));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> values(1);
+        for (char c : line)
+            if (c == '\t')
+                values.emplace_back();
+            else
+                values.back().push_back(c);
+        (t.columns.empty() ? t.columns : t.rows.emplace_back()) = values;
+    }
+    return t;
+}
+
+class StarterFeeds : public ::testing::Test {
+protected:
+    void SetUp() override { vx::FormatSettings::setDecimalSeparator('.'); }
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped{ui};
+};
+
+TEST_F(StarterFeeds, PrincipalLibraryHoldsTheSourceTable)
+{
+    TESFichierAliment file;
+    TRatFichierAliment table;
+    file.NomFichierPrinc = datafolder::feedDir() + "Aliments.ali";
+    ASSERT_TRUE(file.ChargerFichiersAliment(table, TESFichierAliment::PartiePrinc, true, false, true, false))
+        << file.DerniereErreur();
+    EXPECT_EQ(file.EntetePrinc.version(), "3.0");
+    EXPECT_NE(file.EntetePrinc.description().find("Velantix"), std::string::npos);
+    const TableSource source = readSource("Aliments.txt");
+    ASSERT_EQ(table.recordCount(), int(source.rows.size()));
+    EXPECT_GE(table.recordCount(), 40);
+    for (const auto& row : source.rows) {
+        ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(std::stoi(row[0])))) << row[1];
+        for (std::size_t c = 1; c < source.columns.size(); ++c) {
+            const vx::Field& f = table.fieldByName(source.columns[c]);
+            if (row[c].empty())
+                EXPECT_TRUE(f.isNull()) << row[1] << " " << f.name();
+            else if (f.type() == vx::FieldType::Float)
+                EXPECT_DOUBLE_EQ(f.asFloat(), std::stod(row[c])) << row[1] << " " << f.name();
+            else
+                EXPECT_EQ(f.asString(), row[c]) << row[1] << " " << f.name();
+        }
+        // Values a ration line cannot do without, and codes the screens translate.
+        for (const char* name : {"ALI_PMS", "ALI_PDIN", "ALI_PDIE", "ALI_CATOT", "ALI_CADIG", "ALI_PTOT", "ALI_PDIG",
+                                 "ALI_MGTOT", "ALI_MGDIG", "ALI_NATOT", "ALI_KTOT", "ALI_CLTOT"})
+            EXPECT_FALSE(table.fieldByName(name).isNull()) << row[1] << " " << name;
+        const std::string category = table.fieldByName("ALI_TYPE").asString();
+        const int type = std::stoi(table.fieldByName("ALI_TYPSPE").asString());
+        EXPECT_TRUE(category == "33000" || category == "33001" || category == "33002") << row[1];
+        EXPECT_TRUE(type >= 34000 && type <= 34021) << row[1];
+        if (category == "33000")
+            for (const char* name : {"ALI_UEL", "ALI_UEB", "ALI_UFL", "ALI_UFV"})
+                EXPECT_GT(table.fieldByName(name).asFloat(), 0) << row[1] << " " << name;
+        // An expert feed would be refused by the normal load.
+        EXPECT_TRUE(table.fieldByName("ALI_OPTIUNITE").isNull());
+    }
+}
+
+TEST_F(StarterFeeds, SecondaryLibraryIsAnEmptyFileOfItsOwn)
+{
+    TESFichierAliment file;
+    TRatFichierAliment table;
+    file.NomFichierPrinc = datafolder::feedDir() + "Aliments.ali";
+    file.NomFichierSec = datafolder::feedDir() + "MesAliments.ali";
+    ASSERT_TRUE(file.ChargerFichiersAliment(table, TESFichierAliment::PartieLesDeux, true, false, true, false))
+        << file.DerniereErreur();
+    EXPECT_EQ(file.EnteteSec.version(), "3.0");
+    EXPECT_EQ(table.recordCount(), int(readSource("Aliments.txt").rows.size()));
+    EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+}
+
+} // namespace

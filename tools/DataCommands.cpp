@@ -1,0 +1,114 @@
+// feeds-from-table: builds a feed file of the default data folder from its
+// reviewable source, a tab-separated table (UTF-8) whose first line names the
+// ALI_ columns; lines beginning with "#" are comments, numbers use ".".
+#include "ToolCommand.h"
+
+#include "core/Traductor.h"
+#include "feeds/ESFichierAliment.h"
+#include "feeds/RatFichierAliment.h"
+#include "platform/dataset/Field.h"
+#include "platform/fs/Files.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/UiPort.h"
+#include "ConsoleUi.h"
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> splitTabs(const std::string& line)
+{
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == '\t')
+            out.emplace_back();
+        else if (c != '\r')
+            out.back() += c;
+    }
+    return out;
+}
+
+// A number of the source ("." decimals) into a float or integer field.
+bool setValue(vx::Field& f, const std::string& text)
+{
+    if (text.empty())
+        return f.clear();
+    if (f.type() == vx::FieldType::String)
+        return f.setAsString(text);
+    double v = 0;
+    if (!vx::tryStrToFloatAnySeparator(text, v))
+        throw std::runtime_error("not a number: \"" + text + "\" in " + f.name());
+    return f.type() == vx::FieldType::Integer ? f.setAsInteger(int(v)) : f.setAsFloat(v);
+}
+
+int feedsFromTable(const std::vector<std::string>& args)
+{
+    if (args.size() != 3 || (args[2] != "principal" && args[2] != "secondary")) {
+        std::fprintf(stderr, "usage: velantix-tool feeds-from-table TABLE OUT principal|secondary\n");
+        return 2;
+    }
+    const auto source = vx::fs::readFile(args[0]);
+    if (!source) {
+        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    vxtool::ConsoleUi console;
+    vx::ui::ScopedUi scoped(console);
+    // The file description is a translated text: take the table of the source tree.
+    if (!Traductor && vx::fs::fileExists("data/Data/Language.csv"))
+        CreerTraductor("data/Data/", 0);
+    TRatFichierAliment table;
+    table.open();
+    std::istringstream in(*source);
+    std::string line;
+    std::vector<std::string> columns;
+    int lineNo = 0;
+    const bool principal = args[2] == "principal";
+    try {
+        while (std::getline(in, line)) {
+            ++lineNo;
+            if (line.empty() || line == "\r" || line[0] == '#')
+                continue;
+            auto values = splitTabs(line);
+            if (columns.empty()) {
+                columns = std::move(values);
+                for (const auto& c : columns)
+                    table.fieldByName(c); // throws on an unknown column
+                continue;
+            }
+            if (values.size() != columns.size())
+                throw std::runtime_error("expected " + std::to_string(columns.size()) + " values");
+            table.append();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                setValue(table.fieldByName(columns[i]), values[i]);
+            const int no = table.fieldByName("ALI_NO").asInteger();
+            if (no < 1 || (principal ? no >= 1000 : no < 1000))
+                throw std::runtime_error("feed number " + std::to_string(no) + " outside the file's range");
+            if (!table.post())
+                throw std::runtime_error("record refused");
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s:%d: %s\n", args[0].c_str(), lineNo, e.what());
+        return 1;
+    }
+    TESFichierAliment out;
+    int part = TESFichierAliment::PartiePrinc;
+    if (principal) {
+        out.NomFichierPrinc = args[1];
+    } else {
+        out.NomFichierSec = args[1];
+        part = TESFichierAliment::PartieSec;
+    }
+    if (!out.EnregistrerFichiersAliment(table, part, false)) {
+        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), out.DerniereErreur().c_str());
+        return 1;
+    }
+    vx::fs::removeFile(args[1] + ".bak");
+    return 0;
+}
+
+const vxtool::CommandRegistration fromTable("feeds-from-table", "TABLE OUT principal|secondary", feedsFromTable);
+
+} // namespace
