@@ -13,7 +13,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velantix-ccache}"
 export CCACHE_BASEDIR="$PWD"
 
 echo "== Build and test"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Unoptimised builds: CI time goes to compiling, and the tests assert no speed.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
@@ -24,7 +25,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE boundary
 
 echo "== Fuzz targets, a short run each"
-CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
   -DVELANTIX_FUZZ=ON -DVELANTIX_GUI=OFF -DVELANTIX_TESTS=OFF -DVELANTIX_BENCH=OFF
 cmake --build build-fuzz -j "$jobs"
 seconds="${VELANTIX_FUZZ_SECONDS:-15}"
