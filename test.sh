@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the full suite, then the model tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target
+# (built in the same sanitized build).
 # Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,15 +20,14 @@ cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== Model tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELANTIX_SANITIZE=ON -DVELANTIX_GUI=OFF -DVELANTIX_BENCH=OFF
+# One clang build serves both the sanitized model tests and the fuzz targets.
+CXX=clang++ CC=clang cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DVELANTIX_SANITIZE=ON -DVELANTIX_FUZZ=ON -DVELANTIX_GUI=OFF -DVELANTIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE boundary
 
 echo "== Fuzz targets, a short run each"
-CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
-  -DVELANTIX_FUZZ=ON -DVELANTIX_GUI=OFF -DVELANTIX_TESTS=OFF -DVELANTIX_BENCH=OFF
-cmake --build build-fuzz -j "$jobs"
 seconds="${VELANTIX_FUZZ_SECONDS:-15}"
 for src in fuzz/*.cpp; do
   [ -e "$src" ] || continue
@@ -39,7 +39,7 @@ for src in fuzz/*.cpp; do
   for s in $seeds; do [ -d "$s" ] && seed_dirs+=("$s"); done
   echo "-- fuzz_$name for ${seconds}s"
   log="$corpus.log"
-  if ! build-fuzz/bin/fuzz_"$name" -max_total_time="$seconds" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
+  if ! build-asan/bin/fuzz_"$name" -max_total_time="$seconds" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz_$name failed"
     exit 1
