@@ -18,10 +18,10 @@ namespace {
 // Expected columns in a compact form: "NAME:T" with T = I integer, F float,
 // B Boolean, D date-time, S<n> text of n characters; a trailing "*" marks a
 // calculated column. "P{a..b}S:T" expands to P a S ... P b S.
-std::vector<std::string> expand(const std::string& spec)
+std::vector<std::string> expand(const std::string& columns)
 {
     std::vector<std::string> out;
-    std::istringstream in(spec);
+    std::istringstream in(columns);
     std::string item;
     while (in >> item) {
         const auto open = item.find('{');
