@@ -68,7 +68,7 @@ TEST_F(ParameterFiles, ScrambledFilesMatchTheirTextSources)
             << name << " is out of date: run tools/data/build-data.sh";
         ++count;
     }
-    EXPECT_EQ(count, 9);
+    EXPECT_EQ(count, 10);
 }
 
 TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
@@ -207,6 +207,107 @@ TEST_F(ParameterFiles, LayoutRowsOfBothProductions)
     }
 }
 
+// The criteria the engine, the gauges and the penalty indicators read. Each has a
+// value formula; each threshold given is a number or a formula the front-end reads.
+const std::vector<std::string> kRecommandations = {
+    "PDIA", "PctLc", "PctCellBrute", "PctNDF", "PctLignine", "PctAmidRumen", "PctAmidIntes", "PctAmidSoluble",
+    "PctAmidTot", "PctSucre", "IFIB", "MATGRA", "AGMono", "AGSature", "AGPoly", "Omega3", "PctMat", "LYSDI",
+    "METDI", "PHEDI", "HISDI", "LEUDI", "THRDI", "ARGDI", "ProtRum", "K", "Na", "Cl", "S", "Biophase", "Zn",
+    "Cu", "Se", "I", "Co", "Mn", "Fe", "Mo", "VitA", "VitD", "VitE", "AGE"};
+// Penalty families "13" to "18" except "15"; PredictPH and PredDispoCu have no
+// formula in these files (an absent criterion adds nothing).
+const std::vector<std::string> kPenalites = {
+    "AmidSucre", "PctLc", "PDIdivUF", "ProtRum", "P_AR", "S_AR", "IFIB", "PctAmidRumen", "PctNDF", "PctLignine",
+    "PctCellBrute", "PDIA", "AG", "CumulAG", "PctAmidIntes", "Ca", "P_MM", "Mg", "Na", "S_MM", "K", "Cl",
+    "Biophase", "Zn", "Cu", "Se", "VitA", "VitD", "VitE", "Fe", "Mn", "I", "Co", "Mo"};
+// Ids of the gauges and squares of the analysis windows.
+const std::vector<std::string> kJauges = {"AmidTotSucre", "PctAmidIntest", "AGInsature", "C182", "IT3", "CA", "CU"};
+
+void expectCriteria(TRatParametres* table, const std::vector<std::string>& ids)
+{
+    TParseCritere parser;
+    parser.SetParametres(table);
+    parser.OnVariable = [](const std::string&, double& v) {
+        v = 1;
+        return true;
+    };
+    for (const auto& id : ids) {
+        EXPECT_EQ(GetParamField(table, id, "PAR_ID"), id) << id << " missing";
+        double v = 0;
+        EXPECT_TRUE(parser.EvaluerParametre(id, v)) << id << ": " << GetParamField(table, id, "PAR_FORMULE");
+        bool seuil = false;
+        for (const char* column : {"PAR_MIN", "PAR_MAX", "PAR_RECOM", "PAR_CAR", "PAR_TOX"}) {
+            const std::string t = GetParamField(table, id, column);
+            if (t.empty())
+                continue;
+            seuil = seuil || std::string_view(column) != "PAR_RECOM";
+            EXPECT_TRUE(vx::tryStrToFloat(t, v) || parser.EvaluerFormule(t, v)) << id << " " << column << ": " << t;
+        }
+        // A threshold without its weight would never count in the indicators.
+        int poids = 0;
+        if (seuil)
+            EXPECT_TRUE(vx::tryStrToInt(GetParamField(table, id, "PAR_POIDS_MM"), poids)
+                        || vx::tryStrToInt(GetParamField(table, id, "PAR_POIDS_CT"), poids))
+                << id;
+    }
+}
+
+std::set<std::string> resultCodes(TRatParametres* t)
+{
+    std::set<std::string> codes;
+    t->SetParamFilter(true, false, 50, "");
+    for (t->first(); !t->eof(); t->next())
+        codes.insert(t->fieldByName("PAR_FORMULE").asString());
+    t->ResetParamFilter();
+    return codes;
+}
+
+TEST_F(ParameterFiles, CriteriaAndResultRowsOfBothProductions)
+{
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    TRatParametres* bull = production(JeuneBovin, 3);
+    ASSERT_TRUE(cow && bull);
+    for (TRatParametres* t : {cow, bull}) {
+        expectCriteria(t, kRecommandations);
+        expectCriteria(t, kPenalites);
+        expectCriteria(t, kJauges);
+    }
+    expectCriteria(cow, {"LYSDI", "METDI", "LEUDI", "THRDI", "PHEDI", "HISDI"});
+    expectCriteria(bull, {"AG", "AGInsature", "Omega3"});
+    // The production's own row comes before the common one.
+    EXPECT_EQ(GetParamField(cow, "PctNDF", "PAR_MIN"), "35");
+    EXPECT_EQ(GetParamField(bull, "PctNDF", "PAR_MIN"), "28");
+    EXPECT_EQ(resultCodes(cow), (std::set<std::string>{"1", "2", "7", "9", "10", "11", "12", "13", "14", "15", "16",
+                                                       "17", "18", "19", "20", "21", "22", "23"}));
+    EXPECT_EQ(resultCodes(bull), (std::set<std::string>{"1", "2", "3", "4", "5", "6", "10", "11", "12", "13", "14",
+                                                        "15", "16", "17", "18", "21", "22", "23"}));
+}
+
+TEST_F(ParameterFiles, AnalysisEquationsOfBothProductions)
+{
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    TRatParametres* bull = production(JeuneBovin, 3);
+    ASSERT_TRUE(cow && bull);
+    expectIds(cow, {{"EqStadeLactSemaines", Formule}, {"EqStadeNECMini", Formule}, {"EqNECMini", Formule},
+                    {"EqEtatCorpObjectifPre", Formule}, {"EqEtatCorpObjectifPost", Formule},
+                    {"EqEcartEtatObjectifPre", Formule}, {"EqEcartEtatObjectifPost", Formule},
+                    {"EqBesEau", Formule}, {"EqTauxUree", Formule}, {"EqPDIdivUF", Formule},
+                    {"EqMATLait", Formule}, {"EqMATFecale", Formule}, {"EqMATUrinaire", Formule},
+                    {"EqPdansLait", Formule}, {"EqPFecal", Formule}, {"EqPUrinaire", Formule}});
+    expectIds(bull, {{"EqMATdansGMQ", Formule}, {"EqPdansGMQ", Formule}, {"EqMATFecale", Formule},
+                     {"EqMATUrinaire", Formule}, {"EqPFecal", Formule}, {"EqPUrinaire", Formule},
+                     {"EqPDIdivUF", Formule}, {"EqBesEau", Formule}});
+    // Placeholders only their own services replace.
+    for (const auto& [t, id, placeholder] : {std::tuple{cow, "EqBesEau", "%TEMP%"}, std::tuple{bull, "EqBesEau", "%TEMP%"},
+                                             std::tuple{cow, "EqMATUrinaire", "%UREE_LAIT%"},
+                                             std::tuple{cow, "EqNECMini", "%STADE_NEC_MINI%"},
+                                             std::tuple{cow, "EqEtatCorpObjectifPost", "%NEC_MINI%"}})
+        EXPECT_NE(GetParamField(t, id, "PAR_FORMULE").find(placeholder), std::string::npos) << id;
+    // The environment coefficient of the cow's maintenance and its housing options.
+    EXPECT_EQ(GetParamField(cow, "ENVCODE", "PAR_LONGMAX"), "ENV_ENTR_UF");
+    EXPECT_EQ(GetParamField(cow, "ENVLOGEMENT", "PAR_NOMLONG"), "Logement");
+}
+
 // The front-end with the animal's inputs as the engine answers them.
 struct Animal {
     std::map<std::string, double> variables;
@@ -225,6 +326,26 @@ struct Animal {
         EXPECT_TRUE(parser.EvaluerParametre(id, v)) << id;
         return v;
     }
+    // The formula of id with its placeholders replaced as text first, as the
+    // services that own them do ("%TEMP%", "%UREE_LAIT%", "%NEC_MINI%" ...).
+    double evaluateWith(TRatParametres* table, const std::string& id,
+                        const std::vector<std::pair<std::string, std::string>>& placeholders) const
+    {
+        std::string formule = GetParamField(table, id, "PAR_FORMULE");
+        for (const auto& [from, to] : placeholders)
+            for (auto pos = formule.find(from); pos != std::string::npos; pos = formule.find(from, pos + to.size()))
+                formule.replace(pos, from.size(), to);
+        TParseCritere parser;
+        parser.SetParametres(table);
+        parser.OnVariable = [this](const std::string& name, double& v) {
+            const auto it = variables.find(name);
+            v = it == variables.end() ? 0 : it->second;
+            return it != variables.end();
+        };
+        double v = 0;
+        EXPECT_TRUE(parser.EvaluerFormule(formule, v)) << id << ": " << formule;
+        return v;
+    }
 };
 
 TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
@@ -233,7 +354,7 @@ TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
     ASSERT_TRUE(cow);
     const double pm = std::pow(650.0, 0.75); // 128.73
     const Animal a{{{"OBJECTIF_PDSVIF", 650}, {"OBJECTIF_PRODLAIT", 30}, {"OBJECTIF_TB", 42}, {"OBJECTIF_TP", 33},
-                    {"OBJECTIF_ETATCORP", 3}, {"PM", pm}, {"APPORTS_MS", 21}}};
+                    {"OBJECTIF_ETATCORP", 3}, {"PM", pm}, {"APPORTS_MS", 21}, {"ENV_ENTR_UF", 1}}};
     // Worked out by hand from the INRA equations.
     const std::vector<std::tuple<const char*, double, double>> cases = {
         {"EqUF", 5.3, 0},                         // 1.4 + 0.6 x 650/100
@@ -252,6 +373,30 @@ TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
     // Daily totals: 5.3 + 30 x 0.4576 = 19.03 UFL; 418.4 + 30 x 51.15 = 1952.9 g PDIE.
     EXPECT_NEAR(a.evaluate(cow, "EqUF") + 30 * a.evaluate(cow, "EqUFparL"), 19.028, 0.001);
     EXPECT_NEAR(a.evaluate(cow, "EqPDIE") + 30 * a.evaluate(cow, "EqPDIEparL"), 1952.878, 0.001);
+
+    // Loose housing: 10 % more maintenance energy.
+    Animal loose = a;
+    loose.variables["ENV_ENTR_UF"] = 1.1;
+    EXPECT_NEAR(loose.evaluate(cow, "EqUF"), 5.83, 1e-9);
+
+    // Analyses: 21 kg DM at 16 % crude protein, 50 g of sodium, 10 degrees, urea 250 mg/l.
+    Animal b = a;
+    b.variables.insert({{"CUMUL_JOUR_KGMS", 21}, {"CUMUL_KGMS_MAT", 16}, {"CUMUL_JOUR_NATOT", 50},
+                        {"OBJECTIF_STADE_LACT", 4}});
+    const std::vector<std::tuple<const char*, std::vector<std::pair<std::string, std::string>>, double>> analyses = {
+        {"EqBesEau", {{"%TEMP%", "10"}}, 90.67},            // 15.99 + 33.18 + 27 + 2.5 + 12
+        {"EqMATFecale", {}, 977.76},                        // 21 x (0.71 x 16 + 35.2)
+        {"EqMATUrinaire", {{"%UREE_LAIT%", "250"}}, 1228.43}, // 6.25 x 0.0259 x 650 x 0.0467 x 250
+        {"EqMATLait", {}, 990},                             // 30 x 33
+        {"EqEtatCorpObjectifPre", {}, 3.0},                 // week 4: 3.5 - 0.125 x 4
+        {"EqNECMini", {{"%STADE_NEC_MINI%", "8"}}, 2.5},
+    };
+    for (const auto& [id, placeholders, expected] : analyses)
+        EXPECT_NEAR(b.evaluateWith(cow, id, placeholders), expected, 0.01) << id;
+    // Week 20, lowest score 2.5 at week 8: 2.5 + 0.75 x 12 / 36.
+    b.variables["OBJECTIF_STADE_LACT"] = 20;
+    EXPECT_NEAR(b.evaluateWith(cow, "EqEtatCorpObjectifPost", {{"%STADE_NEC_MINI%", "8"}, {"%NEC_MINI%", "2.5"}}), 2.75,
+                1e-9);
 }
 
 TEST_F(ParameterFiles, YoungBullOf350KgGaining1300GPerDay)
@@ -278,6 +423,8 @@ TEST_F(ParameterFiles, YoungBullOf350KgGaining1300GPerDay)
     EXPECT_NEAR(a.evaluate(bull, "EqIngestion"), 8.092, 0.001);             // 0.1 x 350^0.75
     EXPECT_NEAR(a.evaluate(bull, "EqCaDig") + a.evaluate(bull, "EqGMQCaDig") * g, 23.45, 1e-9);  // 5.25 + 18.2
     EXPECT_NEAR(a.evaluate(bull, "EqPDig") + a.evaluate(bull, "EqGMQPDig") * g, 17.74, 1e-9);   // 6.64 + 0.7 + 10.4
+    EXPECT_NEAR(a.evaluate(bull, "EqMATdansGMQ"), 208, 1e-9);                                  // 0.16 x 1300
+    EXPECT_NEAR(a.evaluate(bull, "EqPdansGMQ"), 10.4, 1e-9);                                   // 0.008 x 1300
 }
 
 } // namespace
