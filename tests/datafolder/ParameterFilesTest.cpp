@@ -6,6 +6,7 @@
 
 #include "calc/ParseCritere.h"
 #include "core/ParametresCache.h"
+#include "core/Traductor.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -305,7 +306,42 @@ TEST_F(ParameterFiles, AnalysisEquationsOfBothProductions)
         EXPECT_NE(GetParamField(t, id, "PAR_FORMULE").find(placeholder), std::string::npos) << id;
     // The environment coefficient of the cow's maintenance and its housing options.
     EXPECT_EQ(GetParamField(cow, "ENVCODE", "PAR_LONGMAX"), "ENV_ENTR_UF");
-    EXPECT_EQ(GetParamField(cow, "ENVLOGEMENT", "PAR_NOMLONG"), "Logement");
+    EXPECT_EQ(GetParamField(cow, "ENVLOGEMENT", "PAR_FORMULE"), "313003"); // tied, the default
+}
+
+// The parameter screens show the translation of PAR_NOMLONG for the calculation,
+// environment and economic rows, and of the environment options' values.
+TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
+{
+    TTraductor traductor(datafolder::dataDir());
+    traductor.ChargerLangue(1);
+    TRatParametres* cow = production(VacheLaitiere, 1);
+    TRatParametres* bull = production(JeuneBovin, 3);
+    TRatParametres family;
+    family.RepertoireSource = datafolder::dataDir();
+    family.TypeRation = 10;
+    family.open();
+    ASSERT_TRUE(cow && bull && family.LoadParametres());
+    int names = 0;
+    for (TRatParametres* t : {cow, bull, &family}) {
+        for (t->first(); !t->eof(); t->next()) {
+            const int code = t->fieldByName("PAR_CODETYPE").asInteger();
+            if (code != 110 && code != 140 && code != 500)
+                continue;
+            const std::string id = t->fieldByName("PAR_ID").asString();
+            std::vector<std::string> texts{t->fieldByName("PAR_NOMLONG").asString()};
+            if (code == 140 && id.rfind("ENV", 0) == 0 && id != "ENVCODE" && id != "ENVLIBELLE")
+                texts.push_back(t->fieldByName("PAR_FORMULE").asString());
+            for (const auto& text : texts) {
+                if (text.empty())
+                    continue;
+                ++names;
+                EXPECT_EQ(traductor.TraduireTexte(text).rfind("Undefined ID", 0), std::string::npos)
+                    << id << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(names, 30);
 }
 
 // The front-end with the animal's inputs as the engine answers them.
