@@ -177,7 +177,7 @@ TEST_F(FeedModuleValidation, SearchByNumberAndName)
 {
     t().cancel();
     for (auto [no, nom] : std::vector<std::pair<int, const char*>>{
-             {5, "Orge"}, {12, "Blé 12"}, {1012, "Colza"}, {112, "Maïs"}, {120, "Foin"}, {7, "blé tendre"}}) {
+             {5, "Orge"}, {12, "Blé 12"}, {1012, "Colza"}, {112, "Maïs"}, {120, "Foin"}, {7, "blé tendre"}, {8, "ÉCORCES DE SOJA"}}) {
         ASSERT_TRUE(t().append());
         t().fieldByName("ALI_NO").setAsInteger(no);
         t().fieldByName("ALI_NOM").setAsString(nom);
@@ -196,8 +196,10 @@ TEST_F(FeedModuleValidation, SearchByNumberAndName)
     EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 12);
     EXPECT_TRUE(RechercherAliment(t(), 1, "bl", true)); // name, letter case ignored
     EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 7);
+    EXPECT_TRUE(RechercherAliment(t(), 1, "écorces", false)); // accented letters ignore case too
+    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 8);
     EXPECT_FALSE(RechercherAliment(t(), 1, "zzz", false));
-    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 7);
+    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 8);
 
     // A feed hidden by the filter is never found.
     t().MemOnFilterRecord = [](vx::Dataset& d, bool& accept) { accept = d.fieldByName("ALI_NO").asInteger() < 1000; };
