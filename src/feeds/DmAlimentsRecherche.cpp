@@ -1,17 +1,12 @@
 #include "feeds/DmAlimentsRecherche.h"
 
 #include "platform/dataset/Dataset.h"
-
-#include <algorithm>
-#include <cctype>
+#include "platform/text/Cp1252.h"
 
 namespace {
 
-std::string majuscules(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
+// Accented letters too: "maïs" finds "MAÏS".
+std::string majuscules(std::string_view s) { return vx::upperCase(s); }
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -176,7 +177,7 @@ TEST_F(FeedModuleValidation, SearchByNumberAndName)
 {
     t().cancel();
     for (auto [no, nom] : std::vector<std::pair<int, const char*>>{
-             {5, "Orge"}, {12, "Blé 12"}, {1012, "Colza"}, {112, "Maïs"}, {120, "Foin"}, {7, "blé tendre"}}) {
+             {5, "Orge"}, {12, "Blé 12"}, {1012, "Colza"}, {112, "Maïs"}, {120, "Foin"}, {7, "blé tendre"}, {8, "ÉCORCES DE SOJA"}}) {
         ASSERT_TRUE(t().append());
         t().fieldByName("ALI_NO").setAsInteger(no);
         t().fieldByName("ALI_NOM").setAsString(nom);
@@ -195,13 +196,40 @@ TEST_F(FeedModuleValidation, SearchByNumberAndName)
     EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 12);
     EXPECT_TRUE(RechercherAliment(t(), 1, "bl", true)); // name, letter case ignored
     EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 7);
+    EXPECT_TRUE(RechercherAliment(t(), 1, "écorces", false)); // accented letters ignore case too
+    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 8);
     EXPECT_FALSE(RechercherAliment(t(), 1, "zzz", false));
-    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 7);
+    EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 8);
 
     // A feed hidden by the filter is never found.
     t().MemOnFilterRecord = [](vx::Dataset& d, bool& accept) { accept = d.fieldByName("ALI_NO").asInteger() < 1000; };
     t().setFiltered(true);
     EXPECT_FALSE(RechercherAliment(t(), 1, "Colza", false));
+}
+
+// A typed text that is no number, or a number the field cannot hold, is refused
+// before any validator runs: the value and what derives from it stay as they were.
+TEST_F(FeedModuleValidation, TypingErrorsWriteNothing)
+{
+    type("ALI_PCAR", 0.5);
+    type("ALI_PTOT", 4);
+    ASSERT_EQ(get("ALI_PDIG"), 2.0);
+    struct Case { const char* what; const char* field; std::function<void(vx::Field&)> typing; };
+    const Case cases[] = {
+        {"a letter into a float", "ALI_PTOT", [](vx::Field& f) { f.setAsString("abc"); }},
+        {"a number followed by a letter", "ALI_PTOT", [](vx::Field& f) { f.setAsString("6x"); }},
+        {"a letter into the feed number", "ALI_NO", [](vx::Field& f) { f.setAsString("12a"); }},
+        {"a feed number beyond 32 bits, typed", "ALI_NO", [](vx::Field& f) { f.setAsString("99999999999"); }},
+        {"a feed number beyond 32 bits, computed", "ALI_NO", [](vx::Field& f) { f.setAsFloat(1e12); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_ANY_THROW(c.typing(t().fieldByName(c.field))) << c.what;
+        EXPECT_EQ(t().fieldByName("ALI_NO").asInteger(), 12) << c.what;
+        EXPECT_EQ(get("ALI_PTOT"), 4.0) << c.what;
+        EXPECT_EQ(get("ALI_PDIG"), 2.0) << c.what;
+    }
+    EXPECT_TRUE(t().post());
+    EXPECT_EQ(get("ALI_PTOT"), 4.0);
 }
 
 TEST_F(FeedModuleValidation, NothingDerivedWhileLoading)

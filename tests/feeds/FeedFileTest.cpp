@@ -343,12 +343,21 @@ TEST_F(FeedFile, ArchiveAndBareFileLoadTheSameFeeds)
     EXPECT_TRUE(fs::is_empty(root / "Tmp")); // the extracted copy is gone
 }
 
+// Descriptors the process holds open; -1 where the system does not list them.
+int openDescriptors()
+{
+    std::error_code ec;
+    if (!fs::exists("/proc/self/fd", ec))
+        return -1;
+    return int(std::distance(fs::directory_iterator("/proc/self/fd", ec), fs::directory_iterator()));
+}
+
 struct Broken {
     const char* file;
     const char* message; // "" when the reader shows none
 };
 
-// Bad input: the named message (or none), nothing added, nothing left behind.
+// Bad input: the named message (or none), nothing added, nothing left open or behind.
 TEST_F(FeedFile, BrokenFilesLeaveTheTableAsItWas)
 {
     const Broken cases[] = {
@@ -374,7 +383,9 @@ TEST_F(FeedFile, BrokenFilesLeaveTheTableAsItWas)
         t.MarkLoaded();
         TESFichierAliment f;
         f.NomFichierPrinc = data(c.file);
+        const int before = openDescriptors();
         EXPECT_FALSE(f.ChargerFichiersAliment(t, 0, false, true, true, false));
+        EXPECT_EQ(openDescriptors(), before); // closed on every path
         EXPECT_FALSE(f.DerniereErreur().empty());
         EXPECT_EQ(numbers(t), std::vector<int>{1});
         EXPECT_EQ(ui.lastMessage(), c.message);

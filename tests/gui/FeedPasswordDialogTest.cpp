@@ -40,6 +40,21 @@ TEST_F(FeedPasswordDialog, PromptComparesExactly)
             EXPECT_TRUE(prompt.edMotDePasse->text().isEmpty());
         }
     }
+
+    // Wrong three times: each try says so and the prompt stays open for the next.
+    m_ui.clear();
+    TFmMotDePasseFichAliment prompt;
+    prompt.MotDePasseAttendu = "Secret";
+    prompt.show();
+    for (const char* typed : {"secret", "SECRET", "Secre"}) {
+        prompt.edMotDePasse->setText(typed);
+        prompt.btValiderClick();
+        EXPECT_TRUE(prompt.isVisible()) << typed;
+    }
+    EXPECT_EQ(m_ui.messages().size(), 3u);
+    prompt.edMotDePasse->setText("Secret");
+    prompt.btValiderClick();
+    EXPECT_EQ(prompt.result(), QDialog::Accepted);
 }
 
 TEST_F(FeedPasswordDialog, PromptShownModallyWithItsLabel)
