@@ -2,6 +2,8 @@
 // alone into the ten plain tables and printed, header first.
 #include "ToolCommand.h"
 
+#include "ConsoleUi.h"
+#include "core/Traductor.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
@@ -13,29 +15,31 @@
 #include "ration/RatFichierResultatRation.h"
 
 #include <cstdio>
-#include <optional>
+#include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace {
 
-// Messages go to the error stream; questions take their first button.
-class ConsoleUi : public vx::ui::UiPort {
-public:
-    int message(const std::string& text, int, int buttons, const std::string&) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return vx::ui::defaultAnswer(buttons);
+// The translation table of the data folder beside the tool, when there is one:
+// old workbooks hold French labels and the default group label is a text.
+void loadTexts()
+{
+    if (Traductor)
+        return;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return;
+    const std::string data = (exe.parent_path() / "Data").string() + "/";
+    if (!std::filesystem::exists(data + "Language.csv"))
+        return;
+    try {
+        CreerTraductor(data, 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "texts not loaded: %s\n", e.what());
     }
-    void errorBox(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void setBusy(bool) override {}
-    void setStatusText(int, const std::string&) override {}
-    void processEvents() override {}
-    void progressShow(const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
-};
+}
 
 std::string valueText(const vx::Field& f)
 {
@@ -76,8 +80,9 @@ int dump(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool workbook-dump FILE\n");
         return 2;
     }
-    ConsoleUi console;
+    vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
+    loadTexts();
     TRatFichierRation rations;
     TRatFichierDetailRation lignes;
     TRatFichierCumulRation cumuls, res, min, max, state, cout;

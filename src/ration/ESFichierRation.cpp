@@ -109,7 +109,9 @@ bool lireRations32(TESFichierRation& f, TRatFichierRation& r, TRatFichierCumulRa
     return LireRations32(f, r);
 }
 
-const WbLecteursVersion kLecteurs32{&lireRations32, &LireLignesRationCourant, &LireCumulsCourant, true};
+WbTaillesEnregistrements tailles32() { return {2200, 2864, 896}; }
+
+const WbLecteursVersion kLecteurs32{&lireRations32, &LireLignesRationCourant, &LireCumulsCourant, true, &tailles32};
 
 // Bytes each record of a "3.2" file takes, per count.
 constexpr std::uint64_t kTailleRation = 2200, kTailleLigne = 2864, kTailleCumul = 896, kTailleResultat = 48,
@@ -271,24 +273,25 @@ bool TESFichierRation::CompresserFichier()
     if (!m_sortieOuverte)
         return echec("nothing written");
     m_sortieOuverte = false;
+    // The binary copy stays in memory: writing it out only to read it back
+    // would cost the most of a save. The archive is built in the temporary
+    // folder; the workbook is replaced only once it is whole, the previous
+    // file being kept as ".bak".
     const std::string archive = NomFichierTemp + ".zip";
     struct Menage {
-        std::string a, b;
+        std::string a;
         ~Menage()
         {
             std::error_code ec;
             std::filesystem::remove(a, ec);
-            std::filesystem::remove(b, ec);
         }
-    } menage{NomFichierTemp, archive};
+    } menage{archive};
     std::string raison;
-    if (!vx::fs::writeFileAtomically(NomFichierTemp, m_sortie, false, &raison))
-        return echec(NomFichierTemp + ": " + raison);
+    const bool compresse =
+        vx::zip::createSingleEntryArchiveFromMemory(archive, m_sortie, vx::fs::fileName(NomFichier), &raison);
     m_sortie.clear();
     m_sortie.shrink_to_fit();
-    // The archive is built aside; the workbook is replaced only once it is whole,
-    // the previous file being kept as ".bak".
-    if (!vx::zip::createSingleEntryArchive(archive, NomFichierTemp, vx::fs::fileName(NomFichier), &raison))
+    if (!compresse)
         return echec(archive + ": " + raison);
     auto octets = vx::fs::readFile(archive);
     if (!octets)
@@ -362,28 +365,27 @@ bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool Affich
 bool TESFichierRation::lireTables(const TablesClasseur& Tables, const WbLecteursVersion& Lecteurs)
 {
     const TBlocCompteurs& c = BlocCompteurs;
-    if (&Lecteurs == &kLecteurs32) {
-        // Every run is checked against the file before any row is added, so a
-        // cut or lying file leaves the tables as they were.
-        const std::uint64_t attendu = std::uint64_t(c.NbRations) * (kTailleRation + 5 * kTailleCumul)
-                                    + std::uint64_t(c.NbLignes) * kTailleLigne
-                                    + std::uint64_t(c.NbCumuls) * kTailleCumul
-                                    + std::uint64_t(c.NbResultats) * kTailleResultat
-                                    + std::uint64_t(c.NbParametres) * kTailleParametre;
-        if (attendu > OctetsRestants())
-            return echec(NomFichier + ": the counts promise more records than the file holds");
-    }
-    TRatFichierCumulRation* optimisation[5] = {Tables.RatRes, Tables.RatMin, Tables.RatMax, Tables.RatState,
-                                               Tables.RatCout};
-    if (!Lecteurs.LireRations(*this, *Tables.Rations, Lecteurs.OptimisationStockee ? nullptr : optimisation))
+    // Every run is checked against the file before any row is added, so a cut
+    // or lying file leaves the tables as they were, whatever its version.
+    const WbTaillesEnregistrements t = Lecteurs.Tailles();
+    const std::uint64_t optimisation = Lecteurs.OptimisationStockee ? 5 : 0;
+    const std::uint64_t attendu = std::uint64_t(c.NbRations) * (t.Ration + optimisation * t.Cumul)
+                                + std::uint64_t(c.NbLignes) * t.Ligne + std::uint64_t(c.NbCumuls) * t.Cumul
+                                + std::uint64_t(c.NbResultats) * kTailleResultat
+                                + std::uint64_t(c.NbParametres) * kTailleParametre;
+    if (attendu > OctetsRestants())
+        return echec(NomFichier + ": the counts promise more records than the file holds");
+    TRatFichierCumulRation* optimisations[5] = {Tables.RatRes, Tables.RatMin, Tables.RatMax, Tables.RatState,
+                                                Tables.RatCout};
+    if (!Lecteurs.LireRations(*this, *Tables.Rations, Lecteurs.OptimisationStockee ? nullptr : optimisations))
         return echec(NomFichier + ": bad ration header record");
     if (!Lecteurs.LireLignesRation(*this, *Tables.Lignes))
         return echec(NomFichier + ": bad ration line record");
     if (!Lecteurs.LireCumuls(*this, *Tables.Cumuls, c.NbCumuls))
         return echec(NomFichier + ": bad total row record");
     if (Lecteurs.OptimisationStockee)
-        for (auto* t : optimisation)
-            if (!Lecteurs.LireCumuls(*this, *t, c.NbRations))
+        for (auto* o : optimisations)
+            if (!Lecteurs.LireCumuls(*this, *o, c.NbRations))
                 return echec(NomFichier + ": bad optimisation row record");
     if (!LireResultats(*this, *Tables.Resultats))
         return echec(NomFichier + ": bad result row record");
@@ -408,6 +410,8 @@ bool TESFichierRation::ChargerRations(TRatFichierRation& RatFichierRation)
             boiteErreur(texte(100053) + " (v" + version + ")");
             return echec(NomFichier + ": unknown version " + version);
         }
+        if (std::uint64_t(BlocCompteurs.NbRations) * lecteurs->Tailles().Ration > OctetsRestants())
+            return echec(NomFichier + ": the counts promise more records than the file holds");
         if (!lecteurs->LireRations(*this, RatFichierRation, nullptr))
             return echec(NomFichier + ": bad ration header record");
         RatFichierRation.MarkLoaded();
@@ -494,6 +498,11 @@ bool TESFichierRation::ecrireTables(const TablesClasseur& Tables)
         c.NbParametres = compter(*Tables.Parametres);
         if (!EcrireCompteurs(c))
             return false;
+        // The whole binary is built in one buffer: sized once, it is never moved.
+        m_sortie.reserve(m_sortie.size() + std::size_t(c.NbRations) * (kTailleRation + 5 * kTailleCumul)
+                         + std::size_t(c.NbLignes) * kTailleLigne + std::size_t(c.NbCumuls) * kTailleCumul
+                         + std::size_t(c.NbResultats) * kTailleResultat
+                         + std::size_t(c.NbParametres) * kTailleParametre);
         if (!EcrireRations(*this, *Tables.Rations) || !EcrireLignesRation(*this, *Tables.Lignes, ProgressionAffichee)
             || !EcrireCumuls(*this, *Tables.Cumuls))
             return echec("a table could not be written");

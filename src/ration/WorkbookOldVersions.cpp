@@ -64,10 +64,21 @@ bool lireCumuls(TESFichierRation& f, TRatFichierCumulRation& cumuls, int n)
     return LireCumulsVersion(*DispositionCumulAncienne(Versions[I]), x, n, cumuls);
 }
 
+template <std::size_t I>
+WbTaillesEnregistrements tailles()
+{
+    const DispositionAncienne* ligne = DispositionLigneAncienne(Versions[I]);
+    const DispositionAncienne* cumul = DispositionCumulAncienne(Versions[I]);
+    const bool courant = Versions[I] == "3.0" || Versions[I] == "3.1";
+    return {std::size_t(DispositionRationAncienne(Versions[I])->Taille), ligne ? std::size_t(ligne->Taille) : 2864,
+            (cumul && !courant) ? std::size_t(cumul->Taille) : 896};
+}
+
 template <std::size_t... I>
 std::array<WbLecteursVersion, sizeof...(I)> construire(std::index_sequence<I...>)
 {
-    return {WbLecteursVersion{&lireRations<I>, &lireLignes<I>, &lireCumuls<I>, !VersionSansOptimisation(Versions[I])}...};
+    return {WbLecteursVersion{&lireRations<I>, &lireLignes<I>, &lireCumuls<I>, !VersionSansOptimisation(Versions[I]),
+                               &tailles<I>}...};
 }
 
 const std::array<WbLecteursVersion, Versions.size()> Lecteurs = construire(std::make_index_sequence<Versions.size()>());

@@ -5,6 +5,7 @@
 // total-row reader is given its count), reads its records with
 // TESFichierRation::LireEnregistrement, appends and posts one row per record
 // and returns false on a short file or a bad record.
+#include <cstddef>
 #include <string_view>
 
 class TESFichierRation;
@@ -13,6 +14,11 @@ class TRatFichierDetailRation;
 class TRatFichierCumulRation;
 
 struct TablesClasseur;
+
+// Bytes of one ration-header, ration-line and total-row record of a version.
+struct WbTaillesEnregistrements {
+    std::size_t Ration, Ligne, Cumul;
+};
 
 struct WbLecteursVersion {
     // Ration headers. Optimisation: the five tables RatRes, RatMin, RatMax,
@@ -25,6 +31,9 @@ struct WbLecteursVersion {
     bool (*LireCumuls)(TESFichierRation& Fichier, TRatFichierCumulRation& Cumuls, int N);
     // "1.3" and later: five runs of optimisation rows follow the total rows.
     bool OptimisationStockee;
+    // The record sizes, so that the counts can be checked against the file
+    // before any row is added.
+    WbTaillesEnregistrements (*Tailles)();
 };
 
 // The readers of an older version text ("1.0" to "3.1", compared exactly);

@@ -417,6 +417,24 @@ TEST_F(WorkbookFileTest, BadInputIsRefusedWithoutCrashOrRows)
     EXPECT_EQ(vx::cp1252Length(j.rations.fieldByName("RAT_LIBELLE").asString()), 30u);
 }
 
+TEST_F(WorkbookFileTest, ParameterRunCutShortIsAFailedRead)
+{
+    // Two rations: 14 lines, 4 totals, 10 optimisation rows, 4 results, then
+    // 4 parameter rows of which the last is cut.
+    std::string b = binaireReference();
+    b.resize(b.size() - 50);
+    ASSERT_TRUE(vx::fs::writeFileAtomically(chemin("Coupe.rat"), b, false));
+    TESFichierRation f;
+    f.NomFichier = chemin("Coupe.rat");
+    ASSERT_TRUE(f.OuvrirFichier() && f.LireEntete() && f.LireBlocReserve() && f.LireCompteurs());
+    std::string_view avant;
+    ASSERT_TRUE(f.LireEnregistrement(2 * 2200 + 14 * 2864 + 14 * 896 + 4 * 48, avant));
+    JeuTables j;
+    EXPECT_FALSE(LireParametres(f, j.parametres));
+    EXPECT_EQ(j.parametres.recordCount(), 3);
+    f.FermerFichier();
+}
+
 TEST_F(WorkbookFileTest, CorruptArchiveAndEntryWithAPathAreHandled)
 {
     JeuTables j;

@@ -4,6 +4,7 @@
 #include "WorkbookFixture.h"
 #include "WorkbookOldFixture.h"
 
+#include "platform/binary/RecordCodec.h"
 #include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/zip/ZipArchive.h"
@@ -95,12 +96,26 @@ TEST_P(WorkbookOldVersionTest, LoadsThroughTheDriver)
     ASSERT_TRUE(g.ChargerRations(rations));
     EXPECT_EQ(rations.recordCount(), 2);
 
-    // Cut inside the line records: refused, without a crash.
-    ASSERT_TRUE(vx::fs::writeFileAtomically(chemin("Court.rat"), octets.substr(0, 1322 + 2 * 544 + 10), false));
-    JeuTables k;
-    TESFichierRation h;
-    h.NomFichier = chemin("Court.rat");
-    EXPECT_FALSE(h.ChargerClasseur(k.tables(), false));
+    // A cut file or counts beyond the file: refused before any row is added.
+    struct Coupe {
+        const char* ou;
+        std::string octets;
+    };
+    std::string compteTrop = octets;
+    vx::bin::RecordWriter(compteTrop).i32(1306, 1000);
+    const Coupe coupes[] = {{"inside the line records", octets.substr(0, 1322 + 2 * 544 + 10)},
+                            {"inside the parameter rows", octets.substr(0, octets.size() - 50)},
+                            {"more lines counted than stored", compteTrop}};
+    for (const Coupe& c : coupes) {
+        SCOPED_TRACE(c.ou);
+        ASSERT_TRUE(vx::fs::writeFileAtomically(chemin("Court.rat"), c.octets, false));
+        JeuTables k;
+        TESFichierRation h;
+        h.NomFichier = chemin("Court.rat");
+        EXPECT_FALSE(h.ChargerClasseur(k.tables(), false));
+        for (auto* t : k.all())
+            EXPECT_EQ(t->recordCount(), 0) << t->name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, WorkbookOldVersionTest,

@@ -1,0 +1,108 @@
+// velantix-tool workbook-dump, run as a developer would: the header, then each
+// of the ten tables by name with one line per row, every field as name=value.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+ToolRun dump(const std::string& file)
+{
+    ToolRun r;
+    const std::string cmd = std::string(VELANTIX_TOOL) + " workbook-dump " + file + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        r.lines.push_back(out.substr(start, nl - start));
+    return r;
+}
+
+bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+TEST(WorkbookTool, DumpPrintsHeaderThenEveryTableInOrder)
+{
+    if (std::string(VELANTIX_TOOL).empty())
+        GTEST_SKIP() << "velantix-tool is not built";
+    struct Cas {
+        const char* fichier;
+        const char* version;
+    };
+    const std::string data = std::string(VELANTIX_TEST_DATA) + "/workbooks/";
+    // Each table with the first field of its rows.
+    const std::pair<const char*, const char*> tables[] = {
+        {"RatFichierRation", "RAT_NORAT="},         {"RatFichierDetailRation", "DRA_ORDRE="},
+        {"RatFichierCumulRation", "CRA_ORDRE="},    {"RatFichierResultatRation", "RES_NORAT="},
+        {"RatFichierParamRation", "PAR_NORAT="},    {"RatRes", "CRA_ORDRE="},
+        {"RatState", "CRA_ORDRE="},                 {"RatMin", "CRA_ORDRE="},
+        {"RatMax", "CRA_ORDRE="},                   {"RatCout", "CRA_ORDRE="}};
+    for (const Cas& c : {Cas{"Dix.rat", "3.2"}, Cas{"old/v1.6.rat", "1.6"}, Cas{"old/v1.0.rat", "1.0"}}) {
+        SCOPED_TRACE(c.fichier);
+        const ToolRun r = dump(data + c.fichier);
+        ASSERT_EQ(r.status, 0);
+        ASSERT_GE(r.lines.size(), 15u);
+        EXPECT_EQ(r.lines[0], std::string("version=") + c.version);
+        EXPECT_TRUE(startsWith(r.lines[1], "productVersion="));
+        EXPECT_TRUE(startsWith(r.lines[2], "description="));
+        EXPECT_NE(r.lines[2].find("Velantix"), std::string::npos);
+        EXPECT_TRUE(startsWith(r.lines[3], "date="));
+        std::size_t i = 4;
+        if (startsWith(r.lines[i], "counts="))
+            ++i;
+        for (const auto& [nom, premier] : tables) {
+            ASSERT_LT(i, r.lines.size());
+            ASSERT_TRUE(startsWith(r.lines[i], std::string(nom) + " ")) << r.lines[i];
+            for (++i; i < r.lines.size() && startsWith(r.lines[i], premier); ++i)
+                EXPECT_NE(r.lines[i].find('\t'), std::string::npos);
+        }
+        EXPECT_EQ(i, r.lines.size());
+    }
+}
+
+TEST(WorkbookTool, RowsHoldEveryFieldAndDatesAsDayCounts)
+{
+    if (std::string(VELANTIX_TOOL).empty())
+        GTEST_SKIP() << "velantix-tool is not built";
+    const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v1.0.rat");
+    ASSERT_EQ(r.status, 0);
+    const std::string* ration = nullptr;
+    for (const std::string& l : r.lines)
+        if (startsWith(l, "RAT_NORAT=")) {
+            ration = &l;
+            break;
+        }
+    ASSERT_NE(ration, nullptr);
+    // Empty fields print as name=, a GUID is made for old rations, the group is 0.
+    EXPECT_NE(ration->find("\tRAT_GROUPNUMBER=0\t"), std::string::npos) << *ration;
+    EXPECT_NE(ration->find("\tRAT_PARAMS1=\t"), std::string::npos) << *ration;
+    const std::size_t date = ration->find("\tRAT_DATERATION=");
+    ASSERT_NE(date, std::string::npos);
+    const std::string valeur = ration->substr(date + 16, ration->find('\t', date + 1) - date - 16);
+    EXPECT_TRUE(valeur.empty() || valeur.find_first_not_of("0123456789.-") == std::string::npos) << valeur;
+}
+
+TEST(WorkbookTool, UnreadableFileFails)
+{
+    if (std::string(VELANTIX_TOOL).empty())
+        GTEST_SKIP() << "velantix-tool is not built";
+    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/absent.rat").status, 1);
+    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/params/RA10020.par").status, 1);
+}
+
+} // namespace
