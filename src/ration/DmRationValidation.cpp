@@ -166,6 +166,7 @@ void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
         if (type == 2 || type == 4 || type == 5) {
             m_sousLignesOrdre = ordre;
             m_sousLignesType = type;
+            m_sousLignesLigne = t.bookmark().id;
         }
     }
 }
