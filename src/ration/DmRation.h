@@ -165,6 +165,7 @@ private:
     std::unique_ptr<Observateur> m_obsRations;
     std::unique_ptr<Observateur> m_obsLignes;
     bool m_recalculApresPost = false;
+    bool m_attenteChangement = false; // the before-scroll step showed its status text and hourglass
     // Sub-lines of a head emptied by its feed number, removed once that very
     // record is posted; a cancel forgets them.
     int m_sousLignesOrdre = 0;

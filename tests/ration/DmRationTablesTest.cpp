@@ -118,6 +118,25 @@ TEST_F(DmRationTest, RationZeroBecomesCurrentWithoutRefiltering)
     dm->RatFichierRation->first();
     EXPECT_EQ(app->NoRation, 0);
     EXPECT_TRUE(calcul.noRations.empty());
+    // The waiting cursor of the change does not stay.
+    EXPECT_FALSE(ui.busy());
+    EXPECT_EQ(ui.statusTexts().back().text, "");
+}
+
+TEST_F(DmRationTest, AFailingRationChangeStillRestoresTheScreens)
+{
+    ajouterRation();
+    ajouterRation();
+    fenetre.quantite = true;
+    fenetre.echouerRefresh = true;
+    EXPECT_THROW(allerRation(10), std::runtime_error);
+    fenetre.echouerRefresh = false;
+    EXPECT_EQ(app->NoRation, 10);
+    EXPECT_FALSE(dm->Occupe);
+    for (auto* t : tables())
+        EXPECT_FALSE(t->controlsDisabled()) << t->name();
+    EXPECT_FALSE(ui.busy());
+    EXPECT_EQ(ui.statusTexts().back().text, "");
 }
 
 TEST_F(DmRationTest, LineFilterByKind)
