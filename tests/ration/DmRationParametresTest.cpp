@@ -192,12 +192,23 @@ TEST_F(DmRationParametres, FamilySetKeepsOnlyBackedUserRecords)
 
 TEST_F(DmRationParametres, FailedFamilyLoadKeepsTheUserFile)
 {
+    const int no = ajouterRation();
+    const auto economiques = copies(*dm->RatFichierParamRation, no, 500);
     app->TypeRation = 21000;
+    app->TypeCalcul = 1; // economic parameters from the family set
     ecrireParam("RA21.par", {enregistrement("A", 1, 110, "u"), enregistrement("B", 2, 110, "u")});
     const auto avant = vx::fs::readFile(dossier + "Data/RA21.par");
     dm->ChargerParametresEspece(); // no RA21.syr
     EXPECT_FALSE(dm->ParametresDefautCharges());
+    // The ration's economic copies do not follow a set that failed.
+    dm->MettreAJourParametresRation(true);
+    EXPECT_EQ(copies(*dm->RatFichierParamRation, no, 500), economiques);
+    EXPECT_FALSE(economiques.empty());
     EXPECT_FALSE(app->ParametresDefaut->ModifiedSinceLastSave());
+    // Nothing a later save could write: the shutdown saves only a set with records.
+    EXPECT_TRUE(app->ParametresDefaut->active());
+    EXPECT_TRUE(app->ParametresDefaut->isEmpty());
+    EXPECT_EQ(app->ParametresDefaut->TypeRation, 21);
     // Another family: the failed set is not saved over the user's file.
     app->TypeRation = 20470;
     ecrireParam("RA20.par", {});
