@@ -217,3 +217,18 @@ TEST_F(DmRationParametres, FailedFamilyLoadKeepsTheUserFile)
     EXPECT_TRUE(dm->ParametresDefautCharges());
     EXPECT_EQ(vx::fs::readFile(dossier + "Data/RA21.par"), avant);
 }
+
+TEST_F(DmRationParametres, CopiedEnvironmentRecomputesTheDestinationCoefficients)
+{
+    const int a = ajouterRation();
+    dm->RatFichierParamRation->SetParamValue("E1", "b", 140); // 100 %
+    const int b = ajouterRation();
+    auto& pr = *dm->RatFichierParamRation;
+    ASSERT_EQ(copies(pr, b, 400).at("COEF1"), "40.0");
+    ASSERT_TRUE(dm->CopierRation(a, b, false, false, false, false, false, true, false, false));
+    EXPECT_EQ(copies(pr, b, 140), (std::map<std::string, std::string>{{"E1", "b"}, {"E2", "c"}}));
+    EXPECT_EQ(copies(pr, b, 400), (std::map<std::string, std::string>{{"COEF1", "50.0"}, {"COEF2", "100"}}));
+    // The source keeps its own, not recomputed here.
+    EXPECT_EQ(copies(pr, a, 400).at("COEF1"), "40.0");
+    EXPECT_FALSE(dm->Occupe);
+}
