@@ -225,6 +225,7 @@ void TDmRation::RatFichierRationMemBeforeScroll()
         return;
     if (m_fenetre && m_fenetre->QuantiteOuverte() && RatApp && RatApp->ParametresCourants)
         m_fenetre->SaveGridLayout();
+    m_attenteChangement = true;
     vx::ui::ui().setStatusText(2, Texte(100010));
     vx::ui::ui().processEvents();
     vx::ui::ui().setBusy(true);
@@ -232,6 +233,19 @@ void TDmRation::RatFichierRationMemBeforeScroll()
 
 void TDmRation::RatFichierRationMemAfterScroll()
 {
+    // The status text and hourglass of the before-scroll step come back also
+    // when the change stops early or its first steps fail.
+    struct Attente {
+        bool& active;
+        ~Attente()
+        {
+            if (!active)
+                return;
+            active = false;
+            vx::ui::ui().setStatusText(2, {});
+            vx::ui::ui().setBusy(false);
+        }
+    } attente{m_attenteChangement};
     auto& rat = *RatFichierRation;
     const int n = rat.isEmpty() ? 0 : C(rat, "RAT_NORAT").asInteger();
     MettreNoRation(n);
@@ -243,6 +257,7 @@ void TDmRation::RatFichierRationMemAfterScroll()
         RatApp->TypeRation = type;
     if (Occupe)
         return;
+    m_attenteChangement = false; // the change restores them itself
     ChangerRationCourante();
 }
 

@@ -2,6 +2,7 @@
 // The ration data module: the open workbook's tables, the current ration and
 // the handlers that keep rations, lines and their derived values consistent.
 // One instance lives as long as the main window.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,8 +165,12 @@ private:
     std::unique_ptr<Observateur> m_obsRations;
     std::unique_ptr<Observateur> m_obsLignes;
     bool m_recalculApresPost = false;
-    int m_sousLignesOrdre = 0; // sub-lines of a line cleared by its feed number, removed after its post
+    bool m_attenteChangement = false; // the before-scroll step showed its status text and hourglass
+    // Sub-lines of a head emptied by its feed number, removed once that very
+    // record is posted; a cancel forgets them.
+    int m_sousLignesOrdre = 0;
     int m_sousLignesType = 0;
+    std::uint64_t m_sousLignesLigne = 0;
     bool m_echecFamille = false;
     bool m_marqueChangement = false; // a copy of the parameters changed the ration
 

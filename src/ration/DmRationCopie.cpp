@@ -141,25 +141,25 @@ bool TDmRation::CopierRation(int NoSource, int NoDestination, bool CopierObjecti
     {
         const std::array<vx::Dataset*, 5> optim{RatRes.get(), RatMin.get(), RatMax.get(), RatState.get(),
                                                 RatCout.get()};
-        Occupe = true;
         Suspension affichageLignes(dra, false);
         const bool toutesAvant = AfficherToutesLignes;
         const int codeAvant = par.CodeTypeFiltre;
         const bool filtreParamAvant = par.filtered();
-        AfficherLignes(true);
-        for (auto* t : optim)
-            t->disableControls();
+        std::size_t optimSuspendues = 0;
         auto terminer = [&] {
             struct Reprise {
                 TDmRation& dm;
                 const std::array<vx::Dataset*, 5>& optim;
+                std::size_t suspendues;
+                bool toutes;
                 ~Reprise()
                 {
                     dm.Occupe = false;
-                    for (auto* t : optim)
-                        t->enableControls();
+                    dm.AfficherToutesLignes = toutes;
+                    for (std::size_t i = 0; i < suspendues; ++i)
+                        optim[i]->enableControls();
                 }
-            } reprise{*this, optim};
+            } reprise{*this, optim, optimSuspendues, toutesAvant};
             // A row whose post failed is given up: the failure reaches the caller.
             for (vx::Dataset* t : {static_cast<vx::Dataset*>(&rat), static_cast<vx::Dataset*>(&dra),
                                    static_cast<vx::Dataset*>(&par)})
@@ -169,12 +169,19 @@ bool TDmRation::CopierRation(int NoSource, int NoDestination, bool CopierObjecti
             par.CodeTypeFiltre = codeAvant;
             if (par.filtered() != filtreParamAvant)
                 par.setFiltered(filtreParamAvant);
+            // The screens rebuilt by the ration-change steps see the normal kinds.
+            AfficherLignes(toutesAvant);
             Occupe = false;
             // The ration-change steps run for the destination.
             rat.locate("RAT_NORAT", vx::Variant(std::int32_t(NoDestination)));
-            AfficherLignes(toutesAvant);
         };
+        Occupe = true;
         try {
+            AfficherLignes(true);
+            for (auto* t : optim) {
+                t->disableControls();
+                ++optimSuspendues;
+            }
             // With the busy flag set, locating a header only points the filters at it.
             rat.locate("RAT_NORAT", vx::Variant(std::int32_t(NoSource)));
             if (CopierObjectifs && enTete.append()) {

@@ -87,15 +87,28 @@ public:
                     {dm.RatFichierParamRation.get(), "PAR_NORAT"}}}
     {
         m_dm.Occupe = true;
-        if (m_dm.m_fenetre && m_dm.m_fenetre->QuantiteOuverte() && RatApp && RatApp->ParametresCourants)
-            m_dm.m_fenetre->SaveGridLayout();
-        for (std::size_t i = 0; i < m_tables.size(); ++i) {
-            auto* t = m_tables[i].t;
-            t->disableControls();
-            m_filtres[i] = t->filtered();
-            if (t->active() && t->filtered())
-                t->setFiltered(false);
+        try {
+            if (m_dm.m_fenetre && m_dm.m_fenetre->QuantiteOuverte() && RatApp && RatApp->ParametresCourants)
+                m_dm.m_fenetre->SaveGridLayout();
+            for (std::size_t i = 0; i < m_tables.size(); ++i) {
+                auto* t = m_tables[i].t;
+                t->disableControls();
+                ++m_suspendues;
+                m_filtres[i] = t->filtered();
+                if (t->active() && t->filtered())
+                    t->setFiltered(false);
+            }
+        } catch (...) {
+            // Nothing was rewritten yet: the module is simply put back as it was.
+            Relacher();
+            throw;
         }
+    }
+    // An operation that never reached Terminer still leaves the module awake.
+    ~TravailRations()
+    {
+        if (m_suspendues >= 0)
+            Relacher();
     }
     TravailRations(const TravailRations&) = delete;
     TravailRations& operator=(const TravailRations&) = delete;
@@ -145,20 +158,7 @@ public:
         auto& rat = *m_dm.RatFichierRation;
         struct Reprise {
             TravailRations& w;
-            ~Reprise()
-            {
-                w.m_dm.Occupe = false;
-                for (std::size_t i = 0; i < w.m_tables.size(); ++i) {
-                    auto* t = w.m_tables[i].t;
-                    try {
-                        if (w.m_filtres[i] && t->active() && !t->filtered())
-                            t->setFiltered(true);
-                    } catch (...) {
-                        // Another failure is already on its way to the caller.
-                    }
-                    t->enableControls();
-                }
-            }
+            ~Reprise() { w.Relacher(); }
         } reprise{*this};
         // A row whose post failed is given up: the failure reaches the caller.
         for (const auto& e : m_tables)
@@ -172,9 +172,27 @@ public:
     }
 
 private:
+    // Busy flag down, filters back on, displays resumed; once only.
+    void Relacher()
+    {
+        m_dm.Occupe = false;
+        for (int i = 0; i < m_suspendues; ++i) {
+            auto* t = m_tables[std::size_t(i)].t;
+            try {
+                if (m_filtres[std::size_t(i)] && t->active() && !t->filtered())
+                    t->setFiltered(true);
+            } catch (...) {
+                // Another failure is already on its way to the caller.
+            }
+            t->enableControls();
+        }
+        m_suspendues = -1;
+    }
+
     TDmRation& m_dm;
     std::array<Table, 10> m_tables;
     std::array<bool, 10> m_filtres{};
+    int m_suspendues = 0; // tables whose display is suspended; -1 once released
 };
 
 bool TDmRation::RationExiste(int No)

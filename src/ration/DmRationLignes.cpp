@@ -50,6 +50,8 @@ void TDmRation::RatFichierDetailRationMemOnNewRecord()
 
 void TDmRation::RatFichierDetailRationMemBeforeCancel()
 {
+    // The edit that emptied a head is abandoned: its sub-lines stay.
+    m_sousLignesOrdre = 0;
     if (RatApp)
         RatApp->AnnulationInsertionLigne = RatFichierDetailRation->state() == vx::DatasetState::Insert;
 }
@@ -120,19 +122,19 @@ void TDmRation::RatFichierDetailRationMemBeforePost()
 
 void TDmRation::RatFichierDetailRationMemAfterPost()
 {
+    auto& t = *RatFichierDetailRation;
+    // Only the post of the emptied head itself takes its sub-lines away.
+    const int sousLignesOrdre = t.bookmark().id == m_sousLignesLigne ? m_sousLignesOrdre : 0;
+    if (sousLignesOrdre != 0)
+        m_sousLignesOrdre = 0;
     if (Occupe)
         return;
     MarquerRationModifiee();
-    auto& t = *RatFichierDetailRation;
     if (MelangeAPropager && !PropagationMelange && !C(t, "DRA_NOALI").isNull()
         && C(t, "DRA_PCTMEL").asFloat() != 0)
         PropagerMelange();
-    if (m_sousLignesOrdre != 0) {
-        const int ordre = m_sousLignesOrdre;
-        const int type = m_sousLignesType;
-        m_sousLignesOrdre = 0;
-        EffacerSousLignes(ordre, type);
-    }
+    if (sousLignesOrdre != 0)
+        EffacerSousLignes(sousLignesOrdre, m_sousLignesType);
     if (m_recalculApresPost) {
         m_recalculApresPost = false;
         RecalculerDistribution();
@@ -325,7 +327,7 @@ void TDmRation::EffacerSousLignes(int Ordre, int Type)
                 t.remove();
     };
     Garde g(Occupe);
-    t.disableControls();
+    Suspension s(t, false);
     {
         Garde tout(AfficherToutesLignes);
         t.setFiltered(false);
@@ -342,7 +344,6 @@ void TDmRation::EffacerSousLignes(int Ordre, int Type)
     t.setFiltered(false);
     t.setFiltered(true);
     t.locate("DRA_ORDRE", vx::Variant(std::int32_t(Ordre)));
-    t.enableControls();
 }
 
 void TDmRation::EffacerLigne()

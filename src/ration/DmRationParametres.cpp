@@ -63,6 +63,15 @@ void TDmRation::ChargerParametresEspece()
         m_echecFamille = true;
     }
     if (m_echecFamille) {
+        // What was read is dropped: a set without records is never saved, so
+        // neither the next family change nor the shutdown writes it over the
+        // user's file. The family stays chosen, so it is not read again.
+        try {
+            if (p.active())
+                p.close();
+            p.open();
+        } catch (const std::exception&) {
+        }
         p.MarkLoaded();
         return;
     }

@@ -144,29 +144,39 @@ void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
         return;
     Garde g(Occupe);
     auto& t = f.dataset();
+    const int type = C(t, "DRA_TYPE1LIGNE").asInteger();
+    const int ordre = C(t, "DRA_ORDRE").asInteger();
+    const bool tete = type == 4 || type == 5 || (type == 2 && C(t, "DRA_TYPE2LIGNE").asInteger() == 0);
     bool trouve = false;
     if (Present(f) && RatFichierAliment && RatFichierAliment->active()) {
         // Over every feed, whatever a screen's filter hides at the moment.
         auto& a = *RatFichierAliment;
-        Suspension s(a);
-        const bool filtre = a.filtered();
-        if (filtre)
+        Suspension s(a); // after the filter is back, the feed screen's current feed again
+        struct Filtre {
+            vx::Dataset& a;
+            bool avant;
+            ~Filtre()
+            {
+                if (avant && !a.filtered())
+                    a.setFiltered(true);
+            }
+        } filtre{a, a.filtered()};
+        if (filtre.avant)
             a.setFiltered(false);
         trouve = a.locate("ALI_NO", vx::Variant(f.asInteger()));
         if (trouve)
             RemplirLigneDepuisAliment(a, t);
-        if (filtre)
-            a.setFiltered(true);
     }
-    if (!trouve && &t == RatFichierDetailRation.get()) {
-        // The line is being edited: it is emptied now, its sub-lines go after its post.
-        const int type = C(t, "DRA_TYPE1LIGNE").asInteger();
-        const int ordre = C(t, "DRA_ORDRE").asInteger();
+    if (&t != RatFichierDetailRation.get())
+        return;
+    if (!trouve)
         ReinitialiserLigne();
-        if (type == 2 || type == 4 || type == 5) {
-            m_sousLignesOrdre = ordre;
-            m_sousLignesType = type;
-        }
+    // Either way the line is now a plain line: a head's alternatives, components
+    // or mix parts would be left without it. They go once this line is posted.
+    if (trouve ? tete : (type == 2 || type == 4 || type == 5)) {
+        m_sousLignesOrdre = ordre;
+        m_sousLignesType = type;
+        m_sousLignesLigne = t.bookmark().id;
     }
 }
 

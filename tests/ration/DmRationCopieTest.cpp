@@ -269,15 +269,28 @@ TEST_F(DmRationCopieTest, AMissingRationChangesNothing)
 
 TEST_F(DmRationCopieTest, AFailureStillMakesTheDestinationCurrent)
 {
-    ASSERT_TRUE(allerRation(10));
-    dm->RatMax->MemBeforePost = [](vx::Dataset&) { throw std::runtime_error("disque"); };
-    Choix choix;
-    choix.aliments = true;
-    choix.contraintes = true;
-    EXPECT_THROW(copier(choix), std::runtime_error);
-    attendreRepos();
-    EXPECT_FALSE(dm->RatMax->isEditing());
-    EXPECT_TRUE(dm->RatFichierDetailRation->filtered());
-    // What was written before the failure stays.
-    EXPECT_EQ(toutes().size(), 4u);
+    // A constraint row refused while B is written, or the quantities screen
+    // failing among B's ration-change steps: what was written stays.
+    struct Cas { const char* nom; bool ecran; } cas[] = {{"constraint row", false}, {"screen refresh", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(allerRation(10));
+        if (c.ecran) {
+            fenetre.quantite = true;
+            fenetre.echouerRefresh = true;
+        } else {
+            dm->RatMax->MemBeforePost = [](vx::Dataset&) { throw std::runtime_error("disque"); };
+        }
+        Choix choix;
+        choix.aliments = true;
+        choix.contraintes = true;
+        EXPECT_THROW(copier(choix), std::runtime_error);
+        fenetre = FakeFenetre{};
+        attendreRepos();
+        EXPECT_FALSE(dm->RatMax->isEditing());
+        EXPECT_TRUE(dm->RatFichierDetailRation->filtered());
+        EXPECT_EQ(toutes().size(), 4u);
+    }
 }

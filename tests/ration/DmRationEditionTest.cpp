@@ -234,33 +234,52 @@ TEST_F(DmRationEditionTest, SwappingTwoRationsKeepsTheMovedOneCurrent)
 
 TEST_F(DmRationEditionTest, AFailureStillLeavesTheModuleIdleWithACurrentRation)
 {
+    // Where it fails: a table refusing rows, the grid layout store, or the
+    // quantities screen's refresh among the closing ration-change steps.
+    enum Panne { Table, Grille, Ecran };
     struct Cas {
         const char* nom;
         std::function<void(TDmRation&)> operation;
-        int courant;
+        Panne panne;
+        int courant; // the ration current afterwards; -1 when not checked
     };
     const Cas cas[] = {
-        {"delete", [](TDmRation& d) { d.SupprimerRation(20, 30); }, 30},
-        {"group", [](TDmRation& d) { d.SupprimerGroupe(); }, 10},
-        {"swap", [](TDmRation& d) { d.PermuterRations(20, 30); }, 30},
-        {"renumber", [](TDmRation& d) { d.RenumeroterRation(30, 10); }, -1},
+        {"delete", [](TDmRation& d) { d.SupprimerRation(20, 30); }, Table, 30},
+        {"group", [](TDmRation& d) { d.SupprimerGroupe(); }, Table, 10},
+        {"swap", [](TDmRation& d) { d.PermuterRations(20, 30); }, Table, 30},
+        {"renumber", [](TDmRation& d) { d.RenumeroterRation(30, 10); }, Table, -1},
+        {"delete, grid layout", [](TDmRation& d) { d.SupprimerRation(20, 30); }, Grille, 10},
+        {"group, grid layout", [](TDmRation& d) { d.SupprimerGroupe(); }, Grille, 10},
+        {"swap, grid layout", [](TDmRation& d) { d.PermuterRations(20, 30); }, Grille, 10},
+        {"delete, screen refresh", [](TDmRation& d) { d.SupprimerRation(20, 30); }, Ecran, 20},
+        {"swap, screen refresh", [](TDmRation& d) { d.PermuterRations(20, 30); }, Ecran, 30},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         TearDown();
         SetUp();
         rations(3);
+        ASSERT_TRUE(allerRation(10));
         app->NumerosRationsGroupe = {"20"};
-        dm->RatCout->MemBeforeDelete = [](vx::Dataset&) { throw std::runtime_error("disque"); };
-        dm->RatCout->MemBeforePost = [](vx::Dataset&) { throw std::runtime_error("disque"); };
+        if (c.panne == Table) {
+            dm->RatCout->MemBeforeDelete = [](vx::Dataset&) { throw std::runtime_error("disque"); };
+            dm->RatCout->MemBeforePost = [](vx::Dataset&) { throw std::runtime_error("disque"); };
+        }
+        fenetre.quantite = c.panne != Table;
+        fenetre.echouerLayout = c.panne == Grille;
+        fenetre.echouerRefresh = c.panne == Ecran;
         EXPECT_THROW(c.operation(*dm), std::runtime_error);
         EXPECT_FALSE(dm->Occupe);
         for (auto* t : tables())
             EXPECT_FALSE(t->controlsDisabled()) << t->name();
+        if (c.panne == Grille) // nothing was changed yet
+            verifier({{10, 10}, {20, 20}, {30, 30}});
         if (c.courant > 0) {
             EXPECT_EQ(app->NoRation, c.courant);
             verifierRepos();
         }
+        EXPECT_FALSE(ui.busy());
+        fenetre = FakeFenetre{};
     }
 }
 

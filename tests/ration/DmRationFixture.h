@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,24 @@ public:
 class FakeFenetre : public IServicesFenetrePrincipale {
 public:
     bool quantite = false;
+    bool echouerRefresh = false, echouerLayout = false; // the screen throws
     int actions = 0, menus = 0, defaire = 0, refresh = 0, layout = 0, readOnly = 0;
     void UpdateActions() override { ++actions; }
     void UpdateSpeciesMenus() override { ++menus; }
     void DesactiverDefaireCalcul() override { ++defaire; }
     bool QuantiteOuverte() const override { return quantite; }
-    void RefreshQuantite() override { ++refresh; }
-    void SaveGridLayout() override { ++layout; }
+    void RefreshQuantite() override
+    {
+        if (echouerRefresh)
+            throw std::runtime_error("screen");
+        ++refresh;
+    }
+    void SaveGridLayout() override
+    {
+        if (echouerLayout)
+            throw std::runtime_error("layout");
+        ++layout;
+    }
     void ApplyLineReadOnly() override { ++readOnly; }
 };
 
@@ -120,8 +132,9 @@ protected:
         dm->CreerCumulsRation();
         dm->CreerLignesOptimisation();
         dm->CreerResultatsRation();
-        if (r.isEditing())
+        if (r.isEditing()) {
             EXPECT_TRUE(r.post());
+        }
         return r.fieldByName("RAT_NORAT").asInteger();
     }
 

@@ -192,12 +192,23 @@ TEST_F(DmRationParametres, FamilySetKeepsOnlyBackedUserRecords)
 
 TEST_F(DmRationParametres, FailedFamilyLoadKeepsTheUserFile)
 {
+    const int no = ajouterRation();
+    const auto economiques = copies(*dm->RatFichierParamRation, no, 500);
     app->TypeRation = 21000;
+    app->TypeCalcul = 1; // economic parameters from the family set
     ecrireParam("RA21.par", {enregistrement("A", 1, 110, "u"), enregistrement("B", 2, 110, "u")});
     const auto avant = vx::fs::readFile(dossier + "Data/RA21.par");
     dm->ChargerParametresEspece(); // no RA21.syr
     EXPECT_FALSE(dm->ParametresDefautCharges());
+    // The ration's economic copies do not follow a set that failed.
+    dm->MettreAJourParametresRation(true);
+    EXPECT_EQ(copies(*dm->RatFichierParamRation, no, 500), economiques);
+    EXPECT_FALSE(economiques.empty());
     EXPECT_FALSE(app->ParametresDefaut->ModifiedSinceLastSave());
+    // Nothing a later save could write: the shutdown saves only a set with records.
+    EXPECT_TRUE(app->ParametresDefaut->active());
+    EXPECT_TRUE(app->ParametresDefaut->isEmpty());
+    EXPECT_EQ(app->ParametresDefaut->TypeRation, 21);
     // Another family: the failed set is not saved over the user's file.
     app->TypeRation = 20470;
     ecrireParam("RA20.par", {});
@@ -205,4 +216,19 @@ TEST_F(DmRationParametres, FailedFamilyLoadKeepsTheUserFile)
     dm->ChargerParametresEspece();
     EXPECT_TRUE(dm->ParametresDefautCharges());
     EXPECT_EQ(vx::fs::readFile(dossier + "Data/RA21.par"), avant);
+}
+
+TEST_F(DmRationParametres, CopiedEnvironmentRecomputesTheDestinationCoefficients)
+{
+    const int a = ajouterRation();
+    dm->RatFichierParamRation->SetParamValue("E1", "b", 140); // 100 %
+    const int b = ajouterRation();
+    auto& pr = *dm->RatFichierParamRation;
+    ASSERT_EQ(copies(pr, b, 400).at("COEF1"), "40.0");
+    ASSERT_TRUE(dm->CopierRation(a, b, false, false, false, false, false, true, false, false));
+    EXPECT_EQ(copies(pr, b, 140), (std::map<std::string, std::string>{{"E1", "b"}, {"E2", "c"}}));
+    EXPECT_EQ(copies(pr, b, 400), (std::map<std::string, std::string>{{"COEF1", "50.0"}, {"COEF2", "100"}}));
+    // The source keeps its own, not recomputed here.
+    EXPECT_EQ(copies(pr, a, 400).at("COEF1"), "40.0");
+    EXPECT_FALSE(dm->Occupe);
 }

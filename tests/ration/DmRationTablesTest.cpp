@@ -118,6 +118,25 @@ TEST_F(DmRationTest, RationZeroBecomesCurrentWithoutRefiltering)
     dm->RatFichierRation->first();
     EXPECT_EQ(app->NoRation, 0);
     EXPECT_TRUE(calcul.noRations.empty());
+    // The waiting cursor of the change does not stay.
+    EXPECT_FALSE(ui.busy());
+    EXPECT_EQ(ui.statusTexts().back().text, "");
+}
+
+TEST_F(DmRationTest, AFailingRationChangeStillRestoresTheScreens)
+{
+    ajouterRation();
+    ajouterRation();
+    fenetre.quantite = true;
+    fenetre.echouerRefresh = true;
+    EXPECT_THROW(allerRation(10), std::runtime_error);
+    fenetre.echouerRefresh = false;
+    EXPECT_EQ(app->NoRation, 10);
+    EXPECT_FALSE(dm->Occupe);
+    for (auto* t : tables())
+        EXPECT_FALSE(t->controlsDisabled()) << t->name();
+    EXPECT_FALSE(ui.busy());
+    EXPECT_EQ(ui.statusTexts().back().text, "");
 }
 
 TEST_F(DmRationTest, LineFilterByKind)
@@ -224,6 +243,53 @@ TEST_F(DmRationTest, MixQuantityPropagatesAfterPost)
     // The edit's pending recompute ran once the post was done.
     EXPECT_FALSE(dm->RecalculEnAttente);
     EXPECT_EQ(calcul.distributions, 1);
+}
+
+TEST_F(DmRationTest, MixShareThatNoLongerTotalsAHundred)
+{
+    // Shares 50, 30, 20 with as-fed 10, 6, 4; the first line's share is retyped.
+    struct Cas { double pct; double kgmb20, kgmb30; } cas[] = {
+        {40, 7.5, 5},  // the others follow this line's quantity per share point
+        {0, 6, 4},     // no share: nothing to scale from
+        {-10, 6, 4},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.pct);
+        TearDown();
+        SetUp();
+        ajouterRation();
+        struct L { int ordre; double pct; double pms; double kgmb; };
+        auto& l = *dm->RatFichierDetailRation;
+        for (L x : {L{10, 50, 20, 10}, L{20, 30, 50, 6}, L{30, 20, 100, 4}}) {
+            ligne(x.ordre, 1, 0, 100 + x.ordre);
+            dm->Occupe = true;
+            ASSERT_TRUE(l.edit());
+            l.fieldByName("DRA_NOMEL").setAsInteger(1);
+            l.fieldByName("DRA_PCTMEL").setAsFloat(x.pct);
+            l.fieldByName("DRA_PMS").setAsFloat(x.pms);
+            l.fieldByName("DRA_KGMB").setAsFloat(x.kgmb);
+            l.fieldByName("DRA_KGMS").setAsFloat(x.pms * x.kgmb / 100);
+            l.fieldByName("DRA_CALC").setAsBoolean(true);
+            ASSERT_TRUE(l.post());
+            dm->Occupe = false;
+        }
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_PCTMEL").setAsFloat(c.pct);
+        ASSERT_TRUE(l.post());
+        struct E { int ordre; double kgmb; double pms; } attendu[] = {{10, 10, 20}, {20, c.kgmb20, 50}, {30, c.kgmb30, 100}};
+        for (E e : attendu) {
+            ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(e.ordre))));
+            EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMB").asFloat(), e.kgmb) << e.ordre;
+            EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMS").asFloat(), e.pms * e.kgmb / 100) << e.ordre;
+            // A share is not a typed quantity: the mix stays calculated.
+            EXPECT_TRUE(l.fieldByName("DRA_CALC").asBoolean()) << e.ordre;
+        }
+        EXPECT_FALSE(dm->MelangeAPropager);
+        EXPECT_FALSE(dm->PropagationMelange);
+        EXPECT_FALSE(dm->DecocherCalcul);
+        EXPECT_FALSE(dm->Occupe);
+    }
 }
 
 TEST_F(DmRationTest, CalculatedColumnsOfALine)

@@ -98,6 +98,69 @@ TEST_F(DmRationTransfert, UnknownFeedNumberEmptiesTheLineAndItsAlternatives)
     EXPECT_FALSE(dm->Occupe);
 }
 
+TEST_F(DmRationTransfert, FeedTypedOnAHeadTakesItsSubLinesAway)
+{
+    // (kind of the head at 20, kinds of its sub-lines); a plain line at 10 and 30 each.
+    struct Cas { int tete; std::vector<std::pair<int, int>> sousLignes; } cas[] = {
+        {2, {{2, 1}, {2, 2}}},
+        {4, {{3, 0}, {3, 1}}},
+        {5, {{6, 0}, {6, 1}, {7, 0}}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.tete);
+        TearDown();
+        SetUp();
+        ligne(10, 1, 0, 13);
+        ligne(20, c.tete, 0, c.tete == 2 ? 13 : 0);
+        for (auto [type1, type2] : c.sousLignes)
+            ligne(20, type1, type2, 13);
+        ligne(30, 1, 0, 13);
+        auto& l = *dm->RatFichierDetailRation;
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(20))));
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_NOALI").setAsInteger(12);
+        ASSERT_TRUE(l.post());
+        dm->AfficherToutesLignes = true;
+        EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 1}, {30, 1}}));
+        dm->AfficherToutesLignes = false;
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(20))));
+        EXPECT_EQ(l.fieldByName("DRA_NOM").asString(), "Foin");
+        EXPECT_FALSE(dm->Occupe);
+    }
+}
+
+TEST_F(DmRationTransfert, AbandonedUnknownFeedNumberKeepsTheChoiceList)
+{
+    // A choice list at 10 with one alternative, a plain line at 20.
+    ligne(10, 2, 0, 12);
+    ligne(10, 2, 1, 13);
+    ligne(20, 1, 0, 13);
+    auto& l = *dm->RatFichierDetailRation;
+    struct Cas { const char* nom; bool autreRation; } cas[] = {{"next post in the ration", false},
+                                                             {"next post in another ration", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_NOALI").setAsInteger(999);
+        ASSERT_TRUE(l.cancel());
+        if (c.autreRation) {
+            ajouterRation();
+            ligne(10, 2, 0, 12);
+            ligne(10, 2, 1, 13);
+        }
+        // Any later post leaves the list and its alternative alone.
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(c.autreRation ? 10 : 20))));
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_KGMB").setAsFloat(3);
+        ASSERT_TRUE(l.post());
+        dm->AfficherToutesLignes = true;
+        EXPECT_EQ(lignesVisibles(), (c.autreRation ? std::vector<std::pair<int, int>>{{10, 2}, {10, 2}}
+                                                   : std::vector<std::pair<int, int>>{{10, 2}, {10, 2}, {20, 1}}));
+        dm->AfficherToutesLignes = false;
+    }
+}
+
 TEST_F(DmRationTransfert, LineWrittenBackToItsFeed)
 {
     saisir(10, 12);
