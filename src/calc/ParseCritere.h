@@ -64,6 +64,17 @@ private:
 
     TRatParametres* m_parametres = nullptr;
     std::unique_ptr<Index> m_index;
+    // Value of a nested parameter within the outermost evaluation: each one is
+    // expanded once per state of Valide, so a row naming another several times,
+    // level after level, costs no more than the rows it names.
+    double ValeurImbriquee(std::string_view Id);
+    struct Memo {
+        std::string Id;
+        bool ValideAvant;
+        double Valeur;
+        bool ValideApres;
+    };
+    std::vector<Memo> m_memo;
     std::vector<std::string> m_enCours; // parameters being evaluated, outermost first
     int m_niveau = 0;                   // depth of EvaluerFormule calls
     std::string m_trouvee;              // formula found through a filtered table

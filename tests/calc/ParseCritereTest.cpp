@@ -200,6 +200,23 @@ TEST(ParseCritere, BadInputGivesAnErrorOrAValueNeverACrash)
     EXPECT_TRUE(fx.critere.EvaluerFormule(flat, value));
     EXPECT_THROW(fx.critere.EvaluerFormule(std::string(10000, '(') + "1", value), EExpressionParserError);
     EXPECT_FALSE(fx.critere.EvaluerFormule(std::string(5000, '%') + "EqSoi", value));
+    // Rows naming the next one twice, level after level: 2^30 expansions if each
+    // were expanded every time it is named.
+    for (int i = 0; i < 30; ++i)
+        addParam(fx.table, "EqN" + std::to_string(i), "EqN" + std::to_string(i + 1) + "+EqN" + std::to_string(i + 1));
+    addParam(fx.table, "EqN30", "1");
+    EXPECT_TRUE(fx.critere.EvaluerFormule("EqN0", value));
+    EXPECT_EQ(value, 1073741824.0);
+    // The same with an unanswered variable at the bottom: false, and still quick.
+    fx.variables["X"] = "?";
+    fx.table.last();
+    fx.table.edit();
+    fx.table.fieldByName("PAR_FORMULE").setAsString("X+1");
+    fx.table.post();
+    fx.asked.clear();
+    EXPECT_FALSE(fx.critere.EvaluerFormule("EqN0", value));
+    EXPECT_EQ(value, 1073741824.0);
+    EXPECT_EQ(fx.asked, std::vector<std::string>{"X"});
     // Random bytes.
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
