@@ -95,7 +95,7 @@ TEST_P(ParseCritereCaseFiles, EveryLineGivesItsValueFlagOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, ParseCritereCaseFiles,
-                         testing::Values("nesting.txt", "tokens.txt", "variables.txt", "locale.txt"));
+                         testing::Values("nesting.txt", "tokens.txt", "variables.txt", "locale.txt", "placeholders.txt"));
 
 TEST(ParseCritere, NestedValuesPassInFifteenDigitScientificForm)
 {
@@ -150,6 +150,14 @@ TEST(ParseCritere, ParametersFollowTableChanges)
     EXPECT_EQ(fx.critere.LireFormule("EqUF"), "");
     addParam(fx.table, "EqNew", "5");
     EXPECT_EQ(fx.critere.LireFormule("EqNew"), "5");
+    // Changed while the table holds its reports back.
+    fx.table.disableControls();
+    fx.table.edit();
+    fx.table.fieldByName("PAR_FORMULE").setAsString("6");
+    fx.table.post();
+    EXPECT_EQ(fx.critere.LireFormule("EqNew"), "6");
+    fx.table.enableControls();
+    EXPECT_EQ(fx.critere.LireFormule("EqNew"), "6");
 }
 
 TEST(ParseCritere, FilteredTableIsSearchedInItsView)
