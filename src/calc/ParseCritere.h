@@ -29,7 +29,8 @@ public:
     TParseCritere& operator=(const TParseCritere&) = delete;
 
     // The table nested parameters are sought in; not owned. It must stay alive
-    // while it is set (parameter tables live for the whole run).
+    // while it is set: whoever frees it first sets nullptr (the front-end
+    // listens to the table for changes).
     TRatParametres* Parametres() const { return m_parametres; }
     void SetParametres(TRatParametres* Table);
 
