@@ -1,7 +1,8 @@
 // Formula evaluator and front-end: arbitrary bytes give a value, an error position
 // or a floating-point fault; never a crash, a hang, an endless recursion or a read
 // past the text. The front-end works over a small table with nested and
-// self-referencing rows and a handler that answers some names.
+// self-referencing rows, rows naming others many times over, and a handler that
+// answers some names.
 // seeds: tests/data/formulas/evaluator tests/data/formulas/frontend
 #include "calc/ExpressionParser.h"
 #include "calc/ParseCritere.h"
@@ -29,12 +30,18 @@ TParseCritere& frontEnd()
             {"EqUF", "3+4"}, {"EqA", "EqB*2"}, {"EqB", "EqA+LAIT"}, {"EqSoi", "EqSoi"},
             {"EqPM", "PM^0.75"}, {"EqVide", ""}, {"EqQ", "'1+'2"},
         };
-        for (const auto& [id, f] : rows) {
+        auto add = [](const std::string& id, const std::string& f) {
             table.append();
             table.fieldByName("PAR_ID").setAsString(id);
             table.fieldByName("PAR_FORMULE").setAsString(f);
             table.post();
-        }
+        };
+        for (const auto& [id, f] : rows)
+            add(id, f);
+        // Each row naming the next one twice, deeper than the nesting limit.
+        for (int i = 0; i < 40; ++i)
+            add("EqD" + std::to_string(i), "EqD" + std::to_string(i + 1) + "*EqD" + std::to_string(i + 1) + "-X");
+        add("EqD40", "1");
         critere.SetParametres(&table);
         critere.OnVariable = [](const std::string& nom, double& valeur) {
             valeur = double(nom.size());

@@ -5,6 +5,8 @@
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetErrors.h"
+#include "platform/dataset/DatasetObserver.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 TCalculRation* CalculRation = nullptr;
 
@@ -80,6 +84,49 @@ private:
 
 } // namespace
 
+// The per-ration parameter values formulas asked for, by ration, code type and id.
+// Finding one in the table walks every ration's rows; a formula names the same few
+// again and again. Anything the table reports forgets them all, and while the table
+// holds its reports back (controls disabled) nothing is kept.
+class TCalculRation::ValeursParamRation : public vx::DatasetObserver {
+public:
+    explicit ValeursParamRation(TRatFichierParamRation& table)
+        : m_table(table)
+    {
+        m_table.addObserver(this);
+    }
+    ~ValeursParamRation() override { m_table.removeObserver(this); }
+    ValeursParamRation(const ValeursParamRation&) = delete;
+    ValeursParamRation& operator=(const ValeursParamRation&) = delete;
+
+    TRatFichierParamRation& table() const { return m_table; }
+
+    std::string lire(const std::string& id, int codeType)
+    {
+        if (m_table.controlsDisabled())
+            return m_table.GetParamValue(id, codeType);
+        std::string cle = std::to_string(m_table.NoRation);
+        cle += '\t';
+        cle += std::to_string(codeType);
+        cle += '\t';
+        cle += id;
+        if (const auto it = m_valeurs.find(cle); it != m_valeurs.end())
+            return it->second;
+        // The search's own reports arrive before the value is kept.
+        std::string valeur = m_table.GetParamValue(id, codeType);
+        if (!m_table.controlsDisabled())
+            m_valeurs.emplace(std::move(cle), valeur);
+        return valeur;
+    }
+
+    void dataChanged(vx::Dataset&, vx::DataChange, const vx::Field*) override { m_valeurs.clear(); }
+    void stateChanged(vx::Dataset&) override { m_valeurs.clear(); }
+
+private:
+    TRatFichierParamRation& m_table;
+    std::unordered_map<std::string, std::string> m_valeurs;
+};
+
 TCalculRation::TCalculRation()
     : Critere(std::make_unique<TParseCritere>())
 {
@@ -117,6 +164,15 @@ void TCalculRation::SetTables(TRatFichierRation* Rations, TRatFichierCumulRation
     RatFichierDetailRation = Lignes;
     RatFichierResultatRation = Resultats;
     RatFichierParamRation = ParamRation;
+    if (!m_valeursParamRation || !ParamRation || &m_valeursParamRation->table() != ParamRation)
+        m_valeursParamRation.reset(ParamRation ? new ValeursParamRation(*ParamRation) : nullptr);
+}
+
+std::string TCalculRation::ValeurParamRation(const std::string& Id, int CodeType)
+{
+    if (!m_valeursParamRation)
+        throw vx::DatasetError("no per-ration parameter table");
+    return m_valeursParamRation->lire(Id, CodeType);
 }
 
 bool TCalculRation::EstTypeVacheLaitiere()
@@ -219,7 +275,10 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
     for (char& ch : Nom)
         if (ch >= 'a' && ch <= 'z')
             ch = char(ch - 'a' + 'A');
-    CumulsLibres cumuls(*RatFichierCumulRation);
+    // Only the rules that read total rows open the total-row table: the others
+    // leave it (and the grid that shows it) untouched.
+    std::optional<CumulsLibres> cumuls;
+    auto ouvrirCumuls = [&] { cumuls.emplace(*RatFichierCumulRation); };
     const bool enCalcul = RatApp->CalculEnCours;
     if (Nom == "LAIT" && !enCalcul)
         Nom = "LAIT_PERMIS_PDI";
@@ -233,6 +292,9 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
         }
         return true;
     }
+    if (commencePar(Nom, "CUMUL_") || commencePar(Nom, "RECOM_") || Nom == "RECO_UF" || Nom == "BESOINS_PDI_JOUR"
+        || Nom == "APPORTS_PDI_LIM_JOUR")
+        ouvrirCumuls();
     if (commencePar(Nom, "CUMUL_JOUR_"))
         return LireCumul("1", "CRA_" + reste(11), Valeur);
     if (commencePar(Nom, "CUMUL_KGMS_"))
@@ -259,16 +321,16 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
             Valeur = 1;
             return true;
         }
-        Valeur = vx::strToInt(RatFichierParamRation->GetParamValue(Nom + "_", 110)) / 100.0;
+        Valeur = vx::strToInt(ValeurParamRation(Nom + "_", 110)) / 100.0;
         return true;
     }
     if (commencePar(Nom, "ENV_")) {
-        const std::string v = CoefficientsNeutres ? std::string() : RatFichierParamRation->GetParamValue(Nom, 400);
+        const std::string v = CoefficientsNeutres ? std::string() : ValeurParamRation(Nom, 400);
         Valeur = v.empty() ? 1 : vx::strToFloat(v) / 100;
         return true;
     }
     if (commencePar(Nom, "TO_NUM_")) {
-        const std::string v = RatFichierParamRation->GetParamValue(reste(7), 140);
+        const std::string v = ValeurParamRation(reste(7), 140);
         if (v.empty())
             return true;
         std::string texte = Traductor ? Traductor->TraduireTexte(v) : v;

@@ -42,7 +42,9 @@ public:
     int NoRation = -1;
 
     // The ration data module's tables, not owned; set once after creation. A
-    // variable is answered only when all are set.
+    // variable is answered only when all are set. They must outlive the engine,
+    // or be unset (null) before they are freed: the engine listens to the
+    // per-ration parameter table.
     void SetTables(TRatFichierRation* Rations, TRatFichierCumulRation* Cumuls, TRatFichierDetailRation* Lignes,
                    TRatFichierResultatRation* Resultats, TRatFichierParamRation* ParamRation);
     TRatFichierRation* RatFichierRation = nullptr;
@@ -92,6 +94,10 @@ public:
     bool VerifierRation(bool VueOptimisation);
 
 private:
+    class ValeursParamRation;
+    // The current ration's value of a per-ration parameter; empty when absent.
+    std::string ValeurParamRation(const std::string& Id, int CodeType);
+    std::unique_ptr<ValeursParamRation> m_valeursParamRation;
     bool LireCumul(const char* Code, const std::string& Champ, double& Valeur);
     bool LireResultat(const char* Code, bool ParNumero, double& Valeur);
 };

@@ -112,9 +112,10 @@ const std::string* TParseCritere::Chercher(std::string_view Id)
 {
     if (!m_parametres || !m_parametres->active() || Id.empty())
         return nullptr;
-    if (!m_parametres->filtered())
+    // The index hears of changes only while the table reports them.
+    if (!m_parametres->filtered() && !m_parametres->controlsDisabled())
         return m_index->chercher(Id);
-    // A filtered table is searched in its current view, from the first row.
+    // Otherwise the table is searched in its current view, from the first row.
     m_parametres->first();
     if (!m_parametres->locate("PAR_ID", vx::Variant(std::string(Id))))
         return nullptr;
@@ -199,9 +200,7 @@ void TParseCritere::DevelopperFormule(std::string& Developpee)
             if (EstNomFonction(symbole)) {
                 Developpee.append(symbole);
             } else if (Chercher(symbole)) {
-                double valeur = 0;
-                EvaluerParametre(symbole, valeur);
-                Developpee += FormatParametre(valeur);
+                Developpee += FormatParametre(ValeurImbriquee(symbole));
             } else {
                 const double valeur = ValeurVariable(std::string(symbole));
                 std::string texte = vx::floatToStr(valeur);
@@ -256,8 +255,10 @@ bool TParseCritere::EvaluerFormule(std::string_view Texte, double& Valeur)
     } niveau(m_niveau);
     SetFormule(Texte);
     // A nested evaluation belongs to the outer one: only the outermost starts valid.
-    if (m_niveau == 1)
+    if (m_niveau == 1) {
         Valide = true;
+        m_memo.clear();
+    }
     std::string developpee;
     DevelopperFormule(developpee);
     if (developpee.find_first_not_of(' ') != std::string::npos)
@@ -280,4 +281,22 @@ bool TParseCritere::EvaluerParametre(std::string_view Id, double& Valeur)
         ~Pile() { p.pop_back(); }
     } pile{m_enCours};
     return EvaluerFormule(formule, Valeur);
+}
+
+double TParseCritere::ValeurImbriquee(std::string_view Id)
+{
+    double valeur = 0;
+    // A row being evaluated is a cycle, which EvaluerParametre reports.
+    if (std::find(m_enCours.begin(), m_enCours.end(), Id) == m_enCours.end()) {
+        for (const Memo& m : m_memo) {
+            if (m.ValideAvant == Valide && m.Id == Id) {
+                Valide = m.ValideApres;
+                return m.Valeur;
+            }
+        }
+    }
+    const bool avant = Valide;
+    EvaluerParametre(Id, valeur);
+    m_memo.push_back({std::string(Id), avant, valeur, Valide});
+    return valeur;
 }

@@ -29,7 +29,8 @@ public:
     TParseCritere& operator=(const TParseCritere&) = delete;
 
     // The table nested parameters are sought in; not owned. It must stay alive
-    // while it is set (parameter tables live for the whole run).
+    // while it is set: whoever frees it first sets nullptr (the front-end
+    // listens to the table for changes).
     TRatParametres* Parametres() const { return m_parametres; }
     void SetParametres(TRatParametres* Table);
 
@@ -64,6 +65,17 @@ private:
 
     TRatParametres* m_parametres = nullptr;
     std::unique_ptr<Index> m_index;
+    // Value of a nested parameter within the outermost evaluation: each one is
+    // expanded once per state of Valide, so a row naming another several times,
+    // level after level, costs no more than the rows it names.
+    double ValeurImbriquee(std::string_view Id);
+    struct Memo {
+        std::string Id;
+        bool ValideAvant;
+        double Valeur;
+        bool ValideApres;
+    };
+    std::vector<Memo> m_memo;
     std::vector<std::string> m_enCours; // parameters being evaluated, outermost first
     int m_niveau = 0;                   // depth of EvaluerFormule calls
     std::string m_trouvee;              // formula found through a filtered table

@@ -302,6 +302,39 @@ TEST_F(EngineFixture, TotalRowTableIsPutBackAfterEveryAnswer)
     EXPECT_EQ(cumuls.recordCount(), 4);
 }
 
+TEST_F(EngineFixture, PerRationParametersFollowTheirTable)
+{
+    auto ask = [&](const char* name) {
+        double value = -1;
+        EXPECT_TRUE(engine.ResoudreVariable(name, value));
+        return value;
+    };
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 0.9);
+    EXPECT_EQ(ask("ENV_PROD_UF"), 0.95);
+    paramRation.SetParamValue("COUVBESPROD_UF_", "80", 110);
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 0.8);
+    // Changed while the table holds its reports back.
+    paramRation.disableControls();
+    paramRation.SetParamValue("COUVBESPROD_UF_", "70", 110);
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 0.7);
+    paramRation.SetParamValue("ENV_PROD_UF", "", 400);
+    EXPECT_EQ(ask("ENV_PROD_UF"), 1);
+    paramRation.enableControls();
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 0.7);
+    // Another ration's rows.
+    paramRation.NoRation = 20;
+    paramRation.SetParamValue("COUVBESPROD_UF_", "110", 110);
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 1.1);
+    paramRation.NoRation = 10;
+    EXPECT_EQ(ask("COUVBESPROD_UF"), 0.7);
+    // A row removed.
+    ASSERT_TRUE(paramRation.locate("PAR_ID", vx::Variant(std::string("TEMPERATURE"))));
+    EXPECT_EQ(ask("TO_NUM_TEMPERATURE"), 12.5);
+    ASSERT_TRUE(paramRation.locate("PAR_ID", vx::Variant(std::string("TEMPERATURE"))));
+    paramRation.remove();
+    EXPECT_EQ(ask("TO_NUM_TEMPERATURE"), 0);
+}
+
 TEST_F(EngineFixture, VariablesNeedEveryTable)
 {
     double value = -1;

@@ -95,7 +95,7 @@ TEST_P(ParseCritereCaseFiles, EveryLineGivesItsValueFlagOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, ParseCritereCaseFiles,
-                         testing::Values("nesting.txt", "tokens.txt", "variables.txt", "locale.txt"));
+                         testing::Values("nesting.txt", "tokens.txt", "variables.txt", "locale.txt", "placeholders.txt"));
 
 TEST(ParseCritere, NestedValuesPassInFifteenDigitScientificForm)
 {
@@ -150,6 +150,14 @@ TEST(ParseCritere, ParametersFollowTableChanges)
     EXPECT_EQ(fx.critere.LireFormule("EqUF"), "");
     addParam(fx.table, "EqNew", "5");
     EXPECT_EQ(fx.critere.LireFormule("EqNew"), "5");
+    // Changed while the table holds its reports back.
+    fx.table.disableControls();
+    fx.table.edit();
+    fx.table.fieldByName("PAR_FORMULE").setAsString("6");
+    fx.table.post();
+    EXPECT_EQ(fx.critere.LireFormule("EqNew"), "6");
+    fx.table.enableControls();
+    EXPECT_EQ(fx.critere.LireFormule("EqNew"), "6");
 }
 
 TEST(ParseCritere, FilteredTableIsSearchedInItsView)
@@ -200,6 +208,23 @@ TEST(ParseCritere, BadInputGivesAnErrorOrAValueNeverACrash)
     EXPECT_TRUE(fx.critere.EvaluerFormule(flat, value));
     EXPECT_THROW(fx.critere.EvaluerFormule(std::string(10000, '(') + "1", value), EExpressionParserError);
     EXPECT_FALSE(fx.critere.EvaluerFormule(std::string(5000, '%') + "EqSoi", value));
+    // Rows naming the next one twice, level after level: 2^30 expansions if each
+    // were expanded every time it is named.
+    for (int i = 0; i < 30; ++i)
+        addParam(fx.table, "EqN" + std::to_string(i), "EqN" + std::to_string(i + 1) + "+EqN" + std::to_string(i + 1));
+    addParam(fx.table, "EqN30", "1");
+    EXPECT_TRUE(fx.critere.EvaluerFormule("EqN0", value));
+    EXPECT_EQ(value, 1073741824.0);
+    // The same with an unanswered variable at the bottom: false, and still quick.
+    fx.variables["X"] = "?";
+    fx.table.last();
+    fx.table.edit();
+    fx.table.fieldByName("PAR_FORMULE").setAsString("X+1");
+    fx.table.post();
+    fx.asked.clear();
+    EXPECT_FALSE(fx.critere.EvaluerFormule("EqN0", value));
+    EXPECT_EQ(value, 1073741824.0);
+    EXPECT_EQ(fx.asked, std::vector<std::string>{"X"});
     // Random bytes.
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
