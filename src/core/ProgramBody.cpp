@@ -132,7 +132,15 @@ int CorpsProgramme(const std::vector<std::string>& args, StartupHost& host, cons
     const std::string nom = NomInstanceUnique(TResVersion().ProductVersion);
     if (!host.acquireInstance(nom)) {
         // A second instance: hand the file over to the running one and end.
-        if (!args.empty() && !EcrireFichierAOuvrir(racine, args.front())) {
+        // The running instance has its own working folder: a relative path is
+        // handed over as seen from here.
+        std::string chemin;
+        if (!args.empty()) {
+            std::error_code ec;
+            const std::filesystem::path absolu = std::filesystem::absolute(args.front(), ec);
+            chemin = ec || args.front().empty() ? args.front() : absolu.string();
+        }
+        if (!args.empty() && !EcrireFichierAOuvrir(racine, chemin)) {
             // No translation table in a second instance: the system's own words.
             vx::ui::ui().errorBox("Cannot create file \"" + CheminFichierAOuvrir(racine) + "\".");
             return 1;

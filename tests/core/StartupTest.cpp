@@ -186,7 +186,10 @@ TEST_P(SecondInstance, HandsTheFirstArgumentOverAndEnds)
     EXPECT_EQ(host.calls, c.expectedCalls);
     EXPECT_EQ(folder.exists("Data/ToOpen.tmp"), c.fileWritten);
     if (c.fileWritten) {
-        EXPECT_EQ(*vx::fs::readFile(folder.root() + "Data/ToOpen.tmp"), c.args.front());
+        const std::string expected = c.args.front().front() == '/'
+                                         ? c.args.front()
+                                         : fs::current_path().string() + "/" + c.args.front();
+        EXPECT_EQ(*vx::fs::readFile(folder.root() + "Data/ToOpen.tmp"), expected);
         EXPECT_TRUE(scripted.errorBoxes().empty());
     }
     // A second instance makes nothing of its own.
@@ -199,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, SecondInstance,
     ::testing::Values(
         SecondCase{"WithPath", {"/home/u/Rations/Lot été.rat", "ignored"}, true, true, {"acquire", "signal"}, 0},
+        // The running instance works in another folder: it gets the path as seen here.
+        SecondCase{"WithRelativePath", {"Rations/lot.rat"}, true, true, {"acquire", "signal"}, 0},
         SecondCase{"WithoutPath", {}, true, false, {"acquire", "signal"}, 0},
         // No folder to write into: the standard error box, and the running one is left alone.
         SecondCase{"DataFolderMissing", {"/x.rat"}, false, false, {"acquire"}, 1}),

@@ -3,6 +3,7 @@
 #include "core/forms/FmFille.h"
 #include "core/forms/FmModale.h"
 #include "platform/ini/IniFile.h"
+#include "platform/qt/QtUi.h"
 #include "platform/text/NumberFormat.h"
 
 #include "GuiFixture.h"
@@ -224,6 +225,25 @@ TEST_F(BaseForms, ProgressWindowStaysOnTopWithItsBarFrom0To10000)
     EXPECT_EQ(w.size(), QSize(393, 53));
     w.setPosition(12000);
     EXPECT_EQ(w.position(), 10000);
+}
+
+TEST_F(BaseForms, ProgressWindowIsTheOneTheUserPortDrives)
+{
+    vx::qt::QtUi port;
+    port.setProgressFactory([] { return new TFmChargement; });
+    vx::ui::ScopedUi installed(port);
+    vx::ui::ui().progressShow(Traductor->Traduire(100077));
+    auto* w = qobject_cast<TFmChargement*>(port.progressWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE((w->windowFlags() & Qt::Tool) == Qt::Tool);
+    EXPECT_EQ(w->lbChargement->text().toStdString(), Traductor->Traduire(100077));
+    vx::ui::ui().progressSet(2500);
+    EXPECT_EQ(w->pbChargement->value(), 2500);
+    QPointer<TFmChargement> garde = w;
+    vx::ui::ui().progressHide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(garde.isNull());
 }
 
 TEST(FormRoutines, GridRowHeightFollowsTheResolution)

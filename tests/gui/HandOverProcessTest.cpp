@@ -1,5 +1,10 @@
 // Two real processes of the program: the second hands its file over to the
-// first and ends; a killed first instance does not block the next start.
+// first and ends; a killed first instance does not block the next start;
+// another version runs beside it.
+#include "core/ProgramBody.h"
+#include "core/ResVersion.h"
+#include "platform/qt/SingleInstance.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,6 +118,28 @@ TEST_F(HandOverProcesses, KilledInstanceDoesNotBlockTheNextStart)
     ASSERT_TRUE(handOver->waitForFinished(20000));
     EXPECT_EQ(handOver->exitCode(), 0);
     EXPECT_FALSE(handOverFileExists());
+}
+
+TEST_F(HandOverProcesses, AnotherVersionRunsBesideIt)
+{
+    QProcess* first = start({});
+    ASSERT_TRUE(waitForLock());
+    // This test process stands for a program of another version: the lock and
+    // the socket live where the running one put them.
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_root.toLocal8Bit());
+    {
+        vx::qt::SingleInstance sameVersion(QString::fromStdString(NomInstanceUnique(TResVersion().ProductVersion)));
+        EXPECT_FALSE(sameVersion.acquire());
+        vx::qt::SingleInstance otherVersion(QString::fromStdString(NomInstanceUnique("0.0.1 b0")));
+        EXPECT_TRUE(otherVersion.acquire());
+    }
+    if (hadTmp)
+        qputenv("TMPDIR", savedTmp);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 } // namespace

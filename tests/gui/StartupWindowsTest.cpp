@@ -128,6 +128,22 @@ TEST_F(Wizard, FinishNeedsThePrincipalFeedFile)
     EXPECT_TRUE(std::filesystem::is_directory(m_root + "Rations"));
 }
 
+TEST_F(Wizard, SettingsFileThatCannotBeWrittenKeepsTheWizardOpen)
+{
+    std::filesystem::create_directories(m_root + "Aliments");
+    write("Aliments/Aliments.ali", "x");
+    // Something that is not a file where the settings file goes, as a data
+    // folder the user may not write into.
+    std::filesystem::create_directories(m_root + "Data/Velantix.ini");
+    TFmAcceuil w;
+    w.edFichierAlimentSec.clear();
+    EXPECT_FALSE(w.Terminer());
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
+    EXPECT_EQ(m_ui.messages()[0].text.rfind(Traductor->Traduire(109007), 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(m_root + "Data/Velantix.ini"));
+}
+
 TEST_F(Wizard, FinishButtonEndsWithOk)
 {
     std::filesystem::create_directories(m_root + "Aliments");

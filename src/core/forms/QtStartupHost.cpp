@@ -22,8 +22,8 @@ bool QtStartupHost::signalRunningInstance(const std::string& name)
 
 void QtStartupHost::setApplicationTitle(const std::string& title)
 {
+    // The name only: a display name would be appended to every window caption.
     QApplication::setApplicationName(QString::fromStdString(title));
-    QApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
 int QtStartupHost::showWelcomeWizard()
