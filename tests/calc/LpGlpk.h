@@ -17,6 +17,7 @@ struct GlpkResult {
 // models are held to the same standard as ours.
 inline GlpkResult solveGlpk(const Model& m, bool tight = true)
 {
+    const int terminal = glp_term_out(GLP_OFF);
     glp_prob* p = glp_create_prob();
     glp_set_obj_dir(p, GLP_MIN);
     const int nr = int(m.rows.size()), nc = int(m.cols.size());
@@ -42,6 +43,8 @@ inline GlpkResult solveGlpk(const Model& m, bool tight = true)
         }
     }
     glp_load_matrix(p, int(ia.size()) - 1, ia.data(), ja.data(), ar.data());
+    // As GLPK's own driver does: badly scaled models are solved on scaled rows and columns.
+    glp_scale_prob(p, GLP_SF_AUTO);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
@@ -59,6 +62,7 @@ inline GlpkResult solveGlpk(const Model& m, bool tight = true)
         r.objective = glp_get_obj_val(p);
     }
     glp_delete_prob(p);
+    glp_term_out(terminal);
     return r;
 }
 
