@@ -1,6 +1,7 @@
 // The operations callers use to build, prepare, solve and read back a model.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,8 +128,8 @@ void LpSetObjective(TLpModel& m)
     const int32_t last = m.RowCount;
     if (k != last) {
         LpSwapRows(m, k, last);
-        if (m.SetupDone)
-            LpRefactor(m);
+        if (m.SetupDone && !LpRefactor(m))
+            return;
     }
     double largest = 0;
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
@@ -167,6 +168,8 @@ TLpStatus LpSolve(TLpModel& m)
         if (m.ModelError.empty())
             m.ModelError = "Model not prepared";
         status = TLpStatus::ModelError;
+        // Callers that test only the count must not take a broken model for a solved one.
+        m.InfeasibleCount = std::max(m.InfeasibleCount, 1);
     } else {
         m.StopRequest = false;
         status = LpSimplex(m, true);

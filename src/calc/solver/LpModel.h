@@ -197,6 +197,7 @@ void LpGrowRows(TLpModel& m);
 void LpRebuildColumnHash(TLpModel& m);
 void LpRebuildRowHash(TLpModel& m);
 void LpClear(TLpModel& m);
+void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);
 std::string LpCutName(const std::string& name);
 

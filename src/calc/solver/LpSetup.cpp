@@ -134,7 +134,8 @@ void LpSetupModel(TLpModel& m)
     LpPerturb(m, 1);
     m.Eta.Capacity = std::min(8 * rows, 1250000);
     m.InfeasiblePositions.reserve(size_t(rows));
-    LpRefactor(m);
+    if (!LpRefactor(m))
+        return;
     m.SetupDone = true;
     m.Pricing = ParamListGetInt(m.Params, "PRICING", &m.host());
 }

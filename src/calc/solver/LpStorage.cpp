@@ -125,7 +125,7 @@ bool LpAddRow(TLpModel& m, const std::string& given, char kindChar)
         LpMessage(m, text);
         m.StopRequest = true;
         if (m.Ready)
-            LpClear(m);
+            LpAbandon(m, text);
         return false;
     };
     if (LpFindRow(m, name) != 0)
@@ -330,6 +330,18 @@ void LpClear(TLpModel& m)
     m.BoundSetName.clear();
     m.ModelError.clear();
     LpCreateTables(m);
+}
+
+void LpAbandon(TLpModel& m, const std::string& why)
+{
+    // Emptied, but never mistaken for a solved model: the reason stays, a solve
+    // reports a model error, and the callers' own test finds no feasible solution.
+    m.Ready = true;
+    LpClear(m);
+    m.ModelError = why;
+    m.LastStatus = TLpStatus::ModelError;
+    m.StopRequest = true;
+    m.InfeasibleCount = 1;
 }
 
 void LpFree(TLpModel& m)
