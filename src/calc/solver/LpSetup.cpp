@@ -2,6 +2,7 @@
 // bounds, one logical column per row, the slack basis, the objective row last.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 

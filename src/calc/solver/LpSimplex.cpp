@@ -3,6 +3,7 @@
 // bound flips without eta vectors, and the EPS perturbation against stalling.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,89 @@ struct Run {
 
     enum Outcome { Leave, Flip, NoBlock };
 
+    // A point along the entering column's move where a basic variable meets one of its
+    // bounds, and the rise of the slope of the total violation there.
+    struct Breakpoint {
+        double t, rise;
+        int32_t i;
+        bool upper;
+    };
+    std::vector<Breakpoint> breakpoints;
+
+    // While violations remain, the move goes on past the points where violated variables
+    // come back within their bounds, as long as the total violation still falls: one
+    // step then does the work of many short ones. False when no sound pivot ends it.
+    bool longStep(int dir, double range, double wmax, int32_t& r, double& theta, bool& toUpper, bool& flip)
+    {
+        breakpoints.clear();
+        double slope = 0;
+        for (int32_t i = 1; i < rows; ++i) {
+            const TLpColumn& c = m.col(i);
+            const double a = dir * w[size_t(i)];
+            if (std::fabs(a) <= kZero || isFree(c))
+                continue;
+            const double xi = x[size_t(i)], rise = std::fabs(a);
+            auto add = [&](double bound, bool upper) {
+                breakpoints.push_back({std::max(0.0, (xi - bound) / a), rise, i, upper});
+            };
+            if (c.Status == 255) {
+                slope += a;
+                if (a < 0) {
+                    add(c.Lower, false);
+                    if (c.Upper < kInfinite)
+                        add(c.Upper, true);
+                }
+            } else if (c.Status == 1) {
+                slope -= a;
+                if (a > 0) {
+                    add(c.Upper, true);
+                    if (c.Lower > -kInfinite)
+                        add(c.Lower, false);
+                }
+            } else if (a > 0) {
+                if (c.Lower > -kInfinite)
+                    add(c.Lower, false);
+            } else if (c.Upper < kInfinite) {
+                add(c.Upper, true);
+            }
+        }
+        const double tol = 1e-12 * std::max(1.0, wmax);
+        if (slope >= -tol)
+            return false;
+        std::sort(breakpoints.begin(), breakpoints.end(),
+                  [](const Breakpoint& a, const Breakpoint& b) { return a.t < b.t || (a.t == b.t && a.i < b.i); });
+        size_t k = 0;
+        for (; k < breakpoints.size(); ++k) {
+            if (breakpoints[k].t > range) {
+                theta = range;
+                flip = true;
+                return true;
+            }
+            slope += breakpoints[k].rise;
+            if (slope >= -tol)
+                break;
+        }
+        if (k == breakpoints.size())
+            return false;
+        // Among the points that tie with the last one, the largest pivot leaves.
+        const double tk = breakpoints[k].t, window = 1e-9 * std::max(1.0, tk);
+        size_t best = k;
+        for (size_t j = k + 1; j < breakpoints.size() && breakpoints[j].t <= tk + window; ++j)
+            if (breakpoints[j].rise > breakpoints[best].rise)
+                best = j;
+        for (size_t j = k; j-- > 0 && breakpoints[j].t >= tk - window;)
+            if (breakpoints[j].rise > breakpoints[best].rise)
+                best = j;
+        if (breakpoints[best].rise < 1e-7 * wmax)
+            return false;
+        r = breakpoints[best].i;
+        theta = breakpoints[best].t;
+        toUpper = breakpoints[best].upper;
+        m.PivotMagnitude = breakpoints[best].rise;
+        flip = false;
+        return true;
+    }
+
     // Harris two-pass ratio test along direction dir of column q.
     Outcome ratio(int32_t q, int dir, int32_t& r, double& theta, bool& toUpper)
     {
@@ -111,6 +195,9 @@ struct Run {
         double wmax = 0;
         for (int32_t i = 1; i <= rows; ++i)
             wmax = std::max(wmax, std::fabs(w[size_t(i)]));
+        bool flip = false;
+        if (phase1 && longStep(dir, range, wmax, r, theta, toUpper, flip))
+            return flip ? Flip : Leave;
         for (int32_t i = 1; i < rows; ++i) {
             const TLpColumn& c = m.col(i);
             const double a = dir * w[size_t(i)];

@@ -2,6 +2,7 @@
 // single coefficients, exchanges of positions, emptying and freeing.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
