@@ -152,36 +152,46 @@ struct Run {
         const double tol = 1e-12 * std::max(1.0, wmax);
         if (slope >= -tol)
             return false;
-        std::sort(breakpoints.begin(), breakpoints.end(),
-                  [](const Breakpoint& a, const Breakpoint& b) { return a.t < b.t || (a.t == b.t && a.i < b.i); });
-        size_t k = 0;
-        for (; k < breakpoints.size(); ++k) {
-            if (breakpoints[k].t > range) {
+        // The move mostly ends after a few points: a heap orders only those it passes.
+        auto later = [](const Breakpoint& a, const Breakpoint& b) { return a.t > b.t || (a.t == b.t && a.i > b.i); };
+        std::make_heap(breakpoints.begin(), breakpoints.end(), later);
+        auto heapEnd = breakpoints.end();
+        while (heapEnd != breakpoints.begin()) {
+            // Passed points gather at the back, the latest first.
+            std::pop_heap(breakpoints.begin(), heapEnd, later);
+            --heapEnd;
+            const Breakpoint& b = *heapEnd;
+            if (b.t > range) {
                 theta = range;
                 flip = true;
                 return true;
             }
-            slope += breakpoints[k].rise;
+            slope += b.rise;
             if (slope >= -tol)
                 break;
         }
-        if (k == breakpoints.size())
+        if (heapEnd == breakpoints.begin() && slope < -tol)
             return false;
-        // Among the points that tie with the last one, the largest pivot leaves.
-        const double tk = breakpoints[k].t, window = 1e-9 * std::max(1.0, tk);
-        size_t best = k;
-        for (size_t j = k + 1; j < breakpoints.size() && breakpoints[j].t <= tk + window; ++j)
-            if (breakpoints[j].rise > breakpoints[best].rise)
+        // Among the points that tie with the last one, the largest pivot leaves: those
+        // passed just before it lie behind it, those just after it are still in the heap.
+        const auto last = heapEnd;
+        const double tk = last->t, window = 1e-9 * std::max(1.0, tk);
+        auto best = last;
+        for (auto j = last + 1; j != breakpoints.end() && j->t >= tk - window; ++j)
+            if (j->rise > best->rise)
                 best = j;
-        for (size_t j = k; j-- > 0 && breakpoints[j].t >= tk - window;)
-            if (breakpoints[j].rise > breakpoints[best].rise)
-                best = j;
-        if (breakpoints[best].rise < 1e-7 * wmax)
+        while (heapEnd != breakpoints.begin() && breakpoints.front().t <= tk + window) {
+            std::pop_heap(breakpoints.begin(), heapEnd, later);
+            --heapEnd;
+            if (heapEnd->rise > best->rise)
+                best = heapEnd;
+        }
+        if (best->rise < 1e-7 * wmax)
             return false;
-        r = breakpoints[best].i;
-        theta = breakpoints[best].t;
-        toUpper = breakpoints[best].upper;
-        m.PivotMagnitude = breakpoints[best].rise;
+        r = best->i;
+        theta = best->t;
+        toUpper = best->upper;
+        m.PivotMagnitude = best->rise;
         flip = false;
         return true;
     }
@@ -433,10 +443,10 @@ TLpStatus LpSimplex(TLpModel& m, bool store)
                 m.col(p).Eligible = true;
         }
         // Refactorise by work, not by time, so that a run replays the same pivots:
-        // once the update etas outweigh a fresh factor, every solve pays more for them
-        // than a refactorisation costs.
+        // once the update etas outweigh a fresh factor twice over, every solve pays more
+        // for them than a refactorisation costs.
         const int64_t updates = m.Eta.totalEntries() - m.FactorEntries;
-        if (m.BasisChanges >= 50 || (m.BasisChanges >= 10 && updates > m.FactorEntries) ||
+        if (m.BasisChanges >= 50 || (m.BasisChanges >= 20 && updates > 2 * m.FactorEntries) ||
             m.Eta.count() >= m.Eta.Capacity) {
             if (!LpRefactor(m))
                 return TLpStatus::ModelError;

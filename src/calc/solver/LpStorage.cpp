@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -12,8 +13,8 @@ constexpr size_t kNameLength = 25;
 constexpr int32_t kInitialCapacity = 20;
 constexpr int32_t kMaxColumnSlots = 20000000;
 
-int32_t findSlot(const std::vector<int32_t>& hash, const std::string& name, int32_t& position,
-                 const TLpModel& m, bool rows)
+int32_t findSlot(const std::vector<int32_t>& hash, std::string_view name, int32_t& position, const TLpModel& m,
+                 bool rows)
 {
     const int32_t slots = int32_t(hash.size());
     int32_t s = LpHashName(slots, name);
@@ -48,7 +49,13 @@ std::string LpCutName(const std::string& name)
     return name.size() > kNameLength ? name.substr(0, kNameLength) : name;
 }
 
-int32_t LpHashName(int32_t slots, const std::string& name)
+// The stored form of a name, without a copy: look-ups run for every coefficient.
+static std::string_view cutView(std::string_view name)
+{
+    return name.substr(0, std::min(name.size(), kNameLength));
+}
+
+int32_t LpHashName(int32_t slots, std::string_view name)
 {
     uint32_t sum = 0;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -84,7 +91,7 @@ void LpCreateTables(TLpModel& m)
 
 int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
 {
-    const std::string name = LpCutName(given);
+    const std::string_view name = cutView(given);
     for (;;) {
         int32_t position = 0;
         const int32_t slot = findSlot(m.ColumnHash, name, position, m, false);
@@ -102,7 +109,7 @@ int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
             continue;
         }
         m.ColumnCount = n;
-        m.ColumnPtrs[size_t(n + 1)] = newColumn(name, kind);
+        m.ColumnPtrs[size_t(n + 1)] = newColumn(std::string(name), kind);
         if (n != 0)
             m.ColumnHash[size_t(slot)] = n;
         m.col(n).HashSlot = slot;
@@ -115,7 +122,7 @@ int32_t LpFindRow(const TLpModel& m, const std::string& given)
     if (m.RowHash.empty())
         return 0;
     int32_t position = 0;
-    findSlot(m.RowHash, LpCutName(given), position, m, true);
+    findSlot(m.RowHash, cutView(given), position, m, true);
     return position;
 }
 
