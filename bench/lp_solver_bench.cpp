@@ -37,7 +37,7 @@ double glpk(const std::vector<Model>& set)
 {
     const auto t0 = std::chrono::steady_clock::now();
     for (const Model& m : set)
-        benchmark::DoNotOptimize(solveGlpk(m, false));
+        benchmark::DoNotOptimize(solveGlpk(m, false, false));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -41,13 +41,14 @@ int lpSolve(const std::vector<std::string>& args)
     std::printf("%s\n", LpStatusText(status));
     if (status == TLpStatus::ModelError)
         std::fprintf(stderr, "%s\n", model.ModelError.c_str());
-    std::printf("%.15g\n", model.ObjectiveValue);
+    // Adding 0 turns a negative zero into a plain one: "-0" would read as a different answer.
+    std::printf("%.15g\n", model.ObjectiveValue + 0.0);
     std::map<std::string, double> activity;
     for (int32_t p = 1; p <= model.ColumnCount; ++p)
         if (model.col(p).Kind == 0 || model.col(p).Kind == 5)
             activity[model.col(p).Name] = model.col(p).Activity;
     for (const auto& name : order)
-        std::printf("%s %.15g\n", name.c_str(), activity[name]);
+        std::printf("%s %.15g\n", name.c_str(), activity[name] + 0.0);
     LpFree(model);
     return status == TLpStatus::Optimal ? 0 : 3;
 }

@@ -14,9 +14,12 @@ struct GlpkResult {
 };
 
 // tight: feasibility and optimality tolerances near our own, so that badly scaled
-// models are held to the same standard as ours.
-inline GlpkResult solveGlpk(const Model& m, bool tight = true)
+// models are held to the same standard as ours. scale: GLPK's own scaling first,
+// which its driver does by default and which the comparison needs on badly scaled
+// models; the benchmark times GLPK without it, the quicker way on these sizes.
+inline GlpkResult solveGlpk(const Model& m, bool tight = true, bool scale = true)
 {
+    const int terminal = glp_term_out(GLP_OFF);
     glp_prob* p = glp_create_prob();
     glp_set_obj_dir(p, GLP_MIN);
     const int nr = int(m.rows.size()), nc = int(m.cols.size());
@@ -42,6 +45,8 @@ inline GlpkResult solveGlpk(const Model& m, bool tight = true)
         }
     }
     glp_load_matrix(p, int(ia.size()) - 1, ia.data(), ja.data(), ar.data());
+    if (scale)
+        glp_scale_prob(p, GLP_SF_AUTO);
     glp_smcp parm;
     glp_init_smcp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
@@ -59,6 +64,7 @@ inline GlpkResult solveGlpk(const Model& m, bool tight = true)
         r.objective = glp_get_obj_val(p);
     }
     glp_delete_prob(p);
+    glp_term_out(terminal);
     return r;
 }
 

@@ -70,21 +70,20 @@ TEST(LpGlpkCompare, GeneratedFamiliesAgreeWithGlpk)
 {
     const int perFamily = 220;
     std::map<std::string, std::map<std::string, int>> tally;
-    int compared = 0;
+    std::map<std::string, int> comparedIn;
+    int compared = 0, undecided = 0;
     for (int f = 0; f < kFamilies; ++f) {
         for (int k = 0; k < perFamily; ++k) {
             const uint64_t seed = uint64_t(f) * 100000 + uint64_t(k);
-            // Three badly scaled models sit on the edge of feasibility, where the two
-            // solvers' tolerances decide differently; they are left out until the
-            // solver scales its rows.
-            if (seed == 900073 || seed == 900081 || seed == 900207)
-                continue;
             const Model m = family(f, seed);
             const GlpkResult ref = solveGlpk(m);
-            if (ref.status == Ref::Other)
+            if (ref.status == Ref::Other) {
+                ++undecided;
                 continue;
+            }
             const Outcome ours = solveOurs(m);
             ++compared;
+            ++comparedIn[m.family];
             tally[m.family][LpStatusText(ours.status)]++;
             ASSERT_EQ(LpStatusText(ours.status), std::string(LpStatusText(expected(ref.status))))
                 << m.family << " seed " << seed;
@@ -95,13 +94,20 @@ TEST(LpGlpkCompare, GeneratedFamiliesAgreeWithGlpk)
             EXPECT_LE(worstViolation(m, ours), 1e-7) << m.family << " seed " << seed;
         }
     }
+    // Every family is there, nearly whole: a reference that gives up on many models
+    // would thin the comparison without anyone noticing.
     EXPECT_GE(compared, 2000);
+    EXPECT_LE(undecided, kFamilies * perFamily / 100);
+    EXPECT_EQ(comparedIn.size(), size_t(kFamilies));
+    for (const auto& [fam, n] : comparedIn)
+        EXPECT_GE(n, perFamily * 9 / 10) << fam;
     for (const auto& [fam, counts] : tally) {
         std::string line = fam + ":";
         for (const auto& [s, n] : counts)
             line += " " + s + "=" + std::to_string(n);
         std::printf("%s\n", line.c_str());
     }
+    std::printf("compared %d, left undecided by the reference %d\n", compared, undecided);
 }
 
 TEST(LpGlpkCompare, SameModelTwiceGivesTheSameActivities)

@@ -20,7 +20,7 @@ public:
     void processEvents() override {}
 };
 
-struct Fixture : ::testing::Test {
+struct LpModelCase : ::testing::Test {
     Recorder host;
     TLpModel m;
     void SetUp() override
@@ -57,7 +57,7 @@ TEST(LpHash, CoutInSixtySlotsAndCollisionsProbeOn)
     LpFree(m);
 }
 
-TEST_F(Fixture, TablesGrowAndKeepEveryName)
+TEST_F(LpModelCase, TablesGrowAndKeepEveryName)
 {
     for (int i = 1; i <= 21; ++i)
         ASSERT_TRUE(LpAddRow(m, "R" + std::to_string(i), 'G'));
@@ -71,7 +71,7 @@ TEST_F(Fixture, TablesGrowAndKeepEveryName)
         EXPECT_EQ(m.col(column("C" + std::to_string(j))).Upper, j);
 }
 
-TEST_F(Fixture, SwapsKeepNamesAndCoefficients)
+TEST_F(LpModelCase, SwapsKeepNamesAndCoefficients)
 {
     LpAddRow(m, "R1", 'G');
     LpAddRow(m, "R2", 'L');
@@ -96,7 +96,7 @@ TEST_F(Fixture, SwapsKeepNamesAndCoefficients)
     EXPECT_EQ(m.row(LpFindRow(m, "R1")).EntryCount, 3);
 }
 
-TEST_F(Fixture, CoefficientsAndRightHandSides)
+TEST_F(LpModelCase, CoefficientsAndRightHandSides)
 {
     LpAddRow(m, "R", 'G');
     LpSetCoefIndex(m, 1, LpFindOrAddColumn(m, "NEW", 0), 1e-12); // a new tiny entry is kept
@@ -117,7 +117,7 @@ TEST_F(Fixture, CoefficientsAndRightHandSides)
     EXPECT_GT(column(std::string(25, 'N')), 0);
 }
 
-TEST_F(Fixture, UndefinedRowIsAModelErrorNotAnEnd)
+TEST_F(LpModelCase, UndefinedRowIsAModelErrorNotAnEnd)
 {
     EXPECT_TRUE(LpSetCoef(m, "NOWHERE", "X", 0)); // zero: no look-up at all
     EXPECT_TRUE(m.ModelError.empty());
@@ -127,9 +127,56 @@ TEST_F(Fixture, UndefinedRowIsAModelErrorNotAnEnd)
     LpAddRow(m, "COUT", 'N');
     ready();
     EXPECT_EQ(LpSolve(m), TLpStatus::ModelError);
+    EXPECT_GT(m.InfeasibleCount, 0); // the callers' own test sees no solution either
 }
 
-TEST_F(Fixture, BoundKinds)
+TEST_F(LpModelCase, EmptiedModelsStayReported)
+{
+    // A basis that cannot be factorised and a duplicate row added to a ready model
+    // both empty the model; afterwards nothing reads stale tables and nothing passes for a solution.
+    struct Case {
+        const char* name;
+        void (*spoil)(TLpModel&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"factorisation",
+         [](TLpModel& lp) {
+             // The row's only logical column loses its entry: no column is left to take the row.
+             const int32_t row = lp.col(1).Entries.front().Row;
+             LpSetCoefIndex(lp, row, 1, 0);
+             EXPECT_FALSE(LpRefactor(lp));
+         },
+         "Basis factorisation failed"},
+        {"duplicate row", [](TLpModel& lp) { EXPECT_FALSE(LpAddRow(lp, "R", 'L')); }, "ROW R ALREADY DEFINED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LpInit(m);
+        m.LpTraceEnabled = false;
+        LpAddRow(m, "COUT", 'N');
+        LpAddRow(m, "R", 'G');
+        LpSetCoef(m, "R", "X", 1);
+        LpSetCoef(m, "COUT", "X", 1);
+        LpSetRhs(m, "R", 2);
+        ready();
+        c.spoil(m);
+        EXPECT_EQ(m.ModelError, c.error);
+        EXPECT_EQ(m.RowCount, 0);
+        EXPECT_EQ(m.ColumnCount, 0);
+        LpPrepare(m);
+        EXPECT_EQ(LpSolve(m), TLpStatus::ModelError);
+        EXPECT_EQ(m.ModelError, c.error);
+        EXPECT_GT(m.InfeasibleCount, 0);
+        EXPECT_FALSE(m.Unbounded);
+        EXPECT_FALSE(LpWriteMps(m, std::filesystem::temp_directory_path().string()));
+        EXPECT_FALSE(LpWriteSolution(m, std::filesystem::temp_directory_path().string()));
+        LpFree(m);
+    }
+    LpInit(m);
+}
+
+TEST_F(LpModelCase, BoundKinds)
 {
     struct Case { const char* kind; double value; double lower, upper; };
     const Case cases[] = {{"FX", 5, 5, 5}, {"UI", 500000, -1e21, 300000}, {"UP", 3, -1e21, 3}, {"LO", -3, -3, 1e21},
@@ -145,7 +192,7 @@ TEST_F(Fixture, BoundKinds)
     EXPECT_EQ(host.messages.back(), "Unknown Bound Type ZZ at column ODD");
 }
 
-TEST_F(Fixture, SetUpDefaultsAndMinusInfinity)
+TEST_F(LpModelCase, SetUpDefaultsAndMinusInfinity)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "R", 'G');
@@ -167,7 +214,7 @@ TEST_F(Fixture, SetUpDefaultsAndMinusInfinity)
     EXPECT_DOUBLE_EQ(m.col(column("M")).Activity, -2);
 }
 
-TEST_F(Fixture, PerturbationIsRemovedAtTheEndAndOnRequest)
+TEST_F(LpModelCase, PerturbationIsRemovedAtTheEndAndOnRequest)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "G1", 'G');
@@ -187,7 +234,7 @@ TEST_F(Fixture, PerturbationIsRemovedAtTheEndAndOnRequest)
     EXPECT_DOUBLE_EQ(m.ObjectiveValue, 2);
 }
 
-TEST_F(Fixture, BoundFlipAddsNoEtaVector)
+TEST_F(LpModelCase, BoundFlipAddsNoEtaVector)
 {
     // Maximising X (cost -1 when minimising) within its box [0, 3]: one flip to the upper bound.
     LpAddRow(m, "COUT", 'N');
@@ -204,7 +251,7 @@ TEST_F(Fixture, BoundFlipAddsNoEtaVector)
     EXPECT_DOUBLE_EQ(m.col(column("X")).Activity, 3);
 }
 
-TEST_F(Fixture, UnboundedIsReportedWithoutAQuestion)
+TEST_F(LpModelCase, UnboundedIsReportedWithoutAQuestion)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "R", 'G');
@@ -216,7 +263,7 @@ TEST_F(Fixture, UnboundedIsReportedWithoutAQuestion)
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(Fixture, InfeasibleRowsLeaveActivitiesAndCount)
+TEST_F(LpModelCase, InfeasibleRowsLeaveActivitiesAndCount)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "G", 'G');
@@ -230,7 +277,7 @@ TEST_F(Fixture, InfeasibleRowsLeaveActivitiesAndCount)
     EXPECT_GT(m.InfeasibleCount, 0);
 }
 
-TEST_F(Fixture, KernelEdgeCases)
+TEST_F(LpModelCase, KernelEdgeCases)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "R", 'L');
@@ -295,7 +342,7 @@ TEST(LpFormat, NumbersAndDurations)
     EXPECT_EQ(LpFormatDuration(65), "1' 5.0\"");
 }
 
-TEST_F(Fixture, DiagnosticFilesLeaveTheSolutionAsItWas)
+TEST_F(LpModelCase, DiagnosticFilesLeaveTheSolutionAsItWas)
 {
     LpAddRow(m, "COUT", 'N');
     LpAddRow(m, "R", 'G');

@@ -87,8 +87,9 @@ bool LpRefactor(TLpModel& m)
                 continue;
             const int32_t q = logicalAt[size_t(r)];
             if (q == 0) {
-                m.ModelError = "Basis factorisation failed";
-                m.StopRequest = true;
+                if (m.LpTraceEnabled)
+                    LpTrace(m, "WHOLE MATRIX SEARCHED");
+                LpAbandon(m, "Basis factorisation failed");
                 return false;
             }
             const int32_t d = dependent[k++];

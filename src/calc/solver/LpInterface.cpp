@@ -1,6 +1,7 @@
 // The operations callers use to build, prepare, solve and read back a model.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,6 +14,24 @@ const TLpParamList& builtInList()
         return l;
     }();
     return list;
+}
+
+// The row or column of the previous call is checked first: callers set a whole row
+// or a whole column in turn, and a name compare costs less than a hash look-up.
+int32_t findRow(TLpModel& m, const std::string& name)
+{
+    const int32_t i = m.LastRowFound;
+    if (i >= 1 && i <= m.RowCount && m.row(i).Name == name)
+        return i;
+    return m.LastRowFound = LpFindRow(m, name);
+}
+
+int32_t findOrAddColumn(TLpModel& m, const std::string& name)
+{
+    const int32_t j = m.LastColumnFound;
+    if (j >= 1 && j <= m.ColumnCount && m.col(j).Name == name)
+        return j;
+    return m.LastColumnFound = LpFindOrAddColumn(m, name, 0);
 }
 
 bool modelError(TLpModel& m, const std::string& text)
@@ -62,10 +81,10 @@ bool LpSetCoef(TLpModel& m, const std::string& row, const std::string& column, d
         return true;
     if (!std::isfinite(value))
         return modelError(m, "Value of row " + row + " at column " + column + " is not a number");
-    const int32_t i = LpFindRow(m, row);
+    const int32_t i = findRow(m, row);
     if (i == 0)
         return modelError(m, "Row " + row + " not defined");
-    const int32_t j = LpFindOrAddColumn(m, column, 0);
+    const int32_t j = findOrAddColumn(m, column);
     LpSetCoefIndex(m, i, j, value);
     return true;
 }
@@ -76,7 +95,7 @@ bool LpSetRhs(TLpModel& m, const std::string& row, double value)
         return true;
     if (!std::isfinite(value))
         return modelError(m, "Right-hand side of row " + row + " is not a number");
-    const int32_t i = LpFindRow(m, row);
+    const int32_t i = findRow(m, row);
     if (i == 0)
         return modelError(m, "Row not defined");
     LpSetCoefIndex(m, i, 0, value);
@@ -127,8 +146,8 @@ void LpSetObjective(TLpModel& m)
     const int32_t last = m.RowCount;
     if (k != last) {
         LpSwapRows(m, k, last);
-        if (m.SetupDone)
-            LpRefactor(m);
+        if (m.SetupDone && !LpRefactor(m))
+            return;
     }
     double largest = 0;
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
@@ -167,6 +186,8 @@ TLpStatus LpSolve(TLpModel& m)
         if (m.ModelError.empty())
             m.ModelError = "Model not prepared";
         status = TLpStatus::ModelError;
+        // Callers that test only the count must not take a broken model for a solved one.
+        m.InfeasibleCount = std::max(m.InfeasibleCount, 1);
     } else {
         m.StopRequest = false;
         status = LpSimplex(m, true);

@@ -2,6 +2,7 @@
 // duals, reduced costs, eta vectors, the stored solution and the EPS perturbation.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

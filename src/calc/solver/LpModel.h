@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One non-zero coefficient: a row position and a value.
@@ -110,6 +111,7 @@ struct TLpModel {
     // empty while it is sound.
     std::string ModelError;
     TLpStatus LastStatus = TLpStatus::NotSolved;
+    int32_t LastRowFound = 0, LastColumnFound = 0; // a model is built row after row or column after column
     int32_t CrossedBounds = 0; // columns whose bounds cross: the model has no solution
 
     // Tables.
@@ -186,7 +188,7 @@ void LpFree(TLpModel& m);
 constexpr int32_t LpLookupOnly = 253;
 constexpr int32_t LpMaxRows = 10000000;
 constexpr int32_t LpMaxColumns = 10000000;
-int32_t LpHashName(int32_t slots, const std::string& name);
+int32_t LpHashName(int32_t slots, std::string_view name);
 int32_t LpFindOrAddColumn(TLpModel& m, const std::string& name, int32_t kind);
 void LpSetCoefIndex(TLpModel& m, int32_t row, int32_t column, double value);
 void LpSwapColumns(TLpModel& m, int32_t a, int32_t b);
@@ -197,6 +199,7 @@ void LpGrowRows(TLpModel& m);
 void LpRebuildColumnHash(TLpModel& m);
 void LpRebuildRowHash(TLpModel& m);
 void LpClear(TLpModel& m);
+void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);
 std::string LpCutName(const std::string& name);
 

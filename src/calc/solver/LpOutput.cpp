@@ -2,6 +2,7 @@
 // as fixed-format MPS and the solution listing.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 

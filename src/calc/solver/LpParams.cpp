@@ -3,6 +3,7 @@
 
 #include "platform/ui/UiPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>

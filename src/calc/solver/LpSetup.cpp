@@ -2,6 +2,7 @@
 // bounds, one logical column per row, the slack basis, the objective row last.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -134,7 +135,8 @@ void LpSetupModel(TLpModel& m)
     LpPerturb(m, 1);
     m.Eta.Capacity = std::min(8 * rows, 1250000);
     m.InfeasiblePositions.reserve(size_t(rows));
-    LpRefactor(m);
+    if (!LpRefactor(m))
+        return;
     m.SetupDone = true;
     m.Pricing = ParamListGetInt(m.Params, "PRICING", &m.host());
 }

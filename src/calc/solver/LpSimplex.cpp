@@ -3,6 +3,7 @@
 // bound flips without eta vectors, and the EPS perturbation against stalling.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,99 @@ struct Run {
 
     enum Outcome { Leave, Flip, NoBlock };
 
+    // A point along the entering column's move where a basic variable meets one of its
+    // bounds, and the rise of the slope of the total violation there.
+    struct Breakpoint {
+        double t, rise;
+        int32_t i;
+        bool upper;
+    };
+    std::vector<Breakpoint> breakpoints;
+
+    // While violations remain, the move goes on past the points where violated variables
+    // come back within their bounds, as long as the total violation still falls: one
+    // step then does the work of many short ones. False when no sound pivot ends it.
+    bool longStep(int dir, double range, double wmax, int32_t& r, double& theta, bool& toUpper, bool& flip)
+    {
+        breakpoints.clear();
+        double slope = 0;
+        for (int32_t i = 1; i < rows; ++i) {
+            const TLpColumn& c = m.col(i);
+            const double a = dir * w[size_t(i)];
+            if (std::fabs(a) <= kZero || isFree(c))
+                continue;
+            const double xi = x[size_t(i)], rise = std::fabs(a);
+            auto add = [&](double bound, bool upper) {
+                breakpoints.push_back({std::max(0.0, (xi - bound) / a), rise, i, upper});
+            };
+            if (c.Status == 255) {
+                slope += a;
+                if (a < 0) {
+                    add(c.Lower, false);
+                    if (c.Upper < kInfinite)
+                        add(c.Upper, true);
+                }
+            } else if (c.Status == 1) {
+                slope -= a;
+                if (a > 0) {
+                    add(c.Upper, true);
+                    if (c.Lower > -kInfinite)
+                        add(c.Lower, false);
+                }
+            } else if (a > 0) {
+                if (c.Lower > -kInfinite)
+                    add(c.Lower, false);
+            } else if (c.Upper < kInfinite) {
+                add(c.Upper, true);
+            }
+        }
+        const double tol = 1e-12 * std::max(1.0, wmax);
+        if (slope >= -tol)
+            return false;
+        // The move mostly ends after a few points: a heap orders only those it passes.
+        auto later = [](const Breakpoint& a, const Breakpoint& b) { return a.t > b.t || (a.t == b.t && a.i > b.i); };
+        std::make_heap(breakpoints.begin(), breakpoints.end(), later);
+        auto heapEnd = breakpoints.end();
+        while (heapEnd != breakpoints.begin()) {
+            // Passed points gather at the back, the latest first.
+            std::pop_heap(breakpoints.begin(), heapEnd, later);
+            --heapEnd;
+            const Breakpoint& b = *heapEnd;
+            if (b.t > range) {
+                theta = range;
+                flip = true;
+                return true;
+            }
+            slope += b.rise;
+            if (slope >= -tol)
+                break;
+        }
+        if (heapEnd == breakpoints.begin() && slope < -tol)
+            return false;
+        // Among the points that tie with the last one, the largest pivot leaves: those
+        // passed just before it lie behind it, those just after it are still in the heap.
+        const auto last = heapEnd;
+        const double tk = last->t, window = 1e-9 * std::max(1.0, tk);
+        auto best = last;
+        for (auto j = last + 1; j != breakpoints.end() && j->t >= tk - window; ++j)
+            if (j->rise > best->rise)
+                best = j;
+        while (heapEnd != breakpoints.begin() && breakpoints.front().t <= tk + window) {
+            std::pop_heap(breakpoints.begin(), heapEnd, later);
+            --heapEnd;
+            if (heapEnd->rise > best->rise)
+                best = heapEnd;
+        }
+        if (best->rise < 1e-7 * wmax)
+            return false;
+        r = best->i;
+        theta = best->t;
+        toUpper = best->upper;
+        m.PivotMagnitude = best->rise;
+        flip = false;
+        return true;
+    }
+
     // Harris two-pass ratio test along direction dir of column q.
     Outcome ratio(int32_t q, int dir, int32_t& r, double& theta, bool& toUpper)
     {
@@ -111,6 +205,9 @@ struct Run {
         double wmax = 0;
         for (int32_t i = 1; i <= rows; ++i)
             wmax = std::max(wmax, std::fabs(w[size_t(i)]));
+        bool flip = false;
+        if (phase1 && longStep(dir, range, wmax, r, theta, toUpper, flip))
+            return flip ? Flip : Leave;
         for (int32_t i = 1; i < rows; ++i) {
             const TLpColumn& c = m.col(i);
             const double a = dir * w[size_t(i)];
@@ -346,10 +443,10 @@ TLpStatus LpSimplex(TLpModel& m, bool store)
                 m.col(p).Eligible = true;
         }
         // Refactorise by work, not by time, so that a run replays the same pivots:
-        // once the update etas outweigh a fresh factor, every solve pays more for them
-        // than a refactorisation costs.
+        // once the update etas outweigh a fresh factor twice over, every solve pays more
+        // for them than a refactorisation costs.
         const int64_t updates = m.Eta.totalEntries() - m.FactorEntries;
-        if (m.BasisChanges >= 50 || (m.BasisChanges >= 10 && updates > m.FactorEntries) ||
+        if (m.BasisChanges >= 50 || (m.BasisChanges >= 20 && updates > 2 * m.FactorEntries) ||
             m.Eta.count() >= m.Eta.Capacity) {
             if (!LpRefactor(m))
                 return TLpStatus::ModelError;

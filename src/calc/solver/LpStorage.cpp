@@ -2,8 +2,10 @@
 // single coefficients, exchanges of positions, emptying and freeing.
 #include "LpModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -11,8 +13,8 @@ constexpr size_t kNameLength = 25;
 constexpr int32_t kInitialCapacity = 20;
 constexpr int32_t kMaxColumnSlots = 20000000;
 
-int32_t findSlot(const std::vector<int32_t>& hash, const std::string& name, int32_t& position,
-                 const TLpModel& m, bool rows)
+int32_t findSlot(const std::vector<int32_t>& hash, std::string_view name, int32_t& position, const TLpModel& m,
+                 bool rows)
 {
     const int32_t slots = int32_t(hash.size());
     int32_t s = LpHashName(slots, name);
@@ -47,7 +49,13 @@ std::string LpCutName(const std::string& name)
     return name.size() > kNameLength ? name.substr(0, kNameLength) : name;
 }
 
-int32_t LpHashName(int32_t slots, const std::string& name)
+// The stored form of a name, without a copy: look-ups run for every coefficient.
+static std::string_view cutView(std::string_view name)
+{
+    return name.substr(0, std::min(name.size(), kNameLength));
+}
+
+int32_t LpHashName(int32_t slots, std::string_view name)
 {
     uint32_t sum = 0;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -83,7 +91,7 @@ void LpCreateTables(TLpModel& m)
 
 int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
 {
-    const std::string name = LpCutName(given);
+    const std::string_view name = cutView(given);
     for (;;) {
         int32_t position = 0;
         const int32_t slot = findSlot(m.ColumnHash, name, position, m, false);
@@ -101,7 +109,7 @@ int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
             continue;
         }
         m.ColumnCount = n;
-        m.ColumnPtrs[size_t(n + 1)] = newColumn(name, kind);
+        m.ColumnPtrs[size_t(n + 1)] = newColumn(std::string(name), kind);
         if (n != 0)
             m.ColumnHash[size_t(slot)] = n;
         m.col(n).HashSlot = slot;
@@ -114,7 +122,7 @@ int32_t LpFindRow(const TLpModel& m, const std::string& given)
     if (m.RowHash.empty())
         return 0;
     int32_t position = 0;
-    findSlot(m.RowHash, LpCutName(given), position, m, true);
+    findSlot(m.RowHash, cutView(given), position, m, true);
     return position;
 }
 
@@ -125,7 +133,7 @@ bool LpAddRow(TLpModel& m, const std::string& given, char kindChar)
         LpMessage(m, text);
         m.StopRequest = true;
         if (m.Ready)
-            LpClear(m);
+            LpAbandon(m, text);
         return false;
     };
     if (LpFindRow(m, name) != 0)
@@ -330,6 +338,18 @@ void LpClear(TLpModel& m)
     m.BoundSetName.clear();
     m.ModelError.clear();
     LpCreateTables(m);
+}
+
+void LpAbandon(TLpModel& m, const std::string& why)
+{
+    // Emptied, but never mistaken for a solved model: the reason stays, a solve
+    // reports a model error, and the callers' own test finds no feasible solution.
+    m.Ready = true;
+    LpClear(m);
+    m.ModelError = why;
+    m.LastStatus = TLpStatus::ModelError;
+    m.StopRequest = true;
+    m.InfeasibleCount = 1;
 }
 
 void LpFree(TLpModel& m)
