@@ -19,7 +19,9 @@ protected:
         char pattern[] = "/tmp/vxgui-XXXXXX";
         m_root = std::string(::mkdtemp(pattern)) + "/";
         std::filesystem::create_directories(m_root + "Data");
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Language.csv", m_root + "Data/Language.csv");
+        // The translation table, and the general parameters the main window reads at creation.
+        for (const char* nom : {"Language.csv", "RA99999.par"})
+            std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/" + nom, m_root + "Data/" + nom);
         ::setenv("VELANTIX_PROGRAM_DIR", m_root.c_str(), 1);
         CreerRatApp(m_root);
         CreerTraductor(RatApp->RepertoireData, RatApp->Langue);

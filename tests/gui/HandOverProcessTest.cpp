@@ -29,8 +29,10 @@ protected:
         char pattern[] = "/tmp/vxho-XXXXXX"; // short: the socket path has a length limit
         m_root = QString::fromLocal8Bit(::mkdtemp(pattern)) + u'/';
         std::filesystem::create_directories((m_root + "Data").toStdString());
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Language.csv",
-                                   (m_root + "Data/Language.csv").toStdString());
+        // The translation table and the general parameters the main window reads.
+        for (const char* nom : {"Language.csv", "RA99999.par"})
+            std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/" + nom,
+                                       (m_root + "Data/" + nom).toStdString());
         std::ofstream((m_root + "Data/Velantix.ini").toStdString()) << "[UTILISATEUR]\r\nNOM=Test\r\n";
         std::ofstream((m_root + "book.rat").toStdString()) << "x";
         m_env = QProcessEnvironment::systemEnvironment();

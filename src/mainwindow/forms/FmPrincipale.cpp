@@ -1,11 +1,27 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
+#include "calc/CalculRation.h"
+#include "core/ParametresCache.h"
 #include "core/ProgramBody.h"
+#include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/FmInitiale.h"
+#include "feeds/DmAliments.h"
+#include "feeds/ESFichierAliment.h"
+#include "feeds/RatFichierAliment.h"
+#include "feeds/forms/DmAlimentsHoteQt.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierParamRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatFichierResultatRation.h"
+#include "ration/RatParametres.h"
 #include "platform/fs/Files.h"
 #include "platform/qt/QtUi.h"
+#include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
 
 #include <QApplication>
@@ -14,6 +30,8 @@
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <filesystem>
 
 TFmPrincipale* FmPrincipale = nullptr;
 
@@ -30,6 +48,22 @@ vx::qt::QtUi* portQt()
 {
     return dynamic_cast<vx::qt::QtUi*>(&vx::ui::ui());
 }
+
+std::string nomSeul(const std::string& chemin)
+{
+    return std::filesystem::path(chemin).filename().string();
+}
+
+// The feed module's window side: the password prompt, and the feed file names
+// shown again after a save.
+class HoteAliments : public TDmAlimentsHoteQt {
+public:
+    explicit HoteAliments(TFmPrincipale* fenetre) : TDmAlimentsHoteQt(fenetre), m_fenetre(fenetre) {}
+    void ShowFeedFileNames() override { m_fenetre->ShowFeedFileNames(); }
+
+private:
+    TFmPrincipale* m_fenetre;
+};
 
 } // namespace
 
@@ -61,6 +95,21 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
 
 TFmPrincipale::~TFmPrincipale()
 {
+    // The engine listens to the ration tables: it goes first, the feed module last.
+    if (CalculRation == m_calcul.get())
+        CalculRation = nullptr;
+    m_calcul.reset();
+    if (ParametresCache == m_cache.get())
+        ParametresCache = nullptr;
+    if (RatApp && m_cache)
+        RatApp->ParametresCourants = nullptr;
+    m_cache.reset();
+    if (DmRation == m_dmRation.get())
+        DmRation = nullptr;
+    m_dmRation.reset();
+    if (DmAliments == m_dmAliments.get())
+        DmAliments = nullptr;
+    m_dmAliments.reset();
     if (vx::qt::QtUi* port = portQt())
         port->setStatusSink({});
     if (ZoneMDI() == ZoneClient)
@@ -77,6 +126,112 @@ void TFmPrincipale::FormCreate()
     m_panels[1]->setMinimumWidth(0);
     m_panels[1]->hide();
     resize(1024, 700);
+    if (!RatApp)
+        return;
+
+    // The application-wide parameters (feed grid layout); a missing user file is no error.
+    if (!RatApp->ParametresGeneraux)
+        RatApp->ParametresGeneraux = std::make_shared<TRatParametres>();
+    TRatParametres& generaux = *RatApp->ParametresGeneraux;
+    generaux.RepertoireSource = RatApp->RepertoireData;
+    generaux.TypeRation = TRatParametres::TypeRationGeneral;
+    if (!generaux.active())
+        generaux.open();
+    generaux.LoadParametres();
+
+    if (!RatApp->FichierAliment)
+        RatApp->FichierAliment = std::make_shared<TESFichierAliment>();
+    m_calcul = std::make_unique<TCalculRation>();
+    CalculRation = m_calcul.get();
+    m_hoteAliments = std::make_unique<HoteAliments>(this);
+    m_dmAliments = std::make_unique<TDmAliments>(m_hoteAliments.get());
+    DmAliments = m_dmAliments.get();
+    m_cache = std::make_unique<TParametresCache>(RatApp->RepertoireData);
+    ParametresCache = m_cache.get();
+    m_dmRation = std::make_unique<TDmRation>(nullptr, nullptr, m_cache.get());
+    m_dmRation->RatFichierAliment = m_dmAliments->RatFichierAliment.get();
+    DmRation = m_dmRation.get();
+    m_calcul->SetTables(m_dmRation->RatFichierRation.get(), m_dmRation->RatFichierCumulRation.get(),
+                        m_dmRation->RatFichierDetailRation.get(), m_dmRation->RatFichierResultatRation.get(),
+                        m_dmRation->RatFichierParamRation.get());
+
+    ChargerFichiersAlimentDefaut();
+    ShowFeedFileNames();
+}
+
+void TFmPrincipale::ChargerFichiersAlimentDefaut()
+{
+    const std::string ini = RatApp->FichierIni();
+    const std::string principal = LireIni(ini, "ALIMENT", "FICHIER ALIMENT DEFAUT");
+    if (principal.empty())
+        return;
+    TESFichierAliment& fichiers = *RatApp->FichierAliment;
+    fichiers.NomFichierPrinc = principal;
+    fichiers.NomFichierSec = LireIni(ini, "ALIMENT", "FICHIER ALIMENT SECONDAIRE DEFAUT");
+    // A missing default file leaves the library closed without a word; a failed
+    // read has shown its own message.
+    if (!vx::fs::fileExists(principal) || !m_dmAliments->LoadFichierAliment(TDmAliments::PartieLesDeux, true))
+        fichiers.NomFichierPrinc.clear();
+}
+
+void TFmPrincipale::ShowFeedFileNames()
+{
+    const TESFichierAliment* fichiers = RatApp ? RatApp->FichierAliment.get() : nullptr;
+    std::string ligne = texte(100041) + " ";
+    if (!fichiers || fichiers->NomFichierPrinc.empty())
+        ligne += texte(100042);
+    else if (!fichiers->NomFichierSec.empty())
+        ligne += nomSeul(fichiers->NomFichierPrinc) + " - " + nomSeul(fichiers->NomFichierSec);
+    else
+        ligne += nomSeul(fichiers->NomFichierPrinc);
+    SetPanel(0, QString::fromStdString(ligne));
+}
+
+void TFmPrincipale::acAlimentFermerExecute()
+{
+    if (!m_dmAliments || !m_dmAliments->RatFichierAliment->active())
+        return;
+    TESFichierAliment* fichiers = RatApp ? RatApp->FichierAliment.get() : nullptr;
+    // Each modified part is offered for saving; there is no Cancel here.
+    const struct {
+        bool modifie;
+        int question;
+        bool principal;
+        int partie;
+    } parties[] = {{m_dmAliments->PrincModified, 100049, true, TDmAliments::PartiePrinc},
+                   {m_dmAliments->SecModified, 100050, false, TDmAliments::PartieSec}};
+    for (const auto& p : parties) {
+        if (!p.modifie || !fichiers)
+            continue;
+        if (vx::ui::ui().message(texte(p.question), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo) != vx::ui::ResultYes)
+            continue;
+        const std::string& nom = p.principal ? fichiers->NomFichierPrinc : fichiers->NomFichierSec;
+        const bool sansTitre = vx::upperCase(nomSeul(nom)) == vx::upperCase(texte(100213) + ".ali");
+        if ((nom.empty() || sansTitre) && !m_dmAliments->ChooseFichierAlimentName(p.principal))
+            continue;
+        m_dmAliments->SaveFichierAliment(p.partie);
+    }
+    m_dmAliments->CloseFichierAliment();
+}
+
+void TFmPrincipale::FreeParamTables()
+{
+    if (m_cache) {
+        for (int i = m_cache->Count() - 1; i >= 0; --i) {
+            TRatParametres* table = m_cache->Item(i);
+            table->ResetParamFilter();
+            if (table->recordCount() > 0 && !table->SaveParametres())
+                vx::ui::ui().message(texte(100040) + std::to_string(table->TypeRation), vx::ui::Error,
+                                     vx::ui::ButtonOk);
+        }
+    }
+    if (!RatApp)
+        return;
+    RatApp->ParametresCourants = nullptr;
+    for (TRatParametres* table : {RatApp->ParametresGeneraux.get(), RatApp->ParametresDefaut.get()}) {
+        if (table && table->active() && table->recordCount() > 0)
+            table->SaveParametres();
+    }
 }
 
 QString TFmPrincipale::Panel(int index) const
@@ -147,8 +302,22 @@ void TFmPrincipale::FormClose()
     vx::ui::ui().setStatusText(2, texte(100022));
     vx::ui::ui().processEvents();
     vx::ui::BusyCursor occupe;
-    // Closing the workbook and the feed files, and saving the cached parameter
-    // tables, come with the modules that own them.
     if (ZoneClient)
         ZoneClient->closeAllSubWindows();
+    // Closing the workbook comes with the workbook commands.
+    acAlimentFermerExecute();
+    // The engine first, then the parameter tables, the ration module and the feed module.
+    if (CalculRation == m_calcul.get())
+        CalculRation = nullptr;
+    m_calcul.reset();
+    FreeParamTables();
+    if (ParametresCache == m_cache.get())
+        ParametresCache = nullptr;
+    m_cache.reset();
+    if (DmRation == m_dmRation.get())
+        DmRation = nullptr;
+    m_dmRation.reset();
+    if (DmAliments == m_dmAliments.get())
+        DmAliments = nullptr;
+    m_dmAliments.reset();
 }

@@ -1,13 +1,20 @@
 #pragma once
 // The multiple-document main window. For now: its frame, status bar, the
-// hand-over from a second instance and the closing order.
+// hand-over from a second instance, the engine and data modules it owns, the
+// default feed files and the closing order.
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QMdiArea;
 class QStatusBar;
+class TCalculRation;
+class TDmAliments;
+class TDmRation;
+class TParametresCache;
+class TDmAlimentsHote;
 
 class TFmPrincipale : public QMainWindow {
     Q_OBJECT
@@ -30,6 +37,13 @@ public:
     // The last path the show step took, read or not (tests look at it).
     const std::string& DernierChemin() const { return m_dernierChemin; }
 
+    // Status panel 0: the open feed files.
+    void ShowFeedFileNames();
+    // Closes the feed library, asking to save each modified file first.
+    void acAlimentFermerExecute();
+    // Saves and frees the cached parameter tables, then the general and default ones.
+    void FreeParamTables();
+
 signals:
     void cheminRecu(const QString& chemin);
 
@@ -42,7 +56,16 @@ private:
     void FormClose();
     void OpenClasseur(const std::string& chemin);
 
+    void ChargerFichiersAlimentDefaut();
+
     std::vector<std::string> m_args;
+    // Owned for the window's life; freed in the closing order.
+    std::unique_ptr<TDmAlimentsHote> m_hoteAliments;
+    std::unique_ptr<TCalculRation> m_calcul;
+    std::unique_ptr<TParametresCache> m_cache;
+    std::unique_ptr<TDmRation> m_dmRation;
+    std::unique_ptr<TDmAliments> m_dmAliments;
+    bool m_ferme = false;
     QLabel* m_panels[3] = {};
     bool m_montre = false;
     std::string m_dernierChemin;
