@@ -28,6 +28,14 @@ void fire(const E& event, A&&... args)
         event(std::forward<A>(args)...);
 }
 
+// Sets the modified flag once the after-post or after-delete event has run, even
+// when that event fails: the record is stored or gone by then, and a save must
+// not be skipped for it.
+struct MarkModifiedAtEnd {
+    bool& flag;
+    ~MarkModifiedAtEnd() { flag = true; }
+};
+
 } // namespace
 
 TMvrRatMemTable::TMvrRatMemTable()
@@ -59,19 +67,19 @@ void TMvrRatMemTable::hookEvents()
         fire(MemBeforePost, ds);
     };
     afterPost = [this](vx::Dataset& ds) {
+        MarkModifiedAtEnd mark{ModifiedFlag};
         if (!PrimaryKey.empty())
             RebuildKeyList();
         fire(MemAfterPost, ds);
-        ModifiedFlag = true;
     };
     beforeCancel = [this](vx::Dataset& ds) { fire(MemBeforeCancel, ds); };
     afterCancel = [this](vx::Dataset& ds) { fire(MemAfterCancel, ds); };
     beforeDelete = [this](vx::Dataset& ds) { fire(MemBeforeDelete, ds); };
     afterDelete = [this](vx::Dataset& ds) {
+        MarkModifiedAtEnd mark{ModifiedFlag};
         if (!PrimaryKey.empty())
             RebuildKeyList();
         fire(MemAfterDelete, ds);
-        ModifiedFlag = true;
     };
     beforeScroll = [this](vx::Dataset& ds) { fire(MemBeforeScroll, ds); };
     afterScroll = [this](vx::Dataset& ds) { fire(MemAfterScroll, ds); };

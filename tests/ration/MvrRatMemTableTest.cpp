@@ -145,6 +145,22 @@ TEST_F(MvrRatMemTableTest, ModifiedFlagAndMarkLoaded)
     t.MemBeforePost = nullptr;
     t.remove();
     EXPECT_TRUE(t.ModifiedFlag);
+    // A failing after-post or after-delete event still marks the table: the change is made.
+    t.MemAfterPost = [](vx::Dataset&) { throw vx::AbortOperation(); };
+    t.MemAfterDelete = t.MemAfterPost;
+    for (bool remove : {false, true}) {
+        t.MarkLoaded();
+        int before = t.recordCount();
+        if (remove) {
+            EXPECT_FALSE(t.remove());
+            EXPECT_EQ(t.recordCount(), before - 1);
+        } else {
+            t.append();
+            EXPECT_FALSE(t.post());
+            EXPECT_EQ(t.recordCount(), before + 1);
+        }
+        EXPECT_TRUE(t.ModifiedFlag) << (remove ? "delete" : "post");
+    }
 }
 
 TEST_F(MvrRatMemTableTest, WithoutAPrimaryKeyDuplicatesPost)

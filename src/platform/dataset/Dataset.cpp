@@ -237,7 +237,7 @@ void Dataset::emptyTable()
     m_d->order.clear();
     m_d->byId.clear();
     m_d->current = nullptr;
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_eof = m_bof = true;
     changed();
     notify(DataChange::Dataset);
@@ -317,14 +317,23 @@ bool Dataset::beginInsert(bool atEnd)
     rec->cells.resize(m_d->cellCount);
     rec->texts.resize(m_d->textCount);
     m_d->buffer = std::move(rec);
-    m_d->insertBefore = (atEnd || !m_d->sort.empty()) ? nullptr : m_d->current;
+    m_d->insertAnchor = atEnd ? nullptr : m_d->current;
+    m_d->insertBefore = m_d->sort.empty() ? m_d->insertAnchor : nullptr;
     m_state = DatasetState::Insert;
+    auto undo = [this] {
+        m_d->buffer.reset();
+        m_d->insertBefore = m_d->insertAnchor = nullptr;
+        m_state = DatasetState::Browse;
+    };
     try {
         callHandler(onNewRecord, *this);
     } catch (const AbortOperation&) {
-        m_d->buffer.reset();
-        m_state = DatasetState::Browse;
+        undo();
         return rethrowOrFalse();
+    } catch (...) {
+        // Any other failure of the new-record handler drops the new record too.
+        undo();
+        throw;
     }
     if (!isEditing()) // a handler ended the insert itself
         return true;
@@ -427,7 +436,7 @@ bool Dataset::post()
             placeSorted(rec);
         }
     }
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_d->current = rec;
     m_state = DatasetState::Browse;
     m_eof = m_bof = false;
@@ -455,7 +464,7 @@ bool Dataset::cancel()
     if (!isEditing())
         return true;
     m_d->buffer.reset();
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_state = DatasetState::Browse;
     m_eof = m_bof = m_d->current == nullptr;
     if (m_d->current)

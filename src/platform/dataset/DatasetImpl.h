@@ -77,6 +77,7 @@ struct Dataset::Impl {
     detail::Record* current = nullptr;
     std::unique_ptr<detail::Record> buffer; // edit or insert buffer
     detail::Record* insertBefore = nullptr; // unsorted insert position; null appends
+    detail::Record* insertAnchor = nullptr; // row a grid shows the new record before; null: at the end
     const detail::Record* evalRecord = nullptr; // record under filter or calculation
 
     std::vector<detail::SortKey> sort;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,84 @@ TEST_F(DatasetTest, GridReadsRowsWithoutMovingTheCursor)
     EXPECT_TRUE(t.gotoViewRow(2));
     EXPECT_EQ(t.fieldByName("ID").asInteger(), 3);
     EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(DatasetTest, GridShowsTheRecordBeingInsertedAsARowOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool sorted;
+        bool atEnd;
+        std::vector<int> rows; // ID column of the grid while inserting 9 on record 2
+        int currentRow;
+    };
+    const Case cases[] = {
+        {"insert", false, false, {1, 9, 2, 3}, 1},
+        {"append", false, true, {1, 2, 3, 9}, 3},
+        {"insert while sorted", true, false, {1, 9, 2, 3}, 1},
+    };
+    for (const auto& c : cases) {
+        t.close();
+        t.open();
+        add(1, "a");
+        add(2, "b");
+        add(3, "c");
+        c.sorted ? t.sortOn("ID") : t.removeSort();
+        ASSERT_TRUE(t.locate("ID", Variant(2)));
+        ASSERT_TRUE(c.atEnd ? t.append() : t.insert());
+        t.fieldByName("ID").setAsInteger(9);
+        t.fieldByName("QTY").setAsFloat(1);
+        std::vector<int> rows;
+        for (int r = 0; r < t.viewRowCount(); ++r)
+            rows.push_back(t.viewValue(r, 0).integer());
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(t.viewRowOfCurrent(), c.currentRow) << c.name;
+        EXPECT_EQ(t.viewValue(c.currentRow, t.fieldIndex("TWICE")), Variant(2.0)) << c.name;
+        EXPECT_TRUE(t.gotoViewRow(c.currentRow)) << c.name; // stays on the new record
+        EXPECT_EQ(t.state(), DatasetState::Insert) << c.name;
+        ASSERT_TRUE(t.cancel());
+        EXPECT_EQ(t.viewRowCount(), 3) << c.name;
+        EXPECT_EQ(t.viewValue(1, 0), Variant(2)) << c.name;
+        EXPECT_EQ(t.viewRowOfCurrent(), 1) << c.name;
+    }
+    // Posted into a sorted table, it takes its place.
+    ASSERT_TRUE(t.insert());
+    t.fieldByName("ID").setAsInteger(0);
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.viewValue(0, 0), Variant(0));
+    EXPECT_EQ(t.viewRowOfCurrent(), 0);
+}
+
+TEST_F(DatasetTest, ValidatorWritingItsOwnFieldIsOverwrittenByTheValueEntered)
+{
+    add(1, "a", 5);
+    Field& qty = t.fieldByName("QTY");
+    bool inside = false;
+    qty.setOnValidate([&](Field& f) {
+        if (inside)
+            return;
+        inside = true;
+        f.setAsFloat(99);
+        inside = false;
+    });
+    t.edit();
+    EXPECT_TRUE(qty.setAsFloat(7));
+    EXPECT_DOUBLE_EQ(qty.asFloat(), 7);
+    EXPECT_TRUE(t.post());
+    EXPECT_DOUBLE_EQ(qty.asFloat(), 7);
+}
+
+TEST_F(DatasetTest, FailingNewRecordHandlerLeavesNoInsertBehind)
+{
+    add(1, "a");
+    t.onNewRecord = [](Dataset&) { throw std::runtime_error("no number left"); };
+    EXPECT_THROW(t.append(), std::runtime_error);
+    EXPECT_EQ(t.state(), DatasetState::Browse);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    t.onNewRecord = nullptr;
+    EXPECT_TRUE(t.append());
+    EXPECT_EQ(t.viewRowCount(), 2);
 }
 
 TEST_F(DatasetTest, CloseDropsRecordsAndNameAndTagStay)
