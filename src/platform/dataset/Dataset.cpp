@@ -394,6 +394,7 @@ bool Dataset::post()
         return true;
     std::unique_ptr<Record> buf = std::move(m_d->buffer);
     Record* rec = nullptr;
+    bool keepIndex = false;
     if (m_state == DatasetState::Insert) {
         buf->id = m_d->nextId++;
         buf->seq = m_d->nextSeq++;
@@ -427,6 +428,11 @@ bool Dataset::post()
             for (const auto& k : m_d->sort)
                 if (detail::compareField(*rec, *buf, *m_fields[k.field]) != 0)
                     move = true;
+        // An edit that keeps the record's place and its indexed value leaves the
+        // filter index as it is (typing a quantity must not rebuild it).
+        keepIndex = !move
+                    && (m_d->indexField < 0
+                        || detail::compareField(*rec, *buf, *m_fields[m_d->indexField]) == 0);
         rec->cells = std::move(buf->cells);
         rec->texts = std::move(buf->texts);
         if (move) {
@@ -441,7 +447,10 @@ bool Dataset::post()
     m_state = DatasetState::Browse;
     m_eof = m_bof = false;
     calculate(rec);
+    bool bucketsDirty = m_d->bucketsDirty;
     changed();
+    if (keepIndex)
+        m_d->bucketsDirty = bucketsDirty;
     notifyState();
     notify(DataChange::Dataset);
     try {

@@ -150,7 +150,9 @@ void Dataset::setFiltered(bool on)
     if (active() && !checkBrowseMode())
         return;
     m_filtered = on;
-    changed();
+    // The records and their order are as they were: the filter index still holds.
+    m_d->viewDirty = true;
+    ++m_d->generation;
     if (active())
         first();
 }

@@ -322,6 +322,30 @@ TEST_F(DatasetTest, FilterIndexGivesTheSameViewAsTheFullScan)
     walk(indexed);
     EXPECT_EQ(plain, indexed);
     EXPECT_EQ(plain[2][0], "26");
+
+    // Posts that keep or change the indexed value, inserts and deletes keep it right
+    // (each step works in the filtered view, so the index is in use between them).
+    auto edit = [&](int id, const char* name, const char* field, Variant v) {
+        wanted = id;
+        ASSERT_TRUE(t.locate("NAME", Variant(name)));
+        ASSERT_TRUE(t.edit());
+        t.fieldByName(field).setValue(v);
+        ASSERT_TRUE(t.post());
+    };
+    add(2, "zz");
+    wanted = 2;
+    ASSERT_TRUE(t.locate("NAME", Variant("22")));
+    ASSERT_TRUE(t.remove());
+    edit(2, "10", "NAME", "x"); // moves in the sort, ID 2 stays
+    edit(2, "14", "QTY", 5.0);  // ID 2 stays
+    edit(1, "13", "ID", 2);     // from 1 to 2
+    edit(2, "18", "ID", 7);     // from 2 to a new value
+    indexed.clear();
+    walk(indexed);
+    t.clearFilterIndex();
+    plain.clear();
+    walk(plain);
+    EXPECT_EQ(plain, indexed);
 }
 
 TEST_F(DatasetTest, SortFollowsPostsAndCanBeRemoved)
