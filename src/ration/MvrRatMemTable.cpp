@@ -21,11 +21,14 @@ std::string editFormatOf(std::string format)
     return out;
 }
 
+// Fires a copy of the event: a handler may detach itself while it runs.
 template <class E, class... A>
 void fire(const E& event, A&&... args)
 {
-    if (event)
-        event(std::forward<A>(args)...);
+    if (event) {
+        E running = event;
+        running(std::forward<A>(args)...);
+    }
 }
 
 // Sets the modified flag once the after-post or after-delete event has run, even

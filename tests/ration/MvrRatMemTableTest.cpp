@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using vx::FieldKind;
@@ -105,6 +106,24 @@ TEST_F(MvrRatMemTableTest, RepublishedEventsRunAfterTheBaseWork)
         c.op();
         EXPECT_EQ(log, c.expected) << c.name;
     }
+}
+
+TEST_F(MvrRatMemTableTest, AnEventMayDetachItselfWhileItRuns)
+{
+    add(1, "a");
+    int calls = 0;
+    const std::string label(64, 'c');
+    t.MemOnCalcFields = [&, label](vx::Dataset& ds) {
+        auto self = t.MemOnCalcFields; // kept, then taken off
+        t.MemOnCalcFields = nullptr;
+        ds.fieldByName("TST_CALC").setAsFloat(double(label.size()));
+        ++calls;
+        t.MemOnCalcFields = self;
+    };
+    t.first();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(t.fieldByName("TST_CALC").asFloat(), 64);
+    EXPECT_TRUE(bool(t.MemOnCalcFields));
 }
 
 TEST_F(MvrRatMemTableTest, ModifiedFlagAndMarkLoaded)

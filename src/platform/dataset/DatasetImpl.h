@@ -44,12 +44,15 @@ struct HandlerScope {
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
+// Calls a copy of the handler: a handler may detach or replace itself while it
+// runs (and re-attach itself at its end) without destroying the code that runs.
 template <class F, class... A>
 void callHandler(const F& handler, A&&... args)
 {
     if (handler) {
         HandlerScope scope;
-        handler(std::forward<A>(args)...);
+        F running = handler;
+        running(std::forward<A>(args)...);
     }
 }
 

@@ -92,8 +92,7 @@ bool Dataset::accepts(const Record* r)
         return true;
     bool accept = true;
     FilterSwitch sw(m_state, m_d->evalRecord, r);
-    detail::HandlerScope scope;
-    onFilterRecord(*this, accept);
+    detail::callHandler(onFilterRecord, *this, accept);
     return accept;
 }
 

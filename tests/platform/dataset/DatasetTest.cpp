@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vx;
@@ -266,6 +267,36 @@ TEST_F(DatasetTest, ValidatorSeesTheNewValueAndMayRefuseIt)
     // Detached, the handler no longer runs.
     id.setOnValidate(nullptr);
     EXPECT_TRUE(id.setAsInteger(9));
+}
+
+// A handler that takes itself off while it runs (so that its own writes do not call
+// it again) and puts itself back at its end; its captures must outlive the detach.
+TEST_F(DatasetTest, HandlersMayDetachThemselvesWhileTheyRun)
+{
+    add(1, "a");
+    add(2, "b");
+    std::vector<std::string> log;
+    const std::string label(64, 'x'); // too large to sit inside the handler object
+    t.afterScroll = [&, label](Dataset& ds) {
+        auto self = std::exchange(ds.afterScroll, nullptr);
+        ds.first(); // no second call from here
+        log.push_back("scroll " + label.substr(0, 2));
+        ds.afterScroll = std::move(self);
+    };
+    Field& name = t.fieldByName("NAME");
+    name.setOnValidate([&, label](Field& f) {
+        auto self = f.onValidate();
+        f.setOnValidate(nullptr);
+        f.dataset().fieldByName("QTY").setAsFloat(2);
+        log.push_back("validate " + label.substr(0, 2));
+        f.setOnValidate(self);
+    });
+    t.last();
+    ASSERT_TRUE(t.edit());
+    EXPECT_TRUE(name.setAsString("c"));
+    EXPECT_TRUE(name.setAsString("d"));
+    EXPECT_EQ(log, (std::vector<std::string>{"scroll xx", "validate xx", "validate xx"}));
+    EXPECT_TRUE(t.afterScroll && name.onValidate());
 }
 
 TEST_F(DatasetTest, FilterSeesProgramStateAtNavigationTime)
