@@ -44,6 +44,17 @@ bool rethrowOrFalse()
     return false;
 }
 
+// Tells each observer registered when the call began and still registered when
+// its turn comes: a window closed by an earlier observer is not called.
+template <class F>
+void tellObservers(const std::vector<DatasetObserver*>& observers, F tell)
+{
+    const std::vector<DatasetObserver*> snapshot = observers;
+    for (DatasetObserver* o : snapshot)
+        if (std::find(observers.begin(), observers.end(), o) != observers.end())
+            tell(o);
+}
+
 } // namespace
 
 Dataset::Dataset() : m_d(std::make_unique<Impl>()) {}
@@ -383,8 +394,7 @@ bool Dataset::post()
     if (!isEditing())
         return true;
     if (m_disableCount == 0)
-        for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-            o->updateData(*this);
+        tellObservers(m_d->observers, [this](DatasetObserver* o) { o->updateData(*this); });
     try {
         callHandler(beforePost, *this);
     } catch (const AbortOperation&) {
@@ -572,8 +582,7 @@ void Dataset::notify(DataChange change, const Field* field)
         m_d->pendingData = true;
         return;
     }
-    for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-        o->dataChanged(*this, change, field);
+    tellObservers(m_d->observers, [&](DatasetObserver* o) { o->dataChanged(*this, change, field); });
 }
 
 void Dataset::notifyState()
@@ -582,8 +591,7 @@ void Dataset::notifyState()
         m_d->pendingState = true;
         return;
     }
-    for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-        o->stateChanged(*this);
+    tellObservers(m_d->observers, [this](DatasetObserver* o) { o->stateChanged(*this); });
 }
 
 void Dataset::disableControls()

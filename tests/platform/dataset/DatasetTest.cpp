@@ -1,8 +1,10 @@
 #include "platform/dataset/Dataset.h"
+#include "platform/text/Dates.h"
 #include "platform/text/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -90,6 +92,45 @@ TEST_F(DatasetTest, ValuesAreConvertedToTheFieldType)
     EXPECT_EQ(t.fieldByName("FLAG").asString(), "True");
     EXPECT_EQ(name.displayLabel(), "Name");
     EXPECT_EQ(id.displayLabel(), "ID");
+}
+
+TEST_F(DatasetTest, DateTextIsReadBackAsItIsWritten)
+{
+    ASSERT_TRUE(t.append());
+    Field& dt = t.fieldByName("DT");
+    const double day = encodeDate(2024, 3, 5);
+    struct Case { const char* text; double value; bool ok; };
+    const Case cases[] = {
+        {"5/3/2024", day, true},
+        {" 05/03/2024 ", day, true},
+        {"5/3/2024 6:00", day + 0.25, true},
+        {"5/3/2024 18:00:36", day + 0.75 + 36 / 86400.0, true},
+        {"30/12/1899", 0, true},
+        {"45000.5", 45000.5, true}, // a day count
+        {"31/2/2024", 0, false},
+        {"5/3/2024 24:00", 0, false},
+        {"5/3", 0, false},
+        {"5/3/2024x", 0, false},
+        {"mardi", 0, false},
+    };
+    for (const auto& c : cases) {
+        dt.setAsFloat(1);
+        if (c.ok) {
+            EXPECT_TRUE(dt.setAsString(c.text)) << c.text;
+            EXPECT_DOUBLE_EQ(dt.asFloat(), c.value) << c.text;
+        } else {
+            EXPECT_THROW(dt.setAsString(c.text), ConversionError) << c.text;
+            EXPECT_EQ(dt.asFloat(), 1) << c.text;
+        }
+    }
+    dt.setAsFloat(day);
+    std::string text = dt.asString();
+    EXPECT_EQ(text, "5/3/2024");
+    dt.clear();
+    dt.setAsString(text);
+    EXPECT_EQ(dt.asFloat(), day);
+    dt.setAsString("");
+    EXPECT_TRUE(dt.isNull());
 }
 
 TEST_F(DatasetTest, MisuseThrowsClearErrors)
@@ -484,6 +525,27 @@ TEST_F(DatasetTest, ObserversAreBatchedWhileControlsAreDisabled)
     t.enableControls(); // unbalanced: ignored
     EXPECT_FALSE(t.controlsDisabled());
     t.removeObserver(&r);
+}
+
+// A window that closes another one while hearing of a change.
+TEST_F(DatasetTest, AnObserverRemovedDuringANotificationIsNotCalled)
+{
+    struct Closer : DatasetObserver {
+        std::unique_ptr<Recorder> other;
+        void dataChanged(Dataset& ds, DataChange, const Field*) override
+        {
+            if (other) {
+                ds.removeObserver(other.get());
+                other.reset();
+            }
+        }
+    } closer;
+    closer.other = std::make_unique<Recorder>();
+    t.addObserver(&closer);
+    t.addObserver(closer.other.get());
+    add(1, "a"); // the first notification closes the recorder
+    EXPECT_EQ(closer.other, nullptr);
+    t.removeObserver(&closer);
 }
 
 TEST_F(DatasetTest, GridReadsRowsWithoutMovingTheCursor)
