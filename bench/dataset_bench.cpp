@@ -1,20 +1,21 @@
-// A workbook line table: rations x 20 lines of 156 fields, filtered on the current
-// ration. Measures a ration change with the walk of its lines, a two-field locate
-// and a two-field sort.
-#include "platform/dataset/Dataset.h"
+// The workbook's line table (the real 156 columns): rations x 20 lines, filtered
+// on the current ration and sorted on ration and order, as the ration data module
+// keeps it. Measures a ration change with the walk of its lines (with and without
+// the index by ration number), the same after a line was edited, a two-field
+// locate and a two-field sort; the memory of the full table is a counter.
+#include "platform/dataset/Field.h"
+#include "ration/RatFichierDetailRation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kLines = 20;
-constexpr int kFields = 156;
 
 int rationCount()
 {
@@ -22,56 +23,52 @@ int rationCount()
 }
 
 struct LineTable {
-    vx::Dataset table;
-    std::vector<std::string> names;
-    int current = 10;
+    TRatFichierDetailRation table;
+    int current = 10; // the program's current ration, read by the filter
 
     explicit LineTable(bool indexed)
     {
-        std::vector<vx::FieldDef> defs;
-        names.reserve(kFields);
-        for (int i = 0; i < kFields; ++i)
-            names.push_back("DRA_F" + std::to_string(i));
-        names[0] = "DRA_NORAT";
-        names[1] = "DRA_ORDRE";
-        for (int i = 0; i < kFields; ++i) {
-            vx::FieldDef d;
-            d.name = names[i].c_str();
-            if (i < 4)
-                d.type = vx::FieldType::Integer;
-            else if (i % 8 == 0)
-                d.type = vx::FieldType::String, d.size = 50;
-            else if (i % 13 == 0)
-                d.type = vx::FieldType::Boolean;
-            else
-                d.type = vx::FieldType::Float, d.displayFormat = "0.00";
-            defs.push_back(d);
-        }
-        table.setFieldDefs(defs);
         table.open();
+        const int norat = table.fieldIndex("DRA_NORAT");
+        const int ordre = table.fieldIndex("DRA_ORDRE");
         for (int r = 1; r <= rationCount(); ++r)
             for (int l = 1; l <= kLines; ++l) {
                 table.append();
-                table.field(0).setAsInteger(r * 10);
-                table.field(1).setAsInteger(l * 10);
-                for (int i = 4; i < kFields; ++i) {
+                table.field(norat).setAsInteger(r * 10);
+                table.field(ordre).setAsInteger(l * 10);
+                for (int i = 2; i < table.fieldCount(); ++i) {
                     auto& f = table.field(i);
-                    if (f.type() == vx::FieldType::String)
-                        f.setAsString("Aliment " + std::to_string(l));
-                    else if (f.type() == vx::FieldType::Boolean)
-                        f.setAsBoolean(l % 2 == 0);
-                    else
-                        f.setAsFloat(l * 1.5 + i);
+                    if (f.kind() != vx::FieldKind::Data)
+                        continue;
+                    switch (f.type()) {
+                    case vx::FieldType::String: f.setAsString("Aliment " + std::to_string(l)); break;
+                    case vx::FieldType::Boolean: f.setAsBoolean(l % 2 == 0); break;
+                    case vx::FieldType::Integer: f.setAsInteger(l); break;
+                    default: f.setAsFloat(l * 1.5 + i); break;
+                    }
                 }
                 table.post();
             }
-        table.onFilterRecord = [this](vx::Dataset& ds, bool& accept) {
-            accept = ds.fieldByName("DRA_NORAT").asInteger() == current;
+        table.MemOnFilterRecord = [this, norat](vx::Dataset& ds, bool& accept) {
+            accept = ds.field(norat).asInteger() == current;
         };
         if (indexed)
             table.setFilterIndex("DRA_NORAT", [this] { return current; });
         table.sortOn("DRA_NORAT;DRA_ORDRE");
         table.setFiltered(true);
+    }
+
+    // As the data module changes ration: the filter off and on, then the lines.
+    double changeRationAndWalk(int norat)
+    {
+        current = norat;
+        table.setFiltered(false);
+        table.setFiltered(true);
+        double sum = 0;
+        const int kgms = table.fieldIndex("DRA_KGMS");
+        for (table.first(); !table.eof(); table.next())
+            sum += table.field(kgms).asFloat();
+        return sum;
     }
 };
 
@@ -93,16 +90,31 @@ void rationChangeAndWalk(benchmark::State& state)
     static long after = residentKb();
     int r = 0;
     double sum = 0;
-    for (auto _ : state) {
-        t.current = (r++ % rationCount() + 1) * 10;
-        t.table.refresh();
-        for (t.table.first(); !t.table.eof(); t.table.next())
-            sum += t.table.field(5).asFloat();
-    }
+    for (auto _ : state)
+        sum += t.changeRationAndWalk((r++ % rationCount() + 1) * 10);
     benchmark::DoNotOptimize(sum);
     state.counters["table_MB"] = double(after - before) / 1024.0;
 }
 BENCHMARK(rationChangeAndWalk)->Arg(0)->Arg(1)->ArgName("indexed")->Unit(benchmark::kMicrosecond);
+
+// A quantity typed into a line, then the next ration: the post reorders nothing,
+// but the index by ration number is rebuilt once.
+void editThenRationChange(benchmark::State& state)
+{
+    LineTable t(true);
+    const int kgms = t.table.fieldIndex("DRA_KGMS");
+    int r = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        t.table.first();
+        t.table.edit();
+        t.table.field(kgms).setAsFloat(r % 7);
+        t.table.post();
+        sum += t.changeRationAndWalk((r++ % rationCount() + 1) * 10);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(editThenRationChange)->Unit(benchmark::kMicrosecond);
 
 void locateTwoFields(benchmark::State& state)
 {
@@ -124,7 +136,7 @@ void sortTwoFields(benchmark::State& state)
     t.table.setFiltered(false);
     bool flip = false;
     for (auto _ : state) {
-        t.table.sortOn(flip ? "DRA_NORAT;DRA_ORDRE" : "DRA_F5;DRA_F8");
+        t.table.sortOn(flip ? "DRA_NORAT;DRA_ORDRE" : "DRA_KGMS;DRA_NOM");
         flip = !flip;
     }
 }

@@ -21,12 +21,23 @@ std::string editFormatOf(std::string format)
     return out;
 }
 
+// Fires a copy of the event: a handler may detach itself while it runs.
 template <class E, class... A>
 void fire(const E& event, A&&... args)
 {
-    if (event)
-        event(std::forward<A>(args)...);
+    if (event) {
+        E running = event;
+        running(std::forward<A>(args)...);
+    }
 }
+
+// Sets the modified flag once the after-post or after-delete event has run, even
+// when that event fails: the record is stored or gone by then, and a save must
+// not be skipped for it.
+struct MarkModifiedAtEnd {
+    bool& flag;
+    ~MarkModifiedAtEnd() { flag = true; }
+};
 
 } // namespace
 
@@ -59,19 +70,19 @@ void TMvrRatMemTable::hookEvents()
         fire(MemBeforePost, ds);
     };
     afterPost = [this](vx::Dataset& ds) {
+        MarkModifiedAtEnd mark{ModifiedFlag};
         if (!PrimaryKey.empty())
             RebuildKeyList();
         fire(MemAfterPost, ds);
-        ModifiedFlag = true;
     };
     beforeCancel = [this](vx::Dataset& ds) { fire(MemBeforeCancel, ds); };
     afterCancel = [this](vx::Dataset& ds) { fire(MemAfterCancel, ds); };
     beforeDelete = [this](vx::Dataset& ds) { fire(MemBeforeDelete, ds); };
     afterDelete = [this](vx::Dataset& ds) {
+        MarkModifiedAtEnd mark{ModifiedFlag};
         if (!PrimaryKey.empty())
             RebuildKeyList();
         fire(MemAfterDelete, ds);
-        ModifiedFlag = true;
     };
     beforeScroll = [this](vx::Dataset& ds) { fire(MemBeforeScroll, ds); };
     afterScroll = [this](vx::Dataset& ds) { fire(MemAfterScroll, ds); };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using vx::FieldKind;
@@ -107,6 +108,24 @@ TEST_F(MvrRatMemTableTest, RepublishedEventsRunAfterTheBaseWork)
     }
 }
 
+TEST_F(MvrRatMemTableTest, AnEventMayDetachItselfWhileItRuns)
+{
+    add(1, "a");
+    int calls = 0;
+    const std::string label(64, 'c');
+    t.MemOnCalcFields = [&, label](vx::Dataset& ds) {
+        auto self = t.MemOnCalcFields; // kept, then taken off
+        t.MemOnCalcFields = nullptr;
+        ds.fieldByName("TST_CALC").setAsFloat(double(label.size()));
+        ++calls;
+        t.MemOnCalcFields = self;
+    };
+    t.first();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(t.fieldByName("TST_CALC").asFloat(), 64);
+    EXPECT_TRUE(bool(t.MemOnCalcFields));
+}
+
 TEST_F(MvrRatMemTableTest, ModifiedFlagAndMarkLoaded)
 {
     EXPECT_FALSE(t.ModifiedFlag);
@@ -145,6 +164,22 @@ TEST_F(MvrRatMemTableTest, ModifiedFlagAndMarkLoaded)
     t.MemBeforePost = nullptr;
     t.remove();
     EXPECT_TRUE(t.ModifiedFlag);
+    // A failing after-post or after-delete event still marks the table: the change is made.
+    t.MemAfterPost = [](vx::Dataset&) { throw vx::AbortOperation(); };
+    t.MemAfterDelete = t.MemAfterPost;
+    for (bool remove : {false, true}) {
+        t.MarkLoaded();
+        int before = t.recordCount();
+        if (remove) {
+            EXPECT_FALSE(t.remove());
+            EXPECT_EQ(t.recordCount(), before - 1);
+        } else {
+            t.append();
+            EXPECT_FALSE(t.post());
+            EXPECT_EQ(t.recordCount(), before + 1);
+        }
+        EXPECT_TRUE(t.ModifiedFlag) << (remove ? "delete" : "post");
+    }
 }
 
 TEST_F(MvrRatMemTableTest, WithoutAPrimaryKeyDuplicatesPost)
@@ -158,15 +193,25 @@ TEST_F(MvrRatMemTableTest, WithoutAPrimaryKeyDuplicatesPost)
 TEST_F(MvrRatMemTableTest, PrimaryKeyRefusesDuplicatesSilently)
 {
     t.PrimaryKey = "TST_NOM";
-    int violations = 0;
+    int violations = 0, beforePosts = 0;
     t.MemOnKeyViolation = [&](vx::Dataset&) { ++violations; };
+    t.MemBeforePost = [&](vx::Dataset&) { ++beforePosts; };
+    // The base's work comes before each event: the key list is rebuilt before
+    // after-post, the key kept before before-edit, the list emptied before before-open.
+    std::vector<std::size_t> keysAfterPost;
+    t.MemAfterPost = [&](vx::Dataset&) { keysAfterPost.push_back(t.KeyList.size()); };
+    std::string keptAtEdit = "-";
+    t.MemBeforeEdit = [&](vx::Dataset&) { keptAtEdit = t.EditKeyValue; };
     add(1, "A1");
     add(2, "a1"); // case-sensitive: another key
     EXPECT_EQ(t.KeyList, (std::vector<std::string>{"A1", "a1"}));
+    EXPECT_EQ(keysAfterPost, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(beforePosts, 2);
     ASSERT_TRUE(t.append());
     t.fieldByName("TST_NOM").setAsString("A1");
     EXPECT_FALSE(t.post());
     EXPECT_EQ(violations, 1);
+    EXPECT_EQ(beforePosts, 2); // refused before the data module's check
     EXPECT_EQ(t.state(), vx::DatasetState::Insert);
     EXPECT_EQ(t.fieldByName("TST_NOM").asString(), "A1");
     t.cancel();
@@ -182,8 +227,14 @@ TEST_F(MvrRatMemTableTest, PrimaryKeyRefusesDuplicatesSilently)
     EXPECT_FALSE(t.post());
     EXPECT_EQ(violations, 2);
     t.cancel();
+    EXPECT_EQ(keptAtEdit, "A1");
     t.remove();
     EXPECT_EQ(t.KeyList, (std::vector<std::string>{"a1"}));
+    std::size_t keysAtOpen = 99;
+    t.MemBeforeOpen = [&](vx::Dataset&) { keysAtOpen = t.KeyList.size(); };
+    t.close();
+    t.open();
+    EXPECT_EQ(keysAtOpen, 0u);
 }
 
 } // namespace

@@ -44,6 +44,17 @@ bool rethrowOrFalse()
     return false;
 }
 
+// Tells each observer registered when the call began and still registered when
+// its turn comes: a window closed by an earlier observer is not called.
+template <class F>
+void tellObservers(const std::vector<DatasetObserver*>& observers, F tell)
+{
+    const std::vector<DatasetObserver*> snapshot = observers;
+    for (DatasetObserver* o : snapshot)
+        if (std::find(observers.begin(), observers.end(), o) != observers.end())
+            tell(o);
+}
+
 } // namespace
 
 Dataset::Dataset() : m_d(std::make_unique<Impl>()) {}
@@ -237,7 +248,7 @@ void Dataset::emptyTable()
     m_d->order.clear();
     m_d->byId.clear();
     m_d->current = nullptr;
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_eof = m_bof = true;
     changed();
     notify(DataChange::Dataset);
@@ -317,14 +328,23 @@ bool Dataset::beginInsert(bool atEnd)
     rec->cells.resize(m_d->cellCount);
     rec->texts.resize(m_d->textCount);
     m_d->buffer = std::move(rec);
-    m_d->insertBefore = (atEnd || !m_d->sort.empty()) ? nullptr : m_d->current;
+    m_d->insertAnchor = atEnd ? nullptr : m_d->current;
+    m_d->insertBefore = m_d->sort.empty() ? m_d->insertAnchor : nullptr;
     m_state = DatasetState::Insert;
+    auto undo = [this] {
+        m_d->buffer.reset();
+        m_d->insertBefore = m_d->insertAnchor = nullptr;
+        m_state = DatasetState::Browse;
+    };
     try {
         callHandler(onNewRecord, *this);
     } catch (const AbortOperation&) {
-        m_d->buffer.reset();
-        m_state = DatasetState::Browse;
+        undo();
         return rethrowOrFalse();
+    } catch (...) {
+        // Any other failure of the new-record handler drops the new record too.
+        undo();
+        throw;
     }
     if (!isEditing()) // a handler ended the insert itself
         return true;
@@ -374,8 +394,7 @@ bool Dataset::post()
     if (!isEditing())
         return true;
     if (m_disableCount == 0)
-        for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-            o->updateData(*this);
+        tellObservers(m_d->observers, [this](DatasetObserver* o) { o->updateData(*this); });
     try {
         callHandler(beforePost, *this);
     } catch (const AbortOperation&) {
@@ -385,6 +404,7 @@ bool Dataset::post()
         return true;
     std::unique_ptr<Record> buf = std::move(m_d->buffer);
     Record* rec = nullptr;
+    bool keepIndex = false;
     if (m_state == DatasetState::Insert) {
         buf->id = m_d->nextId++;
         buf->seq = m_d->nextSeq++;
@@ -418,6 +438,11 @@ bool Dataset::post()
             for (const auto& k : m_d->sort)
                 if (detail::compareField(*rec, *buf, *m_fields[k.field]) != 0)
                     move = true;
+        // An edit that keeps the record's place and its indexed value leaves the
+        // filter index as it is (typing a quantity must not rebuild it).
+        keepIndex = !move
+                    && (m_d->indexField < 0
+                        || detail::compareField(*rec, *buf, *m_fields[m_d->indexField]) == 0);
         rec->cells = std::move(buf->cells);
         rec->texts = std::move(buf->texts);
         if (move) {
@@ -427,12 +452,15 @@ bool Dataset::post()
             placeSorted(rec);
         }
     }
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_d->current = rec;
     m_state = DatasetState::Browse;
     m_eof = m_bof = false;
     calculate(rec);
+    bool bucketsDirty = m_d->bucketsDirty;
     changed();
+    if (keepIndex)
+        m_d->bucketsDirty = bucketsDirty;
     notifyState();
     notify(DataChange::Dataset);
     try {
@@ -455,7 +483,7 @@ bool Dataset::cancel()
     if (!isEditing())
         return true;
     m_d->buffer.reset();
-    m_d->insertBefore = nullptr;
+    m_d->insertBefore = m_d->insertAnchor = nullptr;
     m_state = DatasetState::Browse;
     m_eof = m_bof = m_d->current == nullptr;
     if (m_d->current)
@@ -554,8 +582,7 @@ void Dataset::notify(DataChange change, const Field* field)
         m_d->pendingData = true;
         return;
     }
-    for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-        o->dataChanged(*this, change, field);
+    tellObservers(m_d->observers, [&](DatasetObserver* o) { o->dataChanged(*this, change, field); });
 }
 
 void Dataset::notifyState()
@@ -564,8 +591,7 @@ void Dataset::notifyState()
         m_d->pendingState = true;
         return;
     }
-    for (auto* o : std::vector<DatasetObserver*>(m_d->observers))
-        o->stateChanged(*this);
+    tellObservers(m_d->observers, [this](DatasetObserver* o) { o->stateChanged(*this); });
 }
 
 void Dataset::disableControls()

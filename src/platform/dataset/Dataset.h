@@ -149,6 +149,8 @@ public:
     // Read access for a grid model, by row of the view without moving the cursor
     // (calculated fields of other rows are computed on demand). The rows are a
     // snapshot taken at the first call after a change the observers were told of.
+    // A record being inserted is a row of its own there (before the record the
+    // cursor was on, or last after an append) until it is posted or cancelled.
     int viewRowCount();
     Variant viewValue(int row, int fieldIndex);
     std::string viewDisplayText(int row, int fieldIndex);

@@ -44,12 +44,15 @@ struct HandlerScope {
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
+// Calls a copy of the handler: a handler may detach or replace itself while it
+// runs (and re-attach itself at its end) without destroying the code that runs.
 template <class F, class... A>
 void callHandler(const F& handler, A&&... args)
 {
     if (handler) {
         HandlerScope scope;
-        handler(std::forward<A>(args)...);
+        F running = handler;
+        running(std::forward<A>(args)...);
     }
 }
 
@@ -77,6 +80,7 @@ struct Dataset::Impl {
     detail::Record* current = nullptr;
     std::unique_ptr<detail::Record> buffer; // edit or insert buffer
     detail::Record* insertBefore = nullptr; // unsorted insert position; null appends
+    detail::Record* insertAnchor = nullptr; // row a grid shows the new record before; null: at the end
     const detail::Record* evalRecord = nullptr; // record under filter or calculation
 
     std::vector<detail::SortKey> sort;

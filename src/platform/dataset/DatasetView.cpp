@@ -92,8 +92,7 @@ bool Dataset::accepts(const Record* r)
         return true;
     bool accept = true;
     FilterSwitch sw(m_state, m_d->evalRecord, r);
-    detail::HandlerScope scope;
-    onFilterRecord(*this, accept);
+    detail::callHandler(onFilterRecord, *this, accept);
     return accept;
 }
 
@@ -150,7 +149,9 @@ void Dataset::setFiltered(bool on)
     if (active() && !checkBrowseMode())
         return;
     m_filtered = on;
-    changed();
+    // The records and their order are as they were: the filter index still holds.
+    m_d->viewDirty = true;
+    ++m_d->generation;
     if (active())
         first();
 }
@@ -464,6 +465,11 @@ std::vector<Record*>& Dataset::view()
             for (Record* r : cand ? *cand : m_d->order)
                 if (accepts(r))
                     m_d->view.push_back(r);
+            // The record being inserted shows as a row of its own until it is posted.
+            if (m_state == DatasetState::Insert && m_d->buffer) {
+                auto at = std::find(m_d->view.begin(), m_d->view.end(), m_d->insertAnchor);
+                m_d->view.insert(m_d->insertAnchor ? at : m_d->view.end(), m_d->buffer.get());
+            }
         }
         m_d->viewDirty = false;
     }
@@ -482,9 +488,9 @@ Variant Dataset::viewValue(int row, int fieldIndex)
         return Variant();
     Record* r = v[row];
     const Field& f = *m_fields[fieldIndex];
-    if (isEditing() && r == m_d->current)
+    if (m_state == DatasetState::Edit && r == m_d->current)
         r = m_d->buffer.get(); // the row being edited shows its pending values
-    else if (f.kind() == FieldKind::Calculated
+    else if (r != m_d->buffer.get() && f.kind() == FieldKind::Calculated
              && (m_d->calcRecord != r || m_d->calcGeneration != m_d->generation)) {
         calculate(r);
         m_d->calcRecord = r;
@@ -504,8 +510,9 @@ std::string Dataset::viewDisplayText(int row, int fieldIndex)
 int Dataset::viewRowOfCurrent()
 {
     auto& v = view();
-    auto it = std::find(v.begin(), v.end(), m_d->current);
-    return it == v.end() || !m_d->current ? -1 : int(it - v.begin());
+    const Record* cur = m_state == DatasetState::Insert ? m_d->buffer.get() : m_d->current;
+    auto it = std::find(v.begin(), v.end(), cur);
+    return it == v.end() || !cur ? -1 : int(it - v.begin());
 }
 
 bool Dataset::gotoViewRow(int row)
@@ -513,6 +520,8 @@ bool Dataset::gotoViewRow(int row)
     auto& v = view();
     if (row < 0 || row >= int(v.size()))
         return false;
+    if (v[row] == m_d->buffer.get())
+        return m_state == DatasetState::Insert; // already on the record being inserted
     return gotoBookmark(Bookmark{v[row]->id});
 }
 

@@ -87,6 +87,52 @@ std::string booleanText(bool b)
     return b ? "True" : "False";
 }
 
+// Reads the next run of digits (at most 4) into v; false when there is none.
+bool readNumber(std::string_view& s, int& v)
+{
+    std::size_t n = 0;
+    v = 0;
+    while (n < s.size() && n < 4 && s[n] >= '0' && s[n] <= '9')
+        v = v * 10 + (s[n++] - '0');
+    s.remove_prefix(n);
+    return n > 0;
+}
+
+bool skip(std::string_view& s, char c)
+{
+    if (s.empty() || s.front() != c)
+        return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+// A date as the fields write it, "d/m/yyyy", optionally followed by " h:nn" or
+// " h:nn:ss"; false for anything else or a date that does not exist.
+bool parseDateText(std::string_view s, double& out)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+    if (!readNumber(s, d) || !skip(s, '/') || !readNumber(s, m) || !skip(s, '/') || !readNumber(s, y))
+        return false;
+    if (skip(s, ' ')) {
+        if (!readNumber(s, h) || !skip(s, ':') || !readNumber(s, mi))
+            return false;
+        if (skip(s, ':') && !readNumber(s, sec))
+            return false;
+        if (h > 23 || mi > 59 || sec > 59)
+            return false;
+    }
+    double day = 0;
+    if (!s.empty() || !tryEncodeDate(y, m, d, day))
+        return false;
+    double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+    out = day < 0 ? day - time : day + time;
+    return true;
+}
+
 } // namespace
 
 bool convertForField(const Field& f, const Variant& v, Variant& out)
@@ -334,11 +380,21 @@ bool Field::setAsString(std::string_view v)
             throw ConversionError("'" + std::string(v) + "' is not a Boolean value");
         return m_dataset->assign(*this, Variant(b));
     }
-    default:
+    case FieldType::DateTime: {
+        if (v.find_first_not_of(' ') == std::string_view::npos)
+            return clear();
+        // The text asString gives back, or a day count.
+        double d = 0;
+        if (!detail::parseDateText(v, d) && !tryStrToFloat(v, d))
+            throw ConversionError("'" + std::string(v) + "' is not a date");
+        return m_dataset->assign(*this, Variant(d));
+    }
+    case FieldType::Float:
         if (v.find_first_not_of(' ') == std::string_view::npos)
             return clear();
         return m_dataset->assign(*this, Variant(strToFloat(v)));
     }
+    return false;
 }
 
 } // namespace vx

@@ -74,7 +74,9 @@ public:
     bool setAsDateTime(double v) { return setAsFloat(v); }
     bool setAsBoolean(bool v);
     // Text into a text field is cut to the field size; into a number field it is
-    // parsed with the machine decimal separator (an empty text clears).
+    // parsed with the machine decimal separator; into a date field it is a date
+    // as asString writes it ("d/m/yyyy", optionally " h:nn[:ss]") or a day count.
+    // An empty text clears.
     bool setAsString(std::string_view v);
 
     // Handlers, replaceable and detachable (assign an empty function) at run time.

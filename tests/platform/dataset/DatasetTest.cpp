@@ -1,9 +1,13 @@
 #include "platform/dataset/Dataset.h"
+#include "platform/text/Dates.h"
 #include "platform/text/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vx;
@@ -88,6 +92,45 @@ TEST_F(DatasetTest, ValuesAreConvertedToTheFieldType)
     EXPECT_EQ(t.fieldByName("FLAG").asString(), "True");
     EXPECT_EQ(name.displayLabel(), "Name");
     EXPECT_EQ(id.displayLabel(), "ID");
+}
+
+TEST_F(DatasetTest, DateTextIsReadBackAsItIsWritten)
+{
+    ASSERT_TRUE(t.append());
+    Field& dt = t.fieldByName("DT");
+    const double day = encodeDate(2024, 3, 5);
+    struct Case { const char* text; double value; bool ok; };
+    const Case cases[] = {
+        {"5/3/2024", day, true},
+        {" 05/03/2024 ", day, true},
+        {"5/3/2024 6:00", day + 0.25, true},
+        {"5/3/2024 18:00:36", day + 0.75 + 36 / 86400.0, true},
+        {"30/12/1899", 0, true},
+        {"45000.5", 45000.5, true}, // a day count
+        {"31/2/2024", 0, false},
+        {"5/3/2024 24:00", 0, false},
+        {"5/3", 0, false},
+        {"5/3/2024x", 0, false},
+        {"mardi", 0, false},
+    };
+    for (const auto& c : cases) {
+        dt.setAsFloat(1);
+        if (c.ok) {
+            EXPECT_TRUE(dt.setAsString(c.text)) << c.text;
+            EXPECT_DOUBLE_EQ(dt.asFloat(), c.value) << c.text;
+        } else {
+            EXPECT_THROW(dt.setAsString(c.text), ConversionError) << c.text;
+            EXPECT_EQ(dt.asFloat(), 1) << c.text;
+        }
+    }
+    dt.setAsFloat(day);
+    std::string text = dt.asString();
+    EXPECT_EQ(text, "5/3/2024");
+    dt.clear();
+    dt.setAsString(text);
+    EXPECT_EQ(dt.asFloat(), day);
+    dt.setAsString("");
+    EXPECT_TRUE(dt.isNull());
 }
 
 TEST_F(DatasetTest, MisuseThrowsClearErrors)
@@ -267,6 +310,36 @@ TEST_F(DatasetTest, ValidatorSeesTheNewValueAndMayRefuseIt)
     EXPECT_TRUE(id.setAsInteger(9));
 }
 
+// A handler that takes itself off while it runs (so that its own writes do not call
+// it again) and puts itself back at its end; its captures must outlive the detach.
+TEST_F(DatasetTest, HandlersMayDetachThemselvesWhileTheyRun)
+{
+    add(1, "a");
+    add(2, "b");
+    std::vector<std::string> log;
+    const std::string label(64, 'x'); // too large to sit inside the handler object
+    t.afterScroll = [&, label](Dataset& ds) {
+        auto self = std::exchange(ds.afterScroll, nullptr);
+        ds.first(); // no second call from here
+        log.push_back("scroll " + label.substr(0, 2));
+        ds.afterScroll = std::move(self);
+    };
+    Field& name = t.fieldByName("NAME");
+    name.setOnValidate([&, label](Field& f) {
+        auto self = f.onValidate();
+        f.setOnValidate(nullptr);
+        f.dataset().fieldByName("QTY").setAsFloat(2);
+        log.push_back("validate " + label.substr(0, 2));
+        f.setOnValidate(self);
+    });
+    t.last();
+    ASSERT_TRUE(t.edit());
+    EXPECT_TRUE(name.setAsString("c"));
+    EXPECT_TRUE(name.setAsString("d"));
+    EXPECT_EQ(log, (std::vector<std::string>{"scroll xx", "validate xx", "validate xx"}));
+    EXPECT_TRUE(t.afterScroll && name.onValidate());
+}
+
 TEST_F(DatasetTest, FilterSeesProgramStateAtNavigationTime)
 {
     for (int i = 1; i <= 6; ++i)
@@ -321,6 +394,30 @@ TEST_F(DatasetTest, FilterIndexGivesTheSameViewAsTheFullScan)
     walk(indexed);
     EXPECT_EQ(plain, indexed);
     EXPECT_EQ(plain[2][0], "26");
+
+    // Posts that keep or change the indexed value, inserts and deletes keep it right
+    // (each step works in the filtered view, so the index is in use between them).
+    auto edit = [&](int id, const char* name, const char* field, Variant v) {
+        wanted = id;
+        ASSERT_TRUE(t.locate("NAME", Variant(name)));
+        ASSERT_TRUE(t.edit());
+        t.fieldByName(field).setValue(v);
+        ASSERT_TRUE(t.post());
+    };
+    add(2, "zz");
+    wanted = 2;
+    ASSERT_TRUE(t.locate("NAME", Variant("22")));
+    ASSERT_TRUE(t.remove());
+    edit(2, "10", "NAME", "x"); // moves in the sort, ID 2 stays
+    edit(2, "14", "QTY", 5.0);  // ID 2 stays
+    edit(1, "13", "ID", 2);     // from 1 to 2
+    edit(2, "18", "ID", 7);     // from 2 to a new value
+    indexed.clear();
+    walk(indexed);
+    t.clearFilterIndex();
+    plain.clear();
+    walk(plain);
+    EXPECT_EQ(plain, indexed);
 }
 
 TEST_F(DatasetTest, SortFollowsPostsAndCanBeRemoved)
@@ -430,6 +527,27 @@ TEST_F(DatasetTest, ObserversAreBatchedWhileControlsAreDisabled)
     t.removeObserver(&r);
 }
 
+// A window that closes another one while hearing of a change.
+TEST_F(DatasetTest, AnObserverRemovedDuringANotificationIsNotCalled)
+{
+    struct Closer : DatasetObserver {
+        std::unique_ptr<Recorder> other;
+        void dataChanged(Dataset& ds, DataChange, const Field*) override
+        {
+            if (other) {
+                ds.removeObserver(other.get());
+                other.reset();
+            }
+        }
+    } closer;
+    closer.other = std::make_unique<Recorder>();
+    t.addObserver(&closer);
+    t.addObserver(closer.other.get());
+    add(1, "a"); // the first notification closes the recorder
+    EXPECT_EQ(closer.other, nullptr);
+    t.removeObserver(&closer);
+}
+
 TEST_F(DatasetTest, GridReadsRowsWithoutMovingTheCursor)
 {
     add(1, "a", 1.5);
@@ -450,6 +568,84 @@ TEST_F(DatasetTest, GridReadsRowsWithoutMovingTheCursor)
     EXPECT_TRUE(t.gotoViewRow(2));
     EXPECT_EQ(t.fieldByName("ID").asInteger(), 3);
     EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(DatasetTest, GridShowsTheRecordBeingInsertedAsARowOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool sorted;
+        bool atEnd;
+        std::vector<int> rows; // ID column of the grid while inserting 9 on record 2
+        int currentRow;
+    };
+    const Case cases[] = {
+        {"insert", false, false, {1, 9, 2, 3}, 1},
+        {"append", false, true, {1, 2, 3, 9}, 3},
+        {"insert while sorted", true, false, {1, 9, 2, 3}, 1},
+    };
+    for (const auto& c : cases) {
+        t.close();
+        t.open();
+        add(1, "a");
+        add(2, "b");
+        add(3, "c");
+        c.sorted ? t.sortOn("ID") : t.removeSort();
+        ASSERT_TRUE(t.locate("ID", Variant(2)));
+        ASSERT_TRUE(c.atEnd ? t.append() : t.insert());
+        t.fieldByName("ID").setAsInteger(9);
+        t.fieldByName("QTY").setAsFloat(1);
+        std::vector<int> rows;
+        for (int r = 0; r < t.viewRowCount(); ++r)
+            rows.push_back(t.viewValue(r, 0).integer());
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(t.viewRowOfCurrent(), c.currentRow) << c.name;
+        EXPECT_EQ(t.viewValue(c.currentRow, t.fieldIndex("TWICE")), Variant(2.0)) << c.name;
+        EXPECT_TRUE(t.gotoViewRow(c.currentRow)) << c.name; // stays on the new record
+        EXPECT_EQ(t.state(), DatasetState::Insert) << c.name;
+        ASSERT_TRUE(t.cancel());
+        EXPECT_EQ(t.viewRowCount(), 3) << c.name;
+        EXPECT_EQ(t.viewValue(1, 0), Variant(2)) << c.name;
+        EXPECT_EQ(t.viewRowOfCurrent(), 1) << c.name;
+    }
+    // Posted into a sorted table, it takes its place.
+    ASSERT_TRUE(t.insert());
+    t.fieldByName("ID").setAsInteger(0);
+    ASSERT_TRUE(t.post());
+    EXPECT_EQ(t.viewValue(0, 0), Variant(0));
+    EXPECT_EQ(t.viewRowOfCurrent(), 0);
+}
+
+TEST_F(DatasetTest, ValidatorWritingItsOwnFieldIsOverwrittenByTheValueEntered)
+{
+    add(1, "a", 5);
+    Field& qty = t.fieldByName("QTY");
+    bool inside = false;
+    qty.setOnValidate([&](Field& f) {
+        if (inside)
+            return;
+        inside = true;
+        f.setAsFloat(99);
+        inside = false;
+    });
+    t.edit();
+    EXPECT_TRUE(qty.setAsFloat(7));
+    EXPECT_DOUBLE_EQ(qty.asFloat(), 7);
+    EXPECT_TRUE(t.post());
+    EXPECT_DOUBLE_EQ(qty.asFloat(), 7);
+}
+
+TEST_F(DatasetTest, FailingNewRecordHandlerLeavesNoInsertBehind)
+{
+    add(1, "a");
+    t.onNewRecord = [](Dataset&) { throw std::runtime_error("no number left"); };
+    EXPECT_THROW(t.append(), std::runtime_error);
+    EXPECT_EQ(t.state(), DatasetState::Browse);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    t.onNewRecord = nullptr;
+    EXPECT_TRUE(t.append());
+    EXPECT_EQ(t.viewRowCount(), 2);
 }
 
 TEST_F(DatasetTest, CloseDropsRecordsAndNameAndTagStay)
