@@ -15,6 +15,9 @@
 namespace vx::zip {
 namespace {
 
+// How much of an entry read in pieces is inflated ahead of the reader.
+constexpr std::size_t kWindow = std::size_t(256) << 10;
+
 void setError(std::string* error, std::string text)
 {
     if (error)
@@ -242,6 +245,31 @@ bool createSingleEntryArchive(const std::string& archivePath, const std::string&
     return createSingleEntryArchiveFromMemory(archivePath, *content, entryName, error);
 }
 
+namespace {
+
+// Adds the deflated entry to an archive being built; false with a reason.
+bool addPrecompressed(zip_t* za, PrecompressedEntry& entry, const std::string& bare, std::string* error)
+{
+    zip_source_t* src = zip_source_function(za, precompressedSource, &entry);
+    if (!src) {
+        setError(error, std::string("cannot prepare the entry: ") + zip_strerror(za));
+        return false;
+    }
+    if (zip_file_add(za, bare.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) < 0) {
+        zip_source_free(src);
+        setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
+        return false;
+    }
+    return true;
+}
+
+struct ErrorFini {
+    zip_error_t& e;
+    ~ErrorFini() { zip_error_fini(&e); }
+};
+
+} // namespace
+
 bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::string_view content,
                                         const std::string& entryName, std::string* error)
 {
@@ -253,10 +281,7 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
     const Deflated deflated = deflateRaw(content, 9);
     PrecompressedEntry entry{&deflated, content.size(), std::time(nullptr), 0, {}};
     zip_error_init(&entry.error);
-    struct ErrorFini {
-        zip_error_t& e;
-        ~ErrorFini() { zip_error_fini(&e); }
-    } fini{entry.error};
+    ErrorFini fini{entry.error};
 
     int code = 0;
     zip_t* za = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -264,16 +289,7 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
         setError(error, "cannot create " + archivePath);
         return false;
     }
-    zip_source_t* src = zip_source_function(za, precompressedSource, &entry);
-    if (!src) {
-        setError(error, std::string("cannot prepare the entry: ") + zip_strerror(za));
-        zip_discard(za);
-        return false;
-    }
-    const zip_int64_t idx = zip_file_add(za, bare.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
-    if (idx < 0) {
-        zip_source_free(src);
-        setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
+    if (!addPrecompressed(za, entry, bare, error)) {
         zip_discard(za);
         return false;
     }
@@ -284,6 +300,168 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
         std::filesystem::remove(archivePath, ec);
         return false;
     }
+    return true;
+}
+
+bool buildSingleEntryArchive(const Deflated& deflated, const std::string& entryName, std::string& archive,
+                             std::string* error)
+{
+    const std::string bare = bareEntryName(entryName);
+    if (bare.empty()) {
+        setError(error, "no usable entry name");
+        return false;
+    }
+    PrecompressedEntry entry{&deflated, deflated.size, std::time(nullptr), 0, {}};
+    zip_error_init(&entry.error);
+    ErrorFini fini{entry.error};
+
+    zip_error_t ze;
+    zip_error_init(&ze);
+    ErrorFini zeFini{ze};
+    zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!mem) {
+        setError(error, std::string("cannot build the archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
+    if (!za) {
+        zip_source_free(mem);
+        setError(error, std::string("cannot build the archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    // The buffer outlives the archive: the bytes are taken from it once closed.
+    zip_source_keep(mem);
+    struct Release {
+        zip_source_t* s;
+        ~Release() { zip_source_free(s); }
+    } release{mem};
+    if (!addPrecompressed(za, entry, bare, error)) {
+        zip_discard(za);
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        setError(error, std::string("cannot build the archive: ") + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(mem, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(mem) != 0) {
+        setError(error, "cannot read the archive built");
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t n = zip_source_read(mem, bytes.data(), st.size);
+    zip_source_close(mem);
+    if (n < 0 || zip_uint64_t(n) != st.size) {
+        setError(error, "cannot read the archive built");
+        return false;
+    }
+    archive = std::move(bytes);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+struct EntryReader::Impl {
+    Archive za;
+    Entry file;
+    std::uint64_t size = 0;     // of the entry, checked by the first pass
+    std::uint64_t consumed = 0; // bytes handed out
+    std::string window;         // bytes inflated and not handed out yet, from `start`
+    std::size_t start = 0;
+};
+
+EntryReader::EntryReader() = default;
+EntryReader::~EntryReader() = default;
+
+void EntryReader::close()
+{
+    m_d.reset();
+}
+
+bool EntryReader::open(std::string_view archiveBytes, std::string* entryName, std::string* error)
+{
+    m_d.reset();
+    zip_error_t ze;
+    zip_error_init(&ze);
+    ErrorFini fini{ze};
+    zip_source_t* src = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &ze);
+    if (!src) {
+        setError(error, zip_error_strerror(&ze));
+        return false;
+    }
+    auto d = std::make_unique<Impl>();
+    d->za.reset(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze));
+    if (!d->za) {
+        zip_source_free(src);
+        setError(error, std::string("not a readable zip archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    // First pass: the whole entry is inflated and its CRC checked, so that a
+    // corrupt or cut archive is refused before the caller takes any byte.
+    std::string bare;
+    {
+        Entry f = openFirstEntry(d->za.get(), bare, error);
+        if (!f)
+            return false;
+        std::uint64_t total = 0;
+        if (!pump(f.get(), [&](const char*, std::size_t n) { total += n; return true; }, error))
+            return false;
+        d->size = total;
+    }
+    d->file.reset(zip_fopen_index(d->za.get(), 0, 0));
+    if (!d->file) {
+        setError(error, std::string("cannot open the archive's first entry: ") + zip_strerror(d->za.get()));
+        return false;
+    }
+    d->window.reserve(kWindow);
+    if (entryName)
+        *entryName = bare;
+    m_d = std::move(d);
+    return true;
+}
+
+std::uint64_t EntryReader::size() const
+{
+    return m_d ? m_d->size : 0;
+}
+
+std::uint64_t EntryReader::remaining() const
+{
+    return m_d ? m_d->size - m_d->consumed : 0;
+}
+
+bool EntryReader::read(std::size_t n, std::string_view& out)
+{
+    if (!m_d || n > remaining())
+        return false;
+    Impl& d = *m_d;
+    std::size_t have = d.window.size() - d.start;
+    if (have < n) {
+        // What is left moves to the front, then inflating goes on behind it.
+        d.window.erase(0, d.start);
+        d.start = 0;
+        const std::size_t want = std::max(n, kWindow);
+        if (d.window.size() < want) {
+            const std::size_t filled = d.window.size();
+            d.window.resize(want);
+            std::size_t at = filled;
+            while (at < n) {
+                const zip_int64_t got = zip_fread(d.file.get(), d.window.data() + at, want - at);
+                if (got <= 0)
+                    break;
+                at += std::size_t(got);
+            }
+            d.window.resize(at);
+        }
+        have = d.window.size();
+        if (have < n)
+            return false; // the entry changed between the passes: cannot happen with bytes in memory
+    }
+    out = std::string_view(d.window).substr(d.start, n);
+    d.start += n;
+    d.consumed += n;
     return true;
 }
 
