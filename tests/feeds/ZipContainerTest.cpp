@@ -192,6 +192,32 @@ TEST(EntryReader, ReadsAnArchiveBuiltInMemoryPieceByPiece)
     }
     EXPECT_EQ(at, content.size());
     EXPECT_FALSE(r.read(1, piece));
+
+    // An entry stored without compression reads the same way.
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
+    ASSERT_NE(za, nullptr);
+    zip_source_keep(mem);
+    const zip_int64_t idx = zip_file_add(za, "s.rat", zip_source_buffer(za, content.data(), 5000, 0), 0);
+    ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0), 0);
+    ASSERT_EQ(zip_close(za), 0);
+    zip_stat_t st;
+    ASSERT_EQ(zip_source_stat(mem, &st), 0);
+    std::string stored(std::size_t(st.size), '\0');
+    ASSERT_EQ(zip_source_open(mem), 0);
+    ASSERT_EQ(zip_source_read(mem, stored.data(), st.size), zip_int64_t(st.size));
+    zip_source_close(mem);
+    zip_source_free(mem);
+    zip_error_fini(&ze);
+    ASSERT_TRUE(r.open(stored, &name));
+    EXPECT_EQ(name, "s.rat");
+    ASSERT_TRUE(r.read(4000, piece));
+    EXPECT_TRUE(piece == std::string_view(content).substr(0, 4000));
+    ASSERT_TRUE(r.read(1000, piece));
+    EXPECT_TRUE(piece == std::string_view(content).substr(4000, 1000));
+    EXPECT_EQ(r.remaining(), 0u);
 }
 
 // Whatever name the archive gives its entry, it lands in the folder asked for.
@@ -262,12 +288,21 @@ TEST_F(ZipContainer, BrokenArchivesAreRefused)
     std::string corrupt = good;
     corrupt[corrupt.size() / 3] ^= 0x55; // inside the deflated data
     fixtures::writeFile(path("bad.zip"), corrupt);
-    std::string extracted;
+    std::string extracted, content;
     EXPECT_FALSE(vx::zip::extractFirstEntry(path("bad.zip"), path("Tmp"), extracted));
     // Refused when opened, before the caller takes any byte.
     vx::zip::EntryReader r;
     EXPECT_FALSE(r.open(corrupt));
     EXPECT_EQ(r.remaining(), 0u);
+    // Sound deflated data under a CRC of other data, in both headers.
+    std::string wrongCrc = good;
+    for (const std::string& header : {std::string("PK\x03\x04", 4), std::string("PK\x01\x02", 4)}) {
+        const std::size_t at = wrongCrc.find(header);
+        ASSERT_NE(at, std::string::npos);
+        wrongCrc[at + (header[2] == '\x03' ? 14 : 16)] ^= 0x01;
+    }
+    EXPECT_FALSE(vx::zip::readFirstEntry(wrongCrc, content));
+    EXPECT_FALSE(r.open(wrongCrc));
     EXPECT_TRUE(fs::is_empty(root / "Tmp")); // the partial copy is removed
     EXPECT_FALSE(vx::zip::extractFirstEntry(path("missing.zip"), path("Tmp"), extracted));
 }

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <libdeflate.h>
+#include <new>
 #include <zip.h>
+#include <zlib.h>
 
 namespace vx::zip {
 namespace {
@@ -365,11 +368,51 @@ bool buildSingleEntryArchive(const Deflated& deflated, const std::string& entryN
 
 struct EntryReader::Impl {
     Archive za;
-    Entry file;
+    Entry file;      // libzip's own reading, for an entry stored another way
+    std::string raw; // a deflated entry's bytes, inflated here: zlib straight
+                     // on them is faster than through libzip's layers
+    z_stream z{};
+    bool inflating = false;
     std::uint64_t size = 0;     // of the entry, checked by the first pass
     std::uint64_t consumed = 0; // bytes handed out
     std::string window;         // bytes inflated and not handed out yet, from `start`
     std::size_t start = 0;
+
+    ~Impl()
+    {
+        if (inflating)
+            inflateEnd(&z);
+    }
+
+    bool restart()
+    {
+        if (!inflating) {
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+                return false;
+            inflating = true;
+        } else if (inflateReset(&z) != Z_OK) {
+            return false;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(raw.data());
+        z.avail_in = uInt(raw.size());
+        return true;
+    }
+
+    // Up to n bytes of the entry; 0 at its end, -1 for corrupt data.
+    std::int64_t fill(char* dst, std::size_t n)
+    {
+        if (!inflating)
+            return zip_fread(file.get(), dst, n);
+        z.next_out = reinterpret_cast<Bytef*>(dst);
+        z.avail_out = uInt(std::min<std::size_t>(n, 1u << 30));
+        const uInt before = z.avail_out;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const std::int64_t got = std::int64_t(before - z.avail_out);
+        if (rc == Z_STREAM_END || (rc == Z_OK && got > 0))
+            return got;
+        // No progress without an end: a cut or corrupt stream.
+        return got > 0 ? got : -1;
+    }
 };
 
 EntryReader::EntryReader() = default;
@@ -398,24 +441,71 @@ bool EntryReader::open(std::string_view archiveBytes, std::string* entryName, st
         setError(error, std::string("not a readable zip archive: ") + zip_error_strerror(&ze));
         return false;
     }
-    // First pass: the whole entry is inflated and its CRC checked, so that a
-    // corrupt or cut archive is refused before the caller takes any byte.
     std::string bare;
-    {
-        Entry f = openFirstEntry(d->za.get(), bare, error);
-        if (!f)
-            return false;
-        std::uint64_t total = 0;
-        if (!pump(f.get(), [&](const char*, std::size_t n) { total += n; return true; }, error))
-            return false;
-        d->size = total;
-    }
-    d->file.reset(zip_fopen_index(d->za.get(), 0, 0));
-    if (!d->file) {
-        setError(error, std::string("cannot open the archive's first entry: ") + zip_strerror(d->za.get()));
+    if (!openFirstEntry(d->za.get(), bare, error))
         return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    const bool deflated = zip_stat_index(d->za.get(), 0, 0, &st) == 0 && (st.valid & needed) == needed
+                          && st.comp_method == ZIP_CM_DEFLATE
+                          && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
+                          && st.comp_size <= archiveBytes.size();
+    if (deflated) {
+        Entry f(zip_fopen_index(d->za.get(), 0, ZIP_FL_COMPRESSED));
+        d->raw.resize(std::size_t(st.comp_size));
+        if (!f || zip_fread(f.get(), d->raw.data(), st.comp_size) != zip_int64_t(st.comp_size)) {
+            setError(error, "corrupt archive entry: cannot read its data");
+            return false;
+        }
+        if (!d->restart())
+            throw std::bad_alloc();
     }
-    d->window.reserve(kWindow);
+    // First pass: the whole entry is inflated and checked (size and CRC), so
+    // that a corrupt or cut archive is refused before the caller takes any byte.
+    {
+        if (!deflated) {
+            d->file = openFirstEntry(d->za.get(), bare, error);
+            if (!d->file)
+                return false;
+        }
+        std::string& scratch = d->window;
+        scratch.resize(kWindow);
+        std::uint64_t total = 0;
+        std::uint32_t crc = 0;
+        for (;;) {
+            const std::int64_t got = d->fill(scratch.data(), scratch.size());
+            if (got < 0) {
+                setError(error, deflated ? std::string("corrupt archive entry: bad deflated data")
+                                         : std::string("corrupt archive entry: ") + zip_file_strerror(d->file.get()));
+                return false;
+            }
+            if (got == 0)
+                break;
+            total += std::uint64_t(got);
+            if (total > kMaxEntrySize) {
+                setError(error, "the archive's first entry is too large");
+                return false;
+            }
+            if (deflated)
+                crc = std::uint32_t(libdeflate_crc32(crc, scratch.data(), std::size_t(got)));
+        }
+        if (deflated && (total != st.size || crc != st.crc)) {
+            setError(error, "corrupt archive entry: its size or CRC does not match");
+            return false;
+        }
+        d->size = total;
+        scratch.clear();
+    }
+    // Second pass, as the caller reads.
+    if (deflated) {
+        if (!d->restart())
+            throw std::bad_alloc();
+    } else {
+        d->file = openFirstEntry(d->za.get(), bare, error);
+        if (!d->file)
+            return false;
+    }
     if (entryName)
         *entryName = bare;
     m_d = std::move(d);
@@ -437,26 +527,20 @@ bool EntryReader::read(std::size_t n, std::string_view& out)
     if (!m_d || n > remaining())
         return false;
     Impl& d = *m_d;
-    std::size_t have = d.window.size() - d.start;
-    if (have < n) {
+    if (d.window.size() - d.start < n) {
         // What is left moves to the front, then inflating goes on behind it.
         d.window.erase(0, d.start);
         d.start = 0;
-        const std::size_t want = std::max(n, kWindow);
-        if (d.window.size() < want) {
-            const std::size_t filled = d.window.size();
-            d.window.resize(want);
-            std::size_t at = filled;
-            while (at < n) {
-                const zip_int64_t got = zip_fread(d.file.get(), d.window.data() + at, want - at);
-                if (got <= 0)
-                    break;
-                at += std::size_t(got);
-            }
-            d.window.resize(at);
+        std::size_t at = d.window.size();
+        d.window.resize(std::max(n, kWindow));
+        while (at < n) {
+            const std::int64_t got = d.fill(d.window.data() + at, d.window.size() - at);
+            if (got <= 0)
+                break;
+            at += std::size_t(got);
         }
-        have = d.window.size();
-        if (have < n)
+        d.window.resize(at);
+        if (at < n)
             return false; // the entry changed between the passes: cannot happen with bytes in memory
     }
     out = std::string_view(d.window).substr(d.start, n);
