@@ -15,9 +15,6 @@
 namespace {
 constexpr std::int32_t kEmptyInt = 2147483647;
 constexpr double kEmptyFloat = 2147483647.0;
-} // namespace
-
-namespace {
 
 // A real column kept in an integer slot: rounded, out-of-range as empty.
 std::int32_t integerSlot(double v)
