@@ -102,14 +102,21 @@ struct Classeur {
     }
 };
 
+// The benchmark's folder, removed with what it holds when the program ends.
+struct Dossier {
+    fs::path chemin = fs::temp_directory_path() / ("vx-bench-workbook-" + std::to_string(::getpid()));
+    Dossier() { fs::create_directories(chemin); }
+    ~Dossier()
+    {
+        std::error_code ec;
+        fs::remove_all(chemin, ec);
+    }
+};
+
 std::string dossier()
 {
-    static const std::string d = [] {
-        const fs::path p = fs::temp_directory_path() / ("vx-bench-workbook-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p.string() + "/";
-    }();
-    return d;
+    static const Dossier d;
+    return d.chemin.string() + "/";
 }
 
 void BM_WorkbookSave(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
+#include "platform/zip/Deflate.h"
 #include "platform/zip/ZipArchive.h"
 #include "ration/ESFichierRationTables.h"
 #include "ration/RatFichierCumulRation.h"
@@ -114,8 +115,7 @@ WbTaillesEnregistrements tailles32() { return {2200, 2864, 896}; }
 const WbLecteursVersion kLecteurs32{&lireRations32, &LireLignesRationCourant, &LireCumulsCourant, true, &tailles32};
 
 // Bytes each record of a "3.2" file takes, per count.
-constexpr std::uint64_t kTailleRation = 2200, kTailleLigne = 2864, kTailleCumul = 896, kTailleResultat = 48,
-                        kTailleParametre = 112;
+constexpr std::uint64_t kTailleResultat = 48, kTailleParametre = 112;
 
 } // namespace
 
@@ -141,6 +141,9 @@ void TEnteteClasseur::Remplir(std::string_view Version, std::string_view Version
 // ---------------------------------------------------------------------------
 // Steps
 
+TESFichierRation::TESFichierRation() = default;
+TESFichierRation::~TESFichierRation() = default;
+
 bool TESFichierRation::echec(std::string Raison)
 {
     m_erreur = std::move(Raison);
@@ -149,32 +152,42 @@ bool TESFichierRation::echec(std::string Raison)
 
 bool TESFichierRation::OuvrirFichier()
 {
-    m_entree.clear();
-    m_position = 0;
+    FermerFichier();
     NomFichierTemp = vx::fs::fileName(NomFichier);
     if (NomFichier.empty())
         return echec("no file name");
     auto octets = vx::fs::readFile(NomFichier);
     if (!octets)
         return echec("cannot read " + NomFichier);
-    if (!vx::zip::hasZipSignature(*octets)) {
-        m_entree = std::move(*octets);
+    m_entree = std::move(*octets);
+    if (!vx::zip::hasZipSignature(m_entree))
         return true;
-    }
-    // The archive's first entry is read in memory: nothing is unpacked anywhere.
+    // The archive's entry is read in memory, piece by piece: nothing is
+    // unpacked anywhere and the binary is never held whole.
     std::string nomEntree, raison;
-    if (!vx::zip::readFirstEntry(*octets, m_entree, &nomEntree, &raison)) {
-        m_entree.clear();
+    auto flux = std::make_unique<vx::zip::EntryReader>();
+    if (!flux->open(m_entree, &nomEntree, &raison)) {
+        FermerFichier();
         return echec(NomFichier + ": " + raison);
     }
+    m_flux = std::move(flux);
     NomFichierTemp = vx::fs::joinPath(dossierTemporaire(), vx::zip::bareEntryName(nomEntree));
     return true;
+}
+
+std::size_t TESFichierRation::OctetsRestants() const
+{
+    if (m_flux)
+        return std::size_t(m_flux->remaining());
+    return m_entree.size() - m_position;
 }
 
 bool TESFichierRation::LireEnregistrement(std::size_t Taille, std::string_view& Enregistrement)
 {
     if (Taille > OctetsRestants())
         return false;
+    if (m_flux)
+        return m_flux->read(Taille, Enregistrement);
     Enregistrement = std::string_view(m_entree).substr(m_position, Taille);
     m_position += Taille;
     return true;
@@ -217,6 +230,7 @@ bool TESFichierRation::LireCompteurs()
 
 bool TESFichierRation::FermerFichier()
 {
+    m_flux.reset(); // before the archive's bytes it reads from
     m_entree.clear();
     m_entree.shrink_to_fit();
     m_position = 0;
@@ -226,16 +240,15 @@ bool TESFichierRation::FermerFichier()
 bool TESFichierRation::CreerCopieTemporaire()
 {
     NomFichierTemp = vx::fs::joinPath(dossierTemporaire(), vx::fs::fileName(NomFichier));
-    m_sortie.clear();
-    m_sortieOuverte = true;
+    m_sortie = std::make_unique<vx::zip::DeflateWriter>(9);
     return true;
 }
 
 bool TESFichierRation::EcrireOctets(std::string_view Octets)
 {
-    if (!m_sortieOuverte)
+    if (!m_sortie)
         return false;
-    m_sortie.append(Octets);
+    m_sortie->write(Octets);
     return true;
 }
 
@@ -270,33 +283,16 @@ bool TESFichierRation::EcrireCompteurs(const TBlocCompteurs& Compteurs)
 
 bool TESFichierRation::CompresserFichier()
 {
-    if (!m_sortieOuverte)
+    if (!m_sortie)
         return echec("nothing written");
-    m_sortieOuverte = false;
-    // The binary copy stays in memory: writing it out only to read it back
-    // would cost the most of a save. The archive is built in the temporary
-    // folder; the workbook is replaced only once it is whole, the previous
-    // file being kept as ".bak".
-    const std::string archive = NomFichierTemp + ".zip";
-    struct Menage {
-        std::string a;
-        ~Menage()
-        {
-            std::error_code ec;
-            std::filesystem::remove(a, ec);
-        }
-    } menage{archive};
-    std::string raison;
-    const bool compresse =
-        vx::zip::createSingleEntryArchiveFromMemory(archive, m_sortie, vx::fs::fileName(NomFichier), &raison);
-    m_sortie.clear();
-    m_sortie.shrink_to_fit();
-    if (!compresse)
-        return echec(archive + ": " + raison);
-    auto octets = vx::fs::readFile(archive);
-    if (!octets)
-        return echec("cannot read " + archive);
-    if (!vx::fs::writeFileAtomically(NomFichier, *octets, true, &raison))
+    // The binary copy never reaches the disk: it was deflated as it was
+    // written, and the archive is built in memory. The workbook is replaced
+    // only once it is whole, the previous file being kept as ".bak".
+    const std::unique_ptr<vx::zip::DeflateWriter> sortie = std::move(m_sortie);
+    std::string archive, raison;
+    if (!vx::zip::buildSingleEntryArchive(sortie->finish(), vx::fs::fileName(NomFichier), archive, &raison))
+        return echec(NomFichier + ": " + raison);
+    if (!vx::fs::writeFileAtomically(NomFichier, archive, true, &raison))
         return echec(NomFichier + ": " + raison);
     return true;
 }
@@ -461,8 +457,7 @@ bool TESFichierRation::EnregistrerClasseur(const TablesClasseur& Tables, bool Af
         {
             Progression progression(*this, AfficherProgression, texte(100162));
             ok = ecrireTables(Tables);
-            m_sortie.clear();
-            m_sortieOuverte = false;
+            m_sortie.reset();
         }
         if (signet)
             Tables.Rations->gotoBookmark(signet);
@@ -498,11 +493,6 @@ bool TESFichierRation::ecrireTables(const TablesClasseur& Tables)
         c.NbParametres = compter(*Tables.Parametres);
         if (!EcrireCompteurs(c))
             return false;
-        // The whole binary is built in one buffer: sized once, it is never moved.
-        m_sortie.reserve(m_sortie.size() + std::size_t(c.NbRations) * (kTailleRation + 5 * kTailleCumul)
-                         + std::size_t(c.NbLignes) * kTailleLigne + std::size_t(c.NbCumuls) * kTailleCumul
-                         + std::size_t(c.NbResultats) * kTailleResultat
-                         + std::size_t(c.NbParametres) * kTailleParametre);
         if (!EcrireRations(*this, *Tables.Rations) || !EcrireLignesRation(*this, *Tables.Lignes, ProgressionAffichee)
             || !EcrireCumuls(*this, *Tables.Cumuls))
             return echec("a table could not be written");

@@ -7,10 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vx { class Dataset; }
+namespace vx::zip { class DeflateWriter; class EntryReader; }
 class TRatFichierRation;
 class TRatFichierDetailRation;
 class TRatFichierCumulRation;
@@ -54,6 +56,11 @@ public:
     static constexpr const char* VersionCourante = "3.2";
     static constexpr std::size_t TailleBlocReserve = 1026;
     static constexpr std::size_t TailleCompteurs = 20;
+
+    TESFichierRation();
+    ~TESFichierRation();
+    TESFichierRation(const TESFichierRation&) = delete;
+    TESFichierRation& operator=(const TESFichierRation&) = delete;
 
     std::string NomFichier;     // full path, set by the callers
     std::string NomFichierTemp; // the binary copy: name of the archive's entry, or the bare file name
@@ -103,7 +110,7 @@ public:
     // Record access for the table readers: the next Taille bytes of the input;
     // false (nothing consumed) when fewer remain.
     bool LireEnregistrement(std::size_t Taille, std::string_view& Enregistrement);
-    std::size_t OctetsRestants() const { return m_entree.size() - m_position; }
+    std::size_t OctetsRestants() const;
     // Appends bytes to the copy being written.
     bool EcrireOctets(std::string_view Octets);
 
@@ -119,9 +126,12 @@ private:
     bool ecrireTables(const TablesClasseur& Tables);
     bool echec(std::string Raison);
 
-    std::string m_entree;   // the binary file being read, whole
+    // The file being read: a plain binary file whole, or an archive whose
+    // entry is inflated piece by piece as the records are read.
+    std::string m_entree;
     std::size_t m_position = 0;
-    std::string m_sortie;   // the binary file being written
-    bool m_sortieOuverte = false;
+    std::unique_ptr<vx::zip::EntryReader> m_flux;
+    // The binary file being written, deflated as it is written.
+    std::unique_ptr<vx::zip::DeflateWriter> m_sortie;
     std::string m_erreur;
 };

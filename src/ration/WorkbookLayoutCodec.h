@@ -2,9 +2,12 @@
 // One workbook record to and from the current row of a table, driven by a
 // layout table. The layout's fields are bound to the table's columns once;
 // encoding and decoding then touch only the bound columns.
+#include "platform/dataset/Variant.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx { class Dataset; class Field; }
@@ -39,7 +42,13 @@ public:
 
 private:
     const WbLayout& m_layout;
+    vx::Dataset& m_table;
     std::vector<vx::Field*> m_columns; // parallel to the layout's fields
+    // Per field: whether the column takes the stored value as it stands (a data
+    // column of the matching type, without handlers), so that a record's values
+    // go to the table in one run rather than through a writer each.
+    std::vector<char> m_direct;
+    mutable std::vector<std::pair<int, vx::Variant>> m_run;
 };
 
 // Raw stored values of one field, for the conversions made on the way in.

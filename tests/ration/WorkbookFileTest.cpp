@@ -14,6 +14,7 @@
 
 #include <zip.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -260,6 +261,87 @@ TEST_F(WorkbookFileTest, GoldenBytesPerRecordKind)
         EXPECT_EQ(r.shortString(4, 50), std::string(30, 'I'));
         EXPECT_EQ(r.shortString(55, 50), "0.85");
         EXPECT_EQ(r.i32(108), 140);
+    }
+}
+
+// A record's values reach the row in runs where the columns allow it: the row
+// must hold what the shared field writers leave, empty markers, texts cut to
+// their column and handlers included, and a change handler must see the
+// fields before it already set.
+TEST_F(WorkbookFileTest, DecodeLeavesWhatTheFieldWritersLeave)
+{
+    JeuTables j;
+    const struct {
+        vx::Dataset* table;
+        const WbLayout* layout;
+    } kinds[] = {{&j.rations, &wbRationLayout32()}, {&j.lignes, &wbLigneLayoutCourant()},
+                 {&j.cumuls, &wbCumulLayoutCourant()}, {&j.resultats, &wbResultatLayout()},
+                 {&j.parametres, &wbParametreLayout()}};
+    for (const auto& k : kinds) {
+        const WbLayout& layout = *k.layout;
+        vx::Dataset& t = *k.table;
+        // A handler on the second stored field reads the first one.
+        vx::Field& premier = t.fieldByName(layout.fields[0].name);
+        vx::Field& surveille = t.fieldByName(layout.fields[1].name);
+        std::string vuParLeGestionnaire;
+        surveille.setOnChange([&](vx::Field&) { vuParLeGestionnaire = valeurTexte(premier); });
+
+        for (int variante = 0; variante < 4; ++variante) {
+            // Edge values spread over the fields: empty markers, values next
+            // to them, zero dates, texts over their slot with accents.
+            std::string rec(std::size_t(layout.recordSize), '\0');
+            vx::bin::RecordWriter w(rec);
+            int i = 0;
+            for (const WbField& f : layout.fields) {
+                const int v = (i++ + variante) % 4;
+                switch (f.encoding) {
+                case WbEncoding::Int32: w.i32(f.offset, std::array{2147483647, -2147483647, 0, 1234}[v]); break;
+                case WbEncoding::Float64:
+                    w.f64(f.offset, std::array{2147483647.0, 2147483647.0000005, -1e6, 2.75}[v]);
+                    break;
+                case WbEncoding::Date: w.f64(f.offset, std::array{0.0, 40000.25, -1.5, 1.0}[v]); break;
+                case WbEncoding::Boolean: w.u8(f.offset, std::uint8_t(std::array{0, 1, 7, 0}[v])); break;
+                case WbEncoding::Text: {
+                    const std::string texte = vx::utf8ToCp1252(
+                        std::array<std::string, 4>{"", "é" + std::string(f.capacity, 'x'), "33000", "Maïs"}[v]);
+                    w.shortString(f.offset, f.capacity, texte);
+                    break;
+                }
+                }
+            }
+            ASSERT_TRUE(t.append());
+            const WbRecordCodec codec(layout, t);
+            ASSERT_TRUE(codec.decode(rec)) << layout.name << " " << variante;
+            const std::string vuEnBloc = vuParLeGestionnaire;
+            std::vector<std::string> enBloc;
+            for (const WbField& f : layout.fields)
+                enBloc.push_back(valeurTexte(t.fieldByName(f.name)));
+            ASSERT_TRUE(t.cancel());
+
+            ASSERT_TRUE(t.append());
+            for (const WbField& f : layout.fields) {
+                vx::Field& c = t.fieldByName(f.name);
+                switch (f.encoding) {
+                case WbEncoding::Int32:
+                    if (c.type() == vx::FieldType::Float)
+                        EcrireChampReel(c, double(wbReadInt32(rec, f)));
+                    else
+                        EcrireChampEntier(c, wbReadInt32(rec, f));
+                    break;
+                case WbEncoding::Float64: EcrireChampReel(c, wbReadFloat64(rec, f)); break;
+                case WbEncoding::Date: EcrireChampDate(c, wbReadFloat64(rec, f)); break;
+                case WbEncoding::Boolean: EcrireChampBooleen(c, wbReadBoolean(rec, f)); break;
+                case WbEncoding::Text: EcrireChampTexte(c, wbReadText(rec, f)); break;
+                }
+            }
+            EXPECT_EQ(vuEnBloc, vuParLeGestionnaire) << layout.name << " " << variante;
+            int n = 0;
+            for (const WbField& f : layout.fields)
+                EXPECT_EQ(enBloc[std::size_t(n++)], valeurTexte(t.fieldByName(f.name)))
+                    << layout.name << " " << f.name << " " << variante;
+            ASSERT_TRUE(t.cancel());
+        }
+        surveille.setOnChange(nullptr);
     }
 }
 

@@ -10,10 +10,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <libdeflate.h>
+#include <new>
 #include <zip.h>
+#include <zlib.h>
 
 namespace vx::zip {
 namespace {
+
+// How much of an entry read in pieces is inflated ahead of the reader.
+constexpr std::size_t kWindow = std::size_t(256) << 10;
 
 void setError(std::string* error, std::string text)
 {
@@ -242,6 +248,31 @@ bool createSingleEntryArchive(const std::string& archivePath, const std::string&
     return createSingleEntryArchiveFromMemory(archivePath, *content, entryName, error);
 }
 
+namespace {
+
+// Adds the deflated entry to an archive being built; false with a reason.
+bool addPrecompressed(zip_t* za, PrecompressedEntry& entry, const std::string& bare, std::string* error)
+{
+    zip_source_t* src = zip_source_function(za, precompressedSource, &entry);
+    if (!src) {
+        setError(error, std::string("cannot prepare the entry: ") + zip_strerror(za));
+        return false;
+    }
+    if (zip_file_add(za, bare.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) < 0) {
+        zip_source_free(src);
+        setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
+        return false;
+    }
+    return true;
+}
+
+struct ErrorFini {
+    zip_error_t& e;
+    ~ErrorFini() { zip_error_fini(&e); }
+};
+
+} // namespace
+
 bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::string_view content,
                                         const std::string& entryName, std::string* error)
 {
@@ -253,10 +284,7 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
     const Deflated deflated = deflateRaw(content, 9);
     PrecompressedEntry entry{&deflated, content.size(), std::time(nullptr), 0, {}};
     zip_error_init(&entry.error);
-    struct ErrorFini {
-        zip_error_t& e;
-        ~ErrorFini() { zip_error_fini(&e); }
-    } fini{entry.error};
+    ErrorFini fini{entry.error};
 
     int code = 0;
     zip_t* za = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -264,16 +292,7 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
         setError(error, "cannot create " + archivePath);
         return false;
     }
-    zip_source_t* src = zip_source_function(za, precompressedSource, &entry);
-    if (!src) {
-        setError(error, std::string("cannot prepare the entry: ") + zip_strerror(za));
-        zip_discard(za);
-        return false;
-    }
-    const zip_int64_t idx = zip_file_add(za, bare.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
-    if (idx < 0) {
-        zip_source_free(src);
-        setError(error, std::string("cannot add the entry: ") + zip_strerror(za));
+    if (!addPrecompressed(za, entry, bare, error)) {
         zip_discard(za);
         return false;
     }
@@ -284,6 +303,249 @@ bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::str
         std::filesystem::remove(archivePath, ec);
         return false;
     }
+    return true;
+}
+
+bool buildSingleEntryArchive(const Deflated& deflated, const std::string& entryName, std::string& archive,
+                             std::string* error)
+{
+    const std::string bare = bareEntryName(entryName);
+    if (bare.empty()) {
+        setError(error, "no usable entry name");
+        return false;
+    }
+    PrecompressedEntry entry{&deflated, deflated.size, std::time(nullptr), 0, {}};
+    zip_error_init(&entry.error);
+    ErrorFini fini{entry.error};
+
+    zip_error_t ze;
+    zip_error_init(&ze);
+    ErrorFini zeFini{ze};
+    zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!mem) {
+        setError(error, std::string("cannot build the archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &ze);
+    if (!za) {
+        zip_source_free(mem);
+        setError(error, std::string("cannot build the archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    // The buffer outlives the archive: the bytes are taken from it once closed.
+    zip_source_keep(mem);
+    struct Release {
+        zip_source_t* s;
+        ~Release() { zip_source_free(s); }
+    } release{mem};
+    if (!addPrecompressed(za, entry, bare, error)) {
+        zip_discard(za);
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        setError(error, std::string("cannot build the archive: ") + zip_strerror(za));
+        zip_discard(za);
+        return false;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(mem, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(mem) != 0) {
+        setError(error, "cannot read the archive built");
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t n = zip_source_read(mem, bytes.data(), st.size);
+    zip_source_close(mem);
+    if (n < 0 || zip_uint64_t(n) != st.size) {
+        setError(error, "cannot read the archive built");
+        return false;
+    }
+    archive = std::move(bytes);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+struct EntryReader::Impl {
+    Archive za;
+    Entry file;      // libzip's own reading, for an entry stored another way
+    std::string raw; // a deflated entry's bytes, inflated here: zlib straight
+                     // on them is faster than through libzip's layers
+    z_stream z{};
+    bool inflating = false;
+    std::uint64_t size = 0;     // of the entry, checked by the first pass
+    std::uint64_t consumed = 0; // bytes handed out
+    std::string window;         // bytes inflated and not handed out yet, from `start`
+    std::size_t start = 0;
+
+    ~Impl()
+    {
+        if (inflating)
+            inflateEnd(&z);
+    }
+
+    bool restart()
+    {
+        if (!inflating) {
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+                return false;
+            inflating = true;
+        } else if (inflateReset(&z) != Z_OK) {
+            return false;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(raw.data());
+        z.avail_in = uInt(raw.size());
+        return true;
+    }
+
+    // Up to n bytes of the entry; 0 at its end, -1 for corrupt data.
+    std::int64_t fill(char* dst, std::size_t n)
+    {
+        if (!inflating)
+            return zip_fread(file.get(), dst, n);
+        z.next_out = reinterpret_cast<Bytef*>(dst);
+        z.avail_out = uInt(std::min<std::size_t>(n, 1u << 30));
+        const uInt before = z.avail_out;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const std::int64_t got = std::int64_t(before - z.avail_out);
+        if (rc == Z_STREAM_END || (rc == Z_OK && got > 0))
+            return got;
+        // No progress without an end: a cut or corrupt stream.
+        return got > 0 ? got : -1;
+    }
+};
+
+EntryReader::EntryReader() = default;
+EntryReader::~EntryReader() = default;
+
+void EntryReader::close()
+{
+    m_d.reset();
+}
+
+bool EntryReader::open(std::string_view archiveBytes, std::string* entryName, std::string* error)
+{
+    m_d.reset();
+    zip_error_t ze;
+    zip_error_init(&ze);
+    ErrorFini fini{ze};
+    zip_source_t* src = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &ze);
+    if (!src) {
+        setError(error, zip_error_strerror(&ze));
+        return false;
+    }
+    auto d = std::make_unique<Impl>();
+    d->za.reset(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze));
+    if (!d->za) {
+        zip_source_free(src);
+        setError(error, std::string("not a readable zip archive: ") + zip_error_strerror(&ze));
+        return false;
+    }
+    std::string bare;
+    if (!openFirstEntry(d->za.get(), bare, error))
+        return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    const bool deflated = zip_stat_index(d->za.get(), 0, 0, &st) == 0 && (st.valid & needed) == needed
+                          && st.comp_method == ZIP_CM_DEFLATE
+                          && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
+                          && st.comp_size <= archiveBytes.size();
+    if (deflated) {
+        Entry f(zip_fopen_index(d->za.get(), 0, ZIP_FL_COMPRESSED));
+        d->raw.resize(std::size_t(st.comp_size));
+        if (!f || zip_fread(f.get(), d->raw.data(), st.comp_size) != zip_int64_t(st.comp_size)) {
+            setError(error, "corrupt archive entry: cannot read its data");
+            return false;
+        }
+        if (!d->restart())
+            throw std::bad_alloc();
+    }
+    // First pass: the whole entry is inflated and checked (size and CRC), so
+    // that a corrupt or cut archive is refused before the caller takes any byte.
+    {
+        if (!deflated) {
+            d->file = openFirstEntry(d->za.get(), bare, error);
+            if (!d->file)
+                return false;
+        }
+        std::string& scratch = d->window;
+        scratch.resize(kWindow);
+        std::uint64_t total = 0;
+        std::uint32_t crc = 0;
+        for (;;) {
+            const std::int64_t got = d->fill(scratch.data(), scratch.size());
+            if (got < 0) {
+                setError(error, deflated ? std::string("corrupt archive entry: bad deflated data")
+                                         : std::string("corrupt archive entry: ") + zip_file_strerror(d->file.get()));
+                return false;
+            }
+            if (got == 0)
+                break;
+            total += std::uint64_t(got);
+            if (total > kMaxEntrySize) {
+                setError(error, "the archive's first entry is too large");
+                return false;
+            }
+            if (deflated)
+                crc = std::uint32_t(libdeflate_crc32(crc, scratch.data(), std::size_t(got)));
+        }
+        if (deflated && (total != st.size || crc != st.crc)) {
+            setError(error, "corrupt archive entry: its size or CRC does not match");
+            return false;
+        }
+        d->size = total;
+        scratch.clear();
+    }
+    // Second pass, as the caller reads.
+    if (deflated) {
+        if (!d->restart())
+            throw std::bad_alloc();
+    } else {
+        d->file = openFirstEntry(d->za.get(), bare, error);
+        if (!d->file)
+            return false;
+    }
+    if (entryName)
+        *entryName = bare;
+    m_d = std::move(d);
+    return true;
+}
+
+std::uint64_t EntryReader::size() const
+{
+    return m_d ? m_d->size : 0;
+}
+
+std::uint64_t EntryReader::remaining() const
+{
+    return m_d ? m_d->size - m_d->consumed : 0;
+}
+
+bool EntryReader::read(std::size_t n, std::string_view& out)
+{
+    if (!m_d || n > remaining())
+        return false;
+    Impl& d = *m_d;
+    if (d.window.size() - d.start < n) {
+        // What is left moves to the front, then inflating goes on behind it.
+        d.window.erase(0, d.start);
+        d.start = 0;
+        std::size_t at = d.window.size();
+        d.window.resize(std::max(n, kWindow));
+        while (at < n) {
+            const std::int64_t got = d.fill(d.window.data() + at, d.window.size() - at);
+            if (got <= 0)
+                break;
+            at += std::size_t(got);
+        }
+        d.window.resize(at);
+        if (at < n)
+            return false; // the entry changed between the passes: cannot happen with bytes in memory
+    }
+    out = std::string_view(d.window).substr(d.start, n);
+    d.start += n;
+    d.consumed += n;
     return true;
 }
 

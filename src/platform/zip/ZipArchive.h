@@ -4,6 +4,8 @@
 // it is written under its bare name into the folder the caller names, so an
 // entry called "../x" or "/etc/x" cannot land anywhere else.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,5 +40,36 @@ bool createSingleEntryArchive(const std::string& archivePath, const std::string&
 // The same with the entry's content in memory.
 bool createSingleEntryArchiveFromMemory(const std::string& archivePath, std::string_view content,
                                         const std::string& entryName, std::string* error = nullptr);
+
+struct Deflated;
+
+// Builds, in memory, an archive holding one entry already deflated (see
+// Deflate.h), named entryName reduced to its bare name.
+bool buildSingleEntryArchive(const Deflated& deflated, const std::string& entryName, std::string& archive,
+                             std::string* error = nullptr);
+
+// The first entry of an archive held in memory, taken in pieces so that it is
+// never held whole. open() inflates the whole entry once and checks its CRC,
+// with the refusals of readFirstEntry; the pieces are then inflated again as
+// they are asked for. The archive's bytes must outlive the reader.
+class EntryReader {
+public:
+    EntryReader();
+    ~EntryReader();
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    bool open(std::string_view archiveBytes, std::string* entryName = nullptr, std::string* error = nullptr);
+    void close();
+    std::uint64_t size() const;      // of the entry; 0 while closed
+    std::uint64_t remaining() const; // not read yet
+    // The next n bytes, valid until the next call; false (nothing consumed)
+    // when fewer remain.
+    bool read(std::size_t n, std::string_view& bytes);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_d;
+};
 
 } // namespace vx::zip
