@@ -90,12 +90,29 @@ private:
 // holds its reports back (controls disabled) nothing is kept.
 class TCalculRation::ValeursParamRation : public vx::DatasetObserver {
 public:
-    explicit ValeursParamRation(TRatFichierParamRation& table)
-        : m_table(table)
+    ValeursParamRation(TRatFichierParamRation& table, TCalculRation& moteur)
+        : m_table(table), m_moteur(moteur)
     {
         m_table.addObserver(this);
     }
-    ~ValeursParamRation() override { m_table.removeObserver(this); }
+    ~ValeursParamRation() override
+    {
+        if (m_vivante)
+            m_table.removeObserver(this);
+    }
+    bool vivante() const { return m_vivante; }
+
+    // The ration tables freed before the engine: it answers no variable any more.
+    void datasetDestroyed(vx::Dataset&) override
+    {
+        m_vivante = false;
+        m_valeurs.clear();
+        m_moteur.RatFichierRation = nullptr;
+        m_moteur.RatFichierCumulRation = nullptr;
+        m_moteur.RatFichierDetailRation = nullptr;
+        m_moteur.RatFichierResultatRation = nullptr;
+        m_moteur.RatFichierParamRation = nullptr;
+    }
     ValeursParamRation(const ValeursParamRation&) = delete;
     ValeursParamRation& operator=(const ValeursParamRation&) = delete;
 
@@ -124,6 +141,8 @@ public:
 
 private:
     TRatFichierParamRation& m_table;
+    TCalculRation& m_moteur;
+    bool m_vivante = true;
     std::unordered_map<std::string, std::string> m_valeurs;
 };
 
@@ -164,13 +183,14 @@ void TCalculRation::SetTables(TRatFichierRation* Rations, TRatFichierCumulRation
     RatFichierDetailRation = Lignes;
     RatFichierResultatRation = Resultats;
     RatFichierParamRation = ParamRation;
-    if (!m_valeursParamRation || !ParamRation || &m_valeursParamRation->table() != ParamRation)
-        m_valeursParamRation.reset(ParamRation ? new ValeursParamRation(*ParamRation) : nullptr);
+    if (!m_valeursParamRation || !m_valeursParamRation->vivante() || !ParamRation ||
+        &m_valeursParamRation->table() != ParamRation)
+        m_valeursParamRation.reset(ParamRation ? new ValeursParamRation(*ParamRation, *this) : nullptr);
 }
 
 std::string TCalculRation::ValeurParamRation(const std::string& Id, int CodeType)
 {
-    if (!m_valeursParamRation)
+    if (!m_valeursParamRation || !m_valeursParamRation->vivante())
         throw vx::DatasetError("no per-ration parameter table");
     return m_valeursParamRation->lire(Id, CodeType);
 }

@@ -42,9 +42,8 @@ public:
     int NoRation = -1;
 
     // The ration data module's tables, not owned; set once after creation. A
-    // variable is answered only when all are set. They must outlive the engine,
-    // or be unset (null) before they are freed: the engine listens to the
-    // per-ration parameter table.
+    // variable is answered only when all are set. Freeing the per-ration
+    // parameter table (the ration module going first) unsets all five.
     void SetTables(TRatFichierRation* Rations, TRatFichierCumulRation* Cumuls, TRatFichierDetailRation* Lignes,
                    TRatFichierResultatRation* Resultats, TRatFichierParamRation* ParamRation);
     TRatFichierRation* RatFichierRation = nullptr;

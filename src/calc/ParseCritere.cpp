@@ -48,12 +48,23 @@ EExpressionParserError::EExpressionParserError(const std::string& Message, int P
 // the table reports, so that a name costs one hash look-up instead of a table walk.
 class TParseCritere::Index : public vx::DatasetObserver {
 public:
-    explicit Index(TRatParametres& table)
-        : m_table(table)
+    Index(TRatParametres& table, TRatParametres*& proprietaire)
+        : m_table(table), m_proprietaire(proprietaire)
     {
         m_table.addObserver(this);
     }
-    ~Index() override { m_table.removeObserver(this); }
+    ~Index() override
+    {
+        if (m_vivante)
+            m_table.removeObserver(this);
+    }
+
+    // A table freed before the front-end: the front-end is left without one.
+    void datasetDestroyed(vx::Dataset&) override
+    {
+        m_vivante = false;
+        m_proprietaire = nullptr;
+    }
 
     void dataChanged(vx::Dataset&, vx::DataChange change, const vx::Field*) override
     {
@@ -90,6 +101,8 @@ private:
     }
 
     TRatParametres& m_table;
+    TRatParametres*& m_proprietaire;
+    bool m_vivante = true;
     bool m_valide = false;
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> m_formules;
 };
@@ -105,7 +118,7 @@ void TParseCritere::SetParametres(TRatParametres* Table)
     m_index.reset();
     m_parametres = Table;
     if (Table)
-        m_index = std::make_unique<Index>(*Table);
+        m_index = std::make_unique<Index>(*Table, m_parametres);
 }
 
 const std::string* TParseCritere::Chercher(std::string_view Id)

@@ -28,9 +28,8 @@ public:
     TParseCritere(const TParseCritere&) = delete;
     TParseCritere& operator=(const TParseCritere&) = delete;
 
-    // The table nested parameters are sought in; not owned. It must stay alive
-    // while it is set: whoever frees it first sets nullptr (the front-end
-    // listens to the table for changes).
+    // The table nested parameters are sought in; not owned. A table freed while
+    // it is set leaves the front-end without one (nullptr).
     TRatParametres* Parametres() const { return m_parametres; }
     void SetParametres(TRatParametres* Table);
 

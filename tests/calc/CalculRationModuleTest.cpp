@@ -84,3 +84,22 @@ TEST_F(EngineOnDataModule, VariablesFollowTheCurrentRation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineTables, RationModuleFreedBeforeTheEngineUnsetsItsTables)
+{
+    TCalculRation engine;
+    {
+        TDmRation dm;
+        engine.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
+                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
+        EXPECT_NE(engine.RatFichierParamRation, nullptr);
+    }
+    EXPECT_EQ(engine.RatFichierRation, nullptr);
+    EXPECT_EQ(engine.RatFichierParamRation, nullptr);
+    double valeur = 0;
+    EXPECT_FALSE(engine.ResoudreVariable("PM", valeur));
+}
+
+} // namespace

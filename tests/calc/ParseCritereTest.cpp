@@ -241,3 +241,23 @@ TEST(ParseCritere, BadInputGivesAnErrorOrAValueNeverACrash)
 }
 
 } // namespace
+
+TEST(ParseCritere, ParameterTableFreedFirstLeavesTheFrontEndWithoutOne)
+{
+    TParseCritere critere;
+    {
+        TRatParametres table;
+        table.open();
+        addParam(table, "EqUF", "3+4");
+        critere.SetParametres(&table);
+        EXPECT_EQ(critere.LireFormule("EqUF"), "3+4");
+    }
+    EXPECT_EQ(critere.Parametres(), nullptr);
+    EXPECT_EQ(critere.LireFormule("EqUF"), "");
+    // A new table at work again; the front-end is freed after it without a trace.
+    TRatParametres autre;
+    autre.open();
+    addParam(autre, "EqUF", "5");
+    critere.SetParametres(&autre);
+    EXPECT_EQ(critere.LireFormule("EqUF"), "5");
+}

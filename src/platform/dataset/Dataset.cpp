@@ -59,7 +59,17 @@ void tellObservers(const std::vector<DatasetObserver*>& observers, F tell)
 
 Dataset::Dataset() : m_d(std::make_unique<Impl>()) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    // Observers that outlive the table (an engine, an index) hear of its end.
+    const std::vector<DatasetObserver*> snapshot = m_d->observers;
+    for (DatasetObserver* o : snapshot) {
+        if (std::find(m_d->observers.begin(), m_d->observers.end(), o) != m_d->observers.end()) {
+            std::erase(m_d->observers, o);
+            o->datasetDestroyed(*this);
+        }
+    }
+}
 
 // ---- columns ----
 

@@ -23,6 +23,9 @@ public:
     // A control that holds a pending typed value must write it into the record
     // now (sent by post before its events; not while controls are disabled).
     virtual void updateData(Dataset& dataset) {}
+    // The table is being freed: forget it, and do not remove yourself from it.
+    // Only the base table is left at this point; nothing may be read from it.
+    virtual void datasetDestroyed(Dataset& dataset) {}
 };
 
 } // namespace vx
