@@ -28,26 +28,6 @@ private:
     std::optional<std::string> m_p;
 };
 
-// The translation table of the data folder beside the tool, when there is one:
-// the old format stores the French labels of the feed codes.
-void loadTexts()
-{
-    if (Traductor)
-        return;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return;
-    const std::string data = (exe.parent_path() / "Data").string() + "/";
-    if (!std::filesystem::exists(data + "Language.csv"))
-        return;
-    try {
-        CreerTraductor(data, 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "texts not loaded: %s\n", e.what());
-    }
-}
-
 // The whole file, whatever its part: both halves of the numbering, expert feeds
 // accepted, no build check.
 bool load(TESFichierAliment& file, TRatFichierAliment& table, const std::string& path)
@@ -88,7 +68,7 @@ int dump(const std::vector<std::string>& args)
     }
     vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
-    loadTexts();
+    vxtool::loadTexts();
     TESFichierAliment file;
     TRatFichierAliment table;
     if (!load(file, table, args[0]))
@@ -128,7 +108,7 @@ int convert(const std::vector<std::string>& args)
     }
     vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
-    loadTexts();
+    vxtool::loadTexts();
     TESFichierAliment in;
     TRatFichierAliment table;
     if (!load(in, table, args[0]))

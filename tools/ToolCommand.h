@@ -12,4 +12,8 @@ struct CommandRegistration {
     CommandRegistration(const char* name, const char* usage, CommandFn fn);
 };
 
+// Loads the translation table of the data folder beside the tool, when there is
+// one: old formats store the French labels of codes.
+void loadTexts();
+
 } // namespace vxtool

@@ -1,7 +1,11 @@
 // velantix-tool: developer commands that work on the program's files without the windows.
 #include "ToolCommand.h"
 
+#include "core/Traductor.h"
+
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <map>
 
 namespace vxtool {
@@ -20,6 +24,24 @@ std::map<std::string, Entry>& registry()
 CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn fn)
 {
     registry()[name] = Entry{usage, std::move(fn)};
+}
+
+void loadTexts()
+{
+    if (Traductor)
+        return;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return;
+    const std::string data = (exe.parent_path() / "Data").string() + "/";
+    if (!std::filesystem::exists(data + "Language.csv"))
+        return;
+    try {
+        CreerTraductor(data, 0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "texts not loaded: %s\n", e.what());
+    }
 }
 
 } // namespace vxtool

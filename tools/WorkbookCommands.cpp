@@ -21,26 +21,6 @@
 
 namespace {
 
-// The translation table of the data folder beside the tool, when there is one:
-// old workbooks hold French labels and the default group label is a text.
-void loadTexts()
-{
-    if (Traductor)
-        return;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return;
-    const std::string data = (exe.parent_path() / "Data").string() + "/";
-    if (!std::filesystem::exists(data + "Language.csv"))
-        return;
-    try {
-        CreerTraductor(data, 0);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "texts not loaded: %s\n", e.what());
-    }
-}
-
 std::string valueText(const vx::Field& f)
 {
     if (f.isNull())
@@ -82,7 +62,7 @@ int dump(const std::vector<std::string>& args)
     }
     vxtool::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
-    loadTexts();
+    vxtool::loadTexts();
     TRatFichierRation rations;
     TRatFichierDetailRation lignes;
     TRatFichierCumulRation cumuls, res, min, max, state, cout;

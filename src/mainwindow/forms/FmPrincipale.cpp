@@ -95,21 +95,7 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
 
 TFmPrincipale::~TFmPrincipale()
 {
-    // The engine listens to the ration tables: it goes first, the feed module last.
-    if (CalculRation == m_calcul.get())
-        CalculRation = nullptr;
-    m_calcul.reset();
-    if (ParametresCache == m_cache.get())
-        ParametresCache = nullptr;
-    if (RatApp && m_cache)
-        RatApp->ParametresCourants = nullptr;
-    m_cache.reset();
-    if (DmRation == m_dmRation.get())
-        DmRation = nullptr;
-    m_dmRation.reset();
-    if (DmAliments == m_dmAliments.get())
-        DmAliments = nullptr;
-    m_dmAliments.reset();
+    LibererModules(false);
     if (vx::qt::QtUi* port = portQt())
         port->setStatusSink({});
     if (ZoneMDI() == ZoneClient)
@@ -306,13 +292,21 @@ void TFmPrincipale::FormClose()
         ZoneClient->closeAllSubWindows();
     // Closing the workbook comes with the workbook commands.
     acAlimentFermerExecute();
+    LibererModules(true);
+}
+
+void TFmPrincipale::LibererModules(bool sauverParametres)
+{
     // The engine first, then the parameter tables, the ration module and the feed module.
     if (CalculRation == m_calcul.get())
         CalculRation = nullptr;
     m_calcul.reset();
-    FreeParamTables();
+    if (sauverParametres)
+        FreeParamTables();
     if (ParametresCache == m_cache.get())
         ParametresCache = nullptr;
+    if (RatApp && m_cache)
+        RatApp->ParametresCourants = nullptr;
     m_cache.reset();
     if (DmRation == m_dmRation.get())
         DmRation = nullptr;

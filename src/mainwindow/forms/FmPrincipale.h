@@ -57,6 +57,9 @@ private:
     void OpenClasseur(const std::string& chemin);
 
     void ChargerFichiersAlimentDefaut();
+    // Frees the engine and the modules in the closing order; saves the cached
+    // parameter tables on the way when asked (a window freed without closing does not).
+    void LibererModules(bool sauverParametres);
 
     std::vector<std::string> m_args;
     // Owned for the window's life; freed in the closing order.
@@ -65,7 +68,6 @@ private:
     std::unique_ptr<TParametresCache> m_cache;
     std::unique_ptr<TDmRation> m_dmRation;
     std::unique_ptr<TDmAliments> m_dmAliments;
-    bool m_ferme = false;
     QLabel* m_panels[3] = {};
     bool m_montre = false;
     std::string m_dernierChemin;
