@@ -3,7 +3,10 @@
 #include "core/RatApplication.h"
 #include "ration/RatParametres.h"
 
+#include "platform/text/Cp1252.h"
+
 #include <charconv>
+#include <filesystem>
 
 TParametresCache::TParametresCache(std::string RepertoireData, Ouvreur ouvreur)
     : m_repertoire(std::move(RepertoireData)), m_ouvreur(std::move(ouvreur))
@@ -45,7 +48,7 @@ bool TParametresCache::Choisir(int TypeRation, TRatParametres*& Courants, int& T
             table = ouverte.get();
             m_tables.push_back(std::move(ouverte));
         } else if (m_tables.empty()) {
-            m_echecSansProduction = true;
+            m_echecSansProduction = !AutreProductionPresente(TypeRation);
         }
     }
     Courants = table;
@@ -72,6 +75,32 @@ bool TParametresCache::SauverTout(std::vector<int>* Echecs)
         }
     }
     return ok;
+}
+
+bool TParametresCache::AutreProductionPresente(int Sauf) const
+{
+    // A production is "RA" + its number (four digits or more; 99999 is the
+    // application's own) with both its user and its system file.
+    std::error_code ec;
+    for (const auto& entree : std::filesystem::directory_iterator(m_repertoire, ec)) {
+        const std::string nom = entree.path().filename().string();
+        if (nom.size() < 10 || (nom[0] != 'R' && nom[0] != 'r') || (nom[1] != 'A' && nom[1] != 'a'))
+            continue;
+        const std::string extension = vx::upperCase(entree.path().extension().string());
+        if (extension != ".SYR")
+            continue;
+        const std::string chiffres = entree.path().stem().string().substr(2);
+        int numero = 0;
+        const auto [p, erreur] = std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), numero);
+        if (erreur != std::errc() || p != chiffres.data() + chiffres.size() || chiffres.size() < 4 ||
+            numero == Sauf || numero == 99999)
+            continue;
+        const std::filesystem::path par = entree.path().parent_path() / (entree.path().stem().string() + ".par");
+        if (std::filesystem::exists(par, ec) ||
+            std::filesystem::exists(entree.path().parent_path() / (entree.path().stem().string() + ".PAR"), ec))
+            return true;
+    }
+    return false;
 }
 
 TParametresCache* ParametresCache = nullptr;

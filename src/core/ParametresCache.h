@@ -37,14 +37,18 @@ public:
     // others are still saved). Numbers of the failed productions in *Echecs.
     bool SauverTout(std::vector<int>* Echecs = nullptr);
 
-    // True when a production failed to load while no production has loaded yet:
-    // no production can be used at all and the program body should end the run.
+    // True when a production failed to load while none has loaded yet and the
+    // data folder holds no other production's files: no production can be used
+    // at all, and the program ends.
     bool AucuneProductionUtilisable() const { return m_echecSansProduction && m_tables.empty(); }
 
     int Count() const { return int(m_tables.size()); }
     TRatParametres* Item(int i) const { return m_tables.at(std::size_t(i)).get(); }
 
 private:
+    // The data folder holds the user and system files of a production other than Sauf.
+    bool AutreProductionPresente(int Sauf) const;
+
     std::string m_repertoire;
     Ouvreur m_ouvreur;
     std::vector<std::unique_ptr<TRatParametres>> m_tables;

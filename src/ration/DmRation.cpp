@@ -203,8 +203,16 @@ std::string TDmRation::NouveauGuid()
 
 void TDmRation::ChoisirParametresTypeRation(int TypeRation)
 {
-    if (m_cache && RatApp)
-        m_cache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
+    if (!m_cache || !RatApp)
+        return;
+    m_cache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
+    // A production that cannot be read has been reported and is retried next
+    // time; only when none can be read at all does the program end.
+    if (TypeRation > 0 && !RatApp->ParametresCourants && m_cache->AucuneProductionUtilisable() && m_fenetre &&
+        !m_finDemandee) {
+        m_finDemandee = true;
+        m_fenetre->TerminerProgramme();
+    }
 }
 
 void TDmRation::MettreNoRation(int n)

@@ -161,6 +161,7 @@ private:
 
     IServicesCalcul* m_calcul;
     IServicesFenetrePrincipale* m_fenetre;
+    bool m_finDemandee = false; // the program was asked to end (no production usable)
     TParametresCache* m_cache;
     std::unique_ptr<Observateur> m_obsRations;
     std::unique_ptr<Observateur> m_obsLignes;

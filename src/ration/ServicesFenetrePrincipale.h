@@ -17,4 +17,9 @@ public:
     virtual void RefreshQuantite() = 0;
     virtual void SaveGridLayout() = 0;
     virtual void ApplyLineReadOnly() = 0;
+
+    // No production's parameter files could ever be read: the program cannot
+    // calculate anything and closes as the user would close it (save questions
+    // included). Asked once, after the message naming the missing file.
+    virtual void TerminerProgramme() {}
 };

@@ -12,6 +12,8 @@
 
 #include "GuiFixture.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 namespace {
@@ -61,6 +63,23 @@ TEST_F(MainWindowModules, CreatesTheEngineAndModulesAndFreesThemInOrder)
         EXPECT_EQ(ParametresCache, nullptr);
     }
     EXPECT_TRUE(m_ui.messages().empty());
+}
+
+// No production can be read at all: the program closes as the user would close it.
+TEST_F(MainWindowModules, EndingTheProgramClosesTheWindowInOrder)
+{
+    settings(starter());
+    TFmPrincipale w({});
+    w.show();
+    DmAliments->PrincModified = true;
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    w.TerminerProgramme();
+    EXPECT_TRUE(w.isVisible()); // not inside the step that asked
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(DmAliments, nullptr);
+    ASSERT_EQ(m_ui.messages().size(), 1u); // the feed file's save question
+    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(100049));
 }
 
 TEST_F(MainWindowModules, DefaultFeedFilesAreLoadedOrLeftClosed)

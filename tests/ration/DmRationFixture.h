@@ -48,7 +48,7 @@ class FakeFenetre : public IServicesFenetrePrincipale {
 public:
     bool quantite = false;
     bool echouerRefresh = false, echouerLayout = false; // the screen throws
-    int actions = 0, menus = 0, defaire = 0, refresh = 0, layout = 0, readOnly = 0;
+    int actions = 0, menus = 0, defaire = 0, refresh = 0, layout = 0, readOnly = 0, fin = 0;
     void UpdateActions() override { ++actions; }
     void UpdateSpeciesMenus() override { ++menus; }
     void DesactiverDefaireCalcul() override { ++defaire; }
@@ -66,6 +66,7 @@ public:
         ++layout;
     }
     void ApplyLineReadOnly() override { ++readOnly; }
+    void TerminerProgramme() override { ++fin; }
 };
 
 class DmRationTest : public ::testing::Test {

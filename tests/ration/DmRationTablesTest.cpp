@@ -2,7 +2,13 @@
 // renumbering, mixes, calculated columns and the rows of a new ration.
 #include "DmRationFixture.h"
 
+#include "core/ParametresCache.h"
 #include "platform/text/NumberFormat.h"
+#include "ration/RatParametres.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -358,4 +364,55 @@ TEST_F(DmRationTest, LignesIdentiquesComparesFeedData)
     EXPECT_TRUE(dm->LignesIdentiques(10, 10, 10, 20));
     EXPECT_FALSE(dm->LignesIdentiques(10, 10, 10, 30));
     EXPECT_FALSE(dm->LignesIdentiques(10, 10, 10, 90));
+}
+
+// The program ends only when no production at all can be read; a production
+// that fails after another one was read is reported and retried.
+TEST_F(DmRationTest, EndsTheProgramOnlyWhenNoProductionCanBeRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> readable;  // productions whose files open
+        std::vector<int> rations;   // production of each ration, made current in turn
+        int endings;
+    };
+    const Case cases[] = {
+        {"nothing readable", {}, {10020, 20470}, 1},
+        {"the first one readable", {10020}, {10020, 20470}, 0},
+        {"all readable", {10020, 20470}, {10020, 20470}, 0},
+    };
+    for (const Case& c : cases) {
+        // The files of the readable productions lie in the data folder.
+        std::filesystem::remove_all(dossier + "Data");
+        std::filesystem::create_directories(dossier + "Data");
+        for (int type : c.readable)
+            for (const char* ext : {".par", ".syr"})
+                std::ofstream(dossier + "Data/RA" + std::to_string(type) + ext) << "x";
+        FakeFenetre f;
+        TParametresCache cache(dossier + "Data/", [&c](int type) -> std::unique_ptr<TRatParametres> {
+            if (std::find(c.readable.begin(), c.readable.end(), type) == c.readable.end())
+                return nullptr;
+            auto t = std::make_unique<TRatParametres>();
+            t->TypeRation = type;
+            t->open();
+            return t;
+        });
+        TDmRation module(&calcul, &f, &cache);
+        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
+                 module.RatFichierDetailRation.get(), module.RatFichierCumulRation.get(),
+                 module.RatFichierResultatRation.get(), module.RatFichierParamRation.get()})
+            if (!t->active())
+                t->open();
+        auto& r = *module.RatFichierRation;
+        for (int type : c.rations) {
+            ASSERT_TRUE(r.append()) << c.name;
+            if (!r.isEditing()) // the new ration is posted by its own handler
+                ASSERT_TRUE(r.edit()) << c.name;
+            r.fieldByName("RAT_TYPERAT").setAsInteger(type);
+            ASSERT_TRUE(r.post()) << c.name;
+            r.first();
+            r.last(); // the change of current ration picks the production
+        }
+        EXPECT_EQ(f.fin, c.endings) << c.name;
+    }
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +119,39 @@ TEST(ParametresCache, NoUsableProductionIsReportedToTheProgram)
     EXPECT_TRUE(cache.AucuneProductionUtilisable());
     cache.Choisir(10020, courants, typeCalcul);
     EXPECT_FALSE(cache.AucuneProductionUtilisable());
+}
+
+// A production that cannot be read is not the end while the data folder holds
+// another production's files; family files (two digits) and the application's
+// own 99999 are no production.
+TEST(ParametresCache, AnotherProductionInTheFolderKeepsTheProgramGoing)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        bool none;
+    };
+    const Case cases[] = {
+        {"empty folder", {}, true},
+        {"family and general files only", {"RA10.par", "RA10.syr", "RA99999.par", "RA99999.syr"}, true},
+        {"the failing production itself", {"RA55555.par", "RA55555.syr"}, true},
+        {"a system file without its user file", {"RA10020.syr"}, true},
+        {"another production", {"RA10020.par", "RA10020.syr"}, false},
+        {"another production, upper-case names", {"RA20470.PAR", "RA20470.SYR"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto dir = std::filesystem::temp_directory_path() / ("vxcache-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* f : c.files)
+            std::ofstream(dir / f) << "x";
+        TParametresCache cache(dir.string() + "/", [](int) { return std::unique_ptr<TRatParametres>(); });
+        TRatParametres* courants = nullptr;
+        int typeCalcul = 0;
+        cache.Choisir(55555, courants, typeCalcul);
+        EXPECT_EQ(cache.AucuneProductionUtilisable(), c.none) << c.name;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(ParametresCache, OpensFromTheDataFolderAndSavesAtTheEnd)

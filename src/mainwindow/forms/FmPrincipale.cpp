@@ -134,7 +134,7 @@ void TFmPrincipale::FormCreate()
     DmAliments = m_dmAliments.get();
     m_cache = std::make_unique<TParametresCache>(RatApp->RepertoireData);
     ParametresCache = m_cache.get();
-    m_dmRation = std::make_unique<TDmRation>(nullptr, nullptr, m_cache.get());
+    m_dmRation = std::make_unique<TDmRation>(nullptr, this, m_cache.get());
     m_dmRation->RatFichierAliment = m_dmAliments->RatFichierAliment.get();
     DmRation = m_dmRation.get();
     m_calcul->SetTables(m_dmRation->RatFichierRation.get(), m_dmRation->RatFichierCumulRation.get(),
@@ -198,6 +198,11 @@ void TFmPrincipale::acAlimentFermerExecute()
         m_dmAliments->SaveFichierAliment(p.partie);
     }
     m_dmAliments->CloseFichierAliment();
+}
+
+void TFmPrincipale::TerminerProgramme()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TFmPrincipale::FreeParamTables()

@@ -2,6 +2,8 @@
 // The multiple-document main window. For now: its frame, status bar, the
 // hand-over from a second instance, the engine and data modules it owns, the
 // default feed files and the closing order.
+#include "ration/ServicesFenetrePrincipale.h"
+
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@ class TDmRation;
 class TParametresCache;
 class TDmAlimentsHote;
 
-class TFmPrincipale : public QMainWindow {
+class TFmPrincipale : public QMainWindow, public IServicesFenetrePrincipale {
     Q_OBJECT
 public:
     explicit TFmPrincipale(std::vector<std::string> args, QWidget* parent = nullptr);
@@ -43,6 +45,18 @@ public:
     void acAlimentFermerExecute();
     // Saves and frees the cached parameter tables, then the general and default ones.
     void FreeParamTables();
+
+    // What the ration module asks of the window. The menus and the quantities
+    // screen come with the ration commands; until then there is nothing to refresh.
+    void UpdateActions() override {}
+    void UpdateSpeciesMenus() override {}
+    void DesactiverDefaireCalcul() override {}
+    bool QuantiteOuverte() const override { return false; }
+    void RefreshQuantite() override {}
+    void SaveGridLayout() override {}
+    void ApplyLineReadOnly() override {}
+    // Closes the window as the user would, once the current event is done.
+    void TerminerProgramme() override;
 
 signals:
     void cheminRecu(const QString& chemin);
