@@ -180,7 +180,8 @@ void LpPrepare(TLpModel& m)
 
 TLpStatus LpSolve(TLpModel& m)
 {
-    const double start = m.now();
+    m.SolveStart = m.wallNow();
+    const double paced = m.now();
     TLpStatus status;
     if (!m.ModelError.empty() || !m.Ready || !m.SetupDone) {
         if (m.ModelError.empty())
@@ -188,11 +189,14 @@ TLpStatus LpSolve(TLpModel& m)
         status = TLpStatus::ModelError;
         // Callers that test only the count must not take a broken model for a solved one.
         m.InfeasibleCount = std::max(m.InfeasibleCount, 1);
+    } else if (m.RefactorCount == 1 && !LpCrashBasis(m)) {
+        status = TLpStatus::ModelError;
     } else {
         m.StopRequest = false;
         status = LpSimplex(m, true);
     }
-    m.ElapsedTime += m.now() - start;
+    m.ElapsedTime += m.wallNow() - m.SolveStart;
+    m.PacedTime += m.now() - paced;
     m.StopRequest = false;
     m.LastStatus = status;
     return status;

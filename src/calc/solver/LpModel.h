@@ -1,7 +1,8 @@
 #pragma once
 // The program's own linear-programming solver: a model built by row and column
-// names, solved by a bounded revised primal simplex with the basis inverse held
-// as an eta file. Plain C++; the user is reached through TLpHost only.
+// names, solved by a one-phase bounded revised primal simplex (penalty costs on
+// infeasible basic variables) with the basis inverse held as an eta file.
+// Plain C++; the user is reached through TLpHost only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,7 +30,6 @@ struct TLpColumn {
     int8_t Kind = 0; // 0 structural, 1 L, 2 G, 3 E, 4 N logical, 5 free structural
     bool Eligible = true;
     bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
-    double PriceWeight = 1;     // 1 + squared column norm, scales the pricing
     int32_t MaxEntryRow = 0;    // no entry lies on a row beyond it: a later row is appended unsearched
 };
 
@@ -80,7 +80,9 @@ public:
 TLpHost& LpDefaultHost();
 void LpSetDefaultHost(TLpHost* host); // nullptr restores the built-in one
 
-// Monotonic clock in seconds; injected so that runs can be replayed.
+// Monotonic clock in seconds; injected so that runs can be replayed. Without one,
+// the refactorisation pacing and the time limit read the model's work clock (one
+// nanosecond per unit of arithmetic done), so a run never depends on the machine.
 class TLpClock {
 public:
     virtual ~TLpClock() = default;
@@ -152,6 +154,12 @@ struct TLpModel {
     int64_t FactorEntries = 0; // eta entries of the last refactorisation
     double MemoryEstimate = 0;
     double PriceWindow[10] = {};
+    double DjMin = -1e-7;   // pricing threshold at the end of the last solve
+    bool TimeOut = false;
+    double SolveStart = 0; // steady clock at the start of the current solve
+    double PacedTime = 0;  // time on the pacing clock spent in the solves since LpInit
+    mutable int64_t Work = 0; // units of arithmetic done: the default clock
+    int32_t SingularCount = 0; // dependent basic columns replaced by the last refactorisation
     std::vector<int32_t> RejectedColumns;
     std::vector<double> Duals, WorkColumn, BasicValues;
     std::vector<int32_t> InfeasiblePositions;
@@ -165,7 +173,10 @@ struct TLpModel {
     uint64_t RandomSeed = 0x9E3779B97F4A7C15ull; // restored by LpInit
 
     TLpHost& host() { return Host ? *Host : LpDefaultHost(); }
-    double now() { return Clock ? Clock->now() : LpSteadyClock().now(); }
+    // The clock that paces the solve: the injected one, else the work clock.
+    double now() { return Clock ? Clock->now() : double(Work) * 1e-9; }
+    // The clock of the reported elapsed time: the injected one, else the steady clock.
+    double wallNow() { return Clock ? Clock->now() : LpSteadyClock().now(); }
     double random(); // uniform on [0, 1)
 };
 
@@ -198,6 +209,7 @@ void LpGrowColumns(TLpModel& m);
 void LpGrowRows(TLpModel& m);
 void LpRebuildColumnHash(TLpModel& m);
 void LpRebuildRowHash(TLpModel& m);
+void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& newPosition);
 void LpClear(TLpModel& m);
 void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);
@@ -238,13 +250,18 @@ void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last
 void LpStoreSolution(TLpModel& m);
 void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b);
 void LpPerturb(TLpModel& m, int32_t mode);
+bool LpUpdateInfeasibilities(TLpModel& m);
 double LpNonbasicValue(const TLpColumn& c);
 
 // Set-up, iteration, factorisation, output.
 void LpSetupModel(TLpModel& m);
 void LpCheckCrossedBounds(TLpModel& m);
+void LpSizeEtaFile(TLpModel& m);
+bool LpPresolve(TLpModel& m);
+void LpRemoveRow(TLpModel& m, int32_t row);
 TLpStatus LpSimplex(TLpModel& m, bool store);
 bool LpRefactor(TLpModel& m);
+bool LpCrashBasis(TLpModel& m);
 void LpFreeModel(TLpModel& m);
 void LpTrace(TLpModel& m, const std::string& line);
 std::string LpDisplayName(const std::string& name);

@@ -292,6 +292,41 @@ void LpSwapRows(TLpModel& m, int32_t a, int32_t b)
     }
 }
 
+// Moves every row i to newPosition[i] at once: the same result as the exchanges that
+// lead there, with one pass over the entries instead of one per exchange.
+void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& to)
+{
+    const int32_t rows = m.RowCount;
+    bool identity = true;
+    for (int32_t i = 1; i <= rows && identity; ++i)
+        identity = to[size_t(i)] == i;
+    if (identity)
+        return;
+    std::vector<std::unique_ptr<TLpRow>> moved{size_t(rows)};
+    for (int32_t i = 1; i <= rows; ++i)
+        moved[size_t(to[size_t(i)] - 1)] = std::move(m.RowPtrs[size_t(i - 1)]);
+    for (int32_t i = 1; i <= rows; ++i) {
+        m.RowPtrs[size_t(i - 1)] = std::move(moved[size_t(i - 1)]);
+        m.RowHash[size_t(m.row(i).HashSlot)] = i;
+    }
+    for (int32_t p = -1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        for (auto& e : c.Entries) {
+            e.Row = to[size_t(e.Row)];
+            c.MaxEntryRow = std::max(c.MaxEntryRow, e.Row);
+        }
+    }
+    for (auto& e : m.Eta.Items)
+        e.Row = to[size_t(e.Row)];
+    m.Work += int64_t(m.Eta.Items.size());
+    if (m.BasicValues.size() == size_t(rows + 1)) {
+        std::vector<double> x(m.BasicValues.size(), 0.0);
+        for (int32_t i = 1; i <= rows; ++i)
+            x[size_t(to[size_t(i)])] = m.BasicValues[size_t(i)];
+        m.BasicValues.swap(x);
+    }
+}
+
 void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column)
 {
     auto& entries = m.col(column).Entries;
