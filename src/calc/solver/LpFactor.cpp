@@ -13,6 +13,25 @@ namespace {
 
 constexpr double kPivotTolerance = 1e-5;
 
+struct Item {
+    int32_t col; // local column id
+    double value;
+};
+
+// The refactorisation's work vectors, kept from one refactorisation to the next so
+// that a run of solves does not allocate them afresh every time.
+struct Buffers {
+    std::vector<int32_t> at, pos, cidAt, cpos, home, rowStart, fill, count, colCount, total, score, histogram;
+    std::vector<TLpColumn*> colOf;
+    std::vector<std::pair<int32_t, int32_t>> replaced;
+    std::vector<Item> rowItems;
+    std::vector<char> placed;
+    std::vector<int32_t> order, bumpRowStart, bumpRows;
+    std::vector<double> w;
+    TLpEtaFile upper, lower;
+};
+thread_local Buffers g_buffers;
+
 class Factor {
 public:
     explicit Factor(TLpModel& model) : m(model), rows(model.RowCount) {}
@@ -20,34 +39,34 @@ public:
     bool run();
 
 private:
-    struct Item {
-        int32_t col; // local column id
-        double value;
-    };
-
     TLpModel& m;
     const int32_t rows;
     double start = 0;
+    Buffers& b = g_buffers;
 
     // Rows keep, in every entry, the position they had when the refactorisation
     // began (their id) until the new order is applied once at the end.
-    std::vector<int32_t> at, pos;
+    std::vector<int32_t>& at = b.at;
+    std::vector<int32_t>& pos = b.pos;
     // Basic columns by local id; a logical column that replaces a dependent one gets a new id.
-    std::vector<TLpColumn*> colOf;
-    std::vector<int32_t> cidAt, cpos, home;
-    std::vector<std::pair<int32_t, int32_t>> replaced; // (dependent id, logical id)
-    int32_t nonUnit = 0, lowerEnd = 0, bumpEnd = 0;    // L: 1..lowerEnd-1, bump: lowerEnd..bumpEnd
+    std::vector<TLpColumn*>& colOf = b.colOf;
+    std::vector<int32_t>& cidAt = b.cidAt;
+    std::vector<int32_t>& cpos = b.cpos;
+    std::vector<int32_t>& home = b.home;
+    std::vector<std::pair<int32_t, int32_t>>& replaced = b.replaced; // (dependent id, logical id)
+    int32_t nonUnit = 0, lowerEnd = 0, bumpEnd = 0; // L: 1..lowerEnd-1, bump: lowerEnd..bumpEnd
     int32_t singular = 0;
 
     // Row-wise index of the non-unit columns on the non-unit rows.
-    std::vector<int32_t> rowStart;
-    std::vector<Item> rowItems;
-    std::vector<int32_t> count, colCount;
-    std::vector<char> placed;
+    std::vector<int32_t>& rowStart = b.rowStart;
+    std::vector<Item>& rowItems = b.rowItems;
+    std::vector<int32_t>& count = b.count;
+    std::vector<int32_t>& colCount = b.colCount;
+    std::vector<char>& placed = b.placed;
 
-    std::vector<double> w;
-    TLpEtaFile upper; // the bump's elimination, positions up to the pivot
-    TLpEtaFile lower; // the bump's columns through it, positions from the pivot down
+    std::vector<double>& w = b.w;
+    TLpEtaFile& upper = b.upper; // the bump's elimination, positions up to the pivot
+    TLpEtaFile& lower = b.lower; // the bump's columns through it, positions from the pivot down
 
     void trace(const std::string& text)
     {
@@ -113,8 +132,7 @@ bool Factor::permuteBasis()
     if (objective != 0 && objective != rows)
         LpSwapRows(m, objective, rows);
     int32_t next = rows + 2, swappedIn = 0;
-    std::vector<int32_t> order;
-    order.reserve(size_t(rows));
+    std::vector<int32_t>& order = b.order;
     for (;;) {
         order.clear();
         for (int32_t p = 1; p <= rows; ++p)
@@ -157,6 +175,9 @@ bool Factor::permuteBasis()
     cidAt.assign(size_t(rows + 1), 0);
     cpos.assign(size_t(rows + 1), 0);
     home.assign(size_t(rows + 1), 0);
+    replaced.clear();
+    upper.clear();
+    lower.clear();
     for (int32_t p = 1; p <= rows; ++p) {
         colOf[size_t(p)] = &m.col(p);
         cidAt[size_t(p)] = cpos[size_t(p)] = home[size_t(p)] = p;
@@ -173,8 +194,9 @@ void Factor::buildRowIndex()
                 ++rowStart[size_t(e.Row + 1)];
     for (int32_t i = 1; i <= rows + 1; ++i)
         rowStart[size_t(i)] += rowStart[size_t(i - 1)];
-    rowItems.assign(size_t(rowStart[size_t(rows + 1)]), Item{});
-    std::vector<int32_t> fill(rowStart.begin(), rowStart.end() - 1);
+    rowItems.resize(size_t(rowStart[size_t(rows + 1)]));
+    std::vector<int32_t>& fill = b.fill;
+    fill.assign(rowStart.begin(), rowStart.end() - 1);
     for (int32_t p = 1; p <= nonUnit; ++p)
         for (const auto& e : m.col(p).Entries)
             if (pos[size_t(e.Row)] <= nonUnit)
@@ -278,18 +300,30 @@ void Factor::orderBump()
     const int32_t s = lowerEnd, e = bumpEnd;
     if (e <= s)
         return;
-    auto inBump = [&](int32_t row) {
-        const int32_t r = pos[size_t(row)];
-        return r >= s && r <= e;
-    };
+    // Each bump column's entries in bump rows, by row id; the bump rows stay the same.
+    std::vector<int32_t>& listStart = b.bumpRowStart;
+    std::vector<int32_t>& list = b.bumpRows;
+    std::vector<int32_t>& total = b.total;
+    listStart.assign(size_t(rows + 2), 0);
+    list.clear();
+    total.assign(colOf.size(), 0);
     std::fill(count.begin(), count.end(), 0);
-    std::vector<int32_t> total(size_t(rows + 1), 0);
-    for (int32_t p = s; p <= e; ++p)
-        for (const auto& en : column(p).Entries)
-            if (inBump(en.Row)) {
+    for (int32_t p = s; p <= e; ++p) {
+        const int32_t cid = cidAt[size_t(p)];
+        listStart[size_t(cid)] = int32_t(list.size());
+        for (const auto& en : colOf[size_t(cid)]->Entries) {
+            const int32_t r = pos[size_t(en.Row)];
+            if (r >= s && r <= e) {
+                list.push_back(en.Row);
                 ++count[size_t(en.Row)];
-                ++total[size_t(cidAt[size_t(p)])];
             }
+        }
+        total[size_t(cid)] = int32_t(list.size()) - listStart[size_t(cid)];
+    }
+    auto rowsOf = [&](int32_t cid) {
+        const int32_t* first = list.data() + listStart[size_t(cid)];
+        return std::pair<const int32_t*, const int32_t*>(first, first + total[size_t(cid)]);
+    };
     int32_t rowFront = s;
     for (int32_t qc = s; qc <= e; ++qc) {
         int32_t smallest = INT_MAX, largest = 0, firstOne = 0;
@@ -306,39 +340,55 @@ void Factor::orderBump()
         int32_t chosen = cidAt[size_t(qc)];
         if (smallest == 1) {
             const int32_t id = at[size_t(firstOne)];
-            for (int32_t p = qc; p <= e; ++p)
-                for (const auto& en : column(p).Entries)
-                    if (en.Row == id)
-                        chosen = cidAt[size_t(p)];
+            for (int32_t p = qc; p <= e; ++p) {
+                const auto [first, last] = rowsOf(cidAt[size_t(p)]);
+                if (std::find(first, last, id) != last)
+                    chosen = cidAt[size_t(p)];
+            }
         } else if (smallest != INT_MAX) {
+            // The bar starts at the smallest row count and rises while the best column has
+            // only one entry in rows counted at most the bar: per column, a histogram of
+            // its rows' counts gives its score at every bar.
+            const int32_t width = largest + 1, columns = e - qc + 1;
+            std::vector<int32_t>& histogram = b.histogram;
+            std::vector<int32_t>& score = b.score;
+            histogram.assign(size_t(columns) * size_t(width), 0);
+            score.assign(size_t(columns), 0);
+            for (int32_t c = 0; c < columns; ++c) {
+                const auto [first, last] = rowsOf(cidAt[size_t(qc + c)]);
+                for (const int32_t* r = first; r != last; ++r) {
+                    const int32_t k = count[size_t(*r)];
+                    if (k > 0)
+                        ++histogram[size_t(c) * size_t(width) + size_t(k)];
+                }
+                for (int32_t k = 1; k <= smallest; ++k)
+                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(k)];
+            }
+            m.Work += int64_t(list.size());
             for (int32_t bar = smallest;; ++bar) {
                 int32_t bestScore = 0, bestTotal = -1;
-                for (int32_t p = qc; p <= e; ++p) {
-                    const int32_t cid = cidAt[size_t(p)];
-                    int32_t score = 0;
-                    for (const auto& en : colOf[size_t(cid)]->Entries)
-                        if (inBump(en.Row)) {
-                            const int32_t k = count[size_t(en.Row)];
-                            if (k > 0 && k <= bar)
-                                ++score;
-                        }
-                    if (score > bestScore || (score == bestScore && score > 0 && total[size_t(cid)] > bestTotal)) {
-                        bestScore = score;
+                for (int32_t c = 0; c < columns; ++c) {
+                    const int32_t cid = cidAt[size_t(qc + c)];
+                    const int32_t sc = score[size_t(c)];
+                    if (sc > bestScore || (sc == bestScore && sc > 0 && total[size_t(cid)] > bestTotal)) {
+                        bestScore = sc;
                         bestTotal = total[size_t(cid)];
                         chosen = cid;
                     }
                 }
-                m.Work += int64_t(e - qc + 1) * 4;
                 if (bestScore != 1 || bar >= largest)
                     break;
+                for (int32_t c = 0; c < columns; ++c)
+                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(bar + 1)];
             }
         }
         swapCols(cpos[size_t(chosen)], qc);
-        for (const auto& en : colOf[size_t(chosen)]->Entries) {
-            if (!inBump(en.Row) || count[size_t(en.Row)] <= 0 || pos[size_t(en.Row)] < rowFront)
+        const auto [first, last] = rowsOf(chosen);
+        for (const int32_t* r = first; r != last; ++r) {
+            if (count[size_t(*r)] <= 0 || pos[size_t(*r)] < rowFront)
                 continue;
-            if (--count[size_t(en.Row)] == 0)
-                swapRows(pos[size_t(en.Row)], rowFront++);
+            if (--count[size_t(*r)] == 0)
+                swapRows(pos[size_t(*r)], rowFront++);
         }
     }
 }

@@ -54,10 +54,17 @@ void LpBackwardEta(const TLpModel& m, std::vector<double>& y)
         const TLpEntry* end = items + start[size_t(k + 1)];
         const int32_t p = it->Row;
         const double r = it->Value;
-        double s = 0;
-        for (++it; it != end; ++it)
-            s += it->Value * v[it->Row];
-        v[p] = (v[p] - s) * r;
+        // Four partial sums: a single one would wait on each addition in turn.
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (++it; end - it >= 4; it += 4) {
+            s0 += it[0].Value * v[it[0].Row];
+            s1 += it[1].Value * v[it[1].Row];
+            s2 += it[2].Value * v[it[2].Row];
+            s3 += it[3].Value * v[it[3].Row];
+        }
+        for (; it != end; ++it)
+            s0 += it->Value * v[it->Row];
+        v[p] = (v[p] - ((s0 + s1) + (s2 + s3))) * r;
     }
 }
 
@@ -181,11 +188,17 @@ void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last
     const double pivot = v[size_t(p)];
     m.SmallestPivot = std::min(m.SmallestPivot, std::fabs(pivot));
     const double drop = std::fabs(pivot) * 1e-13;
+    m.Eta.reserveMore(size_t(last - first + 2));
     auto& items = m.Eta.Items;
-    items.push_back({p, 1.0 / pivot});
+    const size_t base = items.size();
+    items.resize(base + size_t(last - first + 2));
+    TLpEntry* out = items.data() + base;
+    *out++ = {p, 1.0 / pivot};
+    const double* x = v.data();
     for (int32_t i = first; i <= last; ++i)
-        if (i != p && std::fabs(v[size_t(i)]) > drop)
-            items.push_back({i, v[size_t(i)]});
+        if (i != p && std::fabs(x[i]) > drop)
+            *out++ = {i, x[i]};
+    items.resize(size_t(out - items.data()));
     m.Eta.Start.push_back(int32_t(items.size()));
     m.Work += last - first + 1;
 }

@@ -3,6 +3,7 @@
 // names, solved by a one-phase bounded revised primal simplex (penalty costs on
 // infeasible basic variables) with the basis inverse held as an eta file.
 // Plain C++; the user is reached through TLpHost only.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,21 +17,22 @@ struct TLpEntry {
 };
 
 struct TLpColumn {
-    std::vector<TLpEntry> Entries;
-    int32_t HashSlot = -1;
-    std::string Name;
+    // What the iteration reads on every step comes first, in one cache line.
     double Lower = -1e21; // -1e21 on a structural column: lower bound not set yet
     double Upper = 1e21;
     double Cost = 0;
-    double Activity = 0;
     double ReducedCost = 0;
-    float PseudoCosts[2] = {0, 0};
-    bool IsInteger = false;
     uint8_t Status = 255;
     int8_t Kind = 0; // 0 structural, 1 L, 2 G, 3 E, 4 N logical, 5 free structural
     bool Eligible = true;
+    bool IsInteger = false;
     bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
-    int32_t MaxEntryRow = 0;    // no entry lies on a row beyond it: a later row is appended unsearched
+    std::vector<TLpEntry> Entries;
+    double Activity = 0;
+    int32_t HashSlot = -1;
+    int32_t MaxEntryRow = 0; // no entry lies on a row beyond it: a later row is appended unsearched
+    float PseudoCosts[2] = {0, 0};
+    std::string Name;
 };
 
 struct TLpRow {
@@ -46,6 +48,12 @@ struct TLpEtaFile {
     std::vector<TLpEntry> Items;
     int32_t Capacity = 0;
     int32_t count() const { return int32_t(Start.size()) - 1; }
+    // Room for `more` items without a reallocation per vector.
+    void reserveMore(size_t more)
+    {
+        if (Items.capacity() < Items.size() + more)
+            Items.reserve(std::max(Items.size() + more, 2 * Items.capacity()));
+    }
     int64_t totalEntries() const { return int64_t(Items.size()); }
     void truncate(int32_t k);
     void clear() { truncate(0); }
@@ -81,8 +89,10 @@ TLpHost& LpDefaultHost();
 void LpSetDefaultHost(TLpHost* host); // nullptr restores the built-in one
 
 // Monotonic clock in seconds; injected so that runs can be replayed. Without one,
-// the refactorisation pacing and the time limit read the model's work clock (one
-// nanosecond per unit of arithmetic done), so a run never depends on the machine.
+// the refactorisation pacing and the time limit read the model's work clock: one
+// microsecond per multiply-add of the solver's arithmetic, the pace of the machines
+// whose 1/18-second clock tick the pacing rule counts in, so a run never depends on
+// the machine it runs on.
 class TLpClock {
 public:
     virtual ~TLpClock() = default;
@@ -174,7 +184,7 @@ struct TLpModel {
 
     TLpHost& host() { return Host ? *Host : LpDefaultHost(); }
     // The clock that paces the solve: the injected one, else the work clock.
-    double now() { return Clock ? Clock->now() : double(Work) * 1e-9; }
+    double now() { return Clock ? Clock->now() : double(Work) * 1e-6; }
     // The clock of the reported elapsed time: the injected one, else the steady clock.
     double wallNow() { return Clock ? Clock->now() : LpSteadyClock().now(); }
     double random(); // uniform on [0, 1)
@@ -210,6 +220,10 @@ void LpGrowRows(TLpModel& m);
 void LpRebuildColumnHash(TLpModel& m);
 void LpRebuildRowHash(TLpModel& m);
 void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& newPosition);
+// The eta file's storage passes from a freed model to the next one set up, so a
+// run of small solves does not fault fresh memory in for every model.
+void LpTakeEtaStorage(TLpEtaFile& eta);
+void LpReturnEtaStorage(TLpEtaFile& eta);
 void LpClear(TLpModel& m);
 void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);

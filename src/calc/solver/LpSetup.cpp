@@ -27,6 +27,7 @@ void LpCheckCrossedBounds(TLpModel& m)
 
 void LpSizeEtaFile(TLpModel& m)
 {
+    LpTakeEtaStorage(m.Eta);
     m.Eta.Capacity = std::min(8 * m.RowCount, 1250000);
     m.Eta.Start.reserve(size_t(m.Eta.Capacity) + 1);
 }

@@ -340,6 +340,30 @@ void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column)
     }
 }
 
+namespace {
+thread_local TLpEtaFile g_spareEta;
+constexpr size_t kSpareLimit = size_t(1) << 20; // items kept at most (16 MB)
+} // namespace
+
+void LpTakeEtaStorage(TLpEtaFile& eta)
+{
+    if (g_spareEta.Items.capacity() > eta.Items.capacity()) {
+        std::swap(eta.Items, g_spareEta.Items);
+        std::swap(eta.Start, g_spareEta.Start);
+    }
+    eta.clear();
+}
+
+void LpReturnEtaStorage(TLpEtaFile& eta)
+{
+    if (eta.Items.capacity() > g_spareEta.Items.capacity() && eta.Items.capacity() <= kSpareLimit) {
+        std::swap(eta.Items, g_spareEta.Items);
+        std::swap(eta.Start, g_spareEta.Start);
+    }
+    eta.Items = {};
+    eta.Start = {0};
+}
+
 void TLpEtaFile::truncate(int32_t k)
 {
     if (k >= count())
@@ -415,7 +439,7 @@ void LpFree(TLpModel& m)
     m.Duals.clear();
     m.WorkColumn.clear();
     m.BasicValues.clear();
-    m.Eta.clear();
+    LpReturnEtaStorage(m.Eta);
     m.InfeasiblePositions.clear();
     m.RowCount = 0;
     m.ColumnCount = -2;
