@@ -72,7 +72,9 @@ struct TLpParamList {
 
 struct TLpHistoryRecord {
     int32_t Values[4] = {0, 0, 0, 0};
-    std::string Text;
+    char Text[31] = {}; // up to 30 characters, as a column name is shown
+    void setText(std::string_view name, std::string_view suffix = {});
+    std::string text() const { return Text; }
 };
 
 // What the solver needs of its surroundings: the message box, pending window
@@ -227,6 +229,7 @@ void LpReturnEtaStorage(TLpEtaFile& eta);
 void LpClear(TLpModel& m);
 void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);
+void LpReleaseTables(TLpModel& m);
 std::string LpCutName(const std::string& name);
 
 // Parameters, messages, utilities.

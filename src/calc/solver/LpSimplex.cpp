@@ -246,7 +246,7 @@ void Simplex::pivot(int32_t t)
     if (leaves) {
         const int32_t r = leaving;
         TLpColumn& out = m.col(r);
-        h.Text = LpDisplayName(out.Name);
+        h.setText(out.Name);
         h.Values[1] = toInt(m.ObjectiveValue);
         h.Values[2] = toInt(m.InfeasibilitySum);
         ++m.BasisChanges;
@@ -281,7 +281,7 @@ void Simplex::pivot(int32_t t)
         const bool up = outcome == Outcome::FlipUp;
         const double delta = up ? c.Upper - c.Lower : c.Lower - c.Upper;
         c.Status = up ? 1 : 255;
-        h.Text = LpDisplayName(c.Name) + (up ? " +U" : " +L");
+        h.setText(c.Name, up ? " +U" : " +L");
         for (int32_t i = 1; i <= rows; ++i)
             x[i] -= delta * w[i];
         m.ObjectiveValue = -x[rows];
