@@ -624,6 +624,7 @@ TLpStatus Simplex::run(bool store)
     std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
     m.RejectedColumns.clear();
     m.NumericalTrouble = false;
+    m.Unbounded = false;
     m.TimeOut = false;
     for (;;) {
         const Flow f = pass();
