@@ -154,6 +154,11 @@ void Simplex::ratioTest(int32_t t)
     double best = 0;
     m.PivotMagnitude = 1;
     const int32_t last = m.RowCount - 1;
+    // A row whose ratio lies clearly beyond the limit plus the tie tolerance changes
+    // nothing: it is passed over without the division.
+    auto beyond = [&theta](double distance, double a, double tolerance) {
+        return distance > (theta + tolerance) * a * (1 + 1e-12);
+    };
     for (int32_t i = 1; i <= last; ++i) {
         const double wi = w[i];
         if (std::fabs(wi) <= kZero)
@@ -167,7 +172,10 @@ void Simplex::ratioTest(int32_t t)
             const double bound = b.Status == 255 ? -kInfinite : b.Lower;
             if (bound <= -kInfinite)
                 continue;
-            const double rho = std::fabs((x[i] - bound) / wi);
+            const double distance = std::fabs(x[i] - bound);
+            if (beyond(distance, a, kTie))
+                continue;
+            const double rho = std::fabs((x[i] - bound) * s / wi);
             if (std::fabs(rho - theta) >= kTie) {
                 if (rho < theta + kTie) {
                     theta = rho;
@@ -190,7 +198,10 @@ void Simplex::ratioTest(int32_t t)
                                                    : kInfinite;
             if (bound >= kInfinite)
                 continue;
-            const double rho = std::fabs((x[i] - bound) / wi);
+            const double distance = std::fabs(x[i] - bound);
+            if (beyond(distance, a, kZero))
+                continue;
+            const double rho = std::fabs((x[i] - bound) * s / wi);
             if (std::fabs(rho - theta) >= kZero) {
                 if (rho < theta + kZero) {
                     theta = rho;
