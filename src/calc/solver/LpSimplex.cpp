@@ -161,61 +161,34 @@ void Simplex::ratioTest(int32_t t)
     };
     for (int32_t i = 1; i <= last; ++i) {
         const double wi = w[i];
-        if (std::fabs(wi) <= kZero)
+        const double a = std::fabs(wi);
+        if (a <= kZero)
             continue;
         const TLpColumn& b = m.col(i);
-        if (b.Kind >= 4)
+        // Falling, a variable already below its lower bound does not block. Rising, one
+        // below its lower bound blocks at its upper bound, or at its lower bound when it
+        // has no upper one, and one above its upper bound does not block.
+        const bool falls = s * wi > 0;
+        const uint8_t status = b.Status;
+        const double bound = falls ? (status == 255 ? -kInfinite : b.Lower)
+                                   : (status == 0     ? b.Upper
+                                      : status == 255 ? (b.Upper < kInfinite ? b.Upper : b.Lower)
+                                                      : kInfinite);
+        const bool open = falls ? bound <= -kInfinite : bound >= kInfinite;
+        if (open || b.Kind >= 4)
             continue;
-        const double a = std::fabs(wi);
-        if (s * wi > 0) {
-            // Falls: a variable already below its lower bound does not block.
-            const double bound = b.Status == 255 ? -kInfinite : b.Lower;
-            if (bound <= -kInfinite)
-                continue;
-            const double distance = std::fabs(x[i] - bound);
-            if (beyond(distance, a, kTie))
-                continue;
-            const double rho = std::fabs((x[i] - bound) * s / wi);
-            if (std::fabs(rho - theta) >= kTie) {
-                if (rho < theta + kTie) {
-                    theta = rho;
-                    leaving = i;
-                    best = a;
-                    block = bound;
-                    outcome = Outcome::LeaveLower;
-                }
-            } else if (a > best) {
-                leaving = i;
-                best = a;
-                block = bound;
-                outcome = Outcome::LeaveLower;
-            }
-        } else {
-            // Rises: one below its lower bound blocks at its upper bound, or at its lower
-            // bound when it has no upper one; one above its upper bound does not block.
-            const double bound = b.Status == 0     ? b.Upper
-                                 : b.Status == 255 ? (b.Upper < kInfinite ? b.Upper : b.Lower)
-                                                   : kInfinite;
-            if (bound >= kInfinite)
-                continue;
-            const double distance = std::fabs(x[i] - bound);
-            if (beyond(distance, a, kZero))
-                continue;
-            const double rho = std::fabs((x[i] - bound) * s / wi);
-            if (std::fabs(rho - theta) >= kZero) {
-                if (rho < theta + kZero) {
-                    theta = rho;
-                    leaving = i;
-                    best = a;
-                    block = bound;
-                    outcome = Outcome::LeaveUpper;
-                }
-            } else if (a > best) {
-                leaving = i;
-                best = a;
-                block = bound;
-                outcome = Outcome::LeaveUpper;
-            }
+        const double tolerance = falls ? kTie : kZero;
+        if (beyond(std::fabs(x[i] - bound), a, tolerance))
+            continue;
+        const double rho = std::fabs((x[i] - bound) * s / wi);
+        const bool tie = std::fabs(rho - theta) < tolerance;
+        if (tie ? a > best : rho < theta + tolerance) {
+            if (!tie)
+                theta = rho;
+            leaving = i;
+            best = a;
+            block = bound;
+            outcome = falls ? Outcome::LeaveLower : Outcome::LeaveUpper;
         }
     }
     m.Work += last;
