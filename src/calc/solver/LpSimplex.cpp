@@ -73,6 +73,7 @@ private:
     Flow optimalityCheck();
     void finish(bool store);
     void iterationLog(int32_t t, const char* move);
+    void progressLine();
     void enableAll();
     void seekFeasibility();
     void restoreCosts();
@@ -88,6 +89,7 @@ void Simplex::enableAll()
 
 bool Simplex::refactor()
 {
+    progressLine();
     if (!LpRefactor(m)) {
         stopped = true;
         return false;
@@ -130,7 +132,7 @@ int32_t Simplex::price(int32_t from, int32_t& count)
     }
     m.CandidateCount += count;
     found += count;
-    if (m.LpTraceEnabled && m.IterLog > 0)
+    if (m.LpTraceEnabled)
         LpTrace(m, std::to_string(count));
     return p;
 }
@@ -313,6 +315,17 @@ void Simplex::iterationLog(int32_t t, const char* move)
     line += LpPadLeft(std::to_string(m.IterationCount), 6) + LpFormatFixed(m.now() - start, 8, 1) +
             LpPadLeft(std::to_string(m.RefactorCount), 4);
     LpTrace(m, line);
+}
+
+// The iteration log's line without an entering column: before a refactorisation and
+// at the end of a solve when ITERLOG is 0.
+void Simplex::progressLine()
+{
+    if (!m.LpTraceEnabled || m.IterLog != 0)
+        return;
+    LpTrace(m, LpFormatFixed(m.ObjectiveValue, 14, 6) + LpFormatFixed(m.InfeasibilitySum, 14, 6) +
+                   LpPadLeft(std::to_string(m.IterationCount), 6) + LpFormatFixed(m.now() - start, 8, 1) +
+                   LpPadLeft(std::to_string(m.RefactorCount), 4));
 }
 
 // Every 10 iterations: stalls escalate from a random widening of the equality rows
@@ -571,13 +584,9 @@ void Simplex::finish(bool store)
 {
     if (m.PerturbState != 0)
         LpPerturb(m, 0);
-    if (m.LpTraceEnabled) {
-        if (m.IterLog == 0)
-            LpTrace(m, LpFormatFixed(m.ObjectiveValue, 14, 6) + LpFormatFixed(m.InfeasibilitySum, 14, 6) +
-                           LpPadLeft(std::to_string(m.IterationCount), 6) +
-                           LpPadLeft(std::to_string(m.RefactorCount), 4));
+    progressLine();
+    if (m.LpTraceEnabled)
         LpTrace(m, std::to_string(m.CandidateCount));
-    }
     LpMeasureInfeasibility(m);
     LpComputeDuals(m);
     if (m.CrossedBounds > 0)
