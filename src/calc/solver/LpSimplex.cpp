@@ -176,11 +176,11 @@ void Simplex::ratioTest(int32_t t)
                                    : (status == 0     ? b.Upper
                                       : status == 255 ? (b.Upper < kInfinite ? b.Upper : b.Lower)
                                                       : kInfinite);
-        const bool open = falls ? bound <= -kInfinite : bound >= kInfinite;
-        if (open || b.Kind >= 4)
-            continue;
         const double tolerance = falls ? kTie : kZero;
         if (beyond(std::fabs(x[i] - bound), a, tolerance))
+            continue;
+        const bool open = falls ? bound <= -kInfinite : bound >= kInfinite;
+        if (open || b.Kind >= 4)
             continue;
         const double rho = std::fabs((x[i] - bound) * s / wi);
         const bool tie = std::fabs(rho - theta) < tolerance;
