@@ -116,6 +116,44 @@ TEST_F(LpMethodCase, ContradictoryRowsEndInfeasibleWithActivitiesStored)
     EXPECT_EQ(violated, m.InfeasibleCount);
 }
 
+TEST_F(LpMethodCase, VerdictsOnAnInfeasibleBasisAreChecked)
+{
+    struct Case {
+        const char* name;
+        std::vector<Coef> coefs;
+        std::vector<std::pair<const char*, double>> rhs;
+        TLpStatus status;
+        double objective;
+    };
+    const Case cases[] = {
+        // X must reach 1e6 at a cost of 100 each: more per unit of the row than the penalty
+        // an infeasible basic variable carries, yet the model is feasible.
+        {"costly feasibility", {{"NEED", "X", 1e-6}, {"COUT", "X", 100}}, {{"NEED", 1}}, TLpStatus::Optimal, 1e8},
+        // Y lowers the cost without end, but no point keeps both X rows: infeasible, not unbounded.
+        {"ray beside a contradiction",
+         {{"NEED", "X", 1}, {"CAP", "X", 1}, {"COUT", "X", 1}, {"COUT", "Y", -1}},
+         {{"NEED", 5}, {"CAP", 4}},
+         TLpStatus::Infeasible,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LpInit(m);
+        rows({{"NEED", 'G'}, {"CAP", 'L'}});
+        for (const Coef& k : c.coefs)
+            LpSetCoef(m, k.row, k.column, k.value);
+        for (auto [row, value] : c.rhs)
+            LpSetRhs(m, row, value);
+        prepare();
+        EXPECT_EQ(LpSolve(m), c.status);
+        EXPECT_FALSE(m.Unbounded);
+        if (c.status == TLpStatus::Optimal)
+            EXPECT_NEAR(m.ObjectiveValue, c.objective, 1e-9 * c.objective);
+        else
+            EXPECT_GT(m.InfeasibleCount, 0);
+    }
+}
+
 TEST_F(LpMethodCase, RatioTestTieGoesToTheLargerPivot)
 {
     // Both rows stop X at 4; the one with the larger entry leaves the basis, though the
