@@ -80,6 +80,35 @@ struct LpMethodCase : ::testing::Test {
     bool basic(const std::string& name) { return column(name) >= 1 && column(name) <= m.RowCount; }
 };
 
+TEST_F(LpMethodCase, LogicalColumnsFollowTheirRows)
+{
+    rows({{"RANGED", 'G'}, {"PLAIN", 'L'}, {"EQUAL", 'E'}, {"X", 'L'}});
+    coefs({{"RANGED", "X", 1}, {"PLAIN", "X", 1}, {"EQUAL", "X", 1}, {"X", "X", 1}, {"COUT", "X", 1}});
+    LpSetCoefIndex(m, LpFindRow(m, "RANGED"), -1, 3);
+    prepare();
+    struct Case {
+        std::string name;
+        int8_t kind;
+        double lower, upper;
+    };
+    const std::string renamed = std::string(1, char(255)) + "X";
+    const Case cases[] = {{"RANGED", 2, 0, 3},   {"PLAIN", 1, 0, 1e21},     {"EQUAL", 3, 0, 0},
+                          {renamed, 1, 0, 1e21}, {"COUT", 4, -1e21, 1e21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LpDisplayName(c.name));
+        const int32_t j = column(c.name);
+        ASSERT_GT(j, 0);
+        EXPECT_EQ(m.col(j).Kind, c.kind);
+        EXPECT_EQ(m.col(j).Lower, c.lower);
+        EXPECT_EQ(m.col(j).Upper, c.upper);
+        EXPECT_NE(LpFindRow(m, c.name), 0);
+    }
+    // The row named like a column is found only under its new name, shown without the mark.
+    EXPECT_EQ(LpFindRow(m, "X"), 0);
+    EXPECT_EQ(LpDisplayName(renamed), "X");
+    EXPECT_EQ(m.col(column("X")).Kind, 0);
+}
+
 TEST_F(LpMethodCase, SlackBasisAlreadyOptimalEndsWithoutIterations)
 {
     rows({{"R", 'L'}, {"S", 'G'}});
