@@ -36,41 +36,60 @@ TEST(LpHost, BuiltInHostUsesTheUserInterfacePort)
     LpFree(lp);
 }
 
-// A clock that runs a minute per reading: refactorisation follows the work done,
-// so a slow machine takes the same pivots as a fast one.
+// Clocks for the refactorisation pacing: one that runs a minute per reading and one
+// that stands still.
 class RacingClock final : public TLpClock {
 public:
     double t = 0;
     double now() override { return t += 60; }
 };
+class FrozenClock final : public TLpClock {
+public:
+    double now() override { return 0; }
+};
 
-TEST(LpHost, PivotsDoNotDependOnTheClock)
+struct Solved {
+    TLpStatus status;
+    double objective;
+    int32_t iterations, refactors;
+    std::vector<double> activity;
+};
+
+Solved solveOptimisation(TLpClock* clock, uint64_t seed)
 {
-    struct Run {
-        TLpStatus status;
-        int32_t iterations, refactors;
-        std::vector<double> activity;
-    };
-    auto solve = [](TLpClock* clock, uint64_t seed) {
-        lpgen::Rng g(seed);
-        TLpModel lp;
-        lp.Clock = clock;
-        lpgen::build(lp, lpgen::optimisation(g));
-        LpPrepare(lp);
-        Run r{LpSolve(lp), lp.IterationCount, lp.RefactorCount, {}};
-        for (int32_t p = 1; p <= lp.ColumnCount; ++p)
-            r.activity.push_back(lp.col(p).Activity);
-        LpFree(lp);
-        return r;
-    };
-    RacingClock racing;
+    lpgen::Rng g(seed);
+    TLpModel lp;
+    lp.Clock = clock;
+    lpgen::build(lp, lpgen::optimisation(g));
+    LpPrepare(lp);
+    Solved r{LpSolve(lp), lp.ObjectiveValue, lp.IterationCount, lp.RefactorCount, {}};
+    for (int32_t p = 1; p <= lp.ColumnCount; ++p)
+        r.activity.push_back(lp.col(p).Activity);
+    LpFree(lp);
+    return r;
+}
+
+TEST(LpHost, RefactorisationFollowsTheInjectedClockAndRunsReplay)
+{
     for (uint64_t seed : {1u, 2u, 3u}) {
-        const Run a = solve(nullptr, seed), b = solve(&racing, seed);
-        EXPECT_EQ(a.status, b.status) << seed;
-        EXPECT_EQ(a.iterations, b.iterations) << seed;
-        EXPECT_EQ(a.refactors, b.refactors) << seed;
-        EXPECT_GT(a.refactors, 2) << seed;
-        EXPECT_EQ(a.activity, b.activity) << seed;
+        SCOPED_TRACE(seed);
+        // Without a clock the pacing reads the work done: a replay takes the same pivots.
+        const Solved a = solveOptimisation(nullptr, seed), b = solveOptimisation(nullptr, seed);
+        EXPECT_EQ(a.iterations, b.iterations);
+        EXPECT_EQ(a.refactors, b.refactors);
+        EXPECT_EQ(a.activity, b.activity);
+        // A clock that races refactorises after every 50 basis changes, one that stands
+        // still only when the eta file is full; the same clock replays the same run.
+        RacingClock r1, r2;
+        FrozenClock frozen;
+        const Solved fast = solveOptimisation(&r1, seed), again = solveOptimisation(&r2, seed);
+        const Solved still = solveOptimisation(&frozen, seed);
+        EXPECT_EQ(fast.activity, again.activity);
+        EXPECT_GT(fast.refactors, still.refactors);
+        for (const Solved* run : {&fast, &still}) {
+            EXPECT_EQ(run->status, a.status);
+            EXPECT_NEAR(run->objective, a.objective, 1e-7 * std::max(1.0, std::fabs(a.objective)));
+        }
     }
 }
 

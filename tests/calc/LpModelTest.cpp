@@ -148,6 +148,17 @@ TEST_F(LpModelCase, EmptiedModelsStayReported)
              EXPECT_FALSE(LpRefactor(lp));
          },
          "Basis factorisation failed"},
+        {"no nonbasic column left for a doubled row",
+         [](TLpModel& lp) {
+             // X, reduced to its entry on R, replaces the objective row's logical column: R
+             // then has two unit columns and no nonbasic column is left to take one's place.
+             const int32_t x = LpFindOrAddColumn(lp, "X", LpLookupOnly);
+             LpSetCoefIndex(lp, lp.RowCount, x, 0);
+             LpSwapColumns(lp, x, lp.RowCount);
+             EXPECT_FALSE(LpRefactor(lp));
+             EXPECT_TRUE(lp.StopRequest);
+         },
+         "Basis factorisation failed"},
         {"duplicate row", [](TLpModel& lp) { EXPECT_FALSE(LpAddRow(lp, "R", 'L')); }, "ROW R ALREADY DEFINED"},
     };
     for (const auto& c : cases) {

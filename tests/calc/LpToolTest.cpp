@@ -36,7 +36,7 @@ TEST(LpTool, SolvesFreeMpsFiles)
     const Row rows[] = {
         // MI gives minus infinity (E rests on its row at -6, not at 0); FR lets D go negative;
         // a range on an L row and a negative range on an E row bound both sides.
-        {ok + "bounds.mps", "OPTIMAL\n-4.5\nA 2\nB 3\nC 1.5\nD -4\nE -6\nF 4\nG2 1\n", 0},
+        {ok + "bounds.mps", "OPTIMAL\n-2.5\nA 2\nB 3\nC 1.5\nD -4\nE -6\nF 4\nG2 1\n", 0},
         {ok + "small.mps", "OPTIMAL\n1.5\n", 0},
         {ok + "infeasible.mps", "INFEASIBLE\n", 3},
         {ok + "unbounded.mps", "UNBOUNDED\n", 3},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -63,15 +64,74 @@ void LpInit(TLpModel& m)
     TLpHost* host = m.Host;
     TLpClock* clock = m.Clock;
     const uint64_t seed = m.RandomSeed;
-    m = TLpModel{};
+    // The buffers of the model's former life serve the new one.
+    LpReleaseTables(m);
+    std::vector<std::unique_ptr<TLpColumn>> columnPtrs = std::move(m.ColumnPtrs);
+    std::vector<std::unique_ptr<TLpRow>> rowPtrs = std::move(m.RowPtrs);
+    std::vector<int32_t> columnHash = std::move(m.ColumnHash), rowHash = std::move(m.RowHash);
+    std::vector<double> duals = std::move(m.Duals), work = std::move(m.WorkColumn), basic = std::move(m.BasicValues);
+    std::vector<int32_t> infeasible = std::move(m.InfeasiblePositions);
+    TLpParamList params = std::move(m.Params);
+    TLpEtaFile eta = std::move(m.Eta);
+    std::destroy_at(&m);
+    std::construct_at(&m);
+    m.ColumnPtrs = std::move(columnPtrs);
+    m.RowPtrs = std::move(rowPtrs);
+    m.ColumnHash = std::move(columnHash);
+    m.RowHash = std::move(rowHash);
+    duals.clear();
+    work.clear();
+    basic.clear();
+    infeasible.clear();
+    m.Duals = std::move(duals);
+    m.WorkColumn = std::move(work);
+    m.BasicValues = std::move(basic);
+    m.InfeasiblePositions = std::move(infeasible);
+    eta.clear();
+    eta.Capacity = 0;
+    m.Eta = std::move(eta);
     m.Host = host;
     m.Clock = clock;
     m.RandomSeed = seed;
     m.RandomState = seed;
     // The log directory stays empty, which names the current directory when "LP.LOG"
     // is written: asking the system for it on every model cost more than small solves.
-    m.Params = builtInList();
-    LpReadParams(m);
+    // Only the entries that differ from the built-in list are copied, and the settings
+    // read from that list are the same for every model.
+    const TLpParamList& builtIn = builtInList();
+    params.Count = builtIn.Count;
+    params.Items.resize(builtIn.Items.size());
+    for (size_t k = 0; k < builtIn.Items.size(); ++k) {
+        TLpParam& to = params.Items[k];
+        const TLpParam& from = builtIn.Items[k];
+        if (to.Kind != from.Kind || to.Value != from.Value || to.Minimum != from.Minimum ||
+            to.Maximum != from.Maximum || to.Name != from.Name || to.Text != from.Text)
+            to = from;
+    }
+    m.Params = std::move(params);
+    static const TLpModel settings = [] {
+        TLpModel t;
+        t.Params = builtInList();
+        LpReadParams(t);
+        return t;
+    }();
+    m.IterLog = settings.IterLog;
+    m.BasisInterval = settings.BasisInterval;
+    m.MinNodes = settings.MinNodes;
+    m.MaxNodes = settings.MaxNodes;
+    m.MaxTime = settings.MaxTime;
+    m.Pricing = settings.Pricing;
+    m.LoLimit = settings.LoLimit;
+    m.UpLimit = settings.UpLimit;
+    m.IntegerCrit = settings.IntegerCrit;
+    m.MaxMemory = settings.MaxMemory;
+    m.Restart = settings.Restart;
+    m.Pse = settings.Pse;
+    m.LogFile = settings.LogFile;
+    m.AssessPse = settings.AssessPse;
+    m.PerturbStepRequest = false;
+    m.ObjectiveBound[0] = settings.ObjectiveBound[0];
+    m.ObjectiveBound[1] = settings.ObjectiveBound[1];
     LpCreateTables(m);
 }
 
@@ -180,7 +240,8 @@ void LpPrepare(TLpModel& m)
 
 TLpStatus LpSolve(TLpModel& m)
 {
-    const double start = m.now();
+    m.SolveStart = m.wallNow();
+    const double paced = m.now();
     TLpStatus status;
     if (!m.ModelError.empty() || !m.Ready || !m.SetupDone) {
         if (m.ModelError.empty())
@@ -188,11 +249,14 @@ TLpStatus LpSolve(TLpModel& m)
         status = TLpStatus::ModelError;
         // Callers that test only the count must not take a broken model for a solved one.
         m.InfeasibleCount = std::max(m.InfeasibleCount, 1);
+    } else if (m.RefactorCount == 1 && !LpCrashBasis(m)) {
+        status = TLpStatus::ModelError;
     } else {
         m.StopRequest = false;
         status = LpSimplex(m, true);
     }
-    m.ElapsedTime += m.now() - start;
+    m.ElapsedTime += m.wallNow() - m.SolveStart;
+    m.PacedTime += m.now() - paced;
     m.StopRequest = false;
     m.LastStatus = status;
     return status;

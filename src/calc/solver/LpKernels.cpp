@@ -5,31 +5,23 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Violations are measured against the bound's own size, so large values keep
-// the same relative precision as values near 1.
-double violationScale(double bound)
-{
-    return std::max(1.0, std::fabs(bound));
-}
-
-} // namespace
-
 double LpNonbasicValue(const TLpColumn& c)
 {
-    if (c.Status == 1 && c.Upper < 1e20)
-        return c.Upper;
-    if (c.Lower > -1e20)
-        return c.Lower;
-    return c.Upper < 1e20 ? c.Upper : 0.0;
+    const double v = c.Status == 1 ? c.Upper : c.Lower;
+    if (std::fabs(v) < 1e20)
+        return v;
+    // A column never rests on an infinite bound: the other one, or 0 when both are.
+    const double other = c.Status == 1 ? c.Lower : c.Upper;
+    return std::fabs(other) < 1e20 ? other : 0.0;
 }
 
 void LpUnpackColumn(const TLpModel& m, int32_t column, std::vector<double>& v)
 {
     v.assign(size_t(m.RowCount + 1), 0.0);
-    for (const auto& e : m.col(column).Entries)
+    const auto& entries = m.col(column).Entries;
+    for (const auto& e : entries)
         v[size_t(e.Row)] = e.Value;
+    m.Work += int64_t(entries.size()) + m.RowCount / 8;
 }
 
 void LpForwardEta(const TLpModel& m, std::vector<double>& v, int32_t first, int32_t last)
@@ -37,6 +29,7 @@ void LpForwardEta(const TLpModel& m, std::vector<double>& v, int32_t first, int3
     const auto& start = m.Eta.Start;
     const TLpEntry* items = m.Eta.Items.data();
     double* x = v.data();
+    m.Work += int64_t(start[size_t(last)] - start[size_t(first)]);
     for (int32_t k = first; k < last; ++k) {
         const TLpEntry* it = items + start[size_t(k)];
         const TLpEntry* end = items + start[size_t(k + 1)];
@@ -55,15 +48,23 @@ void LpBackwardEta(const TLpModel& m, std::vector<double>& y)
     const auto& start = m.Eta.Start;
     const TLpEntry* items = m.Eta.Items.data();
     double* v = y.data();
+    m.Work += int64_t(m.Eta.Items.size());
     for (int32_t k = m.Eta.count() - 1; k >= 0; --k) {
         const TLpEntry* it = items + start[size_t(k)];
         const TLpEntry* end = items + start[size_t(k + 1)];
         const int32_t p = it->Row;
         const double r = it->Value;
-        double s = 0;
-        for (++it; it != end; ++it)
-            s += it->Value * v[it->Row];
-        v[p] = (v[p] - s) * r;
+        // Four partial sums: a single one would wait on each addition in turn.
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (++it; end - it >= 4; it += 4) {
+            s0 += it[0].Value * v[it[0].Row];
+            s1 += it[1].Value * v[it[1].Row];
+            s2 += it[2].Value * v[it[2].Row];
+            s3 += it[3].Value * v[it[3].Row];
+        }
+        for (; it != end; ++it)
+            s0 += it->Value * v[it->Row];
+        v[p] = (v[p] - ((s0 + s1) + (s2 + s3))) * r;
     }
 }
 
@@ -75,9 +76,11 @@ void LpBasicSolution(TLpModel& m)
     for (int32_t p = rows + 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
         const double v = LpNonbasicValue(c);
-        if (v != 0)
+        if (v != 0) {
             for (const auto& e : c.Entries)
                 x[size_t(e.Row)] -= v * e.Value;
+            m.Work += int64_t(c.Entries.size());
+        }
     }
     LpForwardEta(m, x, 0, m.Eta.count());
     m.ObjectiveValue = rows > 0 ? -x[size_t(rows)] : 0.0;
@@ -93,29 +96,26 @@ void LpMeasureInfeasibility(TLpModel& m)
     m.InfeasibleCount = 0;
     m.InfeasibilitySum = 0;
     m.InfeasiblePositions.clear();
-    double relative = 0;
     const auto& x = m.BasicValues;
     for (int32_t i = 1; i < m.RowCount; ++i) {
         TLpColumn& c = m.col(i);
         if (c.Kind > 3)
             continue;
         const double v = x[size_t(i)];
-        const double over = v - c.Upper, under = c.Lower - v;
-        if (over > 1e-11 * violationScale(c.Upper)) {
-            m.InfeasibilitySum += over;
-            relative += over / violationScale(c.Upper);
+        if (v - c.Upper > 1e-11) {
+            m.InfeasibilitySum += v - c.Upper;
             m.InfeasiblePositions.push_back(i);
             c.Status = 1;
-        } else if (under > 1e-11 * violationScale(c.Lower)) {
-            m.InfeasibilitySum += under;
-            relative += under / violationScale(c.Lower);
+        } else if (c.Lower - v > 1e-11) {
+            m.InfeasibilitySum += c.Lower - v;
             m.InfeasiblePositions.push_back(i);
             c.Status = 255;
         } else {
             c.Status = 0;
         }
     }
-    if (relative < m.FeasibilityTolerance) {
+    m.Work += m.RowCount;
+    if (m.InfeasibilitySum < m.FeasibilityTolerance) {
         for (int32_t i : m.InfeasiblePositions)
             m.col(i).Status = 0;
         m.InfeasiblePositions.clear();
@@ -124,10 +124,43 @@ void LpMeasureInfeasibility(TLpModel& m)
     m.InfeasibleCount = int32_t(m.InfeasiblePositions.size());
 }
 
+bool LpUpdateInfeasibilities(TLpModel& m)
+{
+    auto& list = m.InfeasiblePositions;
+    const auto& x = m.BasicValues;
+    bool feasibleAgain = false;
+    double sum = 0;
+    for (size_t k = list.size(); k-- > 0;) {
+        TLpColumn& c = m.col(list[k]);
+        const double v = x[size_t(list[k])];
+        if (v >= c.Lower - 1e-11 && v <= c.Upper + 1e-11) {
+            c.Status = 0;
+            list.erase(list.begin() + std::ptrdiff_t(k));
+            feasibleAgain = true;
+        } else if (v > c.Upper) {
+            sum += v - c.Upper;
+            c.Status = 1;
+        } else {
+            sum += c.Lower - v;
+            c.Status = 255;
+        }
+    }
+    if (sum < m.FeasibilityTolerance) {
+        for (int32_t i : list)
+            m.col(i).Status = 0;
+        list.clear();
+        sum = 0;
+    }
+    m.InfeasibilitySum = sum;
+    m.InfeasibleCount = int32_t(list.size());
+    return feasibleAgain;
+}
+
 void LpComputeDuals(TLpModel& m)
 {
     auto& y = m.Duals;
-    y.assign(size_t(m.RowCount + 1), 0.0);
+    y.resize(size_t(m.RowCount + 1));
+    y[0] = 0;
     for (int32_t i = 1; i <= m.RowCount; ++i) {
         const TLpColumn& c = m.col(i);
         y[size_t(i)] = c.Status == 255 ? m.PenaltyCost : c.Status == 1 ? -m.PenaltyCost : c.Cost;
@@ -139,9 +172,12 @@ void LpReducedCost(TLpModel& m, int32_t j)
 {
     TLpColumn& c = m.col(j);
     double d = 0;
-    if (m.Duals.size() == size_t(m.RowCount + 1))
+    if (m.Duals.size() == size_t(m.RowCount + 1)) {
+        const double* y = m.Duals.data();
         for (const auto& e : c.Entries)
-            d += m.Duals[size_t(e.Row)] * e.Value;
+            d += y[e.Row] * e.Value;
+        m.Work += int64_t(c.Entries.size());
+    }
     c.ReducedCost = c.Status == 1 ? c.Cost - d : d - c.Cost;
     if (c.Kind == 5 && c.ReducedCost < -1e-11)
         c.ReducedCost = -1e20;
@@ -152,12 +188,19 @@ void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last
     const double pivot = v[size_t(p)];
     m.SmallestPivot = std::min(m.SmallestPivot, std::fabs(pivot));
     const double drop = std::fabs(pivot) * 1e-13;
+    m.Eta.reserveMore(size_t(last - first + 2));
     auto& items = m.Eta.Items;
-    items.push_back({p, 1.0 / pivot});
+    const size_t base = items.size();
+    items.resize(base + size_t(last - first + 2));
+    TLpEntry* out = items.data() + base;
+    *out++ = {p, 1.0 / pivot};
+    const double* x = v.data();
     for (int32_t i = first; i <= last; ++i)
-        if (i != p && std::fabs(v[size_t(i)]) > drop)
-            items.push_back({i, v[size_t(i)]});
+        if (i != p && std::fabs(x[i]) > drop)
+            *out++ = {i, x[i]};
+    items.resize(size_t(out - items.data()));
     m.Eta.Start.push_back(int32_t(items.size()));
+    m.Work += last - first + 1;
 }
 
 void LpStoreSolution(TLpModel& m)
@@ -186,7 +229,7 @@ void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b)
                 --j;
             }
         }
-        // Recurse into the smaller part, loop on the larger one.
+        // The two parts are disjoint: recurse into the smaller one, loop on the larger.
         if (j - a < b - i) {
             if (a < j)
                 LpSortByReducedCost(m, a, j);
@@ -201,6 +244,7 @@ void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b)
 
 namespace {
 
+// The shift a perturbed row's right-hand side takes: down for a G row, up for any other.
 double shiftOf(const TLpModel& m, int32_t row)
 {
     return m.row(row).Kind == 1 ? -m.Eps : m.Eps;
@@ -208,7 +252,10 @@ double shiftOf(const TLpModel& m, int32_t row)
 
 void refresh(TLpModel& m)
 {
+    if (m.BasicValues.size() != size_t(m.RowCount + 1))
+        return;
     LpBasicSolution(m);
+    m.ObjectiveValue = -m.BasicValues[size_t(m.RowCount)];
     LpComputeDuals(m);
 }
 
@@ -217,11 +264,12 @@ void refresh(TLpModel& m)
 void LpPerturb(TLpModel& m, int32_t mode)
 {
     const int32_t rows = m.RowCount;
+    const bool vectors = m.BasicValues.size() == size_t(rows + 1);
     if (mode == 0) {
         if (m.PerturbState == 0)
             return;
         m.PerturbState = 0;
-        if (m.BasicValues.size() == size_t(rows + 1))
+        if (vectors)
             for (int32_t i = 1; i <= rows; ++i)
                 m.BasicValues[size_t(i)] -= shiftOf(m, i);
         auto& rhs = m.col(0).Entries;
@@ -242,8 +290,7 @@ void LpPerturb(TLpModel& m, int32_t mode)
             }
         if (m.LpTraceEnabled)
             LpTrace(m, " REMOVE EPS ");
-        if (m.RefactorCount > 0)
-            refresh(m);
+        refresh(m);
         return;
     }
     if (m.PerturbState == 0) {
@@ -253,24 +300,26 @@ void LpPerturb(TLpModel& m, int32_t mode)
             return;
         }
         m.PerturbState = 1;
-        std::vector<double> dense(size_t(rows + 1), 0.0);
+        std::vector<double> former(size_t(rows + 1), 0.0);
         std::vector<char> had(size_t(rows + 1), 0);
-        for (const auto& e : m.col(0).Entries) {
-            dense[size_t(e.Row)] = e.Value;
+        auto& rhs = m.col(0).Entries;
+        for (const auto& e : rhs) {
+            former[size_t(e.Row)] = e.Value;
             had[size_t(e.Row)] = 1;
         }
-        auto& rhs = m.col(0).Entries;
         rhs.clear();
         rhs.reserve(size_t(rows));
         for (int32_t i = 1; i <= rows; ++i) {
-            rhs.push_back({i, dense[size_t(i)] + shiftOf(m, i)});
+            rhs.push_back({i, former[size_t(i)] + shiftOf(m, i)});
             if (!had[size_t(i)])
                 m.row(i).EntryCount++;
         }
         m.col(0).MaxEntryRow = std::max(m.col(0).MaxEntryRow, rows);
-        if (m.BasicValues.size() == size_t(rows + 1) && m.RefactorCount == 0)
+        if (vectors)
             for (int32_t i = 1; i <= rows; ++i)
                 m.BasicValues[size_t(i)] += shiftOf(m, i);
+    } else if (mode == 1) {
+        return;
     }
     if (mode == 2) {
         m.PerturbState = 2;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's own linear-programming solver: a model built by row and column
-// names, solved by a bounded revised primal simplex with the basis inverse held
-// as an eta file. Plain C++; the user is reached through TLpHost only.
+// names, solved by a one-phase bounded revised primal simplex (penalty costs on
+// infeasible basic variables) with the basis inverse held as an eta file.
+// Plain C++; the user is reached through TLpHost only.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,22 +17,22 @@ struct TLpEntry {
 };
 
 struct TLpColumn {
-    std::vector<TLpEntry> Entries;
-    int32_t HashSlot = -1;
-    std::string Name;
+    // What the iteration reads on every step comes first, in one cache line.
     double Lower = -1e21; // -1e21 on a structural column: lower bound not set yet
     double Upper = 1e21;
     double Cost = 0;
-    double Activity = 0;
     double ReducedCost = 0;
-    float PseudoCosts[2] = {0, 0};
-    bool IsInteger = false;
     uint8_t Status = 255;
     int8_t Kind = 0; // 0 structural, 1 L, 2 G, 3 E, 4 N logical, 5 free structural
     bool Eligible = true;
+    bool IsInteger = false;
     bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
-    double PriceWeight = 1;     // 1 + squared column norm, scales the pricing
-    int32_t MaxEntryRow = 0;    // no entry lies on a row beyond it: a later row is appended unsearched
+    std::vector<TLpEntry> Entries;
+    double Activity = 0;
+    int32_t HashSlot = -1;
+    int32_t MaxEntryRow = 0; // no entry lies on a row beyond it: a later row is appended unsearched
+    float PseudoCosts[2] = {0, 0};
+    std::string Name;
 };
 
 struct TLpRow {
@@ -46,6 +48,12 @@ struct TLpEtaFile {
     std::vector<TLpEntry> Items;
     int32_t Capacity = 0;
     int32_t count() const { return int32_t(Start.size()) - 1; }
+    // Room for `more` items without a reallocation per vector.
+    void reserveMore(size_t more)
+    {
+        if (Items.capacity() < Items.size() + more)
+            Items.reserve(std::max(Items.size() + more, 2 * Items.capacity()));
+    }
     int64_t totalEntries() const { return int64_t(Items.size()); }
     void truncate(int32_t k);
     void clear() { truncate(0); }
@@ -64,7 +72,9 @@ struct TLpParamList {
 
 struct TLpHistoryRecord {
     int32_t Values[4] = {0, 0, 0, 0};
-    std::string Text;
+    char Text[31] = {}; // up to 30 characters, as a column name is shown
+    void setText(std::string_view name, std::string_view suffix = {});
+    std::string text() const { return Text; }
 };
 
 // What the solver needs of its surroundings: the message box, pending window
@@ -80,7 +90,11 @@ public:
 TLpHost& LpDefaultHost();
 void LpSetDefaultHost(TLpHost* host); // nullptr restores the built-in one
 
-// Monotonic clock in seconds; injected so that runs can be replayed.
+// Monotonic clock in seconds; injected so that runs can be replayed. Without one,
+// the refactorisation pacing and the time limit read the model's work clock: one
+// microsecond per multiply-add of the solver's arithmetic, the pace of the machines
+// whose 1/18-second clock tick the pacing rule counts in, so a run never depends on
+// the machine it runs on.
 class TLpClock {
 public:
     virtual ~TLpClock() = default;
@@ -152,6 +166,12 @@ struct TLpModel {
     int64_t FactorEntries = 0; // eta entries of the last refactorisation
     double MemoryEstimate = 0;
     double PriceWindow[10] = {};
+    double DjMin = -1e-7;   // pricing threshold at the end of the last solve
+    bool TimeOut = false;
+    double SolveStart = 0; // steady clock at the start of the current solve
+    double PacedTime = 0;  // time on the pacing clock spent in the solves since LpInit
+    mutable int64_t Work = 0; // units of arithmetic done: the default clock
+    int32_t SingularCount = 0; // dependent basic columns replaced by the last refactorisation
     std::vector<int32_t> RejectedColumns;
     std::vector<double> Duals, WorkColumn, BasicValues;
     std::vector<int32_t> InfeasiblePositions;
@@ -165,7 +185,10 @@ struct TLpModel {
     uint64_t RandomSeed = 0x9E3779B97F4A7C15ull; // restored by LpInit
 
     TLpHost& host() { return Host ? *Host : LpDefaultHost(); }
-    double now() { return Clock ? Clock->now() : LpSteadyClock().now(); }
+    // The clock that paces the solve: the injected one, else the work clock.
+    double now() { return Clock ? Clock->now() : double(Work) * 1e-6; }
+    // The clock of the reported elapsed time: the injected one, else the steady clock.
+    double wallNow() { return Clock ? Clock->now() : LpSteadyClock().now(); }
     double random(); // uniform on [0, 1)
 };
 
@@ -198,9 +221,15 @@ void LpGrowColumns(TLpModel& m);
 void LpGrowRows(TLpModel& m);
 void LpRebuildColumnHash(TLpModel& m);
 void LpRebuildRowHash(TLpModel& m);
+void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& newPosition);
+// The eta file's storage passes from a freed model to the next one set up, so a
+// run of small solves does not fault fresh memory in for every model.
+void LpTakeEtaStorage(TLpEtaFile& eta);
+void LpReturnEtaStorage(TLpEtaFile& eta);
 void LpClear(TLpModel& m);
 void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);
+void LpReleaseTables(TLpModel& m);
 std::string LpCutName(const std::string& name);
 
 // Parameters, messages, utilities.
@@ -238,13 +267,18 @@ void LpAddEta(TLpModel& m, const std::vector<double>& v, int32_t p, int32_t last
 void LpStoreSolution(TLpModel& m);
 void LpSortByReducedCost(TLpModel& m, int32_t a, int32_t b);
 void LpPerturb(TLpModel& m, int32_t mode);
+bool LpUpdateInfeasibilities(TLpModel& m);
 double LpNonbasicValue(const TLpColumn& c);
 
 // Set-up, iteration, factorisation, output.
 void LpSetupModel(TLpModel& m);
 void LpCheckCrossedBounds(TLpModel& m);
+void LpSizeEtaFile(TLpModel& m);
+bool LpPresolve(TLpModel& m);
+void LpRemoveRow(TLpModel& m, int32_t row);
 TLpStatus LpSimplex(TLpModel& m, bool store);
 bool LpRefactor(TLpModel& m);
+bool LpCrashBasis(TLpModel& m);
 void LpFreeModel(TLpModel& m);
 void LpTrace(TLpModel& m, const std::string& line);
 std::string LpDisplayName(const std::string& name);

@@ -51,6 +51,25 @@ std::string LpDisplayName(const std::string& name)
     return s;
 }
 
+void TLpHistoryRecord::setText(std::string_view name, std::string_view suffix)
+{
+    // The name as files show it: without a leading character 255, 254 as a blank.
+    if (!name.empty() && static_cast<unsigned char>(name[0]) == 255)
+        name.remove_prefix(1);
+    size_t k = 0;
+    for (char c : name) {
+        if (k == sizeof Text - 1)
+            break;
+        Text[k++] = static_cast<unsigned char>(c) == 254 ? ' ' : c;
+    }
+    for (char c : suffix) {
+        if (k == sizeof Text - 1)
+            break;
+        Text[k++] = c;
+    }
+    Text[k] = '\0';
+}
+
 std::string LpFileName(const std::string& problem, const std::string& extension)
 {
     const size_t dot = problem.find('.');

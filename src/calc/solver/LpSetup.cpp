@@ -1,5 +1,6 @@
 // Turns the model the caller built by names into the simplex's form: default
-// bounds, one logical column per row, the slack basis, the objective row last.
+// bounds, the optional presolve, one logical column per row, the slack basis,
+// the objective row last, the perturbed right-hand sides and the first factor.
 #include "LpModel.h"
 
 #include <algorithm>
@@ -24,14 +25,29 @@ void LpCheckCrossedBounds(TLpModel& m)
         LpTrace(m, "MODEL IS INFEASIBLE");
 }
 
+void LpSizeEtaFile(TLpModel& m)
+{
+    LpTakeEtaStorage(m.Eta);
+    m.Eta.Capacity = std::min(8 * m.RowCount, 1250000);
+    m.Eta.Start.reserve(size_t(m.Eta.Capacity) + 1);
+}
+
 void LpSetupModel(TLpModel& m)
 {
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
-        if (c.Kind == 0 && c.Lower == -1e21 && !c.LowerInfinite)
+        if (c.Kind != 0)
+            continue;
+        if (c.Lower == -1e21 && !c.LowerInfinite) {
             c.Lower = 0;
+        } else if (c.LowerInfinite && c.Upper >= 1e20) {
+            // Minus infinity with no upper bound: a free column.
+            c.Kind = 5;
+            m.HasFreeColumns = true;
+        }
     }
-    // The bound-tightening presolve (TIGHT=Y) is not part of this system's solver.
+    if (ParamListGetBool(m.Params, "TIGHT", &m.host()))
+        LpPresolve(m);
     m.PerturbState = 0;
     LpCheckCrossedBounds(m);
     int64_t nonZeros = 0;
@@ -49,6 +65,7 @@ void LpSetupModel(TLpModel& m)
         if (m.col(p).Name.find(' ') != std::string::npos)
             LpMessage(m, "Var " + m.col(p).Name + " Has Spaces");
 
+    // One logical column per row, named like the row.
     const int32_t structural = m.ColumnCount;
     bool renamed = false;
     int32_t counts[3] = {0, 0, 0}; // G, E, L
@@ -96,31 +113,36 @@ void LpSetupModel(TLpModel& m)
         LpRebuildColumnHash(m);
         LpRebuildRowHash(m);
     }
+    // The slack basis: the logical column of row j at position j.
     for (int32_t i = 1; i <= rows; ++i)
         LpSwapColumns(m, i, structural + i);
 
-    // N rows to the end, the objective row last; each row keeps its logical at its own position.
+    // N rows to the end, walking from the last row down, then the objective row last.
+    // Only the rows move; the refactorisation puts each logical column on its row.
     int32_t end = rows;
     for (int32_t i = rows; i >= 1; --i) {
         if (m.row(i).Kind != 2)
             continue;
         LpSwapRows(m, i, end);
-        LpSwapColumns(m, i, end);
         --end;
     }
     const int32_t obj = LpFindRow(m, m.ObjectiveRow);
-    if (obj != 0 && obj != rows) {
+    if (obj != 0 && obj != rows)
         LpSwapRows(m, obj, rows);
-        LpSwapColumns(m, obj, rows);
-    }
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
-        if (p <= rows)
+        if (p <= rows) {
             c.Status = 0;
-        else
-            c.Status = (c.Lower <= -1e20 && c.Upper < 1e20) ? 1 : 255;
-        if (c.Kind == 5)
+            continue;
+        }
+        c.Status = 255;
+        if (c.Kind == 5) {
+            c.Lower = 0;
+            c.Upper = 1e21;
             m.HasFreeColumns = true;
+        } else if (c.Lower <= -1e20 && c.Upper < 1e20) {
+            c.Status = 1; // minus infinity below: the column rests on its upper bound
+        }
     }
     if (m.LpTraceEnabled) {
         const double density = rows > 0 && m.ColumnCount > 0 ? double(nonZeros) * 100 / rows / m.ColumnCount : 0;
@@ -133,7 +155,7 @@ void LpSetupModel(TLpModel& m)
     m.WorkColumn.assign(size_t(rows + 1), 0.0);
     m.BasicValues.assign(size_t(rows + 1), 0.0);
     LpPerturb(m, 1);
-    m.Eta.Capacity = std::min(8 * rows, 1250000);
+    LpSizeEtaFile(m);
     m.InfeasiblePositions.reserve(size_t(rows));
     if (!LpRefactor(m))
         return;

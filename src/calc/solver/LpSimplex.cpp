@@ -1,6 +1,8 @@
-// Bounded revised primal simplex: a first phase that minimises the bound
-// violations of the basic variables, then the costs; a Harris ratio test,
-// bound flips without eta vectors, and the EPS perturbation against stalling.
+// Bounded revised primal simplex in one phase: basic variables outside their
+// bounds carry a penalty cost, so feasibility and cost are pursued together.
+// Partial pricing with an acceptance threshold, a ratio test that breaks ties on
+// the pivot size, bound flips without eta vectors, the EPS perturbation against
+// stalling and refactorisation paced by the model's clock.
 #include "LpModel.h"
 
 #include <algorithm>
@@ -8,462 +10,646 @@
 
 namespace {
 
+constexpr double kZero = 1e-11;     // fixed columns, entries that do not block, upper-side ties
+constexpr double kTie = 1e-9;       // lower-side ties, improvement margin
+constexpr double kSmallPivot = 1e-6;
 constexpr double kInfinite = 1e20;
-constexpr double kHarris = 1e-10;   // relative room a blocking variable may take past its bound
-constexpr double kZero = 1e-11;     // entries of the transformed column that do not block
-constexpr double kDualTol = 1e-9;   // reduced costs that do not improve
-constexpr double kPivotRel = 1e-12; // pivot smaller than this share of the column is refused
 
-double scale(double bound)
+enum class Outcome { LeaveLower, LeaveUpper, FlipUp, FlipDown, Unbounded };
+enum class Flow { Continue, NewPass, Finish, Return };
+
+int32_t toInt(double v)
 {
-    return std::max(1.0, std::fabs(bound));
+    return int32_t(std::clamp(v, -2e9, 2e9));
 }
 
-bool isFree(const TLpColumn& c)
+bool fixedColumn(const TLpColumn& c)
 {
-    return c.Kind >= 4 || (c.Lower <= -kInfinite && c.Upper >= kInfinite);
+    return c.Upper - c.Lower <= kZero;
 }
 
-struct Run {
+class Simplex {
+public:
+    explicit Simplex(TLpModel& model) : m(model), start(model.now()) {}
+    TLpStatus run(bool store);
+
+private:
     TLpModel& m;
-    int32_t rows;
-    std::vector<double> y;
-    std::vector<double>& w;
-    std::vector<double>& x;
     double start;
-    bool phase1 = false;
-    int32_t rejected = 0;
-    int32_t stall = 0;
+    double djMin = -1e-7;
+    double accept = -1e8; // A: a candidate enters only below 0.95 A
+    double bestSum = 1e20, bestObjective = 1e21;
+    int32_t lastImprovement = 0;
+    int32_t stall = 0, escalation = 0, pivots = 0;
+    bool rejectedSinceEnabling = false;
+    double smallestEligible = 0; // of the last pricing call
+    int32_t found = 0;           // candidates of the current pass
+    bool pivoted = false;
+    bool stopped = false;
+    // Costs set aside while the run seeks feasibility alone (see settle()).
+    std::vector<std::pair<TLpColumn*, double>> savedCosts;
+    std::vector<TLpColumn*> parked; // rays met on an infeasible basis
+    bool parkedNow = false;
+    bool feasibilityOnly = false;
+    int32_t feasibilityRuns = 0;
+    // The ratio test's result.
+    int32_t leaving = 0;
+    Outcome outcome = Outcome::FlipUp;
+    double block = 0;
 
-    explicit Run(TLpModel& model)
-        : m(model), rows(model.RowCount), w(model.WorkColumn), x(model.BasicValues), start(model.now())
+    void trace(const std::string& text)
     {
+        if (m.LpTraceEnabled)
+            LpTrace(m, text);
     }
-
-    // The duals of the last solve and what they were solved for: after a bound flip or
-    // a rejected column the basis and its costs are often the same, and so are the duals.
-    std::vector<double> costs, lastCosts;
-    int32_t lastRefactor = -1, lastEtaCount = -1;
-
-    void duals()
-    {
-        costs.assign(size_t(rows + 1), 0.0);
-        for (int32_t i = 1; i < rows; ++i) {
-            const TLpColumn& c = m.col(i);
-            if (phase1)
-                costs[size_t(i)] = c.Status == 255 ? 1.0 : c.Status == 1 ? -1.0 : 0.0;
-            else
-                costs[size_t(i)] = c.Cost;
-        }
-        if (lastRefactor == m.RefactorCount && lastEtaCount == m.Eta.count() && costs == lastCosts)
-            return;
-        y = costs;
-        LpBackwardEta(m, y);
-        lastCosts.swap(costs);
-        lastRefactor = m.RefactorCount;
-        lastEtaCount = m.Eta.count();
-    }
-
-    // The best column to enter and its direction (+1 up, -1 down), or 0.
-    int32_t price(int& direction)
-    {
-        double best = 0;
-        int32_t q = 0;
-        for (int32_t p = rows + 1; p <= m.ColumnCount; ++p) {
-            const TLpColumn& c = m.col(p);
-            if (!c.Eligible || c.Upper - c.Lower <= 1e-11)
-                continue;
-            double d = phase1 ? 0.0 : -c.Cost;
-            double size = std::fabs(d);
-            for (const auto& e : c.Entries) {
-                const double t = y[size_t(e.Row)] * e.Value;
-                d += t;
-                size += std::fabs(t);
-            }
-            // Cancellation leaves noise in proportion to the terms' size.
-            const double tol = phase1 ? std::max(1e-14, kDualTol * size) : kDualTol * std::max(1.0, size);
-            int dir = 0;
-            if (isFree(c))
-                dir = d < -tol ? 1 : d > tol ? -1 : 0;
-            else if (c.Status == 1 && c.Upper < kInfinite)
-                dir = d > tol ? -1 : 0;
-            else
-                dir = d < -tol ? 1 : 0;
-            if (dir == 0)
-                continue;
-            const double score = d * d / c.PriceWeight;
-            if (score > best) {
-                best = score;
-                q = p;
-                direction = dir;
-            }
-        }
-        return q;
-    }
-
-    enum Outcome { Leave, Flip, NoBlock };
-
-    // A point along the entering column's move where a basic variable meets one of its
-    // bounds, and the rise of the slope of the total violation there.
-    struct Breakpoint {
-        double t, rise;
-        int32_t i;
-        bool upper;
-    };
-    std::vector<Breakpoint> breakpoints;
-
-    // While violations remain, the move goes on past the points where violated variables
-    // come back within their bounds, as long as the total violation still falls: one
-    // step then does the work of many short ones. False when no sound pivot ends it.
-    bool longStep(int dir, double range, double wmax, int32_t& r, double& theta, bool& toUpper, bool& flip)
-    {
-        breakpoints.clear();
-        double slope = 0;
-        for (int32_t i = 1; i < rows; ++i) {
-            const TLpColumn& c = m.col(i);
-            const double a = dir * w[size_t(i)];
-            if (std::fabs(a) <= kZero || isFree(c))
-                continue;
-            const double xi = x[size_t(i)], rise = std::fabs(a);
-            auto add = [&](double bound, bool upper) {
-                breakpoints.push_back({std::max(0.0, (xi - bound) / a), rise, i, upper});
-            };
-            if (c.Status == 255) {
-                slope += a;
-                if (a < 0) {
-                    add(c.Lower, false);
-                    if (c.Upper < kInfinite)
-                        add(c.Upper, true);
-                }
-            } else if (c.Status == 1) {
-                slope -= a;
-                if (a > 0) {
-                    add(c.Upper, true);
-                    if (c.Lower > -kInfinite)
-                        add(c.Lower, false);
-                }
-            } else if (a > 0) {
-                if (c.Lower > -kInfinite)
-                    add(c.Lower, false);
-            } else if (c.Upper < kInfinite) {
-                add(c.Upper, true);
-            }
-        }
-        const double tol = 1e-12 * std::max(1.0, wmax);
-        if (slope >= -tol)
-            return false;
-        // The move mostly ends after a few points: a heap orders only those it passes.
-        auto later = [](const Breakpoint& a, const Breakpoint& b) { return a.t > b.t || (a.t == b.t && a.i > b.i); };
-        std::make_heap(breakpoints.begin(), breakpoints.end(), later);
-        auto heapEnd = breakpoints.end();
-        while (heapEnd != breakpoints.begin()) {
-            // Passed points gather at the back, the latest first.
-            std::pop_heap(breakpoints.begin(), heapEnd, later);
-            --heapEnd;
-            const Breakpoint& b = *heapEnd;
-            if (b.t > range) {
-                theta = range;
-                flip = true;
-                return true;
-            }
-            slope += b.rise;
-            if (slope >= -tol)
-                break;
-        }
-        if (heapEnd == breakpoints.begin() && slope < -tol)
-            return false;
-        // Among the points that tie with the last one, the largest pivot leaves: those
-        // passed just before it lie behind it, those just after it are still in the heap.
-        const auto last = heapEnd;
-        const double tk = last->t, window = 1e-9 * std::max(1.0, tk);
-        auto best = last;
-        for (auto j = last + 1; j != breakpoints.end() && j->t >= tk - window; ++j)
-            if (j->rise > best->rise)
-                best = j;
-        while (heapEnd != breakpoints.begin() && breakpoints.front().t <= tk + window) {
-            std::pop_heap(breakpoints.begin(), heapEnd, later);
-            --heapEnd;
-            if (heapEnd->rise > best->rise)
-                best = heapEnd;
-        }
-        if (best->rise < 1e-7 * wmax)
-            return false;
-        r = best->i;
-        theta = best->t;
-        toUpper = best->upper;
-        m.PivotMagnitude = best->rise;
-        flip = false;
-        return true;
-    }
-
-    // Harris two-pass ratio test along direction dir of column q.
-    Outcome ratio(int32_t q, int dir, int32_t& r, double& theta, bool& toUpper)
-    {
-        const TLpColumn& cq = m.col(q);
-        const double range = (cq.Lower > -kInfinite && cq.Upper < kInfinite) ? cq.Upper - cq.Lower : 2 * kInfinite;
-        double limit = 2 * kInfinite;
-        double wmax = 0;
-        for (int32_t i = 1; i <= rows; ++i)
-            wmax = std::max(wmax, std::fabs(w[size_t(i)]));
-        bool flip = false;
-        if (phase1 && longStep(dir, range, wmax, r, theta, toUpper, flip))
-            return flip ? Flip : Leave;
-        for (int32_t i = 1; i < rows; ++i) {
-            const TLpColumn& c = m.col(i);
-            const double a = dir * w[size_t(i)];
-            if (std::fabs(a) <= kZero || isFree(c))
-                continue;
-            const double xi = x[size_t(i)];
-            double bound;
-            double room = 0;
-            if (a > 0) { // falls
-                if (phase1 && c.Status == 1)
-                    bound = c.Upper;
-                else if (phase1 && c.Status == 255)
-                    continue;
-                else if (c.Lower > -kInfinite)
-                    bound = c.Lower, room = kHarris * scale(c.Lower);
-                else
-                    continue;
-                limit = std::min(limit, (xi - bound + room) / a);
-            } else { // rises
-                if (phase1 && c.Status == 255)
-                    bound = c.Lower;
-                else if (phase1 && c.Status == 1)
-                    continue;
-                else if (c.Upper < kInfinite)
-                    bound = c.Upper, room = kHarris * scale(c.Upper);
-                else
-                    continue;
-                limit = std::min(limit, (bound - xi + room) / -a);
-            }
-        }
-        if (range <= limit) {
-            theta = range;
-            return range >= kInfinite ? NoBlock : Flip;
-        }
-        r = 0;
-        double bestPivot = 0;
-        for (int32_t i = 1; i < rows; ++i) {
-            const TLpColumn& c = m.col(i);
-            const double a = dir * w[size_t(i)];
-            if (std::fabs(a) <= kZero || isFree(c) || std::fabs(a) <= bestPivot)
-                continue;
-            const double xi = x[size_t(i)];
-            double t;
-            bool up;
-            if (a > 0) {
-                if (phase1 && c.Status == 1)
-                    t = (xi - c.Upper) / a, up = true;
-                else if (phase1 && c.Status == 255)
-                    continue;
-                else if (c.Lower > -kInfinite)
-                    t = (xi - c.Lower) / a, up = false;
-                else
-                    continue;
-            } else {
-                if (phase1 && c.Status == 255)
-                    t = (c.Lower - xi) / -a, up = false;
-                else if (phase1 && c.Status == 1)
-                    continue;
-                else if (c.Upper < kInfinite)
-                    t = (c.Upper - xi) / -a, up = true;
-                else
-                    continue;
-            }
-            if (t <= limit) {
-                bestPivot = std::fabs(a);
-                r = i;
-                theta = std::max(t, 0.0);
-                toUpper = up;
-            }
-        }
-        m.PivotMagnitude = r ? bestPivot : 0;
-        if (r && bestPivot < kPivotRel * wmax)
-            m.PivotMagnitude = 0;
-        return Leave;
-    }
-
-    void step(double amount)
-    {
-        if (amount == 0)
-            return;
-        for (int32_t i = 1; i <= rows; ++i)
-            x[size_t(i)] -= amount * w[size_t(i)];
-    }
+    Flow pass();
+    int32_t price(int32_t from, int32_t& count);
+    void transform(int32_t t);
+    void ratioTest(int32_t t);
+    void pivot(int32_t t);
+    bool refactor();
+    Flow checkpoint();
+    Flow withoutPivot();
+    Flow optimalityCheck();
+    void finish(bool store);
+    void iterationLog(int32_t t, const char* move);
+    void progressLine();
+    void enableAll();
+    void seekFeasibility();
+    void restoreCosts();
+    bool settle();
 };
 
-void finishTrace(TLpModel& m, TLpStatus status, double started)
+void Simplex::enableAll()
+{
+    for (int32_t p = 1; p <= m.ColumnCount; ++p)
+        m.col(p).Eligible = true;
+    rejectedSinceEnabling = false;
+}
+
+bool Simplex::refactor()
+{
+    progressLine();
+    if (!LpRefactor(m)) {
+        stopped = true;
+        return false;
+    }
+    return true;
+}
+
+// Partial pricing: up to PRICING columns whose reduced cost is below DJ-MIN are
+// gathered at positions from, from + 1, ... and sorted, the most negative first.
+int32_t Simplex::price(int32_t from, int32_t& count)
+{
+    count = 0;
+    smallestEligible = 0;
+    int32_t p = from;
+    for (; p <= m.ColumnCount && count < m.Pricing; ++p) {
+        TLpColumn& c = m.col(p);
+        if (fixedColumn(c))
+            continue;
+        LpReducedCost(m, p);
+        if (!c.Eligible)
+            continue;
+        smallestEligible = std::min(smallestEligible, c.ReducedCost);
+        if (c.ReducedCost < djMin) {
+            LpSwapColumns(m, p, from + count);
+            ++count;
+        }
+    }
+    accept = 0;
+    std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+    if (count > 0) {
+        LpSortByReducedCost(m, from, from + count - 1);
+        const int32_t b = std::min(10, count);
+        double sum = 0;
+        for (int32_t k = 0; k < b; ++k)
+            if (m.col(from + k).Eligible) {
+                m.PriceWindow[k] = m.col(from + k).ReducedCost;
+                sum += m.PriceWindow[k];
+            }
+        accept = sum / b;
+    }
+    m.CandidateCount += count;
+    found += count;
+    if (m.LpTraceEnabled)
+        LpTrace(m, std::to_string(count));
+    return p;
+}
+
+void Simplex::transform(int32_t t)
+{
+    LpUnpackColumn(m, t, m.WorkColumn);
+    LpForwardEta(m, m.WorkColumn, 0, m.Eta.count());
+}
+
+void Simplex::ratioTest(int32_t t)
+{
+    TLpColumn& c = m.col(t);
+    parkedNow = false;
+    const double* w = m.WorkColumn.data();
+    const double* x = m.BasicValues.data();
+    const double s = c.Status == 1 ? -1.0 : 1.0;
+    outcome = s < 0 ? Outcome::FlipDown : Outcome::FlipUp;
+    double theta = c.Upper - c.Lower;
+    leaving = 0;
+    double best = 0;
+    m.PivotMagnitude = 1;
+    const int32_t last = m.RowCount - 1;
+    // A row whose ratio lies clearly beyond the limit plus the tie tolerance changes
+    // nothing: it is passed over without the division.
+    auto beyond = [&theta](double distance, double a, double tolerance) {
+        return distance > (theta + tolerance) * a * (1 + 1e-12);
+    };
+    for (int32_t i = 1; i <= last; ++i) {
+        const double wi = w[i];
+        const double a = std::fabs(wi);
+        if (a <= kZero)
+            continue;
+        const TLpColumn& b = m.col(i);
+        // Falling, a variable already below its lower bound does not block. Rising, one
+        // below its lower bound blocks at its upper bound, or at its lower bound when it
+        // has no upper one, and one above its upper bound does not block.
+        const bool falls = s * wi > 0;
+        const uint8_t status = b.Status;
+        const double bound = falls ? (status == 255 ? -kInfinite : b.Lower)
+                                   : (status == 0     ? b.Upper
+                                      : status == 255 ? (b.Upper < kInfinite ? b.Upper : b.Lower)
+                                                      : kInfinite);
+        const double tolerance = falls ? kTie : kZero;
+        if (beyond(std::fabs(x[i] - bound), a, tolerance))
+            continue;
+        const bool open = falls ? bound <= -kInfinite : bound >= kInfinite;
+        if (open || b.Kind >= 4)
+            continue;
+        const double rho = std::fabs((x[i] - bound) * s / wi);
+        const bool tie = std::fabs(rho - theta) < tolerance;
+        if (tie ? a > best : rho < theta + tolerance) {
+            if (!tie)
+                theta = rho;
+            leaving = i;
+            best = a;
+            block = bound;
+            outcome = falls ? Outcome::LeaveLower : Outcome::LeaveUpper;
+        }
+    }
+    m.Work += last;
+    if (theta > kInfinite) {
+        leaving = 0;
+        outcome = s < 0 ? Outcome::FlipDown : Outcome::FlipUp;
+        const bool open = s < 0 ? c.Lower < -kInfinite : c.Upper > kInfinite;
+        if (open && (m.InfeasibleCount > 0 || feasibilityOnly)) {
+            // A ray met on an infeasible basis proves nothing yet: the column waits
+            // while the infeasibility alone is reduced.
+            parkedNow = true;
+            c.Eligible = false;
+            parked.push_back(&m.col(t));
+            if (!feasibilityOnly)
+                seekFeasibility();
+        } else if (open) {
+            // Reported to the caller, who decides; nothing is asked from here.
+            trace("VARIABLE " + LpDisplayName(c.Name) + " is unbounded !");
+            if (m.LogFile)
+                LpLogLine(m, "Variable " + LpDisplayName(c.Name) + " is unbounded");
+            m.Unbounded = true;
+            outcome = Outcome::Unbounded;
+        }
+    }
+    if (leaving > 0)
+        m.PivotMagnitude = std::fabs(w[leaving]);
+}
+
+void Simplex::pivot(int32_t t)
+{
+    if (outcome == Outcome::Unbounded)
+        return;
+    const int32_t rows = m.RowCount;
+    double* w = m.WorkColumn.data();
+    double* x = m.BasicValues.data();
+    TLpHistoryRecord& h = m.History[size_t(((m.IterationCount % 50) + 50) % 50)];
+    h.Values[0] = m.IterationCount;
+    const bool leaves = outcome == Outcome::LeaveLower || outcome == Outcome::LeaveUpper;
+    if (leaves) {
+        const int32_t r = leaving;
+        TLpColumn& out = m.col(r);
+        h.setText(out.Name);
+        h.Values[1] = toInt(m.ObjectiveValue);
+        h.Values[2] = toInt(m.InfeasibilitySum);
+        ++m.BasisChanges;
+        if (outcome == Outcome::LeaveLower)
+            out.Status = 255;
+        else
+            out.Status = out.Upper > kInfinite ? 255 : 1;
+        const double delta = x[r] - block;
+        if (std::fabs(delta) < kZero) {
+            x[r] = 0;
+        } else {
+            const double theta = delta / w[r];
+            for (int32_t i = 1; i <= rows; ++i)
+                x[i] -= theta * w[i];
+            x[r] = theta;
+        }
+        const TLpColumn& in = m.col(t);
+        x[r] += in.Status == 1 ? in.Upper : in.Lower;
+        m.ObjectiveValue = -x[rows];
+        LpAddEta(m, m.WorkColumn, r, rows, 1);
+        LpSwapColumns(m, t, r);
+        TLpColumn& entered = m.col(r);
+        entered.Status = 0;
+        entered.ReducedCost = 0;
+        if (entered.Kind == 5) {
+            entered.Lower = -1e21;
+            entered.Upper = 1e21;
+        }
+        iterationLog(r, nullptr);
+    } else {
+        TLpColumn& c = m.col(t);
+        const bool up = outcome == Outcome::FlipUp;
+        const double delta = up ? c.Upper - c.Lower : c.Lower - c.Upper;
+        c.Status = up ? 1 : 255;
+        h.setText(c.Name, up ? " +U" : " +L");
+        for (int32_t i = 1; i <= rows; ++i)
+            x[i] -= delta * w[i];
+        m.ObjectiveValue = -x[rows];
+        iterationLog(t, up ? "to upper" : "to lower");
+    }
+    m.Work += rows;
+    if (m.PivotMagnitude < kSmallPivot) {
+        m.InfeasiblePositions.clear();
+        for (int32_t i = 1; i < rows; ++i)
+            if (m.col(i).Kind < 4)
+                m.InfeasiblePositions.push_back(i);
+    }
+    if (LpUpdateInfeasibilities(m) || leaves) {
+        if (feasibilityOnly && m.InfeasibleCount == 0)
+            restoreCosts();
+        LpComputeDuals(m);
+    }
+    if (m.InfeasibilitySum < bestSum - kTie) {
+        bestSum = m.InfeasibilitySum;
+        bestObjective = m.ObjectiveValue;
+        lastImprovement = m.IterationCount;
+    } else if (m.ObjectiveValue < bestObjective - kTie) {
+        bestObjective = m.ObjectiveValue;
+        lastImprovement = m.IterationCount;
+    }
+    if (m.TimeOut)
+        m.StopRequest = true;
+    if ((m.BasisChanges >= 50 && m.now() - m.LastRefactorTime > 3 * m.RefactorDuration) ||
+        m.Eta.count() >= m.Eta.Capacity) {
+        if (refactor())
+            m.CandidateCount = 0;
+    }
+}
+
+void Simplex::iterationLog(int32_t t, const char* move)
 {
     if (!m.LpTraceEnabled)
         return;
-    std::string text = status == TLpStatus::Infeasible ? "PROBLEM IS INFEASIBLE"
-                       : status == TLpStatus::Unbounded ? "PROBLEM IS UNBOUNDED"
-                                                         : "OPTIMAL SOLUTION";
-    text += " DJ-MIN=" + LpFormatShort(-1e-7) + " ";
+    if (m.IterLog <= 0 || m.IterationCount % m.IterLog != 0)
+        return;
+    const TLpColumn& c = m.col(t);
+    std::string line = LpFormatFixed(c.ReducedCost, 10, 7) + " " + LpPadRight(LpDisplayName(c.Name).substr(0, 11), 11);
+    line += LpPadRight(move ? std::string(move) : std::string(), 11);
+    line += LpFormatFixed(m.ObjectiveValue, 14, 6) + LpFormatFixed(m.InfeasibilitySum, 14, 6);
+    line += LpPadLeft(std::to_string(m.IterationCount), 6) + LpFormatFixed(m.now() - start, 8, 1) +
+            LpPadLeft(std::to_string(m.RefactorCount), 4);
+    LpTrace(m, line);
+}
+
+// The iteration log's line without an entering column: before a refactorisation and
+// at the end of a solve when ITERLOG is 0.
+void Simplex::progressLine()
+{
+    if (!m.LpTraceEnabled || m.IterLog != 0)
+        return;
+    LpTrace(m, LpFormatFixed(m.ObjectiveValue, 14, 6) + LpFormatFixed(m.InfeasibilitySum, 14, 6) +
+                   LpPadLeft(std::to_string(m.IterationCount), 6) + LpFormatFixed(m.now() - start, 8, 1) +
+                   LpPadLeft(std::to_string(m.RefactorCount), 4));
+}
+
+// Every 10 iterations: stalls escalate from a random widening of the equality rows
+// to a coarser pricing threshold and finally to giving up.
+Flow Simplex::checkpoint()
+{
+    if (m.IterationCount - lastImprovement > 2 * m.Pricing) {
+        ++stall;
+        lastImprovement = m.IterationCount;
+    }
+    if (stall > 2) {
+        if (escalation > 5 && djMin > -1) {
+            djMin *= 10;
+            return Flow::NewPass;
+        }
+        if (escalation > 10) {
+            trace("Numerical Problems");
+            m.NumericalTrouble = true;
+            if (m.PerturbState != 0) {
+                LpPerturb(m, 0);
+                return Flow::NewPass;
+            }
+            return Flow::Finish;
+        }
+        ++escalation;
+        if (m.PerturbState <= 1) {
+            LpPerturb(m, 2);
+            bestSum = m.InfeasibilitySum;
+            bestObjective = m.ObjectiveValue;
+            lastImprovement = m.IterationCount;
+        } else {
+            LpPerturb(m, 0);
+        }
+        stall = 0;
+        return Flow::NewPass;
+    }
+    if (m.IterationCount > 2000000000)
+        m.IterationCount = -2000000000;
+    m.host().processEvents();
+    if (m.PerturbStepRequest) {
+        m.PerturbStepRequest = false;
+        LpPerturb(m, m.PerturbState == 0 ? 1 : m.PerturbState == 1 ? 2 : 0);
+    }
+    if (m.StopRequest) {
+        if (m.LogFile)
+            LpLogLine(m, "Solution cancelled");
+        trace("Solution cancelled");
+        stopped = true;
+        return Flow::Return;
+    }
+    return Flow::Continue;
+}
+
+// The penalty cost can be too small against the costs of a badly scaled model, and a
+// ray met on an infeasible basis says nothing about feasibility: before the run ends
+// infeasible or unbounded on an infeasible basis, it minimises the infeasibility
+// alone from there, then goes on with the costs once the basis is feasible.
+void Simplex::seekFeasibility()
+{
+    feasibilityOnly = true;
+    ++feasibilityRuns;
+    savedCosts.clear();
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (c.Cost != 0) {
+            savedCosts.push_back({&c, c.Cost});
+            c.Cost = 0;
+        }
+    }
+    LpComputeDuals(m);
+}
+
+void Simplex::restoreCosts()
+{
+    for (const auto& [c, cost] : savedCosts)
+        c->Cost = cost;
+    savedCosts.clear();
+    parked.clear();
+    feasibilityOnly = false;
+    enableAll();
+}
+
+// At the end of the iteration: true when the run must go on.
+bool Simplex::settle()
+{
+    const bool seeking = feasibilityOnly;
+    if (seeking) {
+        restoreCosts();
+        LpComputeDuals(m);
+    }
+    if (m.NumericalTrouble || stopped)
+        return false;
+    LpMeasureInfeasibility(m);
+    if (seeking)
+        return m.InfeasibleCount == 0;
+    if (m.InfeasibleCount > 0 && feasibilityRuns < 3) {
+        seekFeasibility();
+        return true;
+    }
+    return false;
+}
+
+Flow Simplex::pass()
+{
+    const int32_t rows = m.RowCount;
+    m.RejectedColumns.clear();
+    pivoted = false;
+    found = 0;
+    for (int32_t p = rows + 1; p <= m.ColumnCount;) {
+        const int32_t from = p;
+        int32_t count = 0;
+        p = price(from, count);
+        if (from == rows + 1 && count < 10 && m.InfeasibilitySum > 1e-5 &&
+            (count == 0 ? 0.0 : m.col(from).ReducedCost) > -10 && m.PerturbState != 0) {
+            LpPerturb(m, 0); // a weak start: the perturbation is in the way
+            return Flow::NewPass;
+        }
+        for (int32_t t = from; t < from + count; ++t) {
+            TLpColumn& c = m.col(t);
+            if (fixedColumn(c))
+                continue;
+            LpReducedCost(m, t);
+            const double d = c.ReducedCost;
+            if (d < djMin && d < 0.95 * accept) {
+                transform(t);
+                ratioTest(t);
+                ++m.IterationCount;
+                if (m.MaxTime < m.now() - start + m.PacedTime)
+                    m.TimeOut = true;
+                if (parkedNow) {
+                    // set aside until the basis is feasible
+                } else if (m.PivotMagnitude < kSmallPivot) {
+                    c.Eligible = false;
+                    m.RejectedColumns.push_back(t);
+                    rejectedSinceEnabling = true;
+                    trace(".");
+                } else {
+                    std::copy(m.PriceWindow + 1, m.PriceWindow + 10, m.PriceWindow);
+                    m.PriceWindow[9] = d / double(std::max<size_t>(1, c.Entries.size()));
+                    double sum = 0;
+                    for (double v : m.PriceWindow)
+                        sum += v;
+                    accept = 0.95 * sum / 10;
+                    if (++pivots > 50) {
+                        pivots = 0;
+                        if (rejectedSinceEnabling)
+                            enableAll();
+                    }
+                    pivot(t);
+                    pivoted = true;
+                    m.RejectedColumns.clear();
+                    if (m.Unbounded || stopped)
+                        return Flow::Return;
+                }
+            }
+            if (m.IterationCount % 10 == 0) {
+                const Flow f = checkpoint();
+                if (f != Flow::Continue)
+                    return f;
+            }
+        }
+    }
+    if (m.StopRequest) {
+        stopped = true;
+        return Flow::Return;
+    }
+    if (pivoted)
+        return Flow::NewPass;
+    return withoutPivot();
+}
+
+// A pass that found nothing to pivot: try the set-aside columns, relax the acceptance
+// threshold, drop the perturbation or refactorise before calling the basis optimal.
+Flow Simplex::withoutPivot()
+{
+    if (!m.RejectedColumns.empty()) {
+        int32_t bestColumn = 0;
+        double bestMagnitude = 0;
+        for (int32_t t : m.RejectedColumns) {
+            transform(t);
+            ratioTest(t);
+            if (m.Unbounded)
+                return Flow::Return;
+            const double magnitude = leaving > 0 && !parkedNow ? m.PivotMagnitude : 0;
+            if (magnitude > bestMagnitude) {
+                bestMagnitude = magnitude;
+                bestColumn = t;
+                trace("PIVOT PROBLEM: BEST PIVOT " + LpDisplayName(m.col(t).Name) + " " + LpFormatShort(magnitude));
+            }
+        }
+        if (bestMagnitude > 0) {
+            LpReducedCost(m, bestColumn);
+            transform(bestColumn);
+            ratioTest(bestColumn);
+            pivot(bestColumn);
+            if (m.Unbounded || stopped)
+                return Flow::Return;
+            return Flow::NewPass;
+        }
+        if (m.BasisChanges > 3) {
+            if (!refactor())
+                return Flow::Return;
+            m.CandidateCount = 0;
+            return Flow::NewPass;
+        }
+        trace("Numerical Problems: Iteration stopped.");
+        m.NumericalTrouble = true;
+        return Flow::Finish;
+    }
+    if (accept < djMin || found > 0) {
+        accept = rejectedSinceEnabling ? djMin : std::min(djMin, smallestEligible / 1.9);
+        std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), accept);
+        return Flow::NewPass;
+    }
+    if (m.PerturbState != 0) {
+        LpPerturb(m, 0);
+        return Flow::NewPass;
+    }
+    if (m.BasisChanges > 1 && (m.InfeasibleCount > 0 || m.SmallestPivot < kSmallPivot)) {
+        if (!refactor())
+            return Flow::Return;
+        return Flow::NewPass;
+    }
+    return optimalityCheck();
+}
+
+Flow Simplex::optimalityCheck()
+{
+    bool optimal = true;
+    if (m.HasFreeColumns)
+        for (int32_t p = m.RowCount + 1; p <= m.ColumnCount; ++p) {
+            TLpColumn& c = m.col(p);
+            if (c.Kind == 5 && c.Lower > -1e8) {
+                c.Lower = c.Lower == 0 ? -100 : -100 * std::fabs(c.Lower);
+                optimal = false;
+            }
+        }
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (!c.Eligible && std::find(parked.begin(), parked.end(), &c) == parked.end()) {
+            c.Eligible = true;
+            optimal = false;
+        }
+    }
+    rejectedSinceEnabling = false;
+    if (optimal)
+        return Flow::Finish;
+    LpMeasureInfeasibility(m);
+    LpBasicSolution(m);
+    // The statuses may have changed with the basic values: the duals follow them.
+    LpComputeDuals(m);
+    return Flow::NewPass;
+}
+
+void Simplex::finish(bool store)
+{
+    if (m.PerturbState != 0)
+        LpPerturb(m, 0);
+    progressLine();
+    if (m.LpTraceEnabled)
+        LpTrace(m, std::to_string(m.CandidateCount));
+    LpMeasureInfeasibility(m);
+    LpComputeDuals(m);
+    if (m.CrossedBounds > 0)
+        m.InfeasibleCount += m.CrossedBounds;
+    m.DjMin = djMin;
+    if (m.LpTraceEnabled) {
+        std::string text = m.InfeasibleCount > 0 ? "PROBLEM IS INFEASIBLE"
+                           : m.Unbounded         ? "PROBLEM IS UNBOUNDED"
+                                                 : "OPTIMAL SOLUTION";
+        text += " DJ-MIN=" + LpFormatShort(djMin) + " ";
+        if (m.InfeasibleCount > 0)
+            text += " nINF=" + std::to_string(m.InfeasibleCount) + " INF=" + LpFormatShort(m.InfeasibilitySum);
+        else
+            text += LpFormatFixed(m.ObjectiveValue, 14, 6);
+        LpTrace(m, text);
+        LpTrace(m, "Elapsed Time " + LpFormatDuration(m.wallNow() - m.SolveStart));
+        if (m.StopRequest)
+            LpTrace(m, "\nUNFINISHED");
+    }
+    if (store)
+        LpStoreSolution(m);
+}
+
+TLpStatus Simplex::run(bool store)
+{
+    LpComputeDuals(m);
+    lastImprovement = m.IterationCount;
+    std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+    m.RejectedColumns.clear();
+    m.NumericalTrouble = false;
+    m.Unbounded = false;
+    m.TimeOut = false;
+    for (;;) {
+        const Flow f = pass();
+        if (f == Flow::Finish) {
+            if (settle())
+                continue;
+            break;
+        }
+        if (f == Flow::Return) {
+            // No status line and no stored solution; the right-hand sides are the caller's again.
+            m.DjMin = djMin;
+            if (!m.ModelError.empty())
+                return TLpStatus::ModelError;
+            if (feasibilityOnly)
+                restoreCosts();
+            if (m.PerturbState != 0)
+                LpPerturb(m, 0);
+            return m.Unbounded ? TLpStatus::Unbounded : TLpStatus::Stopped;
+        }
+    }
+    finish(store);
     if (m.InfeasibleCount > 0)
-        text += " nINF=" + std::to_string(m.InfeasibleCount) + " INF=" + LpFormatShort(m.InfeasibilitySum);
-    else
-        text += LpFormatFixed(m.ObjectiveValue, 14, 6);
-    LpTrace(m, text);
-    LpTrace(m, "Elapsed Time " + LpFormatDuration(m.now() - started));
-    if (m.StopRequest)
-        LpTrace(m, "\nUNFINISHED");
+        return TLpStatus::Infeasible;
+    return m.NumericalTrouble ? TLpStatus::NumericalTrouble : TLpStatus::Optimal;
 }
 
 } // namespace
 
 TLpStatus LpSimplex(TLpModel& m, bool store)
 {
-    if (!m.Ready || !m.SetupDone)
+    if (!m.Ready || !m.SetupDone || !m.ModelError.empty())
         return TLpStatus::NotSolved;
-    Run run(m);
-    const int32_t rows = m.RowCount;
-    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
-        TLpColumn& c = m.col(p);
-        double s = 1;
-        for (const auto& e : c.Entries)
-            if (e.Row != rows)
-                s += e.Value * e.Value;
-        c.PriceWeight = s;
-        c.Eligible = true;
-    }
-    const int64_t limit = 100 * int64_t(rows + m.ColumnCount) + 10000;
-    int64_t steps = 0;
-    int32_t cleanups = 0;
-    m.NumericalTrouble = false;
-    m.Unbounded = false;
-    TLpStatus status = TLpStatus::Optimal;
-    for (;;) {
-        if (++steps % 10 == 0) {
-            m.host().processEvents();
-            if (m.MaxTime < m.now() - run.start + m.ElapsedTime)
-                m.StopRequest = true;
-            if (m.StopRequest) {
-                if (m.LogFile)
-                    LpLogLine(m, "Solution cancelled");
-                if (m.LpTraceEnabled)
-                    LpTrace(m, "Solution cancelled");
-                return TLpStatus::Stopped;
-            }
-        }
-        if (steps > limit) {
-            if (m.LpTraceEnabled)
-                LpTrace(m, "Numerical Problems: Iteration stopped.");
-            m.NumericalTrouble = true;
-            status = TLpStatus::NumericalTrouble;
-            break;
-        }
-        LpMeasureInfeasibility(m);
-        run.phase1 = m.InfeasibleCount > 0;
-        run.duals();
-        int dir = 0;
-        const int32_t q = run.price(dir);
-        if (q == 0) {
-            if (run.rejected > 0 && cleanups < 20) {
-                ++cleanups;
-                run.rejected = 0;
-                for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
-                    m.col(p).Eligible = true;
-                if (m.BasisChanges > 0 && !LpRefactor(m))
-                    return TLpStatus::ModelError;
-                continue;
-            }
-            if (m.PerturbState != 0) {
-                LpPerturb(m, 0);
-                continue;
-            }
-            if (m.BasisChanges > 0 && cleanups < 20) {
-                ++cleanups;
-                if (!LpRefactor(m))
-                    return TLpStatus::ModelError;
-                continue;
-            }
-            status = run.phase1 ? TLpStatus::Infeasible : TLpStatus::Optimal;
-            break;
-        }
-        LpUnpackColumn(m, q, run.w);
-        LpForwardEta(m, run.w, 0, m.Eta.count());
-        ++m.IterationCount;
-        if (m.IterationCount > 2000000000)
-            m.IterationCount = -2000000000;
-        int32_t r = 0;
-        double theta = 0;
-        bool toUpper = false;
-        const auto outcome = run.ratio(q, dir, r, theta, toUpper);
-        TLpColumn& entering = m.col(q);
-        if (outcome == Run::NoBlock) {
-            if (run.phase1) {
-                entering.Eligible = false;
-                ++run.rejected;
-                continue;
-            }
-            if (m.LpTraceEnabled)
-                LpTrace(m, "VARIABLE " + LpDisplayName(entering.Name) + " is unbounded !");
-            if (m.LogFile)
-                LpLogLine(m, "Variable " + LpDisplayName(entering.Name) + " is unbounded");
-            m.Unbounded = true;
-            finishTrace(m, TLpStatus::Unbounded, run.start);
-            return TLpStatus::Unbounded;
-        }
-        if (outcome == Run::Flip) {
-            run.step(dir * theta);
-            entering.Status = dir > 0 ? 1 : 255;
-            m.History[m.IterationCount % 50 < 0 ? 0 : m.IterationCount % 50].Text =
-                LpDisplayName(entering.Name) + (dir > 0 ? " +U" : " +L");
-            m.ObjectiveValue = -m.BasicValues[size_t(rows)];
-            continue;
-        }
-        if (r == 0 || m.PivotMagnitude == 0) {
-            if (m.LpTraceEnabled)
-                LpTrace(m, ".");
-            entering.Eligible = false;
-            ++run.rejected;
-            continue;
-        }
-        const double enterValue = LpNonbasicValue(entering) + dir * theta;
-        run.step(dir * theta);
-        TLpColumn& leaving = m.col(r);
-        auto& h = m.History[m.IterationCount % 50 < 0 ? 0 : m.IterationCount % 50];
-        h.Values[0] = m.IterationCount;
-        h.Text = LpDisplayName(leaving.Name);
-        leaving.Status = toUpper ? 1 : 255;
-        if (toUpper && leaving.Upper >= kInfinite)
-            leaving.Status = 255;
-        LpAddEta(m, run.w, r, rows, 1);
-        LpSwapColumns(m, q, r);
-        m.col(r).Status = 0;
-        m.col(r).ReducedCost = 0;
-        m.BasicValues[size_t(r)] = enterValue;
-        m.ObjectiveValue = -m.BasicValues[size_t(rows)];
-        ++m.BasisChanges;
-        if (run.rejected > 0) {
-            run.rejected = 0;
-            for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
-                m.col(p).Eligible = true;
-        }
-        // Refactorise by work, not by time, so that a run replays the same pivots:
-        // once the update etas outweigh a fresh factor twice over, every solve pays more
-        // for them than a refactorisation costs.
-        const int64_t updates = m.Eta.totalEntries() - m.FactorEntries;
-        if (m.BasisChanges >= 50 || (m.BasisChanges >= 20 && updates > 2 * m.FactorEntries) ||
-            m.Eta.count() >= m.Eta.Capacity) {
-            if (!LpRefactor(m))
-                return TLpStatus::ModelError;
-        }
-    }
-    if (m.PerturbState != 0)
-        LpPerturb(m, 0);
-    LpMeasureInfeasibility(m);
-    LpComputeDuals(m);
-    if (m.CrossedBounds > 0) {
-        m.InfeasibleCount += m.CrossedBounds;
-        status = TLpStatus::Infeasible;
-    } else if (status != TLpStatus::NumericalTrouble) {
-        status = m.InfeasibleCount > 0 ? TLpStatus::Infeasible : TLpStatus::Optimal;
-    }
-    finishTrace(m, status, run.start);
-    if (store)
-        LpStoreSolution(m);
-    return status;
+    Simplex s(m);
+    return s.run(store);
 }

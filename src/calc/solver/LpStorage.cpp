@@ -32,14 +32,44 @@ int32_t findSlot(const std::vector<int32_t>& hash, std::string_view name, int32_
     }
 }
 
-std::unique_ptr<TLpColumn> newColumn(const std::string& name, int32_t kind)
+// Records of freed models serve the next ones: a run of small solves then allocates
+// almost nothing. The pools are bounded so that one large model does not stay in memory.
+constexpr size_t kPoolLimit = 4096;
+thread_local std::vector<std::unique_ptr<TLpColumn>> g_columnPool;
+thread_local std::vector<std::unique_ptr<TLpRow>> g_rowPool;
+
+std::unique_ptr<TLpColumn> newColumn(std::string_view name, int32_t kind)
 {
-    auto c = std::make_unique<TLpColumn>();
-    c->Entries.reserve(5);
-    c->Name = name;
+    std::unique_ptr<TLpColumn> c;
+    if (g_columnPool.empty()) {
+        c = std::make_unique<TLpColumn>();
+        c->Entries.reserve(5);
+    } else {
+        c = std::move(g_columnPool.back());
+        g_columnPool.pop_back();
+        std::vector<TLpEntry> entries = std::move(c->Entries);
+        std::string kept = std::move(c->Name);
+        *c = TLpColumn{};
+        entries.clear();
+        c->Entries = std::move(entries);
+        c->Name = std::move(kept);
+    }
+    c->Name.assign(name);
     c->Kind = int8_t(kind);
     c->Lower = kind == 0 ? -1e21 : 0;
     return c;
+}
+
+std::unique_ptr<TLpRow> newRow()
+{
+    if (g_rowPool.empty())
+        return std::make_unique<TLpRow>();
+    std::unique_ptr<TLpRow> r = std::move(g_rowPool.back());
+    g_rowPool.pop_back();
+    std::string kept = std::move(r->Name);
+    *r = TLpRow{};
+    r->Name = std::move(kept);
+    return r;
 }
 
 } // namespace
@@ -73,14 +103,25 @@ int32_t LpHashName(int32_t slots, std::string_view name)
     return r;
 }
 
+void LpReleaseTables(TLpModel& m)
+{
+    for (auto& c : m.ColumnPtrs)
+        if (c && g_columnPool.size() < kPoolLimit)
+            g_columnPool.push_back(std::move(c));
+    for (auto& r : m.RowPtrs)
+        if (r && g_rowPool.size() < kPoolLimit)
+            g_rowPool.push_back(std::move(r));
+    m.ColumnPtrs.clear();
+    m.RowPtrs.clear();
+}
+
 void LpCreateTables(TLpModel& m)
 {
+    LpReleaseTables(m);
     m.ColumnCapacity = kInitialCapacity;
-    m.ColumnPtrs.clear();
     m.ColumnPtrs.resize(size_t(kInitialCapacity + 2));
     m.ColumnHash.assign(size_t(3 * kInitialCapacity), 0);
     m.RowCapacity = kInitialCapacity;
-    m.RowPtrs.clear();
     m.RowPtrs.resize(size_t(kInitialCapacity));
     m.RowHash.assign(size_t(3 * kInitialCapacity), 0);
     m.RowCount = 0;
@@ -109,7 +150,7 @@ int32_t LpFindOrAddColumn(TLpModel& m, const std::string& given, int32_t kind)
             continue;
         }
         m.ColumnCount = n;
-        m.ColumnPtrs[size_t(n + 1)] = newColumn(std::string(name), kind);
+        m.ColumnPtrs[size_t(n + 1)] = newColumn(name, kind);
         if (n != 0)
             m.ColumnHash[size_t(slot)] = n;
         m.col(n).HashSlot = slot;
@@ -158,8 +199,8 @@ bool LpAddRow(TLpModel& m, const std::string& given, char kindChar)
         }
         int32_t position = 0;
         const int32_t slot = findSlot(m.RowHash, name, position, m, true);
-        auto r = std::make_unique<TLpRow>();
-        r->Name = name;
+        auto r = newRow();
+        r->Name.assign(name);
         r->Kind = kind;
         r->HashSlot = slot;
         m.RowPtrs[size_t(i - 1)] = std::move(r);
@@ -292,6 +333,41 @@ void LpSwapRows(TLpModel& m, int32_t a, int32_t b)
     }
 }
 
+// Moves every row i to newPosition[i] at once: the same result as the exchanges that
+// lead there, with one pass over the entries instead of one per exchange.
+void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& to)
+{
+    const int32_t rows = m.RowCount;
+    bool identity = true;
+    for (int32_t i = 1; i <= rows && identity; ++i)
+        identity = to[size_t(i)] == i;
+    if (identity)
+        return;
+    std::vector<std::unique_ptr<TLpRow>> moved{size_t(rows)};
+    for (int32_t i = 1; i <= rows; ++i)
+        moved[size_t(to[size_t(i)] - 1)] = std::move(m.RowPtrs[size_t(i - 1)]);
+    for (int32_t i = 1; i <= rows; ++i) {
+        m.RowPtrs[size_t(i - 1)] = std::move(moved[size_t(i - 1)]);
+        m.RowHash[size_t(m.row(i).HashSlot)] = i;
+    }
+    for (int32_t p = -1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        for (auto& e : c.Entries) {
+            e.Row = to[size_t(e.Row)];
+            c.MaxEntryRow = std::max(c.MaxEntryRow, e.Row);
+        }
+    }
+    for (auto& e : m.Eta.Items)
+        e.Row = to[size_t(e.Row)];
+    m.Work += int64_t(m.Eta.Items.size());
+    if (m.BasicValues.size() == size_t(rows + 1)) {
+        std::vector<double> x(m.BasicValues.size(), 0.0);
+        for (int32_t i = 1; i <= rows; ++i)
+            x[size_t(to[size_t(i)])] = m.BasicValues[size_t(i)];
+        m.BasicValues.swap(x);
+    }
+}
+
 void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column)
 {
     auto& entries = m.col(column).Entries;
@@ -303,6 +379,30 @@ void LpRemoveEntry(TLpModel& m, int32_t row, int32_t column)
             return;
         }
     }
+}
+
+namespace {
+thread_local TLpEtaFile g_spareEta;
+constexpr size_t kSpareLimit = size_t(1) << 20; // items kept at most (16 MB)
+} // namespace
+
+void LpTakeEtaStorage(TLpEtaFile& eta)
+{
+    if (g_spareEta.Items.capacity() > eta.Items.capacity()) {
+        std::swap(eta.Items, g_spareEta.Items);
+        std::swap(eta.Start, g_spareEta.Start);
+    }
+    eta.clear();
+}
+
+void LpReturnEtaStorage(TLpEtaFile& eta)
+{
+    if (eta.Items.capacity() > g_spareEta.Items.capacity() && eta.Items.capacity() <= kSpareLimit) {
+        std::swap(eta.Items, g_spareEta.Items);
+        std::swap(eta.Start, g_spareEta.Start);
+    }
+    eta.Items = {};
+    eta.Start = {0};
 }
 
 void TLpEtaFile::truncate(int32_t k)
@@ -372,15 +472,14 @@ void LpFree(TLpModel& m)
         m.ModelError.clear();
         m.RejectedColumns.clear();
     }
-    m.Params = TLpParamList{};
-    m.ColumnPtrs.clear();
+    m.Params.Count = 0; // the entries' storage serves the next LpInit
+    LpReleaseTables(m);
     m.ColumnHash.clear();
-    m.RowPtrs.clear();
     m.RowHash.clear();
     m.Duals.clear();
     m.WorkColumn.clear();
     m.BasicValues.clear();
-    m.Eta.clear();
+    LpReturnEtaStorage(m.Eta);
     m.InfeasiblePositions.clear();
     m.RowCount = 0;
     m.ColumnCount = -2;

@@ -7,7 +7,7 @@ ROWS
  L  BAND
  E  WINDOW
 COLUMNS
- A  COST 1     BAND 1
+ A  COST 2     BAND 1
  B  COST -1
  C  COST 1
  D  COST 1     FLOORD 1
