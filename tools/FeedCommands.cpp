@@ -2,13 +2,11 @@
 // without the windows.
 #include "ToolCommand.h"
 
-#include "core/Traductor.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FeedFields.h"
 #include "feeds/FeedPasswordPrompt.h"
 #include "feeds/FeedTableRows.h"
 #include "feeds/RatFichierAliment.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ConsoleUi.h"
 
@@ -40,24 +38,6 @@ bool load(TESFichierAliment& file, TRatFichierAliment& table, const std::string&
         return false;
     }
     return true;
-}
-
-std::string valueText(const vx::Field& f)
-{
-    if (f.isNull())
-        return {};
-    switch (f.type()) {
-    case vx::FieldType::Float: {
-        std::string s = vx::floatToStr(f.asFloat());
-        for (char& c : s)
-            if (c == vx::FormatSettings::decimalSeparator())
-                c = '.';
-        return s;
-    }
-    case vx::FieldType::Integer: return std::to_string(f.asInteger());
-    case vx::FieldType::Boolean: return f.asBoolean() ? "True" : "False";
-    default: return f.asString();
-    }
 }
 
 int dump(const std::vector<std::string>& args)
@@ -92,7 +72,7 @@ int dump(const std::vector<std::string>& args)
         for (int i = 0; i < table.fieldCount(); ++i) {
             if (i)
                 line += '\t';
-            line += table.field(i).name() + "=" + valueText(table.field(i));
+            line += table.field(i).name() + "=" + vxtool::valueText(table.field(i));
         }
         std::printf("%s\n", line.c_str());
         table.next();

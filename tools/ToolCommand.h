@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vx { class Field; }
+
 namespace vxtool {
 
 using CommandFn = std::function<int(const std::vector<std::string>& args)>;
@@ -11,6 +13,10 @@ using CommandFn = std::function<int(const std::vector<std::string>& args)>;
 struct CommandRegistration {
     CommandRegistration(const char* name, const char* usage, CommandFn fn);
 };
+
+// A field's value as the dump commands print it: empty when null, numbers and
+// date-times (day counts) in the 15-digit general form with ".", texts as UTF-8.
+std::string valueText(const vx::Field& f);
 
 // Loads the translation table of the data folder beside the tool, when there is
 // one: old formats store the French labels of codes.

@@ -2,6 +2,8 @@
 #include "ToolCommand.h"
 
 #include "core/Traductor.h"
+#include "platform/dataset/Field.h"
+#include "platform/text/NumberFormat.h"
 
 #include <cstdio>
 #include <exception>
@@ -24,6 +26,25 @@ std::map<std::string, Entry>& registry()
 CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFn fn)
 {
     registry()[name] = Entry{usage, std::move(fn)};
+}
+
+std::string valueText(const vx::Field& f)
+{
+    if (f.isNull())
+        return {};
+    switch (f.type()) {
+    case vx::FieldType::Float:
+    case vx::FieldType::DateTime: {
+        std::string s = vx::floatToStr(f.asFloat());
+        for (char& c : s)
+            if (c == vx::FormatSettings::decimalSeparator())
+                c = '.';
+        return s;
+    }
+    case vx::FieldType::Integer: return std::to_string(f.asInteger());
+    case vx::FieldType::Boolean: return f.asBoolean() ? "True" : "False";
+    default: return f.asString();
+    }
 }
 
 void loadTexts()

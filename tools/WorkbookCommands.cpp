@@ -3,9 +3,7 @@
 #include "ToolCommand.h"
 
 #include "ConsoleUi.h"
-#include "core/Traductor.h"
 #include "platform/dataset/Field.h"
-#include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
@@ -21,25 +19,6 @@
 
 namespace {
 
-std::string valueText(const vx::Field& f)
-{
-    if (f.isNull())
-        return {};
-    switch (f.type()) {
-    case vx::FieldType::Float:
-    case vx::FieldType::DateTime: {
-        std::string s = vx::floatToStr(f.asFloat());
-        for (char& c : s)
-            if (c == vx::FormatSettings::decimalSeparator())
-                c = '.';
-        return s;
-    }
-    case vx::FieldType::Integer: return std::to_string(f.asInteger());
-    case vx::FieldType::Boolean: return f.asBoolean() ? "True" : "False";
-    default: return f.asString();
-    }
-}
-
 void dumpTable(const char* name, vx::Dataset& t)
 {
     std::printf("%s count=%d\n", name, t.recordCount());
@@ -48,7 +27,7 @@ void dumpTable(const char* name, vx::Dataset& t)
         for (int i = 0; i < t.fieldCount(); ++i) {
             if (i)
                 line += '\t';
-            line += t.field(i).name() + "=" + valueText(t.field(i));
+            line += t.field(i).name() + "=" + vxtool::valueText(t.field(i));
         }
         std::printf("%s\n", line.c_str());
     }

@@ -413,6 +413,29 @@ void TLpEtaFile::truncate(int32_t k)
     Start.resize(size_t(k + 1));
 }
 
+namespace {
+
+// The counters, flags and names of a model's last build and solve.
+void ResetRunState(TLpModel& m)
+{
+    m.InfeasibleCount = 0;
+    m.InfeasibilitySum = 0;
+    m.IterationCount = 0;
+    m.RefactorCount = 0;
+    m.ObjectiveBound[0] = 1e30;
+    m.ObjectiveBound[1] = -1e30;
+    m.Unbounded = m.StopRequest = m.HasFreeColumns = false;
+    m.PerturbState = 0;
+    std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
+    m.ObjectiveRow.clear();
+    m.RhsSetName.clear();
+    m.RangeSetName.clear();
+    m.BoundSetName.clear();
+    m.ModelError.clear();
+}
+
+} // namespace
+
 void LpClear(TLpModel& m)
 {
     if (!m.Ready)
@@ -423,20 +446,8 @@ void LpClear(TLpModel& m)
     m.Eta.clear();
     m.InfeasiblePositions.clear();
     m.RejectedColumns.clear();
-    m.InfeasibleCount = 0;
-    m.InfeasibilitySum = 0;
-    m.IterationCount = 0;
-    m.RefactorCount = 0;
-    m.ObjectiveBound[0] = 1e30;
-    m.ObjectiveBound[1] = -1e30;
-    m.Ready = m.Unbounded = m.StopRequest = m.SetupDone = m.HasFreeColumns = false;
-    m.PerturbState = 0;
-    std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
-    m.ObjectiveRow.clear();
-    m.RhsSetName.clear();
-    m.RangeSetName.clear();
-    m.BoundSetName.clear();
-    m.ModelError.clear();
+    ResetRunState(m);
+    m.Ready = m.SetupDone = false;
     LpCreateTables(m);
 }
 
@@ -456,20 +467,7 @@ void LpFree(TLpModel& m)
 {
     // What LpClear resets, without building the empty tables it would leave.
     if (m.Ready) {
-        m.IterationCount = 0;
-        m.RefactorCount = 0;
-        m.InfeasibleCount = 0;
-        m.InfeasibilitySum = 0;
-        m.ObjectiveBound[0] = 1e30;
-        m.ObjectiveBound[1] = -1e30;
-        m.Unbounded = m.StopRequest = m.HasFreeColumns = false;
-        m.PerturbState = 0;
-        std::fill(std::begin(m.PriceWindow), std::end(m.PriceWindow), 0.0);
-        m.ObjectiveRow.clear();
-        m.RhsSetName.clear();
-        m.RangeSetName.clear();
-        m.BoundSetName.clear();
-        m.ModelError.clear();
+        ResetRunState(m);
         m.RejectedColumns.clear();
     }
     m.Params.Count = 0; // the entries' storage serves the next LpInit
