@@ -375,4 +375,34 @@ TEST_F(LpMethodCase, ReducedCostOfAFreeColumn)
     }
 }
 
+// A free column that nothing holds from below ends at the widened bound of the
+// optimality check; that is no optimum. One held by a row still ends optimal.
+TEST_F(LpMethodCase, FreeColumnAtItsWidenedBoundIsUnbounded)
+{
+    struct Case {
+        const char* name;
+        bool held;
+        TLpStatus status;
+    };
+    for (const Case& c : {Case{"unheld", false, TLpStatus::Unbounded}, Case{"held", true, TLpStatus::Optimal}}) {
+        LpFree(m);
+        host.lines.clear();
+        LpInit(m);
+        m.ProblemName = "ZEPHRA";
+        m.LogDirectory = dir.string();
+        m.Host = &host;
+        rows({{"R", 'L'}, {"H", 'G'}});
+        coefs({{"COUT", "F", 1}, {"R", "F", 1}, {"COUT", "X", 2}, {"R", "X", 1}, {"H", "F", c.held ? 1.0 : 0.0}});
+        LpSetRhs(m, "R", 5);
+        LpSetRhs(m, "H", c.held ? -7.0 : 0.0);
+        LpSetBound(m, "F", "FR", 0);
+        prepare();
+        EXPECT_EQ(LpSolve(m), c.status) << c.name;
+        if (c.held)
+            EXPECT_NEAR(m.col(column("F")).Activity, -7, 1e-9) << c.name;
+        else
+            EXPECT_TRUE(host.tracedStart("PROBLEM IS UNBOUNDED")) << c.name;
+    }
+}
+
 } // namespace

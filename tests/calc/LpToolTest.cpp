@@ -40,6 +40,8 @@ TEST(LpTool, SolvesFreeMpsFiles)
         {ok + "small.mps", "OPTIMAL\n1.5\n", 0},
         {ok + "infeasible.mps", "INFEASIBLE\n", 3},
         {ok + "unbounded.mps", "UNBOUNDED\n", 3},
+        // A free column of positive cost that nothing holds: no optimum at any bound.
+        {ok + "free-unbounded.mps", "UNBOUNDED\n", 3},
         {std::string(VELANTIX_TEST_DATA) + "/lp/broken/undefined-row.mps", "MODEL ERROR\n", 1},
         {ok + "absent.mps", "", 1},
         {"", "", 2},

@@ -638,9 +638,23 @@ TLpStatus Simplex::run(bool store)
             return m.Unbounded ? TLpStatus::Unbounded : TLpStatus::Stopped;
         }
     }
-    finish(store);
+    // A free column still resting on the bound the optimality check widened it to
+    // has no optimum: it would go on falling with a wider bound.
+    if (m.HasFreeColumns && m.InfeasibleCount == 0)
+        for (int32_t p = m.RowCount + 1; p <= m.ColumnCount; ++p) {
+            const TLpColumn& c = m.col(p);
+            if (c.Kind == 5 && c.Lower <= -1e8 && c.Status != 1) {
+                if (m.LpTraceEnabled)
+                    LpTrace(m, "VARIABLE " + c.Name + " is unbounded !");
+                m.Unbounded = true;
+                break;
+            }
+        }
+    finish(store && !m.Unbounded);
     if (m.InfeasibleCount > 0)
         return TLpStatus::Infeasible;
+    if (m.Unbounded)
+        return TLpStatus::Unbounded;
     return m.NumericalTrouble ? TLpStatus::NumericalTrouble : TLpStatus::Optimal;
 }
 
