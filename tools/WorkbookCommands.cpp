@@ -51,8 +51,12 @@ int dump(const std::vector<std::string>& args)
         {"RatFichierRation", &rations}, {"RatFichierDetailRation", &lignes}, {"RatFichierCumulRation", &cumuls},
         {"RatFichierResultatRation", &resultats}, {"RatFichierParamRation", &parametres}, {"RatRes", &res},
         {"RatState", &state}, {"RatMin", &min}, {"RatMax", &max}, {"RatCout", &cout}};
-    for (const auto& [name, t] : tables)
+    // Named as the ration data module names them: the older formats' readers tell the
+    // optimisation tables by their names.
+    for (const auto& [name, t] : tables) {
+        t->setName(name);
         t->open();
+    }
     TESFichierRation file;
     file.NomFichier = args[0];
     if (!file.ChargerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},

@@ -106,3 +106,30 @@ TEST(WorkbookTool, UnreadableFileFails)
 }
 
 } // namespace
+
+// The optimisation tables carry their names into the reader, so the older layouts'
+// moved values land where the program puts them.
+TEST(WorkbookTool, OptimisationRowsOfOlderLayoutsAreConverted)
+{
+    if (std::string(VELANTIX_TOOL).empty())
+        GTEST_SKIP() << "velantix-tool is not built";
+    for (const char* version : {"1.3", "1.6", "2.0"}) {
+        SCOPED_TRACE(version);
+        const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v" + version + ".rat");
+        ASSERT_EQ(r.status, 0);
+        std::string table;
+        int rows = 0;
+        for (const std::string& l : r.lines) {
+            if (l.find('=') > l.find(' ')) {
+                table = l.substr(0, l.find(' '));
+                continue;
+            }
+            if (table != "RatRes")
+                continue;
+            ++rows;
+            EXPECT_NE(l.find("\tCRA_PDINE=1\t"), std::string::npos) << l;
+            EXPECT_NE(l.find("\tCRA_MGCAR=\t"), std::string::npos) << l;
+        }
+        EXPECT_EQ(rows, 2);
+    }
+}
