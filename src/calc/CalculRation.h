@@ -17,7 +17,6 @@ class TRatFichierDetailRation;
 class TRatFichierResultatRation;
 class TRatFichierParamRation;
 class IEquationsBesoins;
-namespace vx { class Field; }
 
 // Where the checks put the input focus on a refused input (the quantities screen
 // implements it; without one nothing is focused).

@@ -41,7 +41,7 @@ bool recoitDistribution(vx::Dataset& l)
 
 void TCalculRation::CalculerQuantitesDistribuees()
 {
-    if (!RatFichierRation || !RatFichierDetailRation)
+    if (!RatFichierRation || !RatFichierDetailRation || !RatFichierRation->active() || !RatFichierDetailRation->active())
         return;
     const int animaux = RatFichierRation->fieldByName("RAT_NBREANX").asInteger();
     const int jours = RatFichierRation->fieldByName("RAT_DUREE").asInteger();
