@@ -2,6 +2,7 @@
 // permitted milk and the gain of calculation type 13.
 #include "EngineRowsFixture.h"
 
+#include "core/ParametresCache.h"
 #include "platform/dataset/DatasetErrors.h"
 
 namespace {
@@ -275,6 +276,29 @@ TEST_F(EngineRows, ProvisionalMilkFromTheTotalsOfFixedLinesAndGroups)
     eq.pdinParL = 0;
     engine.LaitPermisProvisoire();
     EXPECT_EQ(engine.LaitPermis, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The young bull of the data folder: 0.3 g PDI per g of gain, no other growth
+// term, so the protein gains are the supply beyond maintenance over 0.3.
+TEST_F(Gain, ProteinGainsOfTheDataFolderYoungBull)
+{
+    TParametresCache cache(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    TRatParametres* table = nullptr;
+    int type = 0;
+    ASSERT_TRUE(cache.Choisir(20470, table, type));
+    ASSERT_EQ(type, 3);
+    RatApp->ParametresCourants = table;
+    engine.Critere->SetParametres(table);
+    apports(11.03, 300 + 0.3 * 1350, 300 + 0.3 * 1457);
+    engine.CalculerGMQPermis();
+    EXPECT_EQ(valeur("7", "CRA_UFV"), 1200);
+    EXPECT_EQ(valeur("7", "CRA_PDIN"), 1350);
+    EXPECT_EQ(valeur("7", "CRA_PDIE"), 1460); // to the nearest 10 g
+    EXPECT_EQ(engine.GMQPermis, 1200);
 }
 
 } // namespace
