@@ -177,6 +177,17 @@ TEST_F(Gain, ProteinGainsInClosedFormAndTheSmallestIsPermitted)
     paramRation.SetParamValue("ENV_PROD_PDIE", "50", 400);
     engine.CalculerGMQPermis();
     EXPECT_EQ(valeur("7", "CRA_PDIE"), 2000);
+
+    // Shown without coefficients, the row loses the environment's effect; the
+    // permitted gain keeps it.
+    apports(11.03, 300 + 0.3 * 1200, 300 + 0.3 * 600);
+    engine.CalculerGMQPermis();
+    EXPECT_EQ(engine.GMQPermis, 1200);
+    ini("PARAMETRES_CALCUL", "PRODPERMISEHORSCOEF", "1");
+    engine.CalculerGMQPermis();
+    EXPECT_EQ(valeur("7", "CRA_PDIE"), 600);
+    EXPECT_EQ(engine.GMQPermis, 1200);
+    EXPECT_FALSE(engine.CoefficientsNeutres);
 }
 
 TEST_F(Gain, ZeroCoefficientOrMissingCoverageValue)
