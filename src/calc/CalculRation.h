@@ -4,8 +4,10 @@
 // per-calculation state and the answers to the variables formulas name.
 #include "calc/CalculRationTypes.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TParseCritere;
@@ -14,6 +16,7 @@ class TRatFichierCumulRation;
 class TRatFichierDetailRation;
 class TRatFichierResultatRation;
 class TRatFichierParamRation;
+class IEquationsBesoins;
 
 // Where the checks put the input focus on a refused input (the quantities screen
 // implements it; without one nothing is focused).
@@ -66,6 +69,57 @@ public:
     bool CoefficientsNeutres = false;
     IFocusSaisieRation* Focus = nullptr;
 
+    // The requirement equations the permitted production, the results and the
+    // services read; not owned.
+    IEquationsBesoins* Equations = nullptr;
+
+    // Balance rows: "kg" forms row "4" (row "0" minus row "2"), any other kind row "5".
+    void CalculerEcarts(const std::string& Genre);
+    void CalculerEcartsKg() { CalculerEcarts("kg"); }
+    void CalculerEcartsJour() { CalculerEcarts("Jour"); }
+    // Sets one balance field: empty unless both values are set, else s - r to two decimals.
+    static void EcartChamp(vx::Field& Champ, double Apport, double Besoin);
+
+    // Permitted milk (row "6", LaitPermis, LaitPermisUF) and permitted gain (row "7", GMQPermis).
+    void CalculerLaitPermis();
+    double LaitPermisCa();
+    double LaitPermisP();
+    void CalculerGMQPermis();
+    // Permitted milk from the current totals, before the requirement rows exist.
+    void LaitPermisProvisoire();
+    // Permitted gain per nutrient of calculation type 13 into row "7".
+    void CalculerGMQPermisType13();
+
+    // Result rows and the six penalty scores.
+    void CalculerResultats();
+    void CalculerIndicateurs();
+    void EcrireResultat(const std::string& Code, double Valeur);
+    int PenaliteCritere(const std::string& Nom);
+    // Display mask of each result code (index 0 unused).
+    static const char* const ResultFormats[27];
+
+    // Distribution quantities of the lines of the current ration.
+    void CalculerQuantitesDistribuees();
+    // Quantities of the current line, from dry matter or as fed; the line is posted.
+    void FixerQuantiteMS(double Quantite);
+    void FixerQuantiteMB(double Quantite);
+    // Animal values from the production's equations.
+    double LaitSelonProlificite();
+    double ProductionLaitPotentielle();
+    double NiveauEtable();
+    double EtatCorporelObjectif();
+    double EcartEtatObjectif();
+    int SemaineEtatMini();
+
+    // Formula services of the analyses and the constraint presets.
+    double BesoinEau(int Temperature);
+    std::string FormuleEnTexte(const std::string& Formule);
+    bool ValeurFormule(const std::string& Formule, double& Valeur);
+    double ObjectifProteinesRuminales();
+    double PhosphoreRumenMini();
+    // The nitrogen and phosphorus balance texts; texts a type does not compute are kept.
+    void CalculerDeperditions(std::array<std::string, 12>& Textes);
+
     // Families of the current calculation type (RatApp's TypeCalcul).
     static bool EstTypeVacheLaitiere();
     static bool EstTypeRation1();
@@ -99,6 +153,14 @@ private:
     std::unique_ptr<ValeursParamRation> m_valeursParamRation;
     bool LireCumul(const char* Code, const std::string& Champ, double& Valeur);
     bool LireResultat(const char* Code, bool ParNumero, double& Valeur);
+    IEquationsBesoins& Eq() const;
+    // Moves the total-row table to row Code of the current ration; false when it has none.
+    bool AllerCumul(const char* Code);
+    // The evaluation of the formula of a parameter row with placeholders replaced.
+    double ValeurFormuleRemplacee(const std::string& Id, const std::vector<std::pair<std::string, std::string>>& Remplacements, bool* Valide = nullptr);
+    double EnergieGMQ(double Gmq0, double Apport);
+    double ProteinesGMQ(double Apport, double Facteur, bool AvecTolerance);
+    double EtatSelonSemaine(const char* Pre, const char* Post);
 };
 
 // The engine of the main window; nothing outside it.

@@ -1,6 +1,7 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "calc/CalculRation.h"
+#include "calc/ServicesCalculMoteur.h"
 #include "core/ParametresCache.h"
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
@@ -134,7 +135,7 @@ void TFmPrincipale::FormCreate()
     DmAliments = m_dmAliments.get();
     m_cache = std::make_unique<TParametresCache>(RatApp->RepertoireData);
     ParametresCache = m_cache.get();
-    m_dmRation = std::make_unique<TDmRation>(nullptr, this, m_cache.get());
+    m_dmRation = std::make_unique<TDmRation>(&ServicesCalculMoteur(), this, m_cache.get());
     m_dmRation->RatFichierAliment = m_dmAliments->RatFichierAliment.get();
     DmRation = m_dmRation.get();
     m_calcul->SetTables(m_dmRation->RatFichierRation.get(), m_dmRation->RatFichierCumulRation.get(),
