@@ -69,10 +69,11 @@ ResultatTransfert ImporterAliments(const std::string& Source, std::string& Desti
     const bool estPrinc = lib && MemeFichierAliment(lib->NomFichierPrinc, Destination);
     const bool estSec = !estPrinc && lib && MemeFichierAliment(lib->NomFichierSec, Destination);
 
-    // The import works on the file as stored and the library is reloaded from it:
-    // changes not yet saved are saved first, as the export does.
-    if ((estPrinc && DmAliments && DmAliments->PrincModified && !Hote.EnregistrerFichierPrinc()) ||
-        (estSec && DmAliments && DmAliments->SecModified && !Hote.EnregistrerFichierSec())) {
+    // The import works on the file as stored and both open files are reloaded
+    // afterwards: changes not yet saved are saved first, as the export does.
+    const bool recharger = (estPrinc || estSec) && DmAliments;
+    if (recharger && ((DmAliments->PrincModified && !Hote.EnregistrerFichierPrinc()) ||
+                      (DmAliments->SecModified && !Hote.EnregistrerFichierSec()))) {
         erreur(traduire(100061));
         return ResultatTransfert::Echec;
     }
@@ -144,7 +145,7 @@ ResultatTransfert ImporterAliments(const std::string& Source, std::string& Desti
     } else {
         erreur(traduire(100061));
     }
-    if ((estPrinc || estSec) && DmAliments)
+    if (recharger)
         DmAliments->LoadFichierAliment(TDmAliments::PartieLesDeux, true);
     return resultat;
 }

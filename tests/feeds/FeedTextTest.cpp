@@ -587,22 +587,28 @@ TEST_F(FeedTextRuns, FailedImportSavesNothing)
 
 TEST_F(FeedTextRuns, ImportIntoTheOpenPrincipalFileKeepsUnsavedChanges)
 {
+    creer(p("sec.ali"), {{1005, "Colza"}}, "");
+    RatApp->FichierAliment->NomFichierSec = p("sec.ali");
     ASSERT_NO_FATAL_FAILURE(ouvrirBibliotheque());
     TRatFichierAliment& lib = *dm->RatFichierAliment;
-    ASSERT_TRUE(aller(lib, 7));
-    ASSERT_TRUE(lib.edit());
-    lib.fieldByName("ALI_NOM").setAsString("Blé modifié");
-    ASSERT_TRUE(lib.post());
-    ASSERT_TRUE(dm->PrincModified);
+    for (auto [no, nom] : {std::pair{7, "Blé modifié"}, std::pair{1005, "Colza modifié"}}) {
+        ASSERT_TRUE(aller(lib, no));
+        ASSERT_TRUE(lib.edit());
+        lib.fieldByName("ALI_NOM").setAsString(nom);
+        ASSERT_TRUE(lib.post());
+    }
+    ASSERT_TRUE(dm->PrincModified && dm->SecModified);
     ecrire(dir / "in.csv", "Velantix\r\nALI_NO;ALI_NOM\r\n9;Pois\r\n");
     std::string dest = p("princ.ali");
     EXPECT_EQ(ImporterAliments(p("in.csv"), dest, 3, lecteur, hote), ResultatTransfert::Fait) << ui.lastMessage();
     EXPECT_EQ(hote.enregistrementsPrinc, 1);
-    // The library was reloaded from the file: the change and the imported feed are both there.
-    EXPECT_EQ(numeros(lib), (std::vector<int>{5, 7, 9}));
+    // The library was reloaded from its files: the changes and the imported feed are all there.
+    EXPECT_EQ(numeros(lib), (std::vector<int>{5, 7, 9, 1005}));
     ASSERT_TRUE(aller(lib, 7));
     EXPECT_EQ(lib.fieldByName("ALI_NOM").asString(), "Blé modifié");
-    EXPECT_FALSE(dm->PrincModified);
+    ASSERT_TRUE(aller(lib, 1005));
+    EXPECT_EQ(lib.fieldByName("ALI_NOM").asString(), "Colza modifié");
+    EXPECT_FALSE(dm->PrincModified || dm->SecModified);
 }
 
 TEST_F(FeedTextRuns, ExportOfTheOpenFileSavesItFirst)
