@@ -28,6 +28,34 @@ bool contientEchappement(std::string_view t)
            t.find("#TAB") != std::string_view::npos;
 }
 
+std::string TexteValeurExportee(std::string_view texte)
+{
+    // Old files hold a text as it stands, with its line breaks and tabs escaped;
+    // only a text that would not read back so is quoted.
+    const bool citer = texte.find(';') != std::string_view::npos || texte.find('"') != std::string_view::npos ||
+                       contientEchappement(texte);
+    std::string out;
+    out.reserve(texte.size() + 2);
+    if (citer)
+        out += '"';
+    for (char c : texte) {
+        switch (c) {
+        case '\r': out += "#RC"; break;
+        case '\n': out += "#LF"; break;
+        case '\t': out += "#TAB"; break;
+        case '"': out += "\"\""; break; // only ever inside quotes
+        case '#':
+            // Inside quotes "##" stands for "#", so that "#RC" typed in a text stays text.
+            out += citer ? "##" : "#";
+            break;
+        default: out += c;
+        }
+    }
+    if (citer)
+        out += '"';
+    return out;
+}
+
 std::string valeur(const vx::Dataset& t, int index)
 {
     const vx::Field& f = t.field(index);
@@ -67,40 +95,13 @@ std::vector<int> ColonnesTexteAliment()
     return colonnes;
 }
 
-std::string TexteValeurExportee(std::string_view texte)
-{
-    // Old files hold a text as it stands, with its line breaks and tabs escaped;
-    // only a text that would not read back so is quoted.
-    const bool citer = texte.find(';') != std::string_view::npos || texte.find('"') != std::string_view::npos ||
-                       contientEchappement(texte);
-    std::string out;
-    out.reserve(texte.size() + 2);
-    if (citer)
-        out += '"';
-    for (char c : texte) {
-        switch (c) {
-        case '\r': out += "#RC"; break;
-        case '\n': out += "#LF"; break;
-        case '\t': out += "#TAB"; break;
-        case '"': out += "\"\""; break; // only ever inside quotes
-        case '#':
-            // Inside quotes "##" stands for "#", so that "#RC" typed in a text stays text.
-            out += citer ? "##" : "#";
-            break;
-        default: out += c;
-        }
-    }
-    if (citer)
-        out += '"';
-    return out;
-}
-
 bool ExporterFichierTexte(TRatFichierAliment& Table, const std::string& NomFichier)
 {
     try {
         const std::vector<int> colonnes = ColonnesTexteAliment();
         std::string sortie;
-        ajouterLigne(sortie, std::string(NomProduitTexteAliment) + std::string(std::size_t(Table.fieldCount() - 2), ';'));
+        const std::size_t separateurs = std::size_t(std::max(0, Table.fieldCount() - 2));
+        ajouterLigne(sortie, std::string(NomProduitTexteAliment) + std::string(separateurs, ';'));
         std::string ligne;
         for (int c : colonnes) {
             if (!ligne.empty())

@@ -20,6 +20,3 @@ std::vector<int> ColonnesTexteAliment();
 // whole, then replaces the file (the previous one kept as ".bak"); false when it
 // could not be written, the previous file then staying as it was.
 bool ExporterFichierTexte(TRatFichierAliment& Table, const std::string& NomFichier);
-
-// One text value as the export writes it.
-std::string TexteValeurExportee(std::string_view texte);

@@ -42,14 +42,14 @@ bool octetHorsTexte(unsigned char c)
 }
 
 // "#RC", "#LF", "#TAB" back to their characters; inside quotes "##" is "#".
-std::string decoder(std::string_view t, bool cite)
+std::string decoder(std::string_view t, bool estCite)
 {
     std::string out;
     out.reserve(t.size());
     for (std::size_t i = 0; i < t.size();) {
         if (t[i] == '#') {
             const std::string_view reste = t.substr(i);
-            if (cite && reste.starts_with("##")) {
+            if (estCite && reste.starts_with("##")) {
                 out += '#';
                 i += 2;
                 continue;

@@ -271,7 +271,8 @@ TEST_F(FeedText, RefusedFilesAndLinesSayWhy)
         {"broken/extra-columns.csv", 100222, "line 3: more values than columns", 0},
         {"broken/nul-byte.csv", 100222, "line 3: byte 0 is not Windows-1252 text", 0},
         {"broken/undefined-byte.csv", 100222, "line 3: byte 129 is not Windows-1252 text", 0},
-        {"broken/long-number.csv", 100222, "line 3: ALI_PMS: '9999999999999999999999999999999999999999...' is not a number", 0},
+        {"broken/long-number.csv", 100222,
+         "line 3: ALI_PMS: '9999999999999999999999999999999999999999...' is not a number", 0},
         {"absent.csv", 100222, "cannot open ", 0},
     };
     for (const Cas& c : cas) {
@@ -413,7 +414,9 @@ TEST_F(FeedText, NumberingModes)
     const Cas cas[] = {
         {0, {10, 3, 50, 7, 11}, {{3, "Orge importée"}, {7, "Blé importé"}, {10, "Dix"}, {50, "Luzerne"}}},
         // 3 is taken: 11 would be, since the file's own 11 follows: the new numbers skip any taken number.
-        {1, {3, 7, 10, 11, 50, 12, 13}, {{3, "Trois"}, {11, "Orge importée"}, {50, "Luzerne"}, {12, "Blé importé"}, {13, "Pois"}}},
+        {1,
+         {3, 7, 10, 11, 50, 12, 13},
+         {{3, "Trois"}, {11, "Orge importée"}, {50, "Luzerne"}, {12, "Blé importé"}, {13, "Pois"}}},
         {2, {3, 7, 10, 11, 12, 13, 14}, {{3, "Trois"}, {11, "Orge importée"}, {12, "Luzerne"}, {14, "Pois"}}},
         {3, {3, 7, 10, 50, 11}, {{3, "Orge importée"}, {7, "Blé importé"}, {50, "Luzerne"}, {11, "Pois"}}},
         {9, {3, 7, 10, 0, 0, 0, 0}, {}},
@@ -470,7 +473,8 @@ protected:
         f.NomFichierPrinc = f.NomFichierSec = f.NomFichierUsine = nom;
         f.MotDePassePrinc = f.MotDePasseSec = f.MotDePasseUsine = motDePasse;
         const bool melange = !aliments.empty() && aliments.front().first < 1000 && aliments.back().first > 999;
-        ASSERT_TRUE(f.EnregistrerFichiersAliment(t, melange ? 3 : aliments.empty() || aliments.front().first < 1000 ? 0 : 1, false));
+        const int partie = melange ? 3 : aliments.empty() || aliments.front().first < 1000 ? 0 : 1;
+        ASSERT_TRUE(f.EnregistrerFichiersAliment(t, partie, false));
     }
     struct Lu {
         bool ok = false;

@@ -214,7 +214,8 @@ void TFmImportationAliments::activerListe(QComboBox* liste, bool actif, int idPr
 int TFmImportationAliments::ModeNumerotation() const
 {
     if (cb3->isEnabled())
-        return cb3->currentIndex() == 1 ? TImportFichierAli::ModeToujoursNouveau : TImportFichierAli::ModeNouveauSiExiste;
+        return cb3->currentIndex() == 1 ? TImportFichierAli::ModeToujoursNouveau
+                                        : TImportFichierAli::ModeNouveauSiExiste;
     if (cb2->isEnabled())
         return TImportFichierAli::ModeRemplacer;
     return TImportFichierAli::ModeMettreAJour;
