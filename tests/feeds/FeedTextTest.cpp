@@ -410,15 +410,16 @@ TEST_F(FeedText, NumberingModes)
         std::vector<int> numeros; // of the table after the import, in row order
         std::vector<std::pair<int, const char*>> noms;
     };
-    // The destination holds 3, 7 and 10; the file numbers 3, 50, 7, 11.
+    // The destination holds 3, 7 and 10; the file numbers 11, 3, 50, 7.
     const Cas cas[] = {
-        {0, {10, 3, 50, 7, 11}, {{3, "Orge importée"}, {7, "Blé importé"}, {10, "Dix"}, {50, "Luzerne"}}},
-        // 3 is taken: 11 would be, since the file's own 11 follows: the new numbers skip any taken number.
+        {0, {10, 11, 3, 50, 7}, {{3, "Orge importée"}, {7, "Blé importé"}, {10, "Dix"}, {11, "Pois"}}},
+        // 11 is taken over unchanged and does not raise the largest number (10): the new
+        // number of the taken 3 skips it rather than giving a second feed 11.
         {1,
-         {3, 7, 10, 11, 50, 12, 13},
-         {{3, "Trois"}, {11, "Orge importée"}, {50, "Luzerne"}, {12, "Blé importé"}, {13, "Pois"}}},
-        {2, {3, 7, 10, 11, 12, 13, 14}, {{3, "Trois"}, {11, "Orge importée"}, {12, "Luzerne"}, {14, "Pois"}}},
-        {3, {3, 7, 10, 50, 11}, {{3, "Orge importée"}, {7, "Blé importé"}, {50, "Luzerne"}, {11, "Pois"}}},
+         {3, 7, 10, 11, 12, 50, 13},
+         {{3, "Trois"}, {11, "Pois"}, {12, "Orge importée"}, {50, "Luzerne"}, {13, "Blé importé"}}},
+        {2, {3, 7, 10, 11, 12, 13, 14}, {{3, "Trois"}, {11, "Pois"}, {12, "Orge importée"}, {14, "Blé importé"}}},
+        {3, {3, 7, 10, 11, 50}, {{3, "Orge importée"}, {7, "Blé importé"}, {50, "Luzerne"}, {11, "Pois"}}},
         {9, {3, 7, 10, 0, 0, 0, 0}, {}},
     };
     for (const Cas& c : cas) {
