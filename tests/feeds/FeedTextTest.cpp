@@ -554,6 +554,39 @@ TEST_F(FeedTextRuns, ProtectedDestinationAsksAndKeepsItsPassword)
     EXPECT_EQ(l.motDePasse, "Secret");
 }
 
+// Exported and imported back in mode 3 into the file it came from: texts and
+// Booleans unchanged, numbers kept to 15 significant digits, and the fields the
+// export leaves out keep their values.
+TEST_F(FeedTextRuns, ExportThenUpdateTheSameFileChangesNothing)
+{
+    TRatFichierAliment t;
+    ajouter(t, 5, {{"ALI_NOM", "Orge; \"bio\""}, {"ALI_COMMENT", "ligne 1\r\nligne 2\n\tfin"},
+                   {"ALI_UFL", 1.0 / 3}, {"ALI_PDIN", 123456.789012345678}, {"ALI_MO", 1.5e-7},
+                   {"ALI_VAL3", -0.000123456789012345}, {"ALI_AMIDRUMEN", 12.5}, {"ALI_C182", 4.0},
+                   {"ALI_LINKEDFILE", "C:\\lien.ali"}, {"ALI_READONLY", true}, {"ALI_AUTOUPDATE", false},
+                   {"ALI_OPTIUNITE", ""}, {"ALI_OPTIPROTTAN", true}, {"ALI_DEFOPTIMAX", 30.0}});
+    ajouter(t, 1005, {{"ALI_NOM", "Colza"}, {"ALI_PMS", 88.0}, {"ALI_CALCAUTOPA", true}});
+    {
+        TESFichierAliment f;
+        f.NomFichierUsine = p("meme.ali");
+        ASSERT_TRUE(f.EnregistrerFichiersAliment(t, 3, false));
+    }
+    Lu avant = lireFichier(p("meme.ali"));
+    std::string csv = p("meme.csv");
+    ASSERT_EQ(ExporterAliments(p("meme.ali"), csv, hote), ResultatTransfert::Fait) << ui.lastMessage();
+    std::string dest = p("meme.ali");
+    ASSERT_EQ(ImporterAliments(csv, dest, TImportFichierAli::ModeMettreAJour, lecteur, hote), ResultatTransfert::Fait)
+        << ui.lastMessage();
+    Lu apres = lireFichier(dest);
+    ASSERT_EQ(avant.numeros, apres.numeros);
+    TRatFichierAliment& a = *avant.table;
+    TRatFichierAliment& b = *apres.table;
+    for (a.first(), b.first(); !a.eof(); a.next(), b.next())
+        for (int c = 0; c < a.fieldCount(); ++c)
+            EXPECT_EQ(texteDe(b.field(c)), texteDe(a.field(c)))
+                << a.fieldByName("ALI_NO").asInteger() << " " << a.field(c).name();
+}
+
 // An existing destination that cannot be read was overwritten by the imported feeds alone.
 TEST_F(FeedTextRuns, UnreadableDestinationIsRefusedNotOverwritten)
 {
