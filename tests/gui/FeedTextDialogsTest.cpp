@@ -410,6 +410,8 @@ TEST_F(FeedTextDialogs, Pictures)
     RatApp->FichierAliment->NomFichierSec = sec;
     const std::pair<int, const char*> langues[] = {
         {LangueFrancais, "fr"}, {LangueAnglais, "en"}, {LangueEspagnol, "es"}, {LangueItalien, "it"}};
+    // As it opens: the second and third lists empty and grey.
+    photographier(new TFmImportationAliments, QString("%1/import-opening.png").arg(dossier));
     for (const auto& [langue, suffixe] : langues) {
         CreerTraductor(RatApp->RepertoireData, langue);
         auto* imp = new TFmImportationAliments;
