@@ -92,6 +92,73 @@ public:
     // The input checks, then the feed lines and the mix totals.
     bool VerifierRation(bool VueOptimisation);
 
+    // Sorts the current ration's lines: fixed lines summed into the totals by kind,
+    // calculated lines (alone or as whole mixes) placed into the ten groups. False
+    // after the refusal message of an impossible layout (only with groups wanted).
+    bool PreparerLignes(bool AvecGroupes);
+    // Empties the line entries of every group.
+    void LibererGroupes();
+
+    // Substitution rates: kg of forage dry matter one kg of concentrate dry matter replaces.
+    double TauxSubstitution();
+    double TauxSubstitutionLaitDef(double Lait, double Def);
+    double TauxSubstitutionUEFourrage(double U);
+    double TauxSubstitutionFormule();
+    double TauxSubstitutionCalcule(double U, double C);
+
+    // Supplies: row "1" (per day) cumulated from the lines, row "0" (per kg of dry matter).
+    // Adds the current line's supplies to the total row in edit mode.
+    void CumulerLigne();
+    void CumulerApports();
+    void ApportsParKgMS();
+
+    // Requirement equations of the current ration; they write nothing. A growth
+    // term whose logarithm has no value (weight or gain of 0 or below) counts 0.
+    double BesoinUE();
+    double CapaciteIngestion(double X);
+    double BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, bool PartAmidonFixe);
+    double BesoinUFEntretien();
+    double BesoinUFCroissance(double Gmq);
+    double BesoinUFEtatCorporel();
+    double BesoinPDIE(bool AvecProduction);
+    double BesoinPDIN(bool AvecProduction);
+    double BesoinPDIEntretien();
+    double BesoinPDICroissance();
+    double BesoinPDIEtatCorporel();
+    double BesoinCaDig(bool AvecProduction = true);
+    double BesoinPDig(bool AvecProduction, bool AvecMiniRumen);
+    double BesoinPDigCalcPRumen(bool AvecProduction);
+    double BesoinPDigHorsProduction();
+    double BesoinMgDig();
+    double UFparLitre();
+    double PDINparLitre();
+    double PDIEparLitre();
+    double CaDigParLitre();
+    double PDigParLitre();
+
+    // Requirement rows "3" and "2". False, with nothing written, when the growth
+    // equations cannot be evaluated for the animal's weight or gain (the user is told).
+    bool CalculerBesoins();
+    // Recommendations of row "2".
+    void CalculerRecommandations();
+    // Apparent absorption of each element over the fixed lines and the groups.
+    double CoefAbsorptionCa();
+    double CoefAbsorptionP();
+    double CoefAbsorptionMg();
+    double CoefAbsorptionNa();
+    double CoefAbsorptionK();
+    double CoefAbsorptionCl();
+    // Multipliers (at least 1) of the digestible calcium, phosphorus and magnesium supplies.
+    double PonderationCaDig();
+    double PonderationPDig();
+    double PonderationMgDig();
+    // The criterion's bound of the current production into a field whose row is in
+    // edit mode; the field stays empty when there is none or it cannot be read.
+    void RemplirRecommandation(vx::Field& Champ, const std::string& Critere);
+    void RemplirMinimum(vx::Field& Champ, const std::string& Critere);
+    void RemplirMaximum(vx::Field& Champ, const std::string& Critere);
+    void RemplirToxicite(vx::Field& Champ, const std::string& Critere);
+
 private:
     class ValeursParamRation;
     // The current ration's value of a per-ration parameter; empty when absent.
@@ -99,6 +166,22 @@ private:
     std::unique_ptr<ValeursParamRation> m_valeursParamRation;
     bool LireCumul(const char* Code, const std::string& Champ, double& Valeur);
     bool LireResultat(const char* Code, bool ParNumero, double& Valeur);
+
+    // Helpers of the preparation, the requirements and the total rows.
+    void AjouterLigneGroupe(GroupeCalcul& Groupe, double PondCa, double PondP, double PondMg);
+    void TransfererMelange(const GroupeCalcul& Melange, GroupeCalcul& Groupe);
+    double ParametreEq(const char* Id);
+    double FormuleEq(const char* Id);
+    double NombreEq(const char* Id);
+    double EntreeRation(const char* Champ) const;
+    double CoefficientCouverture(const char* Id);
+    double CoefficientEnvironnement(const char* Id);
+    double Ponderation(const char* Id);
+    double CoefAbsorption(int Element, double ParDefaut) const;
+    void RemplirBorne(vx::Field& Champ, const std::string& Critere, const char* Colonne);
+    bool EntreesCroissanceValides();
+    double PhosphoreDig(bool ProductionDansResultat, bool AvecMiniRumen);
+    bool TrouverCumul(const char* Code);
 };
 
 // The engine of the main window; nothing outside it.
