@@ -90,10 +90,10 @@ void TCalculRation::CumulerLigne()
 void TCalculRation::CumulerApports()
 {
     const double pondCa = PonderationCaDig(), pondP = PonderationPDig(), pondMg = PonderationMgDig();
-    ViderCumuls();
-    // The substitution rate may read total rows: taken before the row is edited.
     vx::Dataset& c = *RatFichierCumulRation;
     vx::Dataset& l = *RatFichierDetailRation;
+    calcul::GardeTable position(c, false);
+    ViderCumuls();
     {
         calcul::GardeTable gardeCumuls(c, true);
         calcul::GardeTable gardeLignes(l, false);
@@ -128,7 +128,8 @@ void TCalculRation::CumulerApports()
         c.post();
     }
 
-    // The fill of the ration: forage fill plus the forage the concentrates replace.
+    // The fill of the ration: forage fill plus the forage the concentrates replace
+    // (the rate may read total rows: taken while no row is being edited).
     double msConc = TotalConcentres.MS;
     for (int i = 1; i <= 4; ++i)
         msConc += Groupes[i].QteMS;
