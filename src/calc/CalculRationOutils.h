@@ -3,20 +3,22 @@
 // edit, the message box and the type of the current calculation.
 #include "platform/dataset/Dataset.h"
 
+#include <exception>
 #include <string>
 
 namespace calcul {
 
 // Suspends a table's display updates, remembers its current row and, when asked,
-// switches its filter off. On leaving, also through an exception, an edit left
-// open is cancelled, the filter switched back on, the row found again and the
-// display resumed.
+// switches its filter off. On leaving, the filter is switched back on, the row
+// found again and the display resumed; leaving through an exception also cancels
+// an edit left open.
 class GardeTable {
 public:
     GardeTable(vx::Dataset& Table, bool SansFiltre)
         : m_table(Table)
         , m_signet(Table.bookmark())
         , m_filtre(SansFiltre && Table.filtered())
+        , m_exceptions(std::uncaught_exceptions())
     {
         m_table.disableControls();
         if (m_filtre)
@@ -25,7 +27,7 @@ public:
     ~GardeTable()
     {
         try {
-            if (m_table.isEditing())
+            if (std::uncaught_exceptions() > m_exceptions && m_table.isEditing())
                 m_table.cancel();
             if (m_filtre)
                 m_table.setFiltered(true);
@@ -42,6 +44,7 @@ private:
     vx::Dataset& m_table;
     vx::Bookmark m_signet;
     bool m_filtre;
+    int m_exceptions;
 };
 
 int TypeCalcul();

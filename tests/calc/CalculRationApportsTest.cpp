@@ -76,6 +76,19 @@ TEST_F(Apports, WorkedSupplies)
     EXPECT_EQ(cumuls.recordCount(), 4);
 }
 
+TEST_F(Apports, PricesOfACurrencyWithoutAKilogramBasis)
+{
+    // A basis of 0 (a settings file that says so) counts as 1 kg.
+    RatApp->Monnaie1.NbKgPourPrix = 0;
+    RatApp->Monnaie3.NbKgPourPrix = 100;
+    ligne({{"DRA_UEL", 1.0}, {"DRA_UFL", 0.9}, {"DRA_KGMS", 10}, {"DRA_KGMB", 10}});
+    ligne({{"DRA_COUT1", 200}, {"DRA_COUT3", 200}, {"DRA_KGMB", 5}});
+    calculer(10);
+    EXPECT_EQ(cumul("1", "CRA_COUT1"), 1000);
+    EXPECT_EQ(cumul("1", "CRA_COUT3"), 10);
+    EXPECT_EQ(cumul("0", "CRA_COUT1"), 100);
+}
+
 TEST_F(Apports, RationWithoutDryMatter)
 {
     ligne({{"DRA_UFL", 1.1}, {"DRA_KGMB", 5}, {"DRA_NDF", 20}, {"DRA_PDIE", 100}, {"DRA_LYSDI", 7},
