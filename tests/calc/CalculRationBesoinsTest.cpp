@@ -217,6 +217,22 @@ TEST_F(Besoins, GrowthEquations)
     EXPECT_NEAR(moteur.BesoinPDIEntretien(), 0.8 * 3.25 * pm * 0.7, 1e-9);
 }
 
+TEST_F(Besoins, GrowthCoefficientsAreReadAsPlainNumbers)
+{
+    croissance();
+    RatApp->TypeCalcul = 3;
+    const double avant = moteur.BesoinPDIEntretien();
+    // A coefficient written as a formula is no number: it counts 0.
+    params.emptyTable();
+    param("EqPDIA0", "40 * 2");
+    param("EqPDIA1", "3.25");
+    EXPECT_EQ(moteur.BesoinPDIEntretien(), 0);
+    params.emptyTable();
+    param("EqPDIA0", "80");
+    param("EqPDIA1", "3.25");
+    EXPECT_DOUBLE_EQ(moteur.BesoinPDIEntretien(), avant);
+}
+
 TEST_F(Besoins, BadCoefficientsOfTheRation)
 {
     croissance();

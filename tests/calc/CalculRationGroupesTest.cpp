@@ -260,3 +260,20 @@ TEST_F(Groupes, FixedLinesAreSummedByKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Groupes, AFormulaThatDoesNotParseLeavesTheLineTableAsItWas)
+{
+    param("EqSubst", "0.4 * ) 2");
+    ligneDe(kFourrage, {{"DRA_CALC", 1}, {"DRA_NOMEL", 1}, {"DRA_PCTMEL", 50}});
+    ligneDe(kConcentre, {{"DRA_CALC", 1}, {"DRA_NOMEL", 1}, {"DRA_PCTMEL", 50}});
+    lignes.last();
+    EXPECT_THROW(moteur.PreparerLignes(true), EExpressionParserError);
+    EXPECT_FALSE(lignes.controlsDisabled());
+    EXPECT_EQ(lignes.fieldByName("DRA_UFL").asFloat(), 1.1);
+    // Without groups the mix is two fixed lines: no rate is asked for.
+    EXPECT_TRUE(moteur.PreparerLignes(false));
+}
+
+} // namespace
