@@ -106,10 +106,11 @@ public:
     double TauxSubstitutionFormule();
     double TauxSubstitutionCalcule(double U, double C);
 
-    // Supplies: row "1" (per day) cumulated from the lines, row "0" (per kg of dry matter).
     // Adds the current line's supplies to the total row in edit mode.
     void CumulerLigne();
+    // Row "1": the supplies per day, cumulated from the lines.
     void CumulerApports();
+    // Row "0": the supplies per kg of dry matter, from row "1".
     void ApportsParKgMS();
 
     // Requirement equations of the current ration; they write nothing. A growth
