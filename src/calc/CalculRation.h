@@ -3,6 +3,7 @@
 // formula front-end, the five workbook tables of the current workbook, the
 // per-calculation state and the answers to the variables formulas name.
 #include "calc/CalculRationTypes.h"
+#include "calc/EquationsBesoins.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +17,6 @@ class TRatFichierCumulRation;
 class TRatFichierDetailRation;
 class TRatFichierResultatRation;
 class TRatFichierParamRation;
-class IEquationsBesoins;
 
 // Where the checks put the input focus on a refused input (the quantities screen
 // implements it; without one nothing is focused).
@@ -26,10 +26,12 @@ public:
     virtual void FocaliserChamp(const std::string& NomChamp) = 0;
 };
 
-class TCalculRation {
+// The engine answers the requirement equations itself; tests may put a stand-in
+// in Equations.
+class TCalculRation : public IEquationsBesoins {
 public:
     TCalculRation();
-    ~TCalculRation();
+    ~TCalculRation() override;
     TCalculRation(const TCalculRation&) = delete;
     TCalculRation& operator=(const TCalculRation&) = delete;
 
@@ -70,8 +72,8 @@ public:
     IFocusSaisieRation* Focus = nullptr;
 
     // The requirement equations the permitted production, the results and the
-    // services read; not owned.
-    IEquationsBesoins* Equations = nullptr;
+    // services read: the engine itself unless a test puts a stand-in here; not owned.
+    IEquationsBesoins* Equations = this;
 
     // Balance rows: "kg" forms row "4" (row "0" minus row "2"), any other kind row "5".
     void CalculerEcarts(const std::string& Genre);
@@ -89,6 +91,9 @@ public:
     void LaitPermisProvisoire();
     // Permitted gain per nutrient of calculation type 13 into row "7".
     void CalculerGMQPermisType13();
+    // Every total row, the results, the penalty indicators and the distribution
+    // quantities of the current ration, from the fixed totals and the groups.
+    void SequenceCalcul();
 
     // Result rows and the six penalty scores.
     void CalculerResultats();
@@ -146,6 +151,74 @@ public:
     // The input checks, then the feed lines and the mix totals.
     bool VerifierRation(bool VueOptimisation);
 
+    // Sorts the current ration's lines: fixed lines summed into the totals by kind,
+    // calculated lines (alone or as whole mixes) placed into the ten groups. False
+    // after the refusal message of an impossible layout (only with groups wanted).
+    bool PreparerLignes(bool AvecGroupes);
+    // Empties the line entries of every group.
+    void LibererGroupes();
+
+    // Substitution rates: kg of forage dry matter one kg of concentrate dry matter replaces.
+    double TauxSubstitution();
+    double TauxSubstitutionLaitDef(double Lait, double Def);
+    double TauxSubstitutionUEFourrage(double U);
+    double TauxSubstitutionFormule();
+    double TauxSubstitutionCalcule(double U, double C);
+
+    // Adds the current line's supplies to the total row in edit mode.
+    void CumulerLigne();
+    // Row "1": the supplies per day, cumulated from the lines.
+    void CumulerApports();
+    // Row "0": the supplies per kg of dry matter, from row "1".
+    void ApportsParKgMS();
+
+    // Requirement equations of the current ration; they write nothing. A growth
+    // term whose logarithm has no value (weight or gain of 0 or below) counts 0.
+    double BesoinUE();
+    double CapaciteIngestion(double X);
+    double BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, bool PartAmidonFixe) override;
+    double BesoinUFEntretien() override;
+    double BesoinUFCroissance(double Gmq) override;
+    double BesoinUFEtatCorporel();
+    double BesoinPDIE(bool AvecProduction) override;
+    double BesoinPDIN(bool AvecProduction) override;
+    double BesoinPDIEntretien() override;
+    double BesoinPDICroissance();
+    double BesoinPDIEtatCorporel();
+    double BesoinCaDig(bool AvecProduction = true) override;
+    double BesoinPDig(bool AvecProduction, bool AvecMiniRumen);
+    double BesoinPDigCalcPRumen(bool AvecProduction);
+    double BesoinPDigHorsProduction() override;
+    double BesoinMgDig();
+    double UFparLitre() override;
+    double PDINparLitre() override;
+    double PDIEparLitre() override;
+    double CaDigParLitre() override;
+    double PDigParLitre();
+
+    // Requirement rows "3" and "2". False, with nothing written, when the growth
+    // equations cannot be evaluated for the animal's weight or gain (the user is told).
+    bool CalculerBesoins();
+    // Recommendations of row "2".
+    void CalculerRecommandations();
+    // Apparent absorption of each element over the fixed lines and the groups.
+    double CoefAbsorptionCa() override;
+    double CoefAbsorptionP() override;
+    double CoefAbsorptionMg() override;
+    double CoefAbsorptionNa();
+    double CoefAbsorptionK();
+    double CoefAbsorptionCl();
+    // Multipliers (at least 1) of the digestible calcium, phosphorus and magnesium supplies.
+    double PonderationCaDig();
+    double PonderationPDig();
+    double PonderationMgDig();
+    // The criterion's bound of the current production into a field whose row is in
+    // edit mode; the field stays empty when there is none or it cannot be read.
+    void RemplirRecommandation(vx::Field& Champ, const std::string& Critere);
+    void RemplirMinimum(vx::Field& Champ, const std::string& Critere);
+    void RemplirMaximum(vx::Field& Champ, const std::string& Critere);
+    void RemplirToxicite(vx::Field& Champ, const std::string& Critere);
+
 private:
     class ValeursParamRation;
     // The current ration's value of a per-ration parameter; empty when absent.
@@ -161,6 +234,22 @@ private:
     double EnergieGMQ(double Gmq0, double Apport);
     double ProteinesGMQ(double Apport, double Facteur, bool AvecTolerance);
     double EtatSelonSemaine(const char* Pre, const char* Post);
+
+    // Helpers of the preparation, the requirements and the total rows.
+    void AjouterLigneGroupe(GroupeCalcul& Groupe, double PondCa, double PondP, double PondMg);
+    void TransfererMelange(const GroupeCalcul& Melange, GroupeCalcul& Groupe);
+    double ParametreEq(const char* Id);
+    double FormuleEq(const char* Id);
+    double NombreEq(const char* Id);
+    double EntreeRation(const char* Champ) const;
+    double CoefficientCouverture(const char* Id);
+    double CoefficientEnvironnement(const char* Id);
+    double Ponderation(const char* Id);
+    double CoefAbsorption(int Element, double ParDefaut) const;
+    void RemplirBorne(vx::Field& Champ, const std::string& Critere, const char* Colonne);
+    bool EntreesCroissanceValides();
+    double PhosphoreDig(bool ProductionDansResultat, bool AvecMiniRumen);
+    bool TrouverCumul(const char* Code);
 };
 
 // The engine of the main window; nothing outside it.
