@@ -39,6 +39,8 @@ struct FixedEquations : IEquationsBesoins {
     double caDig = 0, pDigHorsProduction = 0;
     double ufParL = 0, pdinParL = 0, pdieParL = 0, caParL = 0;
     double kCa = 0.35, kP = 0.55, kMg = 0.2;
+    double capacite = 0, tauxSubstitution = 0;
+    double pDigRumenSansProduction = 0, pDigRumenAvecProduction = 0;
     bool neutre() const { return engine.CoefficientsNeutres; }
 
     double BesoinUF(bool avecProduction, bool, bool) override
@@ -70,6 +72,12 @@ struct FixedEquations : IEquationsBesoins {
     double CoefAbsorptionCa() override { return kCa; }
     double CoefAbsorptionP() override { return kP; }
     double CoefAbsorptionMg() override { return kMg; }
+    double CapaciteIngestion(double) override { return capacite; }
+    double TauxSubstitution() override { return tauxSubstitution; }
+    double BesoinPDigCalcPRumen(bool avecProduction) override
+    {
+        return avecProduction ? pDigRumenAvecProduction : pDigRumenSansProduction;
+    }
 };
 
 class EngineRows : public ::testing::Test {
