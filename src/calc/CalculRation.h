@@ -84,6 +84,7 @@ public:
         double BesoinUF = 0, BesoinPDIN = 0, BesoinPDIE = 0;
         double BesoinProdPDIN = 0, BesoinProdPDIE = 0;
         double UFparLitre = 0, PDINparLitre = 0, PDIEparLitre = 0;
+        int CaMin = 0, CaMax = 0, PMin = 0, PMax = 0;
         double BesoinCa = 0, BesoinProdCa = 0;
     };
     EtatIngestion Ingestion;

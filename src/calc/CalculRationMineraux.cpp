@@ -37,7 +37,11 @@ void TCalculRation::RechercherMineraux()
     s.BesoinCa = eq.BesoinCaDig(false);
     s.BesoinProdCa = LaitSaisi ? eq.BesoinCaDig(true) - s.BesoinCa : 0;
 
-    int caMin = 100, caMax = 105, pMin = 100, pMax = 105;
+    int &caMin = s.CaMin, &caMax = s.CaMax, &pMin = s.PMin, &pMax = s.PMax;
+    caMin = 100;
+    caMax = 105;
+    pMin = 100;
+    pMax = 105;
     const auto tentative = [&] {
         for (int i = 5; i <= 7; ++i) {
             Groupes[i].QteMS = 0;

@@ -72,7 +72,9 @@ struct FixedEquations : IEquationsBesoins {
     double CoefAbsorptionCa() override { return kCa; }
     double CoefAbsorptionP() override { return kP; }
     double CoefAbsorptionMg() override { return kMg; }
-    double CapaciteIngestion(double) override { return capacite; }
+    // A test may make the capacity follow the calls (one intake pass asks twice).
+    std::function<double(double)> capaciteSelon;
+    double CapaciteIngestion(double x) override { return capaciteSelon ? capaciteSelon(x) : capacite; }
     double TauxSubstitution() override { return tauxSubstitution; }
     double BesoinPDigCalcPRumen(bool avecProduction) override
     {
