@@ -57,6 +57,44 @@ public:
     TRatFichierResultatRation* RatFichierResultatRation = nullptr;
     TRatFichierParamRation* RatFichierParamRation = nullptr;
 
+    // Intake step: the quantities of the calculated groups (forage, concentrates,
+    // minerals, magnesium and sodium sources).
+    // False when the forage and concentrates or the minerals found no quantities;
+    // every group and total then keeps what it had before the step.
+    bool CalculerIngestion();
+    // Row k of a programme: the coefficients of the n columns, then the nutrient's
+    // lower bound (index n) and upper bound (index n + 1).
+    using MatriceIngestion = std::array<std::array<double, 10>, 10>;
+    // Solves the feasibility programme of n columns (at most 8) and m nutrient rows
+    // (at most 10); true with the column quantities in Solution.
+    bool ModeleLPIngestion(const MatriceIngestion& Matrice, std::array<double, 8>& Solution, int n, int m);
+    void CalculerFourrageCapacite(double Ratio);
+    void CalculerFourrageSeul();
+    void RechercherConcentres();
+    void ResoudreConcentres(int Niveau, int Mode);
+    void RechercherMineraux();
+    void ResoudreMineraux(int Niveau, int CaMin, int CaMax, int PMin, int PMax);
+    void CalculerMagnesium();
+    void CalculerSodium();
+    // The state of one intake step: failure flags, the percentage windows and the
+    // requirements computed once per search.
+    struct EtatIngestion {
+        bool EchecFourrageConcentres = false;
+        bool EchecMineraux = false;
+        bool LaitAEquilibrer = false;
+        int UFMin = 0, UFMax = 0, PDIMin = 0, PDIMax = 0;
+        double BesoinUF = 0, BesoinPDIN = 0, BesoinPDIE = 0;
+        double BesoinProdPDIN = 0, BesoinProdPDIE = 0;
+        double UFparLitre = 0, PDINparLitre = 0, PDIEparLitre = 0;
+        int CaMin = 0, CaMax = 0, PMin = 0, PMax = 0;
+        double BesoinCa = 0, BesoinProdCa = 0;
+    };
+    EtatIngestion Ingestion;
+    // Folder of the solver's diagnostic files; empty: the program's folder.
+    std::string DossierDiagnosticsLP;
+    // Linear programmes solved by the intake step since the engine was created.
+    long long ProgrammesIngestionResolus = 0;
+
     std::string ChampUE; // "RA_" + the production's fill unit, e.g. "RA_UEL"
     std::string ChampUF; // "RA_" + the production's energy unit, e.g. "RA_UFL"
     double LaitPermis = 0;

@@ -26,4 +26,10 @@ public:
     virtual double CoefAbsorptionCa() = 0;
     virtual double CoefAbsorptionP() = 0;
     virtual double CoefAbsorptionMg() = 0;
+    // Intake capacity; x the ration's PDIE per UF in grams, 100 when unknown.
+    virtual double CapaciteIngestion(double x) = 0;
+    // Forage substitution rate of the current ration.
+    virtual double TauxSubstitution() = 0;
+    // Digestible P need, with the rumen minimum unless the setting turns it off.
+    virtual double BesoinPDigCalcPRumen(bool AvecProduction) = 0;
 };

@@ -36,9 +36,11 @@ struct FixedEquations : IEquationsBesoins {
     double ufSansProduction = 0, ufAvecProduction = 0, ufEntretien = 0, ufParGramme = 0;
     double pdinSansProduction = 0, pdieSansProduction = 0, pdieAvecProduction = 0, pdiEntretien = 0;
     double pdinNeutre = 0, pdieNeutre = 0, ufNeutre = 0;
-    double caDig = 0, pDigHorsProduction = 0;
+    double caDig = 0, pDigHorsProduction = 0, caDigProduction = 0;
     double ufParL = 0, pdinParL = 0, pdieParL = 0, caParL = 0;
     double kCa = 0.35, kP = 0.55, kMg = 0.2;
+    double capacite = 0, tauxSubstitution = 0;
+    double pDigRumenSansProduction = 0, pDigRumenAvecProduction = 0;
     bool neutre() const { return engine.CoefficientsNeutres; }
 
     double BesoinUF(bool avecProduction, bool, bool) override
@@ -61,7 +63,7 @@ struct FixedEquations : IEquationsBesoins {
         return neutre() ? pdieNeutre : pdieSansProduction;
     }
     double BesoinPDIEntretien() override { return pdiEntretien; }
-    double BesoinCaDig(bool) override { return caDig; }
+    double BesoinCaDig(bool avecProduction) override { return caDig + (avecProduction ? caDigProduction : 0); }
     double BesoinPDigHorsProduction() override { return pDigHorsProduction; }
     double UFparLitre() override { return ufParL; }
     double PDINparLitre() override { return pdinParL; }
@@ -70,6 +72,14 @@ struct FixedEquations : IEquationsBesoins {
     double CoefAbsorptionCa() override { return kCa; }
     double CoefAbsorptionP() override { return kP; }
     double CoefAbsorptionMg() override { return kMg; }
+    // A test may make the capacity follow the calls (one intake pass asks twice).
+    std::function<double(double)> capaciteSelon;
+    double CapaciteIngestion(double x) override { return capaciteSelon ? capaciteSelon(x) : capacite; }
+    double TauxSubstitution() override { return tauxSubstitution; }
+    double BesoinPDigCalcPRumen(bool avecProduction) override
+    {
+        return avecProduction ? pDigRumenAvecProduction : pDigRumenSansProduction;
+    }
 };
 
 class EngineRows : public ::testing::Test {
