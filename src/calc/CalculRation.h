@@ -197,7 +197,7 @@ public:
     void LibererGroupes();
 
     // Substitution rates: kg of forage dry matter one kg of concentrate dry matter replaces.
-    double TauxSubstitution();
+    double TauxSubstitution() override;
     double TauxSubstitutionLaitDef(double Lait, double Def);
     double TauxSubstitutionUEFourrage(double U);
     double TauxSubstitutionFormule();
@@ -213,7 +213,7 @@ public:
     // Requirement equations of the current ration; they write nothing. A growth
     // term whose logarithm has no value (weight or gain of 0 or below) counts 0.
     double BesoinUE();
-    double CapaciteIngestion(double X);
+    double CapaciteIngestion(double X) override;
     double BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, bool PartAmidonFixe) override;
     double BesoinUFEntretien() override;
     double BesoinUFCroissance(double Gmq) override;
@@ -225,7 +225,7 @@ public:
     double BesoinPDIEtatCorporel();
     double BesoinCaDig(bool AvecProduction = true) override;
     double BesoinPDig(bool AvecProduction, bool AvecMiniRumen);
-    double BesoinPDigCalcPRumen(bool AvecProduction);
+    double BesoinPDigCalcPRumen(bool AvecProduction) override;
     double BesoinPDigHorsProduction() override;
     double BesoinMgDig();
     double UFparLitre() override;
