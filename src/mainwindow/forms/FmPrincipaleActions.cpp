@@ -66,11 +66,10 @@ void TFmPrincipale::CreerActions()
     for (const DefinitionAction& d : kActions) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(d.nom));
-        if (!d.touche.isEmpty()) {
+        // Added to the frame, the shortcut works in the frame and its child windows,
+        // not in a modal dialog in front of them.
+        if (!d.touche.isEmpty())
             action->setShortcut(d.touche);
-            // The shortcut works wherever the focus is in the frame and its child windows.
-            action->setShortcutContext(Qt::ApplicationShortcut);
-        }
         addAction(action);
         m_actions[d.nom] = action;
     }
@@ -146,6 +145,16 @@ void TFmPrincipale::AppliquerEtats(const std::vector<EtatCommande>& etats)
             action->setEnabled(c.Actif && m_commandesPretes.count(nom) > 0);
         else if (QMenu* menu = SousMenu(nom))
             menu->menuAction()->setEnabled(c.Actif);
+    }
+    // A submenu none of whose commands can run is not opened onto a list of disabled items.
+    for (const auto& [nom, menu] : m_sousMenus) {
+        if (nom == "MenuReouvrirClasseur" || !qobject_cast<QMenu*>(menu->parentWidget()))
+            continue;
+        bool unActif = false;
+        for (QAction* a : menu->actions())
+            unActif = unActif || (!a->isSeparator() && a->isVisible() && a->isEnabled());
+        if (!unActif)
+            menu->menuAction()->setEnabled(false);
     }
 }
 
