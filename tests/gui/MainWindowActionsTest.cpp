@@ -178,6 +178,25 @@ TEST_F(MainWindowActions, WorkbookOpensFromTheArgumentAndClosingHeadsTheReopenLi
     EXPECT_TRUE(DmRation->RatFichierRation->active());
     EXPECT_EQ(w.windowTitle().toStdString(), "Velantix - Dix.rat");
     EXPECT_TRUE(w.Action("acClasseurFermer")->isEnabled());
+    // The marks say what the parameter checks say.
+    EXPECT_EQ(w.ImageEnv->isHidden(), w.CheckEnvParams());
+    EXPECT_EQ(w.ImageCalc->isHidden(), w.CheckCalcParams());
+    // The generation item follows one rule, whichever routine shows it.
+    struct Generation {
+        int typeCalcul;
+        int typeRation;
+        bool visible;
+    };
+    for (const Generation& g : {Generation{3, 10020, true}, Generation{3, 10051, false}, Generation{15, 20306, false},
+                                Generation{1, 10020, false}}) {
+        RatApp->TypeCalcul = g.typeCalcul;
+        RatApp->TypeRation = g.typeRation;
+        w.UpdateActions();
+        EXPECT_EQ(w.MenuItem("MenuGenererDesRations")->isVisible(), g.visible) << g.typeRation;
+        w.MenuItem("MenuGenererDesRations")->setVisible(!g.visible);
+        w.UpdateSpeciesMenus();
+        EXPECT_EQ(w.MenuItem("MenuGenererDesRations")->isVisible(), g.visible) << g.typeRation;
+    }
     // Opening does not add to the list; closing does.
     EXPECT_EQ(reouvrir(1), m_root + "ancien.rat");
     w.Action("acClasseurFermer")->trigger();
