@@ -75,21 +75,3 @@ std::span<const LibelleControle> LibellesFenetrePrincipale()
 {
     return kLibelles;
 }
-
-DescriptionDialogue DescriptionDialogueFichier(DialogueFichier Dialogue)
-{
-    switch (Dialogue) {
-    case DialogueFichier::OuvrirAliment: return {0, 100215, "ali"};
-    case DialogueFichier::SauverAliment: return {1018, 100215, "ali"};
-    case DialogueFichier::OuvrirClasseur: return {0, 100214, "rat"};
-    case DialogueFichier::SauverClasseur: return {1005, 100214, "rat"};
-    case DialogueFichier::SauverModele: return {1008, 100216, "ram"};
-    }
-    return {};
-}
-
-std::string FiltreDialogue(const std::string& Libelle, std::string_view Extension, const std::string& TousFichiers)
-{
-    const std::string ext(Extension);
-    return Libelle + " (*." + ext + ")|*." + ext + "|" + TousFichiers + " (*.*)|*.*";
-}

@@ -5,7 +5,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
-#include "mainwindow/LibellesFenetrePrincipale.h"
+#include "core/DialoguesFichiers.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
@@ -115,10 +115,7 @@ bool TFmPrincipale::acClasseurFermerExecute()
 
 void TFmPrincipale::acClasseurOuvrirExecute()
 {
-    const DescriptionDialogue d = DescriptionDialogueFichier(DialogueFichier::OuvrirClasseur);
-    vx::ui::FileDialogRequest demande;
-    demande.filter = FiltreDialogue(texte(d.IdLibelleFiltre), d.Extension, texte(IdFiltreTousFichiers));
-    demande.defaultExtension = std::string(d.Extension);
+    vx::ui::FileDialogRequest demande = DemandeDialogueFichier(DialogueFichier::OuvrirClasseur);
     if (RatApp)
         demande.initialDirectory = LireIni(RatApp->FichierIni(), "ALIMENT", "REPERTOIRE RATIONS DEFAUT");
     if (const auto chemin = vx::ui::ui().askOpenFile(demande))
