@@ -10,7 +10,7 @@ inline constexpr int CodeTypeCalcul = 110;
 
 // False when one of the ration's environment values (code type 140) is a choice
 // of the system files without a long label. True without a parameter table.
-// Both tables are left unfiltered.
+// Both tables keep their filters and positions.
 bool CheckEnvParams(TRatParametres* Parametres, TRatFichierParamRation& Ration);
 // False when one of the ration's calculation values (code type 110) differs from
 // the formula of the user's row of that parameter (else of its first row).

@@ -68,7 +68,6 @@ TEST(ControleParametres, EnvironmentChoicesNeedALongLabel)
         valeurs(r, 20, {{"ENV_SOL", "2"}}, 140);
         r.NoRation = 10;
         EXPECT_EQ(CheckEnvParams(&p, r), c.attendu);
-        // Both tables are left unfiltered.
         EXPECT_FALSE(p.filtered());
         EXPECT_FALSE(r.filtered());
         EXPECT_EQ(p.CodeTypeFiltre, -1);
@@ -104,6 +103,27 @@ TEST(ControleParametres, CalculationValuesMustEqualTheUsersSetting)
         EXPECT_FALSE(p.filtered());
         EXPECT_FALSE(r.filtered());
     }
+}
+
+// A reader in the middle of a walk finds its filters and its record again.
+TEST(ControleParametres, FiltersAndPositionsAreKept)
+{
+    TRatParametres p;
+    remplir(p, {{"COEF_A", 1, "1.2", "", 110, 1}, {"COEF_A", 2, "1.5", "", 110, 0}, {"COEF_B", 3, "4", "", 500, 0}});
+    TRatFichierParamRation r;
+    valeurs(r, 10, {{"COEF_A", "1.2"}, {"COEF_Z", "1"}}, 110);
+    p.SetParamFilter(false, true, -1, "");
+    ASSERT_TRUE(p.locate("PAR_ID", vx::Variant(std::string("COEF_B"))));
+    r.CodeTypeFiltre = 500;
+    r.setFiltered(true);
+    EXPECT_FALSE(CheckCalcParams(&p, r));
+    EXPECT_TRUE(p.filtered());
+    EXPECT_TRUE(p.UtilisateurSeul);
+    EXPECT_EQ(p.CodeTypeFiltre, -1);
+    EXPECT_EQ(p.fieldByName("PAR_ID").asString(), "COEF_B");
+    EXPECT_EQ(p.recordCount(), 2);
+    EXPECT_TRUE(r.filtered());
+    EXPECT_EQ(r.CodeTypeFiltre, 500);
 }
 
 TEST(ControleParametres, NoParameterTableNoMark)
