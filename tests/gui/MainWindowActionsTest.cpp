@@ -4,6 +4,7 @@
 #include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
+#include "mainwindow/ListeReouvrir.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "platform/dataset/DatasetErrors.h"
 #include "platform/ini/IniFile.h"
@@ -298,6 +299,43 @@ TEST_F(MainWindowActions, NothingToReopenLeavesSubmenuAndButtonDisabled)
     EXPECT_FALSE(w.SousMenu("MenuReouvrirClasseur")->menuAction()->isEnabled());
     EXPECT_FALSE(w.Bouton("btnReouvrir")->isEnabled());
     EXPECT_TRUE(w.MenuReouvrir->actions().isEmpty());
+
+    // A rebuild after the listed file went away disables the button again.
+    write("present.rat", "x");
+    AjouterListeReouvrir(m_root + "Data/Velantix.ini", m_root + "present.rat");
+    w.UpdateReopenMenu();
+    EXPECT_TRUE(w.Bouton("btnReouvrir")->isEnabled());
+    std::filesystem::remove(m_root + "present.rat");
+    w.UpdateReopenMenu();
+    EXPECT_FALSE(w.Bouton("btnReouvrir")->isEnabled());
+    EXPECT_FALSE(w.SousMenu("MenuReouvrirClasseur")->menuAction()->isEnabled());
+}
+
+// Over a remote display the configuration and the reopen list stay out of reach.
+TEST_F(MainWindowActions, RemoteSessionHidesConfigurationAndTheReopenList)
+{
+    const std::string chemin = workbook();
+    settings(true, {chemin});
+    const char* avant = std::getenv("DISPLAY");
+    const std::string ancien = avant ? avant : "";
+    ::setenv("DISPLAY", "poste-distant:10.0", 1);
+    {
+        TFmPrincipale w({});
+        EXPECT_FALSE(w.MenuItem("MenuConfiguration")->isVisible());
+        EXPECT_FALSE(w.SousMenu("MenuReouvrirClasseur")->menuAction()->isEnabled());
+        EXPECT_FALSE(w.Bouton("btnReouvrir")->isEnabled());
+        EXPECT_TRUE(w.MenuReouvrir->actions().isEmpty());
+        w.OpenClasseur(m_root + "autre.rat"); // missing: said, nothing else
+        w.OpenClasseur(workbook("Second.rat"));
+        ASSERT_EQ(nomFichier(), m_root + "Second.rat");
+        EXPECT_TRUE(w.acClasseurFermerExecute());
+        EXPECT_EQ(reouvrir(1), chemin);
+        EXPECT_EQ(reouvrir(2), "");
+    }
+    if (avant)
+        ::setenv("DISPLAY", ancien.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
 }
 
 TEST_F(MainWindowActions, OpeningTheOpenWorkbookAsksBeforeReadingItAgain)

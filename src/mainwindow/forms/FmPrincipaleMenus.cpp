@@ -179,6 +179,8 @@ void TFmPrincipale::CreerMenus()
         pile.back()->addAction(action);
         m_menuItems[nom] = action;
     }
+    // Nothing to reopen until the list is read.
+    SousMenu("MenuReouvrirClasseur")->menuAction()->setEnabled(false);
     MenuReouvrir = new QMenu(this);
     MenuReouvrir->setObjectName(QStringLiteral("MenuReouvrir"));
 }
@@ -265,8 +267,7 @@ void TFmPrincipale::MiseEnPageSysteme()
             item->setVisible(false);
     // The economic parameters button shares its action with the hidden menu.
     Action("acRationParametresEco")->setVisible(false);
-    for (const char* nom : {"MenuAnalyseQualitative"})
-        MenuItem(nom)->setVisible(true);
+    MenuItem("MenuAnalyseQualitative")->setVisible(true);
 }
 
 void TFmPrincipale::TranslateCaptions()
