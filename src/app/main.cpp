@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     // An exception that reaches the event loop (a formula that cannot be read,
     // a template that cannot be loaded...) is shown and the program goes on.
     vx::qt::GuardedApplication app(argc, argv);
-    app.setUnknownErrorText([] { return Traductor ? Traductor->Traduire(109010) : std::string("Unexpected error"); });
+    app.setUnknownErrorText([] { return Traductor ? Traductor->Traduire(109103) : std::string("Unexpected error"); });
     vx::FormatSettings::initFromSystemLocale();
 
     vx::qt::QtUi port;

@@ -392,7 +392,7 @@ TEST_F(MainWindowActions, HelpOpensTheStartPageOrSaysItIsMissing)
     w.Action("acAideSommaire")->trigger();
     EXPECT_TRUE(ouvertes.empty());
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text.rfind(Traductor->Traduire(109008), 0), 0u);
+    EXPECT_EQ(m_ui.messages()[0].text.rfind(Traductor->Traduire(109101), 0), 0u);
 
     std::filesystem::create_directories(m_root + "Aide");
     write("Aide/index.html", "<html></html>");
@@ -402,7 +402,7 @@ TEST_F(MainWindowActions, HelpOpensTheStartPageOrSaysItIsMissing)
     reussit = false;
     w.Action("acAideSommaire")->trigger();
     ASSERT_EQ(m_ui.messages().size(), 2u);
-    EXPECT_EQ(m_ui.messages()[1].text.rfind(Traductor->Traduire(109009), 0), 0u);
+    EXPECT_EQ(m_ui.messages()[1].text.rfind(Traductor->Traduire(109102), 0), 0u);
 }
 
 TEST_F(MainWindowActions, ExceptionsReachingTheEventLoopAreShownAndTheProgramGoesOn)

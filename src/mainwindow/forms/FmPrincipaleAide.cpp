@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kIdAideAbsente = 109008;
-constexpr int kIdAideNonOuverte = 109009;
+constexpr int kIdAideAbsente = 109101;
+constexpr int kIdAideNonOuverte = 109102;
 
 std::string texte(int id)
 {
