@@ -8,6 +8,7 @@
 //   FmPrincipaleActions.cpp   the actions, their availability and the user's rights
 //   FmPrincipaleMenus.cpp     menus, button bar, captions and the reopen list
 //   FmPrincipaleClasseur.cpp  opening and closing the workbook
+//   FmPrincipaleAide.cpp      the help pages
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
