@@ -372,16 +372,24 @@ void TFmPrincipale::closeEvent(QCloseEvent* event)
 
 bool TFmPrincipale::FormClose()
 {
-    const std::string avant = Panel(2).toStdString();
+    // Cancelled at the save question (or stopped by an error): the program goes on
+    // as it was, progress line included.
+    struct Retour {
+        std::string texte;
+        bool actif = true;
+        ~Retour()
+        {
+            if (actif)
+                vx::ui::ui().setStatusText(2, texte);
+        }
+    } retour{Panel(2).toStdString()};
     vx::ui::ui().setStatusText(2, texte(100022));
     vx::ui::ui().processEvents();
     {
         vx::ui::BusyCursor occupe;
-        if (!acClasseurFermerExecute()) {
-            // Cancelled at the save question: the program goes on as it was.
-            vx::ui::ui().setStatusText(2, avant);
+        if (!acClasseurFermerExecute())
             return false;
-        }
+        retour.actif = false;
         CloseFeedWindows();
         if (ZoneClient)
             ZoneClient->closeAllSubWindows();
