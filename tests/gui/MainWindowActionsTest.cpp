@@ -256,6 +256,29 @@ TEST_F(MainWindowActions, CancelAtTheShutdownsSaveQuestionLeavesTheProgramAsItWa
     EXPECT_FALSE(m_ui.busy());
 }
 
+// Yes at the save question but the workbook cannot be written: it stays open, nothing is lost.
+TEST_F(MainWindowActions, CloseKeepsTheWorkbookWhenItsSaveFails)
+{
+    settings(true);
+    TFmPrincipale w({});
+    w.OpenClasseur(workbook());
+    ASSERT_TRUE(DmRation->RatFichierRation->active());
+    RatApp->FichierRation->NomFichier = m_root + "absent/Dix.rat";
+    DmRation->RatFichierRation->ModifiedFlag = true;
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    EXPECT_FALSE(w.acClasseurFermerExecute());
+    EXPECT_TRUE(DmRation->RatFichierRation->active());
+    EXPECT_TRUE(DmRation->RatFichierRation->ModifiedSinceLastSave());
+    EXPECT_EQ(nomFichier(), m_root + "absent/Dix.rat");
+    EXPECT_EQ(reouvrir(1), "");
+    // So the shutdown stops too.
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    EXPECT_FALSE(w.close());
+    EXPECT_NE(DmRation, nullptr);
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    EXPECT_TRUE(w.close());
+}
+
 TEST_F(MainWindowActions, QuitWithoutChangesAsksNothing)
 {
     settings(true);
