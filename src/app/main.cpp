@@ -1,18 +1,22 @@
 // The program entry: the Qt side of the user port, then the program body.
 #include "core/ProgramBody.h"
+#include "core/Traductor.h"
 #include "core/forms/FmChargement.h"
 #include "core/forms/QtStartupHost.h"
 #include "mainwindow/forms/FmPrincipale.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/text/NumberFormat.h"
 #include "settings/forms/FmAcceuil.h"
 
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // An exception that reaches the event loop (a formula that cannot be read,
+    // a template that cannot be loaded...) is shown and the program goes on.
+    vx::qt::GuardedApplication app(argc, argv);
+    app.setUnknownErrorText([] { return Traductor ? Traductor->Traduire(109103) : std::string("Unexpected error"); });
     vx::FormatSettings::initFromSystemLocale();
 
     vx::qt::QtUi port;

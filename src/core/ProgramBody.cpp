@@ -82,6 +82,19 @@ bool EstSessionDistante(const char* display)
     return hote != "unix" && hote.front() != '/';
 }
 
+bool DebogueurPresent()
+{
+    // Linux names the tracing process in the process status; 0 when none.
+    const std::optional<std::string> statut = vx::fs::readFile("/proc/self/status");
+    if (!statut)
+        return false;
+    const std::size_t pos = statut->find("TracerPid:");
+    if (pos == std::string::npos)
+        return false;
+    const std::size_t debut = statut->find_first_not_of(" \t", pos + 10);
+    return debut != std::string::npos && (*statut)[debut] != '0';
+}
+
 std::string CheminFichierAOuvrir(const std::string& dossierProgramme)
 {
     return avecSeparateur(dossierProgramme) + "Data/ToOpen.tmp";

@@ -45,6 +45,9 @@ bool AfficherAccueil(StartupHost& host);
 bool EstSessionDistante();
 bool EstSessionDistante(const char* display);
 
+// True when a debugger is attached to the process.
+bool DebogueurPresent();
+
 // The hand-over file "ToOpen.tmp" in the "Data" folder of the program folder.
 std::string CheminFichierAOuvrir(const std::string& dossierProgramme);
 // Writes the path as the file's whole text; false when it cannot be written.

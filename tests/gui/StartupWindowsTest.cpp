@@ -52,7 +52,9 @@ TEST_F(MainWindow, ActivationReadsAndDeletesTheHandOverFile)
     EXPECT_FALSE(exists("Data/ToOpen.tmp"));
     EXPECT_EQ(w.Tag, 0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(m_ui.messages().empty());
+    // The handed-over file is read as a workbook: this one is none, which is said.
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(100040) + m_root + "rapport.rat");
 
     // An activation without a file only brings the window forward.
     w.RecevoirActivation();
@@ -69,8 +71,8 @@ TEST_F(MainWindow, HandedOverPathOfAMissingFileIsReported)
     EXPECT_TRUE(m_ui.messages().empty()); // not before the second instance had its answer
     QCoreApplication::processEvents();
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(m_root + "absent.rat"), std::string::npos);
-    EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
+    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(100039) + m_root + "absent.rat");
+    EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Information);
 }
 
 TEST_F(MainWindow, FirstArgumentIsTakenAtFirstShow)

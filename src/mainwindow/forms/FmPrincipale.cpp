@@ -1,3 +1,5 @@
+// The main window's creation, hand-over from a second instance, the closing of
+// the windows of a workbook or of the feed library, and the shutdown.
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "calc/CalculRation.h"
@@ -25,20 +27,24 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 
 TFmPrincipale* FmPrincipale = nullptr;
 
 namespace {
-
-constexpr int kIdFichierAbsent = 109006;
 
 std::string texte(int id)
 {
@@ -66,6 +72,46 @@ private:
     TFmPrincipale* m_fenetre;
 };
 
+// The client area's picture: a soft tile the area repeats over its whole size.
+QPixmap imageFond()
+{
+    // Diagonals whose spacing divides the tile join from one tile to the next.
+    QPixmap tuile(96, 96);
+    tuile.fill(QColor(0xE4, 0xEB, 0xF1));
+    QPainter peintre(&tuile);
+    peintre.setPen(QColor(0xDA, 0xE2, 0xEA));
+    for (int i = -96; i < 96; i += 12)
+        peintre.drawLine(i, 96, i + 96, 0);
+    return tuile;
+}
+
+// The open window of that form name, top-level or child; null when none.
+QWidget* fenetreNommee(const QString& nom)
+{
+    if (QMdiArea* zone = ZoneMDI())
+        for (QMdiSubWindow* sub : zone->subWindowList())
+            if (QWidget* w = sub->widget(); w && w->objectName() == nom && !EstFenetreFermee(w))
+                return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible() && !EstFenetreFermee(w))
+            return w;
+    return nullptr;
+}
+
+// Closes the window of that form name when it is open; true when it was.
+bool fermerFenetre(const char* nom)
+{
+    QWidget* w = fenetreNommee(QString::fromLatin1(nom));
+    if (!w)
+        return false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+    MarquerFenetreFermee(w);
+    return true;
+}
+
 } // namespace
 
 TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
@@ -75,6 +121,7 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
     FmPrincipale = this;
     ZoneClient = new QMdiArea(this);
     ZoneClient->setObjectName(QStringLiteral("ZoneClient"));
+    ZoneClient->setBackground(QBrush(imageFond()));
     setCentralWidget(ZoneClient);
     DefinirZoneMDI(ZoneClient);
 
@@ -91,6 +138,10 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
     }
     if (vx::qt::QtUi* port = portQt())
         port->setStatusSink([this](int panel, const QString& t) { SetPanel(panel, t); });
+
+    CreerActions();
+    CreerMenus();
+    CreerBarreBoutons();
     FormCreate();
 }
 
@@ -108,13 +159,24 @@ TFmPrincipale::~TFmPrincipale()
 void TFmPrincipale::FormCreate()
 {
     InitialiserFormulaire(this);
-    setWindowTitle(QStringLiteral("Velantix"));
+    CreationGuard = false;
+    TranslateCaptions();
+    // In a remote session the configuration stays out of reach, unless a developer is debugging.
+    if (EstSessionDistante() && !DebogueurPresent())
+        MenuItem("MenuConfiguration")->setVisible(false);
+    MiseEnPageSysteme();
     // This system shows no user panel.
     m_panels[1]->setMinimumWidth(0);
     m_panels[1]->hide();
-    resize(1024, 700);
-    if (!RatApp)
+    setWindowTitle(QStringLiteral("Velantix"));
+    // Maximised; the size also holds where no window manager maximises.
+    if (QScreen* ecran = screen())
+        resize(ecran->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    if (!RatApp) {
+        UpdateActions();
         return;
+    }
 
     // The application-wide parameters (feed grid layout); a missing user file is no error.
     if (!RatApp->ParametresGeneraux)
@@ -133,6 +195,7 @@ void TFmPrincipale::FormCreate()
     m_hoteAliments = std::make_unique<HoteAliments>(this);
     m_dmAliments = std::make_unique<TDmAliments>(m_hoteAliments.get());
     DmAliments = m_dmAliments.get();
+    // The parameter-set cache exists before the ration module, which fills it.
     m_cache = std::make_unique<TParametresCache>(RatApp->RepertoireData);
     ParametresCache = m_cache.get();
     m_dmRation = std::make_unique<TDmRation>(&ServicesCalculMoteur(), this, m_cache.get());
@@ -144,6 +207,9 @@ void TFmPrincipale::FormCreate()
 
     ChargerFichiersAlimentDefaut();
     ShowFeedFileNames();
+    UpdateActions();
+    ApplyUserRights();
+    UpdateReopenMenu();
 }
 
 void TFmPrincipale::ChargerFichiersAlimentDefaut()
@@ -226,6 +292,29 @@ void TFmPrincipale::FreeParamTables()
     }
 }
 
+void TFmPrincipale::CloseRationWindows()
+{
+    const bool synthese = fermerFenetre("FmResultat");
+    if (RatApp)
+        EcrireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite", synthese ? "Oui" : "Non");
+    fermerFenetre("FmIndicateursPerf");
+    fermerFenetre("FmEnvironnement");
+    // The quantities screen's own close would start the Quit command: it is told first.
+    if (QWidget* quantite = fenetreNommee(QStringLiteral("FmQuantite")))
+        quantite->setProperty("CloseAllowed", true);
+    fermerFenetre("FmQuantite");
+    for (const char* nom : {"FmConsommation", "FmMinerauxMajeurs", "FmOligoVitamines", "FmActiviteRuminale",
+                            "FmApportIntestinaux", "FmAnalyseGlobale", "FmDeperditions", "FmAnalyseAbreuvement",
+                            "FmConsommation"})
+        fermerFenetre(nom);
+}
+
+void TFmPrincipale::CloseFeedWindows()
+{
+    for (const char* nom : {"FmListeAliments", "FmAliments", "FmDetailAliment"})
+        fermerFenetre(nom);
+}
+
 QString TFmPrincipale::Panel(int index) const
 {
     return index >= 0 && index < 3 ? m_panels[index]->text() : QString();
@@ -274,31 +363,42 @@ void TFmPrincipale::FormShow()
     QTimer::singleShot(0, this, [this, chemin] { OpenClasseur(chemin); });
 }
 
-void TFmPrincipale::OpenClasseur(const std::string& chemin)
-{
-    if (!vx::fs::fileExists(chemin)) {
-        vx::ui::ui().message(texte(kIdFichierAbsent) + " " + chemin, vx::ui::Error, vx::ui::ButtonOk);
-        return;
-    }
-    // Reading workbooks comes with the workbook commands.
-}
-
 void TFmPrincipale::closeEvent(QCloseEvent* event)
 {
-    FormClose();
-    event->accept();
+    if (m_ferme || FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void TFmPrincipale::FormClose()
+bool TFmPrincipale::FormClose()
 {
+    // Cancelled at the save question (or stopped by an error): the program goes on
+    // as it was, progress line included.
+    struct Retour {
+        std::string texte;
+        bool actif = true;
+        ~Retour()
+        {
+            if (actif)
+                vx::ui::ui().setStatusText(2, texte);
+        }
+    } retour{Panel(2).toStdString()};
     vx::ui::ui().setStatusText(2, texte(100022));
     vx::ui::ui().processEvents();
-    vx::ui::BusyCursor occupe;
-    if (ZoneClient)
-        ZoneClient->closeAllSubWindows();
-    // Closing the workbook comes with the workbook commands.
-    acAlimentFermerExecute();
-    LibererModules(true);
+    {
+        vx::ui::BusyCursor occupe;
+        if (!acClasseurFermerExecute())
+            return false;
+        retour.actif = false;
+        CloseFeedWindows();
+        if (ZoneClient)
+            ZoneClient->closeAllSubWindows();
+        acAlimentFermerExecute();
+        LibererModules(true);
+    }
+    m_ferme = true;
+    return true;
 }
 
 void TFmPrincipale::LibererModules(bool sauverParametres)

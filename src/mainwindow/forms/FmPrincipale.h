@@ -1,22 +1,39 @@
 #pragma once
-// The multiple-document main window. For now: its frame, status bar, the
-// hand-over from a second instance, the engine and data modules it owns, the
-// default feed files and the closing order.
+// The multiple-document main window: its frame with the tiled background, the
+// menus, the action list, the button bar and the status bar through which every
+// command starts; the engine and the data modules it owns; the hand-over from a
+// second instance; the closing of the windows of a workbook or of the feed
+// library; the shutdown. One class over several files:
+//   FmPrincipale.cpp          creation, hand-over, closing and shutdown
+//   FmPrincipaleActions.cpp   the actions, their availability and the user's rights
+//   FmPrincipaleMenus.cpp     menus, button bar, captions and the reopen list
+//   FmPrincipaleClasseur.cpp  opening and closing the workbook
+//   FmPrincipaleAide.cpp      the help pages
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
 class QStatusBar;
+class QToolBar;
+class QToolButton;
 class TCalculRation;
 class TDmAliments;
 class TDmRation;
 class TParametresCache;
 class TDmAlimentsHote;
+struct EtatCommandes;
+struct EtatCommande;
 
 class TFmPrincipale : public QMainWindow, public IServicesFenetrePrincipale {
     Q_OBJECT
@@ -26,8 +43,20 @@ public:
 
     QMdiArea* ZoneClient = nullptr;
     QStatusBar* sbPrincipale = nullptr;
+    QToolBar* PanelBtn = nullptr;
+    QMenuBar* MainMenu = nullptr;
+    QMenu* MenuReouvrir = nullptr; // the popup of btnReouvrir
+    QLabel* ImageEnv = nullptr;    // marks: the ration's parameters need attention
+    QLabel* ImageCalc = nullptr;
     // 1 between an activation and the show step it runs.
     int Tag = 0;
+
+    // The action, menu item (an action or a submenu's action) or button of that
+    // name; null when the window has none.
+    QAction* Action(const std::string& nom) const;
+    QAction* MenuItem(const std::string& nom) const;
+    QMenu* SousMenu(const std::string& nom) const;
+    QToolButton* Bouton(const std::string& nom) const;
 
     QString Panel(int index) const;
     void SetPanel(int index, const QString& texte);
@@ -39,18 +68,48 @@ public:
     // The last path the show step took, read or not (tests look at it).
     const std::string& DernierChemin() const { return m_dernierChemin; }
 
+    // Captions and hints from the translation table (again after a change of language).
+    void TranslateCaptions();
+    // Reopen list.
+    void UpdateReopenMenu();
+    void AddToReopenList();
+    void acClasseurReouvrirExecute(QAction* item);
+    void btnReouvrirClick();
+
+    // Availability.
+    void UpdateActions() override;
+    void ApplyUserRights();
+    void UpdateParamIndicators();
+    bool CheckEnvParams();
+    bool CheckCalcParams();
+    // The menu items shown for some calculation types only.
+    void UpdateSpeciesMenus() override;
+    void DesactiverDefaireCalcul() override;
+
     // Status panel 0: the open feed files.
     void ShowFeedFileNames();
     // Closes the feed library, asking to save each modified file first.
     void acAlimentFermerExecute();
     // Saves and frees the cached parameter tables, then the general and default ones.
     void FreeParamTables();
+    // Closes the windows that show the open workbook, or the feed library.
+    void CloseRationWindows();
+    void CloseFeedWindows();
 
-    // What the ration module asks of the window. The menus and the quantities
-    // screen come with the ration commands; until then there is nothing to refresh.
-    void UpdateActions() override {}
-    void UpdateSpeciesMenus() override {}
-    void DesactiverDefaireCalcul() override {}
+    // Workbook: open a path; close (false when the user cancelled); quit.
+    void OpenClasseur(const std::string& chemin);
+    bool acClasseurFermerExecute();
+    void acClasseurOuvrirExecute();
+    void acQuitterExecute();
+    // Help: the HTML help folder beside the program, in the desktop's browser.
+    void acAideSommaireExecute();
+    // The start page of the help; empty when the help is not installed.
+    static std::string PageAide();
+    // Opens a local page in the desktop's browser; false when it could not.
+    // The desktop's own opener unless replaced (tests).
+    std::function<bool(const std::string& page)> OuvrirNavigateur;
+
+    // What the ration module asks of the window; the quantities screen comes later.
     bool QuantiteOuverte() const override { return false; }
     void RefreshQuantite() override {}
     void SaveGridLayout() override {}
@@ -67,8 +126,17 @@ protected:
 
 private:
     void FormCreate();
-    void FormClose();
-    void OpenClasseur(const std::string& chemin);
+    // False when the user cancelled: the window stays open as it was.
+    bool FormClose();
+
+    // Building the frame (FmPrincipaleMenus.cpp, FmPrincipaleActions.cpp).
+    void CreerActions();
+    void CreerMenus();
+    void CreerBarreBoutons();
+    void MiseEnPageSysteme();
+    void AppliquerEtats(const std::vector<EtatCommande>& etats);
+    EtatCommandes EtatCourant() const;
+    void MettreTitre();
 
     void ChargerFichiersAlimentDefaut();
     // Frees the engine and the modules in the closing order; saves the cached
@@ -84,7 +152,16 @@ private:
     std::unique_ptr<TDmAliments> m_dmAliments;
     QLabel* m_panels[3] = {};
     bool m_montre = false;
+    bool m_ferme = false;
+    // Set while the new-workbook or add-ration command runs.
+    bool CreationGuard = false;
     std::string m_dernierChemin;
+    std::map<std::string, QAction*> m_actions;
+    std::map<std::string, QAction*> m_menuItems;
+    std::map<std::string, QMenu*> m_sousMenus;
+    std::map<std::string, QToolButton*> m_boutons;
+    // The actions whose command this window runs; the others stay disabled.
+    std::set<std::string> m_commandesPretes;
 };
 
 // The one main window while it exists.
