@@ -166,8 +166,9 @@ TEST_F(EtapeIngestion, ConcentrateSearchWidensItsWindowsByTheFamilySchedule)
         EXPECT_GE(g.QteMB, c.qteMin - 1e-7);
         EXPECT_LE(g.QteMB, c.qteMax + 1e-7);
         EXPECT_NEAR(g.QteMS, g.QteMB * 0.9, 1e-9);
-        if (c.reussi)
+        if (c.reussi) {
             EXPECT_NEAR(engine.Groupes[0].QteMS, 10, 1e-9);
+        }
     }
 }
 

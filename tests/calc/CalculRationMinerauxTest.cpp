@@ -71,8 +71,9 @@ TEST_F(EtapeMineraux, SearchWidensCaBeforeP)
         EXPECT_EQ(s.CaMax, c.caMax);
         EXPECT_EQ(s.PMin, c.pMin);
         EXPECT_EQ(s.PMax, c.pMax);
-        if (c.programmes >= 0)
+        if (c.programmes >= 0) {
             EXPECT_EQ(engine.ProgrammesIngestionResolus - compte, c.programmes);
+        }
         if (!c.reussi) {
             EXPECT_TRUE(s.EchecMineraux);
             EXPECT_EQ(quantites(), avant) << "a failed step leaves every group as it was";
