@@ -1,0 +1,138 @@
+#include "platform/qt/DbGridDelegate.h"
+
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vx::qt {
+
+DbGridDelegate::DbGridDelegate(DbGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+QRect DbGridDelegate::ellipsisRect(const QRect& cell)
+{
+    const int w = qMin(cell.height(), 18);
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+bool DbGridDelegate::hasEllipsis(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= m_grid.columnCount())
+        return false;
+    return m_grid.column(index.column()).ellipsisButton && m_grid.currentIndex() == index;
+}
+
+void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_grid.onPaintCell)
+        return;
+    DbGridCellPaint p;
+    p.row = index.row();
+    p.column = index.column();
+    p.selected = option->state & QStyle::State_Selected;
+    p.focused = m_grid.currentIndex() == index;
+    p.background = option->backgroundBrush.style() != Qt::NoBrush ? option->backgroundBrush.color()
+                                                                  : option->palette.color(QPalette::Base);
+    p.foreground = option->palette.color(p.selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor background = p.background, foreground = p.foreground;
+    m_grid.onPaintCell(m_grid, p);
+    if (!p.selected)
+        option->state &= ~QStyle::State_Selected;
+    if (p.background != background)
+        option->backgroundBrush = p.background;
+    if (p.foreground != foreground) {
+        option->palette.setColor(QPalette::Text, p.foreground);
+        option->palette.setColor(QPalette::HighlightedText, p.foreground);
+    }
+    if (p.bold)
+        option->font.setBold(true);
+}
+
+void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!hasEllipsis(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem text(option);
+    const QRect button = ellipsisRect(option.rect);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton b;
+    b.rect = button;
+    b.text = QStringLiteral("...");
+    b.state = QStyle::State_Enabled | QStyle::State_Raised;
+    b.fontMetrics = option.fontMetrics;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &b, painter, option.widget);
+}
+
+bool DbGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonPress && hasEllipsis(index)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && ellipsisRect(option.rect).contains(me->position().toPoint())) {
+            if (m_grid.onEllipsisClick)
+                m_grid.onEllipsisClick(m_grid, index.column());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    const DbGridColumn& c = m_grid.column(index.column());
+    QWidget* editor;
+    if (!c.pickList.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(!c.listEntriesOnly);
+        combo->addItems(c.pickTexts.isEmpty() ? c.pickList : c.pickTexts);
+        editor = combo;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    if (editor)
+        editor->installEventFilter(&m_grid);
+    return editor;
+}
+
+void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const DbGridColumn& c = m_grid.column(index.column());
+        const QString shown = c.pickTextOf(m_grid.gridModel().editText(index.row(), index.column()));
+        const int i = combo->findText(shown);
+        if (i >= 0)
+            combo->setCurrentIndex(i);
+        else if (combo->isEditable())
+            combo->setEditText(shown);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void DbGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QRect r = option.rect;
+    if (m_grid.column(index.column()).ellipsisButton)
+        r.setRight(ellipsisRect(option.rect).left() - 1);
+    editor->setGeometry(r);
+}
+
+} // namespace vx::qt
