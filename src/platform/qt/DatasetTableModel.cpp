@@ -209,32 +209,54 @@ bool DatasetTableModel::assign(vx::Field& f, const DbGridColumn& c, const QVaria
 bool DatasetTableModel::writeCell(int row, int column, const QVariant& value)
 {
     vx::Field* f = field(column);
-    if (!f || !m_dataset->active())
+    if (!f || !m_dataset->active() || m_writing)
         return false;
     vx::Dataset& ds = *m_dataset;
     bool started = false;
+    bool ok = false;
+    m_writing = true;
+    m_viewChangedWhileWriting = false;
     try {
-        if (ds.viewRowOfCurrent() != row && !ds.gotoViewRow(row))
-            return false;
-        if (!ds.isEditing()) {
-            if (!ds.edit())
-                return false;
-            started = true;
+        if (ds.viewRowOfCurrent() == row || ds.gotoViewRow(row)) {
+            started = !ds.isEditing();
+            if (!started || ds.edit()) {
+                ok = assign(*f, m_columns[std::size_t(column)], value);
+                if (ok && started && m_autoPost)
+                    ok = ds.post();
+            } else {
+                started = false;
+            }
         }
-        bool ok = assign(*f, m_columns[std::size_t(column)], value);
-        if (ok && started && m_autoPost)
-            ok = ds.post();
-        if (!ok && started && ds.isEditing())
-            ds.cancel();
-        return ok;
     } catch (const vx::ConversionError& e) {
         vx::ui::ui().message(e.what(), vx::ui::Error, vx::ui::ButtonOk);
     } catch (const std::exception& e) {
         vx::ui::ui().errorBox(e.what());
     }
-    if (started && ds.isEditing())
-        ds.cancel();
-    return false;
+    try {
+        // What the model started and could not finish leaves the record as it was.
+        if (!ok && started && ds.isEditing())
+            ds.cancel();
+    } catch (const std::exception& e) {
+        vx::ui::ui().errorBox(e.what());
+    }
+    m_writing = false;
+    afterWrite();
+    return ok;
+}
+
+void DatasetTableModel::afterWrite()
+{
+    if (!m_viewChangedWhileWriting)
+        return;
+    m_viewChangedWhileWriting = false;
+    if (!m_dataset || m_dataset->viewRowCount() != m_rows) {
+        // Rows came or went: the view is rebuilt once the editor is closed.
+        QMetaObject::invokeMethod(this, [this] { reset(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_rows > 0 && !m_columns.empty())
+        emit QAbstractTableModel::dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+    emit currentRowChanged(currentRow());
 }
 
 int DatasetTableModel::rowCount(const QModelIndex& parent) const
@@ -352,12 +374,20 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
 void DatasetTableModel::dataChanged(vx::Dataset& dataset, vx::DataChange change, const vx::Field*)
 {
     switch (change) {
-    case vx::DataChange::Dataset: reset(); return;
+    case vx::DataChange::Dataset:
+        if (m_writing)
+            m_viewChangedWhileWriting = true;
+        else
+            reset();
+        return;
     case vx::DataChange::Scroll: emit currentRowChanged(currentRow()); return;
     case vx::DataChange::Record:
     case vx::DataChange::Field: {
         // A cancelled insert takes its row away with a record change only.
-        if (dataset.viewRowCount() != m_rows) {
+        if (m_writing) {
+            if (dataset.viewRowCount() != m_rows)
+                m_viewChangedWhileWriting = true;
+        } else if (dataset.viewRowCount() != m_rows) {
             reset();
             return;
         }

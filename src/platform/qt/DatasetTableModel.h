@@ -101,6 +101,8 @@ signals:
 private:
     void bindColumns();
     void reset();
+    // After a cell write: the view changes it waited for.
+    void afterWrite();
     bool assign(vx::Field& field, const DbGridColumn& column, const QVariant& value);
 
     vx::Dataset* m_dataset = nullptr;
@@ -112,6 +114,10 @@ private:
     bool m_editing = true;
     bool m_autoPost = true;
     int m_resets = 0;
+    // While a cell is written the view's editor is still open: a change of the
+    // whole view waits until the write is over.
+    bool m_writing = false;
+    bool m_viewChangedWhileWriting = false;
 };
 
 } // namespace vx::qt
