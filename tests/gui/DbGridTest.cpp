@@ -214,6 +214,13 @@ TEST_F(DbGridTest, BooleanCheckBox)
     EXPECT_TRUE(g.gridModel().setData(cellule(0, 1), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(t().fieldByName("ALI_SELECTED").asBoolean());
     EXPECT_EQ(g.gridModel().data(cellule(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    // A click on the box in the middle of the cell switches it back; beside it only selects.
+    const QRect r = g.visualRect(cellule(0, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 2, r.center().y()));
+    EXPECT_TRUE(t().fieldByName("ALI_SELECTED").asBoolean());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_FALSE(t().fieldByName("ALI_SELECTED").asBoolean());
+    EXPECT_EQ(t().state(), vx::DatasetState::Browse);
 }
 
 TEST_F(DbGridTest, CursorAndViewFollowEachOther)

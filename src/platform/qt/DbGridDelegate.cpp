@@ -54,6 +54,22 @@ void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
 
 void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (index.isValid() && index.column() < m_grid.columnCount() && m_grid.column(index.column()).checkBox) {
+        // The check box in the middle of its cell.
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        const Qt::CheckState etat = opt.checkState;
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QStyleOptionViewItem coche(option);
+        coche.rect = checkRect(option);
+        coche.state = (coche.state & ~QStyle::State_HasFocus)
+                      | (etat == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &coche, painter, opt.widget);
+        return;
+    }
     if (!hasEllipsis(index)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -70,9 +86,30 @@ void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     style->drawControl(QStyle::CE_PushButton, &b, painter, option.widget);
 }
 
+QRect DbGridDelegate::checkRect(const QStyleOptionViewItem& option)
+{
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+    return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
 bool DbGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                  const QModelIndex& index)
 {
+    if (index.isValid() && index.column() < m_grid.columnCount() && m_grid.column(index.column()).checkBox
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        // A click on the centred box switches it; the rest of the cell only selects.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !checkRect(option).contains(me->position().toPoint()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsUserCheckable)) {
+            const bool on = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress && hasEllipsis(index)) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && ellipsisRect(option.rect).contains(me->position().toPoint())) {

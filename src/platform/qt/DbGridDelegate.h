@@ -22,6 +22,8 @@ public:
 
     // Where the ellipsis button of a cell lies.
     static QRect ellipsisRect(const QRect& cell);
+    // Where the check box of a Boolean column's cell lies (its middle).
+    static QRect checkRect(const QStyleOptionViewItem& option);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
