@@ -4,6 +4,7 @@
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
+#include "ration/RatFichierDetailRation.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/qt/DbGridDelegate.h"
@@ -485,6 +486,50 @@ TEST_F(DbGridTest, ATableFreedBeforeItsGridLeavesItEmpty)
     EXPECT_EQ(g.gridModel().rowCount(), 0);
     EXPECT_EQ(g.dataset(), nullptr);
     g.viewport()->grab();
+}
+
+} // namespace
+
+namespace {
+
+// A line table filtered on a current ration number, as the ration data module keeps it.
+TEST(DbGridFilter, FilterSwitchedWithoutBracketShowsTheNewRows)
+{
+    vx::FormatSettings::setDecimalSeparator('.');
+    TRatFichierDetailRation t;
+    t.open();
+    int courant = 10;
+    for (int norat : {10, 20})
+        for (int ordre : {1, 2}) {
+            ASSERT_TRUE(t.append());
+            t.fieldByName("DRA_NORAT").setAsInteger(norat);
+            t.fieldByName("DRA_ORDRE").setAsInteger(ordre);
+            t.fieldByName("DRA_NOM").setAsString("Ration " + std::to_string(norat) + " ligne " + std::to_string(ordre));
+            ASSERT_TRUE(t.post());
+        }
+    t.MemOnFilterRecord = [&](vx::Dataset& d, bool& ok) { ok = d.fieldByName("DRA_NORAT").asInteger() == courant; };
+    t.setFiltered(true);
+    DbGrid g;
+    g.setColumns({colonne("DRA_NOM", 150)});
+    g.setDataset(&t);
+    const auto ligne = [&](int row) {
+        return g.gridModel().data(g.gridModel().index(row, 0), Qt::DisplayRole).toString().toStdString();
+    };
+    ASSERT_EQ(g.gridModel().rowCount(), 2);
+    EXPECT_EQ(ligne(1), "Ration 10 ligne 2");
+    QSignalSpy changes(&g.gridModel(), &QAbstractItemModel::dataChanged);
+    courant = 20;
+    t.setFiltered(false);
+    EXPECT_EQ(g.gridModel().rowCount(), 4);
+    t.setFiltered(true);
+    EXPECT_EQ(g.gridModel().rowCount(), 2);
+    EXPECT_EQ(ligne(0), "Ration 20 ligne 1");
+    // Refiltered to as many rows: the rows shown are read again, in one signal.
+    courant = 10;
+    changes.clear();
+    t.setFiltered(true);
+    EXPECT_EQ(ligne(0), "Ration 10 ligne 1");
+    EXPECT_EQ(changes.count(), 1);
 }
 
 } // namespace

@@ -380,7 +380,20 @@ void DatasetTableModel::dataChanged(vx::Dataset& dataset, vx::DataChange change,
         else
             reset();
         return;
-    case vx::DataChange::Scroll: emit currentRowChanged(currentRow()); return;
+    case vx::DataChange::Scroll:
+        // Switching the table's filter tells only of the move to its first record:
+        // rows that came or went rebuild the view; the same number of rows may be
+        // other records, so the rows shown are read again (one signal for all).
+        if (m_writing) {
+            m_viewChangedWhileWriting = true;
+        } else if (dataset.viewRowCount() != m_rows) {
+            reset();
+        } else {
+            if (m_rows > 0 && !m_columns.empty())
+                emit QAbstractTableModel::dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+            emit currentRowChanged(currentRow());
+        }
+        return;
     case vx::DataChange::Record:
     case vx::DataChange::Field: {
         // A cancelled insert takes its row away with a record change only.
