@@ -214,6 +214,33 @@ void BM_GridScrollWholeTable(benchmark::State& state)
 }
 BENCHMARK(BM_GridScrollWholeTable)->Unit(benchmark::kMillisecond);
 
+// The same scroll without painting: the rows in view read as the view reads them.
+void BM_GridScrollModelReads(benchmark::State& state)
+{
+    Screen& s = screen();
+    s.table.setFiltered(false);
+    auto& m = s.grid->gridModel();
+    const int rows = m.rowCount(), cols = m.columnCount();
+    long long cells = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QModelIndex i = m.index(r, c);
+                for (int role : {Qt::DisplayRole, Qt::TextAlignmentRole, Qt::CheckStateRole, Qt::DecorationRole,
+                                 Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole})
+                    benchmark::DoNotOptimize(m.data(i, role));
+                ++cells;
+            }
+    }
+    state.counters["rows"] = rows;
+    state.counters["allocs_per_cell"] = benchmark::Counter(double(g_allocations.load() - before) / double(cells));
+    state.counters["ns_per_cell"] =
+        benchmark::Counter(double(cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    s.table.setFiltered(true);
+}
+BENCHMARK(BM_GridScrollModelReads)->Unit(benchmark::kMillisecond);
+
 void BM_GridFollowsCursorWalk(benchmark::State& state)
 {
     Screen& s = screen();

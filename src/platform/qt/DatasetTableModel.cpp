@@ -383,15 +383,18 @@ void DatasetTableModel::dataChanged(vx::Dataset& dataset, vx::DataChange change,
     case vx::DataChange::Scroll:
         // Switching the table's filter tells only of the move to its first record:
         // rows that came or went rebuild the view; the same number of rows may be
-        // other records, so the rows shown are read again (one signal for all).
+        // other records, so the rows are read again (one signal for all).
         if (m_writing) {
             m_viewChangedWhileWriting = true;
         } else if (dataset.viewRowCount() != m_rows) {
             reset();
         } else {
-            if (m_rows > 0 && !m_columns.empty())
+            // A refilter lands on the first record; a walk through the rows
+            // mostly does not, and repaints only the rows it leaves and enters.
+            const int row = currentRow();
+            if (row == 0 && m_rows > 0 && !m_columns.empty())
                 emit QAbstractTableModel::dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
-            emit currentRowChanged(currentRow());
+            emit currentRowChanged(row);
         }
         return;
     case vx::DataChange::Record:

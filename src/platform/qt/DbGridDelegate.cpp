@@ -71,7 +71,29 @@ void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         return;
     }
     if (!hasEllipsis(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // A plain text cell, drawn directly: the grid paints many of them.
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup groupe = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(opt.rect, opt.palette.brush(groupe, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(groupe, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(opt.displayAlignment) | Qt::TextSingleLine, opt.text);
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.backgroundColor = opt.palette.color(groupe, selected ? QPalette::Highlight : QPalette::Base);
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, opt.widget);
+        }
         return;
     }
     QStyleOptionViewItem text(option);
