@@ -1,7 +1,5 @@
 #include "core/AlignementPanneaux.h"
 
-#include "platform/text/NumberFormat.h"
-
 #include <algorithm>
 
 EtenduePanneaux AlignerPanneaux(std::vector<RectPanneau>& panneaux, int largeurConteneur)
@@ -31,17 +29,4 @@ EtenduePanneaux AlignerPanneaux(std::vector<RectPanneau>& panneaux, int largeurC
 int GaucheCentree(int largeurPanneau, int largeurLibelle)
 {
     return (largeurPanneau - largeurLibelle) / 2; // C++ division truncates toward zero
-}
-
-std::optional<std::string> ConstanteDeFormule(const std::string& formule)
-{
-    if (formule.empty() || formule.find('%') != std::string::npos)
-        return std::nullopt;
-    const char c = formule.front();
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-        return std::nullopt;
-    double v = 0;
-    if (!vx::tryStrToFloat(formule, v))
-        return std::nullopt;
-    return formule;
 }

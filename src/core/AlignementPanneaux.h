@@ -1,8 +1,6 @@
 #pragma once
-// How a container flows its result panels left to right in rows, and the text
-// rule of a formula gauge; worked out without a window.
-#include <optional>
-#include <string>
+// How a container flows its result panels left to right in rows, worked out
+// without a window.
 #include <vector>
 
 struct RectPanneau {
@@ -24,8 +22,3 @@ EtenduePanneaux AlignerPanneaux(std::vector<RectPanneau>& panneaux, int largeurC
 // Left of a label of width w centred in a panel of width W: (W - w) div 2,
 // truncated toward zero.
 int GaucheCentree(int largeurPanneau, int largeurLibelle);
-
-// A gauge's formula text that is a plain number in the system's format gives that
-// text for the gauge's number; empty, "%"-holding, letter-led and other texts are
-// left to the caller to evaluate (nothing).
-std::optional<std::string> ConstanteDeFormule(const std::string& formule);

@@ -160,3 +160,16 @@ PointJauge PointSurCadran(int cx, int cy, double rayon, double angleDegres)
     const double t = angleDegres * std::numbers::pi / 180.0;
     return {cx + ArrondiPixel(-rayon * std::sin(t)), cy + ArrondiPixel(rayon * std::cos(t))};
 }
+
+std::optional<std::string> ConstanteDeFormule(const std::string& formule)
+{
+    if (formule.empty() || formule.find('%') != std::string::npos)
+        return std::nullopt;
+    const char c = formule.front();
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+        return std::nullopt;
+    double v = 0;
+    if (!vx::tryStrToFloat(formule, v))
+        return std::nullopt;
+    return formule;
+}

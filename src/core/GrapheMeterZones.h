@@ -1,6 +1,7 @@
 #pragma once
 // What the nutrient gauge draws, worked out without a window: the zones of its
 // axis, the colour of its arrow and where a value lies on a bar or a half dial.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,3 +57,8 @@ struct PointJauge {
 // The point at radius rayon and angle (degrees) around (cx, cy): 90 degrees to
 // the left, 180 above, 270 to the right.
 PointJauge PointSurCadran(int cx, int cy, double rayon, double angleDegres);
+
+// A formula gauge's formula text that is a plain number in the system's format
+// gives that text for the gauge's number; empty, "%"-holding, letter-led and
+// other texts are left to the caller to evaluate (nothing).
+std::optional<std::string> ConstanteDeFormule(const std::string& formule);

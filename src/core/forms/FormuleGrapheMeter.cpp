@@ -1,6 +1,6 @@
 #include "core/forms/FormuleGrapheMeter.h"
 
-#include "core/AlignementPanneaux.h"
+#include "core/GrapheMeterZones.h"
 
 TFormuleGrapheMeter::TFormuleGrapheMeter(QWidget* parent) : TGrapheMeter(parent) {}
 
