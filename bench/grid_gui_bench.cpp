@@ -28,13 +28,26 @@
 #include <string>
 #include <vector>
 
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
+// Counting malloc stands aside under the sanitizers, which bring their own.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VX_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VX_COUNT_ALLOCATIONS
+#define VX_COUNT_ALLOCATIONS 1
+#endif
 
 namespace {
 std::atomic<long long> g_allocations{0};
 }
+
+#if VX_COUNT_ALLOCATIONS
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
 
 extern "C" void* malloc(std::size_t n)
 {
@@ -51,6 +64,7 @@ extern "C" void* realloc(void* p, std::size_t n)
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return __libc_realloc(p, n);
 }
+#endif
 
 namespace {
 

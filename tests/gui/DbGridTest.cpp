@@ -406,6 +406,12 @@ TEST_F(DbGridTest, KeyColumnAndMouseEvents)
     g.setSelectedColumn(2);
     EXPECT_EQ(journal, (std::vector<std::string>{"exit 0", "enter 2"}));
     EXPECT_EQ(g.selectedColumn(), 2);
+    // Another row, or the table's view rebuilt, is no column change.
+    journal.clear();
+    g.setCurrentIndex(cellule(1, 2));
+    t().refresh();
+    EXPECT_EQ(g.selectedColumn(), 2);
+    EXPECT_TRUE(journal.empty());
 
     // A dropped key opens no editor; a consumed key goes no further.
     g.setCurrentIndex(cellule(0, 1));

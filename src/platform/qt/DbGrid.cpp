@@ -200,7 +200,7 @@ void DbGrid::clearSelectedRows()
 int DbGrid::selectedColumn() const
 {
     const QModelIndex i = currentIndex();
-    return i.isValid() ? i.column() : m_lastColumn;
+    return i.isValid() ? i.column() : std::max(m_lastColumn, 0);
 }
 
 void DbGrid::setSelectedColumn(int index)
@@ -239,7 +239,7 @@ void DbGrid::followTable(int row)
     if (row < 0 || row >= m_model->rowCount() || m_model->columns().empty())
         return;
     const QModelIndex cur = currentIndex();
-    int col = cur.isValid() ? cur.column() : m_lastColumn;
+    int col = cur.isValid() ? cur.column() : std::max(m_lastColumn, 0);
     if (col < 0 || col >= columnCount() || isColumnHidden(col)) {
         col = 0;
         while (col < columnCount() - 1 && isColumnHidden(col))
@@ -270,10 +270,12 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
             QMetaObject::invokeMethod(this, [this, back] { followTable(back); }, Qt::QueuedConnection);
         return;
     }
-    const int oldColumn = previous.isValid() ? previous.column() : m_lastColumn;
+    // The view loses its current cell on every reset: only a move to another
+    // column is a column change.
+    const int oldColumn = m_lastColumn;
     m_lastColumn = current.column();
-    if (oldColumn != current.column() || !previous.isValid()) {
-        if (previous.isValid() && onColExit)
+    if (oldColumn != current.column()) {
+        if (oldColumn >= 0 && onColExit)
             onColExit(*this, oldColumn);
         if (onColEnter)
             onColEnter(*this, current.column());

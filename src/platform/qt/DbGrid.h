@@ -131,7 +131,7 @@ private:
     bool m_inKeyPress = false;  // the view passes a key on to a new editor
     bool m_applying = false;    // widths are being laid out from the columns
     bool m_hasFocus = false;    // the grid or one of its editors has the focus
-    int m_lastColumn = 0;
+    int m_lastColumn = -1;      // the column of the current cell, -1 before the first
     int m_tag = 0;
     int m_titleLines = 1;
 };
