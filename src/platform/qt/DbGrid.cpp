@@ -1,0 +1,354 @@
+#include "platform/qt/DbGrid.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGridDelegate.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vx::qt {
+
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent), m_model(new DatasetTableModel(this)), m_delegate(new DbGridDelegate(*this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // Every row has one height: the view never asks the rows for their size.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setRowHeight(19 * logicalDpiY() / 96);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int oldSize, int newSize) { sectionResized(logical, oldSize, newSize); });
+    connect(m_model, &DatasetTableModel::currentRowChanged, this, [this](int row) { followTable(row); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnLayout(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (onCellClick)
+            onCellClick(*this, i.row(), i.column());
+    });
+}
+
+DbGrid::~DbGrid() = default;
+
+void DbGrid::setDataset(vx::Dataset* dataset) { m_model->setDataset(dataset); }
+
+vx::Dataset* DbGrid::dataset() const { return m_model->dataset(); }
+
+// ---- columns ----
+
+void DbGrid::setColumns(std::vector<DbGridColumn> columns) { m_model->setColumns(std::move(columns)); }
+
+int DbGrid::columnCount() const { return int(m_model->columns().size()); }
+
+const DbGridColumn& DbGrid::column(int index) const { return m_model->column(index); }
+
+void DbGrid::setColumn(int index, DbGridColumn column)
+{
+    m_model->setColumn(index, std::move(column));
+    applyColumnLayout();
+}
+
+void DbGrid::setColumnField(int index, std::string fieldName) { m_model->setColumnField(index, std::move(fieldName)); }
+
+int DbGrid::columnOfField(const std::string& fieldName) const { return m_model->columnOfField(fieldName); }
+
+void DbGrid::setColumnWidth(int index, int width)
+{
+    DbGridColumn c = column(index);
+    c.width = width;
+    m_model->setColumn(index, std::move(c));
+    applyColumnLayout();
+}
+
+int DbGrid::columnWidth(int index) const { return column(index).width; }
+
+void DbGrid::setColumnVisible(int index, bool visible)
+{
+    DbGridColumn c = column(index);
+    c.visible = visible;
+    m_model->setColumn(index, std::move(c));
+    applyColumnLayout();
+}
+
+void DbGrid::moveColumn(int fromVisual, int toVisual) { horizontalHeader()->moveSection(fromVisual, toVisual); }
+
+int DbGrid::visualColumn(int index) const { return horizontalHeader()->visualIndex(index); }
+
+int DbGrid::columnAtVisual(int visual) const { return horizontalHeader()->logicalIndex(visual); }
+
+void DbGrid::beginColumnsUpdate() { m_model->beginColumnsUpdate(); }
+
+void DbGrid::endColumnsUpdate()
+{
+    m_model->endColumnsUpdate();
+    applyColumnLayout();
+}
+
+void DbGrid::applyColumnLayout()
+{
+    m_applying = true;
+    const auto& cols = m_model->columns();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        const DbGridColumn& c = cols[std::size_t(i)];
+        setColumnHidden(i, !c.visible);
+        if (c.visible)
+            horizontalHeader()->resizeSection(i, std::max(c.width, c.minWidth));
+    }
+    m_applying = false;
+    followTable(m_model->currentRow());
+}
+
+void DbGrid::setTitleLines(int lines)
+{
+    m_titleLines = std::max(1, lines);
+    horizontalHeader()->setFixedHeight(fontMetrics().lineSpacing() * m_titleLines + 8);
+}
+
+void DbGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(std::max(pixels, 8)); }
+
+void DbGrid::sectionResized(int logical, int, int newSize)
+{
+    if (m_applying || logical < 0 || logical >= columnCount() || isColumnHidden(logical) || newSize == 0)
+        return;
+    DbGridColumn c = column(logical);
+    if (newSize < c.minWidth) {
+        horizontalHeader()->resizeSection(logical, c.minWidth);
+        return;
+    }
+    if (c.width == newSize)
+        return;
+    c.width = newSize;
+    m_model->setColumn(logical, std::move(c));
+    if (onColumnResize)
+        onColumnResize(*this, logical, newSize);
+}
+
+void DbGrid::setGetText(std::function<void(int, int, QString&)> hook)
+{
+    m_model->onGetText = std::move(hook);
+    viewport()->update();
+}
+
+void DbGrid::setCellHint(std::function<QString(int, int)> hook) { m_model->onCellHint = std::move(hook); }
+
+// ---- options and selection ----
+
+void DbGrid::setEditing(bool on)
+{
+    m_editingOn = on;
+    m_model->setEditing(m_editingOn && !m_readOnly);
+}
+
+bool DbGrid::editing() const { return m_model->editing(); }
+
+void DbGrid::setGridReadOnly(bool on)
+{
+    m_readOnly = on;
+    m_model->setEditing(m_editingOn && !m_readOnly);
+}
+
+void DbGrid::setAutoPost(bool on) { m_model->setAutoPost(on); }
+
+void DbGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    applySelectionMode();
+}
+
+void DbGrid::setRowSelect(bool on)
+{
+    m_rowSelect = on;
+    applySelectionMode();
+}
+
+void DbGrid::applySelectionMode()
+{
+    setSelectionBehavior(m_rowSelect || m_multiSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(m_multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<int> DbGrid::selectedRows() const
+{
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void DbGrid::clearSelectedRows()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+int DbGrid::selectedColumn() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : std::max(m_lastColumn, 0);
+}
+
+void DbGrid::setSelectedColumn(int index)
+{
+    if (index < 0 || index >= columnCount())
+        return;
+    const int row = std::max(currentRow(), 0);
+    if (row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, index));
+    else
+        m_lastColumn = index;
+}
+
+int DbGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : m_model->currentRow();
+}
+
+void DbGrid::linkScrolling(DbGrid& other)
+{
+    auto link = [](QScrollBar* from, QScrollBar* to) {
+        QObject::connect(from, &QScrollBar::valueChanged, to, [to](int v) {
+            if (to->value() != v)
+                to->setValue(v);
+        });
+    };
+    link(verticalScrollBar(), other.verticalScrollBar());
+    link(other.verticalScrollBar(), verticalScrollBar());
+}
+
+// ---- the table's cursor and the view's current row ----
+
+void DbGrid::followTable(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || m_model->columns().empty())
+        return;
+    const QModelIndex cur = currentIndex();
+    int col = cur.isValid() ? cur.column() : std::max(m_lastColumn, 0);
+    if (col < 0 || col >= columnCount() || isColumnHidden(col)) {
+        col = 0;
+        while (col < columnCount() - 1 && isColumnHidden(col))
+            ++col;
+    }
+    if (cur.isValid() && cur.row() == row && cur.column() == col)
+        return;
+    m_following = true;
+    const QModelIndex target = m_model->index(row, col);
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
+    if (!m_multiSelect)
+        flags = QItemSelectionModel::ClearAndSelect
+                | (m_rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(target, flags);
+    scrollTo(target);
+    m_following = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid())
+        return;
+    if (!m_following && current.row() != m_model->currentRow() && !m_model->gotoRow(current.row())) {
+        // The table stayed where it was: so does the view.
+        const int back = m_model->currentRow();
+        if (back >= 0)
+            QMetaObject::invokeMethod(this, [this, back] { followTable(back); }, Qt::QueuedConnection);
+        return;
+    }
+    // The view loses its current cell on every reset: only a move to another
+    // column is a column change.
+    const int oldColumn = m_lastColumn;
+    m_lastColumn = current.column();
+    if (oldColumn != current.column()) {
+        if (oldColumn >= 0 && onColExit)
+            onColExit(*this, oldColumn);
+        if (onColEnter)
+            onColEnter(*this, current.column());
+    }
+}
+
+// ---- keys, focus, mouse ----
+
+bool DbGrid::keyHooks(QKeyEvent* event)
+{
+    if (onKeyDown) {
+        int key = event->key();
+        onKeyDown(*this, key, event->modifiers());
+        if (key == 0)
+            return true;
+    }
+    if (onKeyPress && !event->text().isEmpty()) {
+        QChar ch = event->text().at(0);
+        onKeyPress(*this, ch);
+        if (ch.isNull())
+            return true;
+    }
+    return false;
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHooks(event)) {
+        event->accept();
+        return;
+    }
+    m_inKeyPress = true;
+    QTableView::keyPressEvent(event);
+    m_inKeyPress = false;
+}
+
+bool DbGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys typed into a cell editor go through the same hooks, except the key that
+    // opened the editor, which the hooks have seen already.
+    if (event->type() == QEvent::KeyPress && watched != this && !m_inKeyPress && keyHooks(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
+void DbGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    if (!m_hasFocus) {
+        m_hasFocus = true;
+        if (onEnter)
+            onEnter(*this);
+    }
+}
+
+void DbGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    // Focus going to a cell editor stays within the grid.
+    QWidget* to = QApplication::focusWidget();
+    if (m_hasFocus && !(to && isAncestorOf(to))) {
+        m_hasFocus = false;
+        if (onExit)
+            onExit(*this);
+    }
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    if (i.isValid() && onDblClick)
+        onDblClick(*this, i.row(), i.column());
+}
+
+} // namespace vx::qt

@@ -1,0 +1,139 @@
+#pragma once
+// The data-aware grid: a table view over one record table through
+// DatasetTableModel. The table's cursor and the view's current row follow each
+// other; columns are bound to fields and may be re-bound at run time; the
+// screens hook keys, column moves, clicks, cell painting, texts and hints.
+#include "platform/qt/DbGridColumn.h"
+
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vx {
+class Dataset;
+}
+
+namespace vx::qt {
+
+class DatasetTableModel;
+class DbGridDelegate;
+
+// What the paint hook may change for one cell.
+struct DbGridCellPaint {
+    int row = -1;
+    int column = -1;
+    bool selected = false;  // the cell is drawn highlighted; the hook may switch it off
+    bool focused = false;   // the grid's current cell
+    QColor background;
+    QColor foreground;
+    bool bold = false;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+    ~DbGrid() override;
+
+    DatasetTableModel& gridModel() const { return *m_model; }
+    void setDataset(vx::Dataset* dataset);
+    vx::Dataset* dataset() const;
+
+    // Columns (logical order; the header may show them reordered).
+    void setColumns(std::vector<DbGridColumn> columns);
+    int columnCount() const;
+    const DbGridColumn& column(int index) const;
+    void setColumn(int index, DbGridColumn column);
+    void setColumnField(int index, std::string fieldName);
+    int columnOfField(const std::string& fieldName) const;
+    void setColumnWidth(int index, int width);
+    int columnWidth(int index) const;
+    void setColumnVisible(int index, bool visible);
+    // Moves a column to another place of the display order.
+    void moveColumn(int fromVisual, int toVisual);
+    int visualColumn(int index) const;
+    int columnAtVisual(int visual) const;
+    // Column changes in between make one reset of the grid.
+    void beginColumnsUpdate();
+    void endColumnsUpdate();
+    // Height of the title row in text lines.
+    void setTitleLines(int lines);
+    void setRowHeight(int pixels);
+
+    // Grid options.
+    void setEditing(bool on);
+    bool editing() const;
+    void setGridReadOnly(bool on);
+    bool gridReadOnly() const { return m_readOnly; }
+    void setAutoPost(bool on);
+    void setMultiSelect(bool on);
+    bool multiSelect() const { return m_multiSelect; }
+    void setRowSelect(bool on);
+    bool rowSelect() const { return m_rowSelect; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Selection: the rows of the view selected (multi-row selection), in order.
+    std::vector<int> selectedRows() const;
+    void clearSelectedRows();
+    int selectedColumn() const;
+    void setSelectedColumn(int index);
+    int currentRow() const;
+
+    // Keeps the vertical scrolling of two grids together (a titles grid beside
+    // its values grid); both ways.
+    void linkScrolling(DbGrid& other);
+
+    // Events. A key-down handler sets key to 0 to consume the key; a key-press
+    // handler sets ch to a null character to drop it.
+    std::function<void(DbGrid&, int& key, Qt::KeyboardModifiers)> onKeyDown;
+    std::function<void(DbGrid&, QChar& ch)> onKeyPress;
+    std::function<void(DbGrid&, int column)> onColEnter;
+    std::function<void(DbGrid&, int column)> onColExit;
+    std::function<void(DbGrid&, int row, int column)> onCellClick;
+    std::function<void(DbGrid&, int row, int column)> onDblClick;
+    std::function<void(DbGrid&)> onEnter;
+    std::function<void(DbGrid&)> onExit;
+    std::function<void(DbGrid&, DbGridCellPaint&)> onPaintCell;
+    std::function<void(DbGrid&, int column)> onEllipsisClick;
+    std::function<void(DbGrid&, int column, int width)> onColumnResize;
+    // Text and hint of a cell (row, column): set on the model.
+    void setGetText(std::function<void(int row, int column, QString& text)> hook);
+    void setCellHint(std::function<QString(int row, int column)> hook);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DbGridDelegate;
+    void followTable(int row);
+    void applyColumnLayout();
+    void applySelectionMode();
+    void sectionResized(int logical, int oldSize, int newSize);
+    // Runs the key hooks; true when the key is used up.
+    bool keyHooks(QKeyEvent* event);
+
+    DatasetTableModel* m_model;
+    DbGridDelegate* m_delegate;
+    bool m_readOnly = false;
+    bool m_editingOn = true;
+    bool m_multiSelect = false;
+    bool m_rowSelect = false;
+    bool m_following = false;   // the view is being moved to the table's row
+    bool m_inKeyPress = false;  // the view passes a key on to a new editor
+    bool m_applying = false;    // widths are being laid out from the columns
+    bool m_hasFocus = false;    // the grid or one of its editors has the focus
+    int m_lastColumn = -1;      // the column of the current cell, -1 before the first
+    int m_tag = 0;
+    int m_titleLines = 1;
+};
+
+} // namespace vx::qt

@@ -1,0 +1,197 @@
+#include "platform/qt/DbGridDelegate.h"
+
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vx::qt {
+
+DbGridDelegate::DbGridDelegate(DbGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+QRect DbGridDelegate::ellipsisRect(const QRect& cell)
+{
+    const int w = qMin(cell.height(), 18);
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+bool DbGridDelegate::hasEllipsis(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= m_grid.columnCount())
+        return false;
+    return m_grid.column(index.column()).ellipsisButton && m_grid.currentIndex() == index;
+}
+
+void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_grid.onPaintCell)
+        return;
+    DbGridCellPaint p;
+    p.row = index.row();
+    p.column = index.column();
+    p.selected = option->state & QStyle::State_Selected;
+    p.focused = m_grid.currentIndex() == index;
+    p.background = option->backgroundBrush.style() != Qt::NoBrush ? option->backgroundBrush.color()
+                                                                  : option->palette.color(QPalette::Base);
+    p.foreground = option->palette.color(p.selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor background = p.background, foreground = p.foreground;
+    m_grid.onPaintCell(m_grid, p);
+    if (!p.selected)
+        option->state &= ~QStyle::State_Selected;
+    if (p.background != background)
+        option->backgroundBrush = p.background;
+    if (p.foreground != foreground) {
+        option->palette.setColor(QPalette::Text, p.foreground);
+        option->palette.setColor(QPalette::HighlightedText, p.foreground);
+    }
+    if (p.bold)
+        option->font.setBold(true);
+}
+
+void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.isValid() && index.column() < m_grid.columnCount() && m_grid.column(index.column()).checkBox) {
+        // The check box in the middle of its cell.
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        const Qt::CheckState etat = opt.checkState;
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QStyleOptionViewItem coche(option);
+        coche.rect = checkRect(option);
+        coche.state = (coche.state & ~QStyle::State_HasFocus)
+                      | (etat == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &coche, painter, opt.widget);
+        return;
+    }
+    if (!hasEllipsis(index)) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // A plain text cell, drawn directly: the grid paints many of them.
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QPalette::ColorGroup groupe = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(opt.rect, opt.palette.brush(groupe, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(groupe, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(opt.displayAlignment) | Qt::TextSingleLine, opt.text);
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.backgroundColor = opt.palette.color(groupe, selected ? QPalette::Highlight : QPalette::Base);
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, opt.widget);
+        }
+        return;
+    }
+    QStyleOptionViewItem text(option);
+    const QRect button = ellipsisRect(option.rect);
+    QStyledItemDelegate::paint(painter, text, index);
+    QStyleOptionButton b;
+    b.rect = button;
+    b.text = QStringLiteral("...");
+    b.state = QStyle::State_Enabled | QStyle::State_Raised;
+    b.fontMetrics = option.fontMetrics;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &b, painter, option.widget);
+}
+
+QRect DbGridDelegate::checkRect(const QStyleOptionViewItem& option)
+{
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+    return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
+bool DbGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (index.isValid() && index.column() < m_grid.columnCount() && m_grid.column(index.column()).checkBox
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        // A click on the centred box switches it; the rest of the cell only selects.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !checkRect(option).contains(me->position().toPoint()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsUserCheckable)) {
+            const bool on = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && hasEllipsis(index)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && ellipsisRect(option.rect).contains(me->position().toPoint())) {
+            if (m_grid.onEllipsisClick)
+                m_grid.onEllipsisClick(m_grid, index.column());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    const DbGridColumn& c = m_grid.column(index.column());
+    QWidget* editor;
+    if (!c.pickList.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(!c.listEntriesOnly);
+        combo->addItems(c.pickTexts.isEmpty() ? c.pickList : c.pickTexts);
+        editor = combo;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    if (editor)
+        editor->installEventFilter(&m_grid);
+    return editor;
+}
+
+void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const DbGridColumn& c = m_grid.column(index.column());
+        const QString shown = c.pickTextOf(m_grid.gridModel().editText(index.row(), index.column()));
+        const int i = combo->findText(shown);
+        if (i >= 0)
+            combo->setCurrentIndex(i);
+        else if (combo->isEditable())
+            combo->setEditText(shown);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void DbGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QRect r = option.rect;
+    if (m_grid.column(index.column()).ellipsisButton)
+        r.setRight(ellipsisRect(option.rect).left() - 1);
+    editor->setGeometry(r);
+}
+
+} // namespace vx::qt

@@ -1,0 +1,36 @@
+#pragma once
+// Draws and edits the cells of a DbGrid: the paint hook's colours and bold, the
+// ellipsis button of the current cell, pick-list editors.
+#include <QStyledItemDelegate>
+
+namespace vx::qt {
+
+class DbGrid;
+
+class DbGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DbGridDelegate(DbGrid& grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // Where the ellipsis button of a cell lies.
+    static QRect ellipsisRect(const QRect& cell);
+    // Where the check box of a Boolean column's cell lies (its middle).
+    static QRect checkRect(const QStyleOptionViewItem& option);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    bool hasEllipsis(const QModelIndex& index) const;
+    DbGrid& m_grid;
+};
+
+} // namespace vx::qt
