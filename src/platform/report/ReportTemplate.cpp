@@ -189,7 +189,8 @@ private:
             throw Bad("margins leave no room on the page");
     }
 
-    ReportBand readBand(const Value& v, const std::string& where, bool inSubReport, const PageLayout& page)
+    ReportBand readBand(const Value& v, const std::string& where, bool inSubReport, const PageLayout& page,
+                        const std::string& outerTable = {})
     {
         if (!v.isObject())
             throw Bad(where + " must be an object");
@@ -210,7 +211,7 @@ private:
             if (!inner.isArray())
                 throw Bad(named + ": \"bands\" must be a list");
             for (std::size_t i = 0; i < inner.array().size(); ++i)
-                b.bands.push_back(readBand(inner.array()[i], named + ", band " + std::to_string(i + 1), true, page));
+                b.bands.push_back(readBand(inner.array()[i], named + ", band " + std::to_string(i + 1), true, page, b.table));
             return b;
         }
         const double printable = page.height - page.marginTop - page.marginBottom;
@@ -221,12 +222,14 @@ private:
                 throw Bad(named + ": \"components\" must be a list");
             for (std::size_t i = 0; i < list->array().size(); ++i)
                 b.components.push_back(
-                    readComponent(list->array()[i], named + ", component " + std::to_string(i + 1), b, bandWidth));
+                    readComponent(list->array()[i], named + ", component " + std::to_string(i + 1), b,
+                              b.table.empty() ? outerTable : b.table, bandWidth));
         }
         return b;
     }
 
-    ReportComponent readComponent(const Value& v, const std::string& where, const ReportBand& band, double bandWidth)
+    ReportComponent readComponent(const Value& v, const std::string& where, const ReportBand& band,
+                                  const std::string& bandTable, double bandWidth)
     {
         if (!v.isObject())
             throw Bad(where + " must be an object");
@@ -273,7 +276,7 @@ private:
         const bool data = c.kind == ComponentKind::DataText || c.kind == ComponentKind::DataMemo;
         if (data && c.field.empty())
             throw Bad(named + ": a data component needs a \"field\"");
-        if (data && c.table.empty() && band.table.empty())
+        if (data && c.table.empty() && bandTable.empty())
             throw Bad(named + ": a data component needs a \"table\", its own or its band's");
         return c;
     }
