@@ -204,8 +204,10 @@ private:
         claimName(b.name, named);
         b.visible = flag(v, "visible", named, true);
         b.table = text(v, "table", named);
-        if ((b.kind == BandKind::SubReport) && b.table.empty())
+        if (b.kind == BandKind::SubReport && b.table.empty())
             throw Bad(named + ": a sub-report needs a \"table\"");
+        if (b.kind == BandKind::Detail && b.table.empty() && outerTable.empty())
+            throw Bad(named + ": a detail band needs a \"table\"");
         if (b.kind == BandKind::SubReport) {
             const Value& inner = member(v, "bands", named);
             if (!inner.isArray())
@@ -273,7 +275,8 @@ private:
             c.font.italic = flag(*f, "italic", named, false);
             c.font.underline = flag(*f, "underline", named, false);
         }
-        const bool data = c.kind == ComponentKind::DataText || c.kind == ComponentKind::DataMemo;
+        const bool data = c.kind == ComponentKind::DataText || c.kind == ComponentKind::DataMemo ||
+                          (c.kind == ComponentKind::CheckBox && !c.field.empty());
         if (data && c.field.empty())
             throw Bad(named + ": a data component needs a \"field\"");
         if (data && c.table.empty() && bandTable.empty())

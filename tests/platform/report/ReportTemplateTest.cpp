@@ -112,6 +112,11 @@ TEST(ReportTemplate, MalformedTemplatesAreRefusedWithAReason)
         {R"({"format": "velantix-report", )" + page +
              R"(, "bands": [{"kind": "title", "height": 5, "components": [{"kind": "label", "color": "red"}]}]})",
          "#rrggbb"},
+        {R"({"format": "velantix-report", )" + page + R"(, "bands": [{"kind": "detail", "height": 5}]})",
+         "needs a \"table\""},
+        {R"({"format": "velantix-report", )" + page +
+             R"(, "bands": [{"kind": "title", "height": 5, "components": [{"kind": "checkBox", "field": "A"}]}]})",
+         "needs a \"table\""},
         {R"({"format": "velantix-report", )" + page + R"(, "bands": [{"kind": "subReport", "bands": []}]})",
          "needs a \"table\""},
         {R"({"format": "velantix-report", )" + page +
