@@ -103,15 +103,18 @@ bool ImprimerAliments(int Tag, const std::string& Titre, QWidget* parent, const 
 {
     if (!DmAliments)
         return false;
-    vx::ui::BusyCursor sablier;
-    CopierAlimentsAImprimer(*DmAliments, Tag);
     vx::report::Report rapport;
-    if (!PreparerEditionAliments(rapport, *DmAliments, Tag, Titre))
-        return false;
-    if (vx::report::ReportComponent* logo = rapport.component("ppImageLogo"))
-        vx::qt::report::fitLogo(*logo, rapport.design.folder);
-    vx::ui::ui().setStatusText(2, std::string());
-    vx::ui::ui().processEvents();
+    {
+        // The hourglass while the feeds are copied, not over the preview the user works in.
+        vx::ui::BusyCursor sablier;
+        CopierAlimentsAImprimer(*DmAliments, Tag);
+        if (!PreparerEditionAliments(rapport, *DmAliments, Tag, Titre))
+            return false;
+        if (vx::report::ReportComponent* logo = rapport.component("ppImageLogo"))
+            vx::qt::report::fitLogo(*logo, rapport.design.folder);
+        vx::ui::ui().setStatusText(2, std::string());
+        vx::ui::ui().processEvents();
+    }
 
     std::string erreur;
     const bool ok = fichierPdf.isEmpty() ? vx::qt::report::showPreview(rapport, parent, erreur)
