@@ -309,3 +309,37 @@ TEST_F(FeedPrintout, DialogOffersTheKindsTheRightsAllow)
     const std::string text = pdfText(pdf(5));
     EXPECT_TRUE(contains(text, "Blé tendre")) << text;
 }
+
+TEST_F(FeedPrintout, GeneralListCostColumnAndLanguageFollowTheProgram)
+{
+    RatApp->Monnaie1.Symbole = "€";
+    RatApp->Monnaie1.NbKgPourPrix = 1000;
+    RatApp->Monnaie2.Symbole = "CHF";
+    RatApp->Monnaie2.NbKgPourPrix = 100;
+    const struct {
+        bool m2;
+        int langue;
+        const char* caption;
+        const char* field;
+        const char* language;
+    } cases[] = {
+        {false, 0, "€/1000kg", "ALI_COUT1", "fr"},
+        {true, 1, "CHF/100kg", "ALI_COUT2", "en"},
+        {false, 3, "€/1000kg", "ALI_COUT1", "it"},
+        {false, 100, "€/1000kg", "ALI_COUT1", "fr"}, // text ids shown: the template's language
+    };
+    for (const auto& c : cases) {
+        RatApp->AfficherM2 = c.m2;
+        RatApp->Langue = c.langue;
+        vx::report::Report r;
+        ASSERT_TRUE(PreparerEditionAliments(r, *dm, EditionGeneralites, "Généralités"));
+        EXPECT_EQ(r.component("ppCOUT1")->caption, c.caption);
+        EXPECT_EQ(r.component("ppDBCOUT1")->field, c.field);
+        EXPECT_EQ(r.component("ppDBCOUT1")->displayFormat,
+                  dm->RatPrintFichierAliment->fieldByName(c.field).displayFormat());
+        EXPECT_EQ(r.design.language, c.language);
+        EXPECT_EQ(r.component("ppLbTitre")->caption, "Généralités");
+        EXPECT_EQ(r.component("ppLbPage")->caption, Traductor->Traduire(35009));
+        EXPECT_TRUE(r.allowPrintToFile);
+    }
+}
