@@ -73,6 +73,11 @@ private:
 
 } // namespace
 
+bool ImpressionAlimentsProposee()
+{
+    return RatApp && RatApp->Langue == 0;
+}
+
 std::string LibelleEditionAliments(int Tag)
 {
     switch (Tag) {

@@ -17,6 +17,9 @@ enum TTypeEditionAliments {
     EditionDetail = 5  // the current feed only
 };
 
+// The feed screens offer their print command only in French.
+bool ImpressionAlimentsProposee();
+
 // The caption of a kind's button (also the print-out's title); empty for an unknown tag.
 std::string LibelleEditionAliments(int Tag);
 

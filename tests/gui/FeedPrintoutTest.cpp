@@ -341,5 +341,6 @@ TEST_F(FeedPrintout, GeneralListCostColumnAndLanguageFollowTheProgram)
         EXPECT_EQ(r.component("ppLbTitre")->caption, "Généralités");
         EXPECT_EQ(r.component("ppLbPage")->caption, Traductor->Traduire(35009));
         EXPECT_TRUE(r.allowPrintToFile);
+        EXPECT_EQ(ImpressionAlimentsProposee(), c.langue == 0);
     }
 }
