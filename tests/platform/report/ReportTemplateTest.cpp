@@ -157,8 +157,9 @@ TEST(ReportTemplate, TheShippedFeedTemplatesReadAndNameTheirComponents)
         for (const char* name : {"ppLbTitre", "ppLbDateImpression", "ppLbPage", "ppLabelVersion", "ppImageLogo",
                                  "ppNomSociete", "ppCommentaireLigne1", "ppCommentaireLigne2", "ppLbMentionLegale"})
             EXPECT_NE(t.findComponent(name), nullptr) << path << " " << name;
-        if (tag == 0 || tag == 5) // the kinds that print a cost
+        if (tag == 0 || tag == 5) { // the kinds that print a cost
             EXPECT_NE(t.findComponent("ppDBCOUT1"), nullptr) << path;
+        }
         EXPECT_EQ(t.folder, std::string(VELANTIX_DATA_DIR) + "/Data/");
     }
     ReportTemplate t;
@@ -216,8 +217,9 @@ TEST(ReportLayout, BreaksPagesRepeatsHeaderAndFooterAndNumbersPages)
     // Nothing reaches into the footer: every body item ends above 80 mm.
     for (const LaidOutPage& p : pages)
         for (const PlacedItem& item : p.items)
-            if (item.component->name != "varPage")
+            if (item.component->name != "varPage") {
                 EXPECT_LE(item.top + item.height, 80.0 + 1e-9) << item.component->name;
+            }
     EXPECT_EQ(lignes.fieldByName("NOM").asString(), "Lignes 3");
 }
 
