@@ -40,11 +40,12 @@ TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
             EXPECT_EQ(f[1][0] - '0', groups) << line;
             const bool files = vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".par")
                                && vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".syr");
+            EXPECT_TRUE(files) << "offered without its parameter files: " << line;
             productions += files;
         }
     }
     EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
-    EXPECT_EQ(productions, 2);  // the two productions with parameter files
+    EXPECT_EQ(productions, 7);  // every production offered has its parameter files
 }
 
 struct TableSource {
