@@ -59,6 +59,19 @@ protected:
             EXPECT_NEAR(cumul("3", champ), v, std::abs(v) * 0.005) << champ;
     }
 
+    // The whole sequence after the line preparation, with every total row the
+    // production defines.
+    void sequence()
+    {
+        for (const char* code : {"4", "5", "6", "7"})
+            ajouterCumul(10, code);
+        for (const char* code : {"3", "7", "10", "12"})
+            resultat(code, 0);
+        ASSERT_TRUE(moteur.PreparerLignes(true));
+        moteur.SequenceCalcul();
+        EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+    }
+
     TParametresCache cache{std::string(VELANTIX_DATA_DIR) + "/Data/"};
 };
 
@@ -174,5 +187,51 @@ TEST_F(Productions, DryPregnantGoat)
         {"CRA_MGDIG", 0.21},   // 0.003 x 70
     });
 }
+
+// The main sequence runs on each production without a message: balances for all,
+// a permitted milk for the milk types only, never a permitted gain.
+struct CasSequence {
+    int production;
+    int type;
+    const char* ue;
+    std::vector<std::pair<const char*, double>> entrees;
+    double fourrage, concentre;
+    bool lait;
+};
+
+class Sequences : public Productions, public ::testing::WithParamInterface<CasSequence> {};
+
+TEST_P(Sequences, RunWithoutMessageAndWriteTheirRows)
+{
+    const CasSequence& c = GetParam();
+    production(c.production, c.type);
+    for (const auto& [champ, v] : c.entrees)
+        entete(champ, v);
+    lignes(c.ue, "DRA_UFL", c.fourrage, c.concentre);
+    sequence();
+    for (const char* champ : {"CRA_UFL", "CRA_PDIE", "CRA_CADIG"})
+        EXPECT_NEAR(cumul("5", champ), cumul("1", champ) - cumul("3", champ), 0.01) << champ;
+    EXPECT_EQ(cumul("7", "CRA_UFL"), ValeurVide);
+    if (c.lait) {
+        EXPECT_NE(cumul("6", "CRA_UFL"), ValeurVide);
+        EXPECT_GT(moteur.LaitPermis, 0);
+    } else {
+        EXPECT_EQ(cumul("6", "CRA_UFL"), ValeurVide);
+        EXPECT_DOUBLE_EQ(moteur.LaitPermis, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Productions, Sequences,
+    ::testing::Values(
+        CasSequence{10040, 2, "DRA_UEL",
+                    {{"RAT_PDSVIF", 650}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 42}, {"RAT_ETATCORP", 3.5}}, 12, 3,
+                    false},
+        CasSequence{20010, 5, "DRA_UEB", {{"RAT_PDSVIF", 700}, {"RAT_PRODLAIT", 8}, {"RAT_ETATCORP", 2.5}}, 12, 3, true},
+        CasSequence{20020, 6, "DRA_UEB", {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}}, 12, 3, false},
+        CasSequence{30010, 7, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_PRODLAIT", 3.5}, {"RAT_TB", 38}, {"RAT_TP", 31}}, 2, 1,
+                    true},
+        CasSequence{30020, 8, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_GESTATION", 4.5}}, 2, 1, false}),
+    [](const ::testing::TestParamInfo<CasSequence>& i) { return "P" + std::to_string(i.param.production); });
 
 } // namespace
