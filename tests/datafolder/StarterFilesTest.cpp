@@ -145,6 +145,10 @@ TEST_F(StarterFeeds, MineralsSitInTheirOwnColumns)
         {36, "ALI_PDIG", 52.5}, {36, "ALI_CADIG", 84},   {36, "ALI_MGDIG", 15},
         {20, "ALI_PTOT", 6.3},  {20, "ALI_PDIG", 4.41},  {20, "ALI_CATOT", 3.3}, // soybean meal: P 0.70
         {10, "ALI_CATOT", 15},  {10, "ALI_CADIG", 4.5},  {10, "ALI_PTOT", 2.8},  // lucerne hay: Ca 0.30
+        // Pure compounds, from their formula: KCl 39.098 / 74.551 = 524.4 g K per kg;
+        // MgSO4.7H2O 24.305 / 246.47 = 98.6 g Mg and 32.06 / 246.47 = 130.1 g S.
+        {49, "ALI_KTOT", 524.4}, {49, "ALI_CLTOT", 475.6}, {45, "ALI_MGTOT", 98.6}, {45, "ALI_MGDIG", 29.58},
+        {45, "ALI_S", 130.1},
     };
     for (const Cas& c : cases) {
         ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(c.feed))) << c.feed;
