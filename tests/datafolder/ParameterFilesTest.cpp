@@ -321,9 +321,18 @@ TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
     family.RepertoireSource = datafolder::dataDir();
     family.TypeRation = 10;
     family.open();
-    ASSERT_TRUE(cow && bull && family.LoadParametres());
+    TRatParametres goats;
+    goats.RepertoireSource = datafolder::dataDir();
+    goats.TypeRation = 30;
+    goats.open();
+    ASSERT_TRUE(cow && bull && family.LoadParametres() && goats.LoadParametres());
+    std::vector<TRatParametres*> tables = {cow, bull, &family, &goats};
+    for (auto [code, calculation] : {std::pair{10040, 2}, std::pair{20010, 5}, std::pair{20020, 6},
+                                     std::pair{30010, 7}, std::pair{30020, 8}})
+        tables.push_back(production(code, calculation));
     int names = 0;
-    for (TRatParametres* t : {cow, bull, &family}) {
+    for (TRatParametres* t : tables) {
+        ASSERT_TRUE(t);
         for (t->first(); !t->eof(); t->next()) {
             const int code = t->fieldByName("PAR_CODETYPE").asInteger();
             if (code != 110 && code != 140 && code != 500)
@@ -341,7 +350,7 @@ TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
             }
         }
     }
-    EXPECT_GT(names, 30);
+    EXPECT_GT(names, 90);
 }
 
 // The front-end with the animal's inputs as the engine answers them.
