@@ -69,7 +69,7 @@ TEST_F(ParameterFiles, ScrambledFilesMatchTheirTextSources)
             << name << " is out of date: run tools/data/build-data.sh";
         ++count;
     }
-    EXPECT_EQ(count, 10);
+    EXPECT_EQ(count, 22);
 }
 
 TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
@@ -92,7 +92,7 @@ TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
 
 TEST_F(ParameterFiles, ProductionsAndTheirFamiliesLoadWithoutMessages)
 {
-    for (int family : {10, 20}) {
+    for (int family : {10, 20, 30}) {
         TRatParametres t;
         t.RepertoireSource = datafolder::dataDir();
         t.TypeRation = family;
@@ -321,9 +321,18 @@ TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
     family.RepertoireSource = datafolder::dataDir();
     family.TypeRation = 10;
     family.open();
-    ASSERT_TRUE(cow && bull && family.LoadParametres());
+    TRatParametres goats;
+    goats.RepertoireSource = datafolder::dataDir();
+    goats.TypeRation = 30;
+    goats.open();
+    ASSERT_TRUE(cow && bull && family.LoadParametres() && goats.LoadParametres());
+    std::vector<TRatParametres*> tables = {cow, bull, &family, &goats};
+    for (auto [code, calculation] : {std::pair{10040, 2}, std::pair{20010, 5}, std::pair{20020, 6},
+                                     std::pair{30010, 7}, std::pair{30020, 8}})
+        tables.push_back(production(code, calculation));
     int names = 0;
-    for (TRatParametres* t : {cow, bull, &family}) {
+    for (TRatParametres* t : tables) {
+        ASSERT_TRUE(t);
         for (t->first(); !t->eof(); t->next()) {
             const int code = t->fieldByName("PAR_CODETYPE").asInteger();
             if (code != 110 && code != 140 && code != 500)
@@ -341,7 +350,7 @@ TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
             }
         }
     }
-    EXPECT_GT(names, 30);
+    EXPECT_GT(names, 90);
 }
 
 // The front-end with the animal's inputs as the engine answers them.
@@ -461,6 +470,105 @@ TEST_F(ParameterFiles, YoungBullOf350KgGaining1300GPerDay)
     EXPECT_NEAR(a.evaluate(bull, "EqPDig") + a.evaluate(bull, "EqGMQPDig") * g, 17.74, 1e-9);   // 6.64 + 0.7 + 10.4
     EXPECT_NEAR(a.evaluate(bull, "EqMATdansGMQ"), 208, 1e-9);                                  // 0.16 x 1300
     EXPECT_NEAR(a.evaluate(bull, "EqPdansGMQ"), 10.4, 1e-9);                                   // 0.008 x 1300
+}
+
+// The productions of the other calculation families: each loads, holds every id
+// its calculation type reads, its criteria, inputs with bounds, totals and results.
+TEST_F(ParameterFiles, EveryOtherProductionHoldsTheIdsOfItsType)
+{
+    struct Production {
+        int code;
+        int calculation;
+        const char* ue;
+        const char* espece;
+        std::vector<std::string> ids;
+        std::set<std::string> totals;
+        std::vector<std::string> inputs;
+    };
+    const std::vector<std::string> communs = {"EqIngestion", "EqUF", "EqPDIE", "EqPDIN", "EqCaDig", "EqPDig",
+                                              "EqMgDig"};
+    const std::vector<std::string> gestation = {"EqGestationUF", "EqGestationPDIE", "EqGestationPDIN",
+                                                "EqCaGestation", "EqPGestation"};
+    const std::vector<std::string> lait = {"EqUFparL", "EqPDIEparL", "EqPDINparL", "EqCaDigpourPL", "EqPDigpourPL"};
+    const std::set<std::string> sansProduction = {"0", "1", "2", "3", "4", "5"};
+    const std::set<std::string> avecLait = {"0", "1", "2", "3", "4", "5", "6"};
+    auto avec = [&](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all = communs;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const std::vector<Production> productions = {
+        {10040, 2, "UEL", "10",
+         avec({gestation, {"EqPDIGestation", "EqUFparPtpos", "EqUFparPtneg", "EqPDIparPtpos", "EqPRumenMini",
+                           "EqSubst", "EqEECPos", "EqEECNeg"}}),
+         sansProduction, {"PAR_GESTATION", "PAR_PDSVEAU"}},
+        {20010, 5, "UEB", "20",
+         avec({lait, {"EqUFDateVelage", "EqPDIDateVelage", "EqUFparPtpos", "EqUFparPtneg", "EqSubstS1", "EqSubstS2",
+                      "EqEECPos", "EqEECNeg"}}),
+         avecLait, {"PAR_PRODLAIT"}},
+        {20020, 6, "UEB", "20",
+         avec({gestation, {"EqUFDateVelage", "EqPDIDateVelage", "EqUFparPtpos", "EqUFparPtneg", "EqSubstS1",
+                           "EqSubstS2", "EqEECPos", "EqEECNeg"}}),
+         sansProduction, {"PAR_GESTATION", "PAR_PDSVEAU"}},
+        {30010, 7, "UEL", "30",
+         avec({lait, {"EqCaCroissance", "EqPCroissance", "EqUFparPtpos", "EqUFparPtneg", "EqPDIparPtpos",
+                      "EqPDIparPtNeg", "EqSubst"}}),
+         avecLait, {"PAR_PRODLAIT", "PAR_TB", "PAR_TP"}},
+        {30020, 8, "UEL", "30",
+         avec({gestation, {"EqCaCroissance", "EqPCroissance", "EqUFparPtpos", "EqUFparPtneg", "EqPDIparPtpos",
+                           "EqPDIparPtNeg", "EqSubst"}}),
+         sansProduction, {"PAR_GESTATION"}},
+    };
+    for (const Production& p : productions) {
+        SCOPED_TRACE(p.code);
+        TRatParametres* t = production(p.code, p.calculation);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+        EXPECT_EQ(GetParamField(t, "TypeUE", "PAR_FORMULE"), p.ue);
+        EXPECT_EQ(GetParamField(t, "TypeUF", "PAR_FORMULE"), "UFL");
+        EXPECT_EQ(GetParamField(t, "Espece", "PAR_FORMULE"), p.espece);
+        EXPECT_EQ(GetParamField(t, "SysTypeRation", "PAR_FORMULE"), std::to_string(p.code));
+        std::vector<std::pair<std::string, Mode>> ids;
+        for (const auto& id : p.ids)
+            ids.emplace_back(id, Formule);
+        expectIds(t, ids);
+        for (const char* id : {"EqCaDigpourPL", "EqPDigpourPL"})
+            if (!GetParamField(t, id, "PAR_FORMULE").empty())
+                EXPECT_NE(GetParamField(t, id, "PAR_FORMULE").find("%LAIT%"), std::string::npos) << id;
+        expectCriteria(t, kRecommandations);
+        expectCriteria(t, kPenalites);
+        // The maintenance energy reads the housing coefficient the environment rows name.
+        EXPECT_EQ(GetParamField(t, "ENVCODE", "PAR_LONGMAX"), "ENV_ENTR_UF");
+        std::set<std::string> totals;
+        t->SetParamFilter(false, true, 80, "");
+        for (t->first(); !t->eof(); t->next())
+            totals.insert(t->fieldByName("PAR_FORMULE").asString());
+        t->ResetParamFilter();
+        EXPECT_EQ(totals, p.totals);
+        std::set<std::string> inputs;
+        t->SetParamFilter(false, false, 120, "");
+        for (t->first(); !t->eof(); t->next()) {
+            inputs.insert(t->fieldByName("PAR_ID").asString());
+            EXPECT_FALSE(t->fieldByName("PAR_MIN").asString().empty());
+            EXPECT_FALSE(t->fieldByName("PAR_MAX").asString().empty());
+        }
+        t->ResetParamFilter();
+        EXPECT_EQ(GetParamField(t, "PAR_PDSVIF", "PAR_FORMULE"), "Obligatoire");
+        for (const auto& input : p.inputs)
+            EXPECT_EQ(inputs.count(input), 1u) << input;
+        // Results: the permitted milk only for the milk types.
+        EXPECT_EQ(resultCodes(t).count("7"), p.totals.count("6"));
+        EXPECT_EQ(resultCodes(t).count("3"), 0u);
+    }
+    // The goats' economic rows come from their family file; its divisors are not 0.
+    TRatParametres goats;
+    goats.RepertoireSource = datafolder::dataDir();
+    goats.TypeRation = 30;
+    goats.open();
+    ASSERT_TRUE(goats.LoadParametres());
+    for (const char* id : {"ECODUREEENG", "ECONIVETABLE", "ECOPRIXLAIT", "ECOPRIXTBSUP33", "ECOPRIXTPSUP28"})
+        EXPECT_NE(GetParamFormuleValue(&goats, id), 0.0) << id;
 }
 
 } // namespace

@@ -40,11 +40,12 @@ TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
             EXPECT_EQ(f[1][0] - '0', groups) << line;
             const bool files = vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".par")
                                && vx::fs::fileExists(datafolder::dataDir() + "RA" + f[1] + ".syr");
+            EXPECT_TRUE(files) << "offered without its parameter files: " << line;
             productions += files;
         }
     }
     EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
-    EXPECT_EQ(productions, 2);  // the two productions with parameter files
+    EXPECT_EQ(productions, 7);  // every production offered has its parameter files
 }
 
 struct TableSource {
@@ -115,6 +116,43 @@ TEST_F(StarterFeeds, PrincipalLibraryHoldsTheSourceTable)
                 EXPECT_GT(table.fieldByName(name).asFloat(), 0) << row[1] << " " << name;
         // An expert feed would be refused by the normal load.
         EXPECT_TRUE(table.fieldByName("ALI_OPTIUNITE").isNull());
+        // The absorbable part of a mineral never exceeds its total.
+        for (const auto& [dig, tot] : {std::pair{"ALI_CADIG", "ALI_CATOT"}, std::pair{"ALI_PDIG", "ALI_PTOT"},
+                                       std::pair{"ALI_MGDIG", "ALI_MGTOT"}})
+            EXPECT_LE(table.fieldByName(dig).asFloat(), table.fieldByName(tot).asFloat()) << row[1] << " " << dig;
+    }
+}
+
+// Each mineral value sits in its own column: the minerals named by their content and
+// a feed of each category, with their absorbable parts (INRA 2007 coefficients).
+TEST_F(StarterFeeds, MineralsSitInTheirOwnColumns)
+{
+    TESFichierAliment file;
+    TRatFichierAliment table;
+    file.NomFichierPrinc = datafolder::feedDir() + "Aliments.ali";
+    ASSERT_TRUE(file.ChargerFichiersAliment(table, TESFichierAliment::PartiePrinc, true, false, true, false))
+        << file.DerniereErreur();
+    struct Cas {
+        int feed;
+        const char* field;
+        double value;
+    };
+    const Cas cases[] = {
+        {41, "ALI_NATOT", 390}, {41, "ALI_MGTOT", 0},    {41, "ALI_MGDIG", 0},   // salt: sodium, no magnesium
+        {38, "ALI_CATOT", 380}, {38, "ALI_CADIG", 152},                         // limestone: 0.40 x 380
+        {40, "ALI_MGTOT", 550}, {40, "ALI_MGDIG", 165},  {40, "ALI_PDIG", 0},   // magnesium oxide: 0.30 x 550
+        {36, "ALI_PTOT", 70},   {36, "ALI_CATOT", 210},  {36, "ALI_MGTOT", 50}, // mineral 7-21-5
+        {36, "ALI_PDIG", 52.5}, {36, "ALI_CADIG", 84},   {36, "ALI_MGDIG", 15},
+        {20, "ALI_PTOT", 6.3},  {20, "ALI_PDIG", 4.41},  {20, "ALI_CATOT", 3.3}, // soybean meal: P 0.70
+        {10, "ALI_CATOT", 15},  {10, "ALI_CADIG", 4.5},  {10, "ALI_PTOT", 2.8},  // lucerne hay: Ca 0.30
+        // Pure compounds, from their formula: KCl 39.098 / 74.551 = 524.4 g K per kg;
+        // MgSO4.7H2O 24.305 / 246.47 = 98.6 g Mg and 32.06 / 246.47 = 130.1 g S.
+        {49, "ALI_KTOT", 524.4}, {49, "ALI_CLTOT", 475.6}, {45, "ALI_MGTOT", 98.6}, {45, "ALI_MGDIG", 29.58},
+        {45, "ALI_S", 130.1},
+    };
+    for (const Cas& c : cases) {
+        ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(c.feed))) << c.feed;
+        EXPECT_DOUBLE_EQ(table.fieldByName(c.field).asFloat(), c.value) << c.feed << " " << c.field;
     }
 }
 
