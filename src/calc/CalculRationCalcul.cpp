@@ -90,10 +90,10 @@ void signalerEchec()
 bool TCalculRation::CalculerRation(bool AvecGroupes)
 {
     CoefficientsNeutres = false;
-    if (!RatFichierDetailRation || !RatFichierCumulRation)
-        return false;
     bool resultat = false;
-    {
+    // Without its production's parameters the ration has no requirement to meet:
+    // nothing is calculated.
+    if (RatFichierDetailRation && RatFichierCumulRation && RatApp && RatApp->ParametresCourants) {
         GardeCalcul garde(*RatFichierDetailRation, *RatFichierCumulRation);
         if (PreparerLignes(AvecGroupes)) {
             garde.Occuper();
