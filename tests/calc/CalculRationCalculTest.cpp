@@ -379,3 +379,26 @@ TEST_F(Calcul, BracketPostsEditsAndPutsEverythingBack)
 }
 
 } // namespace
+
+namespace {
+
+// A ration whose production's parameters could not be read is neither checked
+// nor calculated: no missing-field fault, no line written, the failure shown once.
+TEST_F(Calcul, NothingIsCalculatedWithoutTheProductionsParameters)
+{
+    rationCalculee();
+    const std::vector<Quantites> avant = quantites();
+    RatApp->ParametresCourants = nullptr;
+    bool verifiee = true, calculee = true;
+    EXPECT_NO_THROW(verifiee = moteur.VerifierRation(false));
+    EXPECT_FALSE(verifiee);
+    EXPECT_NO_THROW(calculee = moteur.CalculerRation(true));
+    EXPECT_FALSE(calculee);
+    EXPECT_EQ(messages(100085), 1);
+    EXPECT_TRUE(ui.busyCalls().empty());
+    const std::vector<Quantites> apres = quantites();
+    for (std::size_t i = 0; i < avant.size(); ++i)
+        EXPECT_DOUBLE_EQ(apres[i].kgmb, avant[i].kgmb) << i;
+}
+
+} // namespace
