@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vx { class Field; }
+namespace vx { class Dataset; class Field; }
 
 namespace vxtool {
 
@@ -17,6 +17,12 @@ struct CommandRegistration {
 // A field's value as the dump commands print it: empty when null, numbers and
 // date-times (day counts) in the 15-digit general form with ".", texts as UTF-8.
 std::string valueText(const vx::Field& f);
+
+// One row as the dump commands print it: NAME=value pairs separated by tabs.
+std::string rowText(const vx::Dataset& t);
+// A table as the dump commands print it: "NAME count=N", then its rows, one a line.
+// With Keep, only the rows it accepts (counted so).
+void printTable(const char* name, vx::Dataset& t, const std::function<bool(const vx::Dataset&)>& Keep = {});
 
 // Loads the translation table of the data folder beside the tool, when there is
 // one: old formats store the French labels of codes.

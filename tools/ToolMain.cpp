@@ -2,6 +2,7 @@
 #include "ToolCommand.h"
 
 #include "core/Traductor.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
 
@@ -45,6 +46,28 @@ std::string valueText(const vx::Field& f)
     case vx::FieldType::Boolean: return f.asBoolean() ? "True" : "False";
     default: return f.asString();
     }
+}
+
+std::string rowText(const vx::Dataset& t)
+{
+    std::string line;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        if (i)
+            line += '\t';
+        line += t.field(i).name() + "=" + valueText(t.field(i));
+    }
+    return line;
+}
+
+void printTable(const char* name, vx::Dataset& t, const std::function<bool(const vx::Dataset&)>& Keep)
+{
+    std::vector<std::string> rows;
+    for (t.first(); !t.eof(); t.next())
+        if (!Keep || Keep(t))
+            rows.push_back(rowText(t));
+    std::printf("%s count=%d\n", name, int(rows.size()));
+    for (const std::string& r : rows)
+        std::printf("%s\n", r.c_str());
 }
 
 void loadTexts()

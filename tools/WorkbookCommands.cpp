@@ -19,20 +19,6 @@
 
 namespace {
 
-void dumpTable(const char* name, vx::Dataset& t)
-{
-    std::printf("%s count=%d\n", name, t.recordCount());
-    for (t.first(); !t.eof(); t.next()) {
-        std::string line;
-        for (int i = 0; i < t.fieldCount(); ++i) {
-            if (i)
-                line += '\t';
-            line += t.field(i).name() + "=" + vxtool::valueText(t.field(i));
-        }
-        std::printf("%s\n", line.c_str());
-    }
-}
-
 int dump(const std::vector<std::string>& args)
 {
     if (args.size() != 1) {
@@ -73,7 +59,7 @@ int dump(const std::vector<std::string>& args)
     const TBlocCompteurs& c = file.BlocCompteurs;
     std::printf("counts=%d %d %d %d %d\n", c.NbRations, c.NbLignes, c.NbCumuls, c.NbResultats, c.NbParametres);
     for (const auto& [name, t] : tables)
-        dumpTable(name, *t);
+        vxtool::printTable(name, *t);
     return 0;
 }
 

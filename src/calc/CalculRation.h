@@ -196,6 +196,35 @@ public:
     // Empties the line entries of every group.
     void LibererGroupes();
 
+    // The calculation of the current ration: line preparation, intake step (with
+    // groups), the quantities written into the calculated lines, the main sequence.
+    // False when the preparation refused the layout or the intake step found no
+    // quantities; the ration is then left as it was and text 100085 is shown once
+    // (the caller shows it no more). The line position, the display updates, the
+    // cursor and RatApp's CalculEnCours are put back on every path, faults included.
+    bool CalculerRation(bool AvecGroupes);
+    // The group quantities into the group's lines (as fed, times the line's share).
+    void ReporterQuantitesGroupes();
+    // Puts back the line quantities the last calculation of the current ration
+    // found, and empties its total rows and result values.
+    void AnnulerCalcul();
+    // The calculation bracket of the optimisation presets: pending edits posted,
+    // display updates suspended, hourglass, CalculEnCours. FinCalcul ends an open
+    // bracket and does nothing otherwise.
+    void DebutCalcul();
+    void FinCalcul();
+    // DebutCalcul for a scope; FinCalcul on leaving it, also through a fault.
+    class Parenthese {
+    public:
+        explicit Parenthese(TCalculRation& Moteur) : m_moteur(Moteur) { m_moteur.DebutCalcul(); }
+        ~Parenthese() { m_moteur.FinCalcul(); }
+        Parenthese(const Parenthese&) = delete;
+        Parenthese& operator=(const Parenthese&) = delete;
+
+    private:
+        TCalculRation& m_moteur;
+    };
+
     // Substitution rates: kg of forage dry matter one kg of concentrate dry matter replaces.
     double TauxSubstitution() override;
     double TauxSubstitutionLaitDef(double Lait, double Def);
@@ -258,6 +287,9 @@ public:
     void RemplirToxicite(vx::Field& Champ, const std::string& Critere);
 
 private:
+    // State of an open DebutCalcul bracket.
+    bool m_parentheseOuverte = false;
+    bool m_calculEnCoursAvant = false;
     class ValeursParamRation;
     // The current ration's value of a per-ration parameter; empty when absent.
     std::string ValeurParamRation(const std::string& Id, int CodeType);

@@ -93,6 +93,10 @@ bool TCalculRation::VerifierRation(bool VueOptimisation)
 {
     if (!VerifierSaisieRation())
         return false;
+    // Without its production's parameters (the failed load was reported when the
+    // ration became current) the lines have no unit fields to check against.
+    if (!RatApp->ParametresCourants)
+        return false;
     TRatFichierDetailRation& lignes = *RatFichierDetailRation;
     if (lignes.state() == vx::DatasetState::Edit)
         lignes.post();

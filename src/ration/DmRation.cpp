@@ -319,6 +319,20 @@ void TDmRation::RatFichierRationMemBeforeInsert()
     auto& rat = *RatFichierRation;
     int maxi = 0;
     {
+        // The walk is no change of ration: with the scroll handlers on, each
+        // ration passed would become current and the new ration would take the
+        // production of the last one instead of RatApp's TypeRation.
+        struct Detache {
+            TMvrRatMemTable& t;
+            vx::DatasetEvent avant, apres;
+            ~Detache()
+            {
+                t.MemBeforeScroll = std::move(avant);
+                t.MemAfterScroll = std::move(apres);
+            }
+        } detache{rat, std::move(rat.MemBeforeScroll), std::move(rat.MemAfterScroll)};
+        rat.MemBeforeScroll = nullptr;
+        rat.MemAfterScroll = nullptr;
         Suspension s(rat);
         for (rat.first(); !rat.eof(); rat.next())
             maxi = std::max(maxi, C(rat, "RAT_NORAT").asInteger());

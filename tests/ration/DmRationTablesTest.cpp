@@ -416,3 +416,50 @@ TEST_F(DmRationTest, EndsTheProgramOnlyWhenNoProductionCanBeRead)
         EXPECT_EQ(f.fin, c.endings) << c.name;
     }
 }
+
+// Adding a ration walks the ration table for the next number; the walk is no
+// change of ration, so the new ration gets the production asked for, with that
+// production's total rows, whatever the rations before it.
+TEST_F(DmRationTest, ANewRationTakesTheProductionAskedForNotTheLastOnes)
+{
+    for (int type : {10020, 20470})
+        for (const char* ext : {".par", ".syr"})
+            std::ofstream(dossier + "Data/RA" + std::to_string(type) + ext) << "x";
+    // Each production's one total row carries its number as code.
+    TParametresCache cache(dossier + "Data/", [this](int type) -> std::unique_ptr<TRatParametres> {
+        auto t = std::make_unique<TRatParametres>();
+        t->TypeRation = type;
+        t->open();
+        parametre(*t, "Objectifs", 10, 1, type == 10020 ? "1" : "3");
+        parametre(*t, "CUMUL", 80, 0, std::to_string(type), 1);
+        return t;
+    });
+    TDmRation module(&calcul, &fenetre, &cache);
+    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
+             module.RatFichierDetailRation.get(), module.RatFichierCumulRation.get(), module.RatRes.get(),
+             module.RatState.get(), module.RatMin.get(), module.RatMax.get(), module.RatCout.get(),
+             module.RatFichierResultatRation.get(), module.RatFichierParamRation.get()})
+        if (!t->active())
+            t->open();
+    const int types[] = {10020, 20470, 10020, 20470};
+    for (int type : types) {
+        app->TypeRation = type;
+        module.AjouterRation();
+    }
+    auto& r = *module.RatFichierRation;
+    auto& c = *module.RatFichierCumulRation;
+    c.setFiltered(false);
+    int i = 0;
+    for (r.first(); !r.eof(); r.next(), ++i) {
+        ASSERT_LT(i, 4);
+        const int no = r.fieldByName("RAT_NORAT").asInteger();
+        EXPECT_EQ(r.fieldByName("RAT_TYPERAT").asInteger(), types[i]) << no;
+        std::vector<std::string> codes;
+        for (c.first(); !c.eof(); c.next())
+            if (c.fieldByName("CRA_NORAT").asInteger() == no)
+                codes.push_back(c.fieldByName("CRA_NOMCUMUL").asString());
+        EXPECT_EQ(codes, std::vector<std::string>{std::to_string(types[i])}) << no;
+    }
+    EXPECT_EQ(i, 4);
+    c.setFiltered(true);
+}

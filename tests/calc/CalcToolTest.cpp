@@ -1,0 +1,376 @@
+// velantix-tool calc, run as a developer would on a workbook of the default
+// data: a dairy cow and a young bull with calculated lines, then rations the
+// checks or the calculation refuse, each reported and passed over.
+#include "calc/CalculRation.h"
+#include "calc/ServicesCalculMoteur.h"
+#include "core/ParametresCache.h"
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "feeds/ESFichierAliment.h"
+#include "feeds/RatFichierAliment.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/ScriptedUi.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatParametres.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string Classeur = std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat";
+
+// --- The fixture workbook, written when VELANTIX_WRITE_FIXTURES is set. ---
+
+struct LigneAliment {
+    int aliment;
+    double kgmb;
+    bool calcule;
+};
+
+struct RationModele {
+    int production;
+    std::vector<std::pair<const char*, double>> entete;
+    std::vector<LigneAliment> lignes;
+    bool sansValeur = false; // the first line's feed values are emptied
+};
+
+void ecrireClasseur(const std::string& fichier)
+{
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped(ui);
+    vx::FormatSettings::setDecimalSeparator('.');
+    // A copy of the default data folder: the data module saves parameter files.
+    std::string dossier = (std::filesystem::temp_directory_path() / "vxcalcfixture-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dossier.data()), nullptr);
+    dossier += "/";
+    std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier + "Data",
+                          std::filesystem::copy_options::recursive);
+    const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
+    TTraductor textes(dossier + "Data/");
+    textes.ChargerLangue(0);
+    Traductor = &textes;
+    TRatApplication app(dossier);
+    RatApp = &app;
+    app.NomUtilisateur = "VELANTIX";
+    app.NumerosGroupes = {"0"};
+    TParametresCache cache(app.RepertoireData);
+    TCalculRation moteur;
+    CalculRation = &moteur;
+    TESFichierAliment fichierAliments;
+    TRatFichierAliment aliments;
+    fichierAliments.NomFichierPrinc = data + "Aliments/Aliments.ali";
+    fichierAliments.NomFichierSec = fichierAliments.NomFichierPrinc;
+    ASSERT_TRUE(fichierAliments.ChargerFichiersAliment(aliments, TESFichierAliment::PartieLesDeux, true, false, false,
+                                                       true));
+    {
+        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
+        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
+                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
+        dm.RatFichierAliment = &aliments;
+        dm.FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
+        app.FichierModele.clear();
+        app.TypeRation = 10020;
+        dm.NouveauClasseur();
+        const std::vector<std::pair<const char*, double>> vache = {
+            {"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 31}, {"RAT_ETATCORP", 3}};
+        const std::vector<std::pair<const char*, double>> taurillon = {{"RAT_PDSVIF", 350}, {"RAT_GMQ", 1300}};
+        const RationModele rations[] = {
+            // Maize silage, wheat and soya bean meal calculated; a mineral fixed.
+            {10020, vache, {{3, 40, true}, {16, 4, true}, {20, 2, true}, {36, 0.2, false}}},
+            // Maize silage and a fattening feed calculated, straw fixed.
+            {20470, taurillon, {{3, 15, true}, {35, 4, true}, {14, 1, false}}},
+            {10020, vache, {}},                                      // no feed line
+            {10020, vache, {{3, 40, false}, {33, 6, false}}},        // fixed lines only
+            {10020, vache, {{3, 40, true}, {33, 6, true}}, true},    // a calculated line without values
+            {10020, {{"RAT_PDSVIF", 0}, {"RAT_PRODLAIT", 30}}, {{3, 40, true}, {33, 6, true}}}, // weight 0
+            {10030, vache, {{3, 40, true}, {33, 6, true}}},          // no parameter file for 10030
+        };
+        bool premiere = true;
+        for (const RationModele& r : rations) {
+            app.TypeRation = r.production;
+            if (!premiere)
+                dm.AjouterRation();
+            premiere = false;
+            auto& rat = *dm.RatFichierRation;
+            rat.last();
+            rat.edit();
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(r.production);
+            rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000 == 10 ? 10 : 20);
+            rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(r.production));
+            for (const auto& [champ, v] : r.entete)
+                rat.fieldByName(champ).setAsFloat(v);
+            rat.post();
+            auto& l = *dm.RatFichierDetailRation;
+            l.first();
+            for (const LigneAliment& a : r.lignes) {
+                ASSERT_FALSE(l.eof());
+                l.edit();
+                l.fieldByName("DRA_NOALI").setAsInteger(a.aliment);
+                l.fieldByName("DRA_KGMB").setAsFloat(a.kgmb);
+                l.fieldByName("DRA_CALC").setAsBoolean(a.calcule);
+                // The library gives no digestible Na, K and Cl, which the growth
+                // types require: the adviser types them (90 % of the total).
+                if (r.production == 20470)
+                    for (const char* e : {"NA", "K", "CL"}) {
+                        const std::string tot = std::string("DRA_") + e + "TOT", dig = std::string("DRA_") + e + "DIG";
+                        if (l.fieldByName(tot).isNull())
+                            l.fieldByName(tot).setAsFloat(0);
+                        if (l.fieldByName(dig).isNull())
+                            l.fieldByName(dig).setAsFloat(0.9 * l.fieldByName(tot).asFloat());
+                    }
+                if (r.sansValeur && &a == &r.lignes.front())
+                    for (const char* c : {"DRA_UEL", "DRA_UEB", "DRA_UEM", "DRA_UFL", "DRA_UFV", "DRA_PDIN", "DRA_PDIE"})
+                        l.fieldByName(c).clear();
+                l.post();
+                l.next();
+            }
+        }
+        dm.FichierRation().NomFichier = dossier + "Calcul.rat";
+        ASSERT_TRUE(dm.SauverClasseur());
+        std::filesystem::copy_file(dossier + "Calcul.rat", fichier, std::filesystem::copy_options::overwrite_existing);
+        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
+        dm.RatFichierAliment = nullptr;
+    }
+    CalculRation = nullptr;
+    RatApp = nullptr;
+    Traductor = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dossier, ec);
+}
+
+TEST(CalcToolFixture, WriteTheWorkbookFixture)
+{
+    if (!std::getenv("VELANTIX_WRITE_FIXTURES"))
+        GTEST_SKIP() << "set VELANTIX_WRITE_FIXTURES to write " << Classeur;
+    ecrireClasseur(Classeur);
+}
+
+// --- The tool, run through the shell. ---
+
+std::vector<std::string> executer(const std::string& arguments, int& status)
+{
+    const std::string cmd = std::string(VELANTIX_TOOL) + " " + arguments + " 2>/dev/null";
+    std::vector<std::string> lignes;
+    status = -1;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return lignes;
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int st = pclose(p);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        lignes.push_back(out.substr(start, nl - start));
+    return lignes;
+}
+
+bool commencePar(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+// name=value pairs of one printed row.
+std::map<std::string, std::string> champs(const std::string& ligne)
+{
+    std::map<std::string, std::string> m;
+    std::size_t debut = 0;
+    while (debut <= ligne.size()) {
+        std::size_t fin = ligne.find('\t', debut);
+        if (fin == std::string::npos)
+            fin = ligne.size();
+        const std::string paire = ligne.substr(debut, fin - debut);
+        const std::size_t egal = paire.find('=');
+        if (egal != std::string::npos)
+            m[paire.substr(0, egal)] = paire.substr(egal + 1);
+        debut = fin + 1;
+    }
+    return m;
+}
+
+// One ration of the calc output.
+struct RationCalculee {
+    int numero = 0;
+    std::string verdict;
+    double laitPermis = 0, gmqPermis = 0;
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> tables;
+};
+
+std::vector<RationCalculee> lire(const std::vector<std::string>& lignes)
+{
+    std::vector<RationCalculee> r;
+    std::string table;
+    for (const std::string& l : lignes) {
+        if (commencePar(l, "ration=")) {
+            r.emplace_back();
+            r.back().numero = std::atoi(l.c_str() + 7);
+        } else if (r.empty()) {
+            continue;
+        } else if (commencePar(l, "verdict=")) {
+            r.back().verdict = l.substr(8);
+        } else if (commencePar(l, "LaitPermis=")) {
+            r.back().laitPermis = vx::strToFloat(l.substr(11));
+        } else if (commencePar(l, "GMQPermis=")) {
+            r.back().gmqPermis = vx::strToFloat(l.substr(10));
+        } else if (l.find(" count=") != std::string::npos && l.find('\t') == std::string::npos) {
+            table = l.substr(0, l.find(' '));
+            r.back().tables[table];
+        } else if (!table.empty() && l.find('\t') != std::string::npos) {
+            r.back().tables[table].push_back(champs(l));
+        }
+    }
+    return r;
+}
+
+const std::map<std::string, std::string>* cumul(const RationCalculee& r, const std::string& code)
+{
+    const auto it = r.tables.find("RatFichierCumulRation");
+    if (it == r.tables.end())
+        return nullptr;
+    for (const auto& c : it->second)
+        if (c.at("CRA_NOMCUMUL") == code)
+            return &c;
+    return nullptr;
+}
+
+class CalcTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::string(VELANTIX_TOOL).empty())
+            GTEST_SKIP() << "velantix-tool is not built";
+        ASSERT_TRUE(std::filesystem::exists(Classeur));
+        vx::FormatSettings::setDecimalSeparator('.');
+        traductor = std::make_unique<TTraductor>(std::string(VELANTIX_DATA_DIR) + "/Data/");
+        traductor->ChargerLangue(0);
+    }
+    std::string texte(int id) { return traductor->Traduire(id); }
+    std::unique_ptr<TTraductor> traductor;
+};
+
+TEST_F(CalcTool, CalculatesTheCowAndTheBullAndPassesOverWhatIsRefused)
+{
+    int status = 0;
+    const std::vector<std::string> sortie = executer("calc " + Classeur, status);
+    ASSERT_EQ(status, 0);
+    for (const std::string& l : sortie)
+        for (const char* mauvais : {"=nan", "=inf", "=-nan", "=-inf"})
+            EXPECT_EQ(l.find(mauvais), std::string::npos) << l.substr(0, 200);
+    const std::vector<RationCalculee> rations = lire(sortie);
+    ASSERT_EQ(rations.size(), 7u);
+
+    // The cow, the bull and the cow on fixed lines only.
+    for (int i : {0, 1, 3}) {
+        const RationCalculee& r = rations[std::size_t(i)];
+        SCOPED_TRACE(r.numero);
+        EXPECT_EQ(r.verdict, "OK");
+        ASSERT_EQ(r.tables.size(), 10u);
+        // The permitted-production row: milk for the cows, gain for the bull.
+        for (const char* code : {"0", "1", "2", "3", "4", "5", i == 1 ? "7" : "6"})
+            EXPECT_NE(cumul(r, code), nullptr) << code;
+        ASSERT_NE(cumul(r, i == 1 ? "7" : "6"), nullptr);
+        EXPECT_FALSE(cumul(r, i == 1 ? "7" : "6")->at("CRA_UFL").empty() &&
+                     cumul(r, i == 1 ? "7" : "6")->at("CRA_UFV").empty());
+        // Every calculated line got a quantity; the result rows hold values.
+        int calculees = 0;
+        for (const auto& l : r.tables.at("RatFichierDetailRation")) {
+            if (l.at("DRA_CALC") != "True")
+                continue;
+            ++calculees;
+            EXPECT_FALSE(l.at("DRA_KGMB").empty());
+            EXPECT_FALSE(l.at("DRA_KGMBDIST").empty());
+            EXPECT_FALSE(l.at("DRA_PCTMB").empty());
+        }
+        EXPECT_EQ(calculees, i == 0 ? 3 : i == 1 ? 2 : 0);
+        int valeurs = 0;
+        for (const auto& res : r.tables.at("RatFichierResultatRation"))
+            valeurs += !res.at("RES_VALEUR").empty();
+        EXPECT_GT(valeurs, 3);
+        ASSERT_NE(cumul(r, "1"), nullptr);
+        EXPECT_GT(vx::strToFloat(cumul(r, "1")->at("CRA_KGMS")), 5);
+    }
+    EXPECT_GT(rations[0].laitPermis, 0);
+    EXPECT_EQ(rations[0].gmqPermis, 0);
+    EXPECT_GT(rations[1].gmqPermis, 0);
+    EXPECT_EQ(rations[1].laitPermis, 0);
+
+    // The refused rations: each with the message the program shows.
+    struct Refus {
+        const char* nom;
+        int texte; // a text the verdict holds; 0: any
+    };
+    const Refus refus[] = {
+        {"no feed line", 100090},
+        {"a calculated line without values", 0},
+        {"weight 0", 100088},
+        {"no parameter file", 0},
+    };
+    const std::size_t rangs[] = {2, 4, 5, 6};
+    for (std::size_t i = 0; i < std::size(refus); ++i) {
+        const RationCalculee& r = rations[rangs[i]];
+        SCOPED_TRACE(refus[i].nom);
+        EXPECT_NE(r.verdict, "OK");
+        EXPECT_FALSE(r.verdict.empty());
+        if (refus[i].texte)
+            EXPECT_NE(r.verdict.find(texte(refus[i].texte)), std::string::npos) << r.verdict;
+        EXPECT_EQ(r.tables.size(), 10u);
+    }
+}
+
+// The calculated workbook saved with --out reads back with the values printed.
+TEST_F(CalcTool, SavedWorkbookReadsBackWithTheCalculatedValues)
+{
+    const std::string sortie = (std::filesystem::temp_directory_path() /
+                                ("vxcalc-" + std::to_string(::getpid()) + ".rat")).string();
+    int status = 0;
+    const std::vector<RationCalculee> rations = lire(executer("calc " + Classeur + " --out " + sortie, status));
+    ASSERT_EQ(status, 0);
+    ASSERT_GE(rations.size(), 2u);
+    const std::vector<std::string> dump = executer("workbook-dump " + sortie, status);
+    std::filesystem::remove(sortie);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump[0], "version=3.2");
+    // The dump's rows by table, keyed by their printed text.
+    std::map<std::string, std::vector<std::string>> lu;
+    std::string table;
+    for (const std::string& l : dump) {
+        if (l.find(" count=") != std::string::npos && l.find('\t') == std::string::npos)
+            table = l.substr(0, l.find(' '));
+        else if (!table.empty())
+            lu[table].push_back(l);
+    }
+    // Fields the data module computes for display are not stored.
+    const auto stocke = [](std::map<std::string, std::string> rang) {
+        for (const char* calcule : {"DRA_BIOPH", "CRA_BIOPH", "CRA_AMIDTOT"})
+            rang.erase(calcule);
+        return rang;
+    };
+    const auto contient = [&](const char* t, const std::map<std::string, std::string>& rang) {
+        for (const std::string& l : lu[t])
+            if (stocke(champs(l)) == stocke(rang))
+                return true;
+        return false;
+    };
+    for (int i : {0, 1}) {
+        const RationCalculee& r = rations[std::size_t(i)];
+        SCOPED_TRACE(r.numero);
+        for (const char* t : {"RatFichierDetailRation", "RatFichierCumulRation", "RatFichierResultatRation"})
+            for (const auto& rang : r.tables.at(t))
+                EXPECT_TRUE(contient(t, rang)) << t;
+    }
+}
+
+} // namespace
