@@ -1,8 +1,10 @@
 // The File-menu commands on a workbook: new, save, save as, older format, save
 // as model, close and open, with their questions and their failure roads.
 #include "mainwindow/forms/FmPrincipale.h"
+#include "platform/binary/RecordCodec.h"
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
+#include "platform/zip/ZipArchive.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -350,10 +352,14 @@ TEST_F(WorkbookCommands, WorkbooksThatCannotBeReadLeaveTheOpenOneAsItWas)
     const std::string chemin = workbook();
     write("Casse.rat", "not a workbook");
     {
-        // Cut in the middle.
+        // Cut in the middle; written by a later version.
         const auto octets = vx::fs::readFile(workbook("Entier.rat"));
         ASSERT_TRUE(octets);
         write("Coupe.rat", octets->substr(0, octets->size() / 2));
+        std::string binaire, entree;
+        ASSERT_TRUE(vx::zip::readFirstEntry(*octets, binaire, &entree));
+        vx::bin::RecordWriter(binaire).shortString(0, 20, "4.0");
+        write("Futur.rat", binaire);
     }
     write("Protege.rat", "not a workbook either");
     lectureSeule(m_root + "Protege.rat");
@@ -364,8 +370,8 @@ TEST_F(WorkbookCommands, WorkbooksThatCannotBeReadLeaveTheOpenOneAsItWas)
         const char* fichier;
         int texte;
     };
-    for (const Cas& c : {Cas{"Casse.rat", 100040}, Cas{"Coupe.rat", 100040}, Cas{"Protege.rat", 100076},
-                         Cas{"Absent.rat", 100039}}) {
+    for (const Cas& c : {Cas{"Casse.rat", 100040}, Cas{"Coupe.rat", 100040}, Cas{"Futur.rat", 100040},
+                         Cas{"Protege.rat", 100076}, Cas{"Absent.rat", 100039}}) {
         SCOPED_TRACE(c.fichier);
         m_ui.clear();
         w.OpenClasseur(m_root + c.fichier);
@@ -376,6 +382,8 @@ TEST_F(WorkbookCommands, WorkbooksThatCannotBeReadLeaveTheOpenOneAsItWas)
         EXPECT_EQ(libelle(), "Changed");
         EXPECT_EQ(nomFichier(), chemin);
         EXPECT_EQ(w.windowTitle().toStdString(), "Velantix - Dix.rat");
+        if (std::string(c.fichier) == "Futur.rat") // the reader says why first
+            EXPECT_EQ(m_ui.messages()[0].text.rfind(tr(100053), 0), 0u);
     }
     EXPECT_TRUE(w.isEnabled());
     m_ui.queueAnswer(vx::ui::ResultNo);

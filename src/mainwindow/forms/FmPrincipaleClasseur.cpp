@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QInputDialog>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -43,12 +42,15 @@ std::string PremiersCaracteres(const std::string& t, std::size_t n)
 std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::string& titre, const std::string& invite,
                                                const std::string& defaut)
 {
-    bool ok = false;
-    const QString r = QInputDialog::getText(parent, QString::fromStdString(titre), QString::fromStdString(invite),
-                                            QLineEdit::Normal, QString::fromStdString(defaut), &ok);
-    if (!ok)
+    QInputDialog dialogue(parent);
+    dialogue.setWindowTitle(QString::fromStdString(titre));
+    dialogue.setLabelText(QString::fromStdString(invite));
+    dialogue.setTextValue(QString::fromStdString(defaut));
+    dialogue.setOkButtonText(QString::fromStdString(texte(100125)));
+    dialogue.setCancelButtonText(QString::fromStdString(texte(100126)));
+    if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
-    return r.toStdString();
+    return dialogue.textValue().toStdString();
 }
 
 } // namespace
