@@ -457,3 +457,28 @@ TEST_F(WorkbookCommands, SaveAsModelAndUseItForANewWorkbook)
 }
 
 } // namespace
+
+namespace {
+
+// A model that breaks between the dialog and the creation still gives a workbook of one empty ration.
+TEST_F(WorkbookCommands, ModelThatCannotBeReadGivesOneEmptyRation)
+{
+    write("Modeles/Casse.ram", "not a workbook");
+    TFmPrincipale w({});
+    w.ChoisirNouvelleRation = [this] {
+        RatApp->TypeRation = 10;
+        RatApp->LibelleProduction = "Casse";
+        RatApp->NoRationModele = -1;
+        RatApp->FichierModele = m_root + "Modeles/Casse.ram";
+        return true;
+    };
+    libelleSaisi(w, std::string("Lot"));
+    w.acClasseurNouveauExecute();
+    ASSERT_TRUE(ouvert());
+    EXPECT_EQ(rations(), 1);
+    EXPECT_EQ(libelle(), "Lot");
+    ASSERT_FALSE(m_ui.messages().empty());
+    EXPECT_EQ(m_ui.messages()[0].text, tr(100040) + m_root + "Modeles/Casse.ram");
+}
+
+} // namespace
