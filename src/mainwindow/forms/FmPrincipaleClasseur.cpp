@@ -82,17 +82,19 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
             != vx::ui::ResultYes)
         return;
     // A file that cannot be read is found out before anything open is given up.
+    bool lisible = false;
     {
         vx::ui::BusyCursor occupe;
-        if (!m_dmRation->ClasseurLisible(chemin)) {
-            // Without a workbook, the tables stay closed as after a close.
-            if (fichier.NomFichier.empty())
-                m_dmRation->FermerTables();
-            vx::ui::ui().message(texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
-                                 vx::ui::ButtonOk);
-            UpdateActions();
-            return;
-        }
+        lisible = m_dmRation->ClasseurLisible(chemin);
+    }
+    if (!lisible) {
+        // Without a workbook, the tables stay closed as after a close.
+        if (fichier.NomFichier.empty())
+            m_dmRation->FermerTables();
+        vx::ui::ui().message(texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
+                             vx::ui::ButtonOk);
+        UpdateActions();
+        return;
     }
     if (!meme) {
         if (!acClasseurFermerExecute())
