@@ -178,6 +178,9 @@ private:
 public:
     // Workbook operations
     bool OuvrirClasseur();
+    // Reads the file into tables of its own: true when OuvrirClasseur would read
+    // it. Nothing open changes.
+    bool ClasseurLisible(const std::string& Chemin);
     void NouveauClasseur();
     void AjouterRation();
     void ImporterRationsModele(bool ToutesLesRations);

@@ -2,6 +2,7 @@
 // import model rations, choose a name, save, save as model, close.
 #include "ration/DmRation.h"
 
+#include "core/DialoguesFichiers.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
@@ -165,6 +166,18 @@ bool TDmRation::OuvrirClasseur()
     return true;
 }
 
+bool TDmRation::ClasseurLisible(const std::string& Chemin)
+{
+    auto essai = std::make_unique<JeuPrive>();
+    essai->fichier.NomFichier = Chemin;
+    essai->fichier.RatFichierAliment = RatFichierAliment;
+    try {
+        return essai->fichier.ChargerClasseur(essai->tables(), false);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TDmRation::NouveauClasseur()
 {
     TESFichierRation& fichier = FichierRation();
@@ -232,7 +245,19 @@ void TDmRation::ImporterRationsModele(bool ToutesLesRations)
 {
     auto modele = std::make_unique<JeuPrive>();
     modele->fichier.NomFichier = RatApp->FichierModele;
-    modele->fichier.ChargerClasseur(modele->tables(), true);
+    bool lu = false;
+    try {
+        lu = modele->fichier.ChargerClasseur(modele->tables(), true);
+    } catch (const std::exception&) {
+        lu = false;
+    }
+    modele->rations.first();
+    if (!lu || modele->rations.eof()) {
+        // A model that cannot be read still gives the workbook a ration: an empty one.
+        AfficherMessage(Texte(100040) + RatApp->FichierModele, vx::ui::Error, vx::ui::ButtonOk);
+        AjouterRation();
+        return;
+    }
 
     auto importer = [&](int n) {
         auto& rat = *RatFichierRation;
@@ -314,11 +339,10 @@ bool TDmRation::ChoisirNomClasseur()
     TESFichierRation& fichier = FichierRation();
     if (fichier.NomFichier != NomClasseurSansTitre())
         m_nomDialogueClasseur = fichier.NomFichier;
-    vx::ui::FileDialogRequest demande;
-    demande.filter = "*.rat|*.rat";
-    demande.defaultExtension = "rat";
+    vx::ui::FileDialogRequest demande = DemandeDialogueFichier(DialogueFichier::SauverClasseur);
+    if (RatApp)
+        demande.initialDirectory = LireIni(RatApp->FichierIni(), "ALIMENT", "REPERTOIRE RATIONS DEFAUT");
     demande.fileName = m_nomDialogueClasseur;
-    demande.overwritePrompt = true;
     const auto choisi = vx::ui::ui().askSaveFile(demande);
     if (!choisi)
         return false;
@@ -337,10 +361,9 @@ bool TDmRation::SauverClasseur()
 
 bool TDmRation::ChoisirNomModele()
 {
-    vx::ui::FileDialogRequest demande;
-    demande.filter = "*.ram|*.ram";
-    demande.defaultExtension = "ram";
-    demande.overwritePrompt = true;
+    vx::ui::FileDialogRequest demande = DemandeDialogueFichier(DialogueFichier::SauverModele);
+    if (RatApp)
+        demande.initialDirectory = LireIni(RatApp->FichierIni(), "ALIMENT", "REPERTOIRE MODELE DEFAUT");
     const auto choisi = vx::ui::ui().askSaveFile(demande);
     if (!choisi)
         return false;
@@ -356,6 +379,21 @@ bool TDmRation::SauverCommeModele()
         std::string nom;
         ~NomGarde() { f.NomFichier = nom; }
     } garde{fichier, fichier.NomFichier};
+    // The model is another file: the workbook's own changes are still unsaved.
+    std::vector<std::pair<TMvrRatMemTable*, bool>> modifies;
+    for (TMvrRatMemTable* t : std::initializer_list<TMvrRatMemTable*>{
+             RatFichierRation.get(), RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(),
+             RatMin.get(), RatMax.get(), RatState.get(), RatCout.get(), RatFichierResultatRation.get(),
+             RatFichierParamRation.get()})
+        modifies.emplace_back(t, t->ModifiedSinceLastSave());
+    struct DrapeauxGarde {
+        std::vector<std::pair<TMvrRatMemTable*, bool>>& m;
+        ~DrapeauxGarde()
+        {
+            for (auto& [t, modifie] : m)
+                t->ModifiedFlag = t->ModifiedFlag || modifie;
+        }
+    } drapeaux{modifies};
     fichier.NomFichier = RatApp->FichierModele;
     return fichier.EnregistrerClasseur(TablesDuClasseur(), true);
 }

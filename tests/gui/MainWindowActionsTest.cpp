@@ -159,7 +159,8 @@ TEST_F(MainWindowActions, CommandsFollowTheFeedFilesAndStayOffUntilTheyExist)
         EXPECT_TRUE(w.Action("acQuitter")->isEnabled());
         EXPECT_TRUE(w.Action("acAideSommaire")->isEnabled());
         // Available by the rule, but their windows and commands come later.
-        for (const char* nom : {"acClasseurNouveau", "acAlimentListe", "acAlimentImporter", "acOptions"})
+        EXPECT_EQ(w.Action("acClasseurNouveau")->isEnabled(), c.feeds);
+        for (const char* nom : {"acAlimentListe", "acAlimentImporter", "acOptions"})
             EXPECT_FALSE(w.Action(nom)->isEnabled()) << nom;
         EXPECT_FALSE(w.Action("acClasseurFermer")->isEnabled());
         // Without a workbook the parameter marks are hidden.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ public:
     bool acClasseurFermerExecute();
     void acClasseurOuvrirExecute();
     void acQuitterExecute();
+    // New workbook through the new-ration dialog and the label prompt.
+    void acClasseurNouveauExecute();
+    // True when the workbook was saved or needed no save.
+    bool SaveClasseur();
+    void acClasseurEnregistrerExecute();
+    // True when the workbook was written under the chosen name.
+    bool acClasseurEnregistrerSousExecute();
+    void acClasseurEnregistrerSousOldExecute();
+    void acClasseurEnregistrerCommeModeleExecute();
+    // Runs the new-ration dialog; true when it ended with OK (tests replace it).
+    std::function<bool()> ChoisirNouvelleRation;
+    // A text prompt with caption, prompt and prefilled answer; nothing when
+    // cancelled (tests replace it).
+    std::function<std::optional<std::string>(const std::string& titre, const std::string& invite,
+                                              const std::string& defaut)>
+        SaisirTexte;
     // Help: the HTML help folder beside the program, in the desktop's browser.
     void acAideSommaireExecute();
     // The start page of the help; empty when the help is not installed.
@@ -139,6 +156,10 @@ private:
     void MettreTitre();
 
     void ChargerFichiersAlimentDefaut();
+    // The open workbook carries the untitled name.
+    bool ClasseurSansTitre() const;
+    // Says that the workbook could not be written, with the writer's reason.
+    void SignalerEchecEcriture(const std::string& chemin);
     // Frees the engine and the modules in the closing order; saves the cached
     // parameter tables on the way when asked (a window freed without closing does not).
     void LibererModules(bool sauverParametres);

@@ -81,7 +81,12 @@ void TFmPrincipale::CreerActions()
         connect(m_actions.at(nom), &QAction::triggered, this, std::forward<decltype(f)>(f));
         m_commandesPretes.insert(nom);
     };
+    brancher("acClasseurNouveau", [this] { acClasseurNouveauExecute(); });
     brancher("acClasseurOuvrir", [this] { acClasseurOuvrirExecute(); });
+    brancher("acClasseurEnregistrer", [this] { acClasseurEnregistrerExecute(); });
+    brancher("acClasseurEnregistrerSous", [this] { acClasseurEnregistrerSousExecute(); });
+    brancher("acClasseurEnregistrerSousOld", [this] { acClasseurEnregistrerSousOldExecute(); });
+    brancher("acClasseurEnregistrerCommeModele", [this] { acClasseurEnregistrerCommeModeleExecute(); });
     brancher("acClasseurFermer", [this] { acClasseurFermerExecute(); });
     brancher("acQuitter", [this] { acQuitterExecute(); });
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });

@@ -13,12 +13,44 @@
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/forms/FmNouvelleRation.h"
+
+#include <QAction>
+#include <QInputDialog>
+
+#include <algorithm>
 
 namespace {
 
 std::string texte(int id)
 {
     return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+}
+
+// The first n characters (not bytes) of a UTF-8 text.
+std::string PremiersCaracteres(const std::string& t, std::size_t n)
+{
+    std::size_t i = 0, compte = 0;
+    while (i < t.size() && compte < n) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        ++compte;
+    }
+    return t.substr(0, std::min(i, t.size()));
+}
+
+std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::string& titre, const std::string& invite,
+                                               const std::string& defaut)
+{
+    QInputDialog dialogue(parent);
+    dialogue.setWindowTitle(QString::fromStdString(titre));
+    dialogue.setLabelText(QString::fromStdString(invite));
+    dialogue.setTextValue(QString::fromStdString(defaut));
+    dialogue.setOkButtonText(QString::fromStdString(texte(100125)));
+    dialogue.setCancelButtonText(QString::fromStdString(texte(100126)));
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogue.textValue().toStdString();
 }
 
 } // namespace
@@ -44,13 +76,30 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         return;
     }
     TESFichierRation& fichier = m_dmRation->FichierRation();
-    if (chemin != fichier.NomFichier) {
+    const bool meme = chemin == fichier.NomFichier;
+    if (meme
+        && vx::ui::ui().message(texte(100052), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+            != vx::ui::ResultYes)
+        return;
+    // A file that cannot be read is found out before anything open is given up.
+    bool lisible = false;
+    {
+        vx::ui::BusyCursor occupe;
+        lisible = m_dmRation->ClasseurLisible(chemin);
+    }
+    if (!lisible) {
+        // Without a workbook, the tables stay closed as after a close.
+        if (fichier.NomFichier.empty())
+            m_dmRation->FermerTables();
+        vx::ui::ui().message(texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
+                             vx::ui::ButtonOk);
+        UpdateActions();
+        return;
+    }
+    if (!meme) {
         if (!acClasseurFermerExecute())
             return;
     } else {
-        if (vx::ui::ui().message(texte(100052), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
-            != vx::ui::ResultYes)
-            return;
         CloseRationWindows();
         m_dmRation->FermerTables();
     }
@@ -94,14 +143,21 @@ bool TFmPrincipale::acClasseurFermerExecute()
         if (reponse == vx::ui::ResultCancel)
             return false;
         if (reponse == vx::ui::ResultYes) {
-            if (vx::upperCase(vx::fs::fileName(fichier.NomFichier)) == vx::upperCase(TDmRation::NomClasseurSansTitre())) {
-                if (!m_dmRation->ChoisirNomClasseur())
-                    return false;
-                AddToReopenList();
-            }
-            // A workbook that could not be written stays open: closing would lose it.
-            if (!m_dmRation->SauverClasseur())
+            const std::string ancien = fichier.NomFichier;
+            if (ClasseurSansTitre() && !m_dmRation->ChoisirNomClasseur())
                 return false;
+            // A workbook that could not be written stays open under its name: closing would lose it.
+            const std::string chemin = fichier.NomFichier;
+            bool ecrit = false;
+            if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
+                vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+            else if (!(ecrit = m_dmRation->SauverClasseur()))
+                SignalerEchecEcriture(chemin);
+            if (!ecrit) {
+                fichier.NomFichier = ancien;
+                MettreTitre();
+                return false;
+            }
         }
     }
     CloseRationWindows();
@@ -126,4 +182,180 @@ void TFmPrincipale::acQuitterExecute()
 {
     // The shutdown asks about the workbook; a Cancel there keeps the program running.
     close();
+}
+
+bool TFmPrincipale::ClasseurSansTitre() const
+{
+    const std::string nom = RatApp && RatApp->FichierRation ? RatApp->FichierRation->NomFichier : std::string();
+    return vx::upperCase(vx::fs::fileName(nom)) == vx::upperCase(TDmRation::NomClasseurSansTitre());
+}
+
+void TFmPrincipale::SignalerEchecEcriture(const std::string& chemin)
+{
+    std::string raison = RatApp && RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
+    vx::ui::ui().message(texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
+                         vx::ui::ButtonOk);
+}
+
+void TFmPrincipale::acClasseurNouveauExecute()
+{
+    if (CreationGuard || !m_dmRation || !RatApp)
+        return;
+    if (!acClasseurFermerExecute())
+        return;
+    struct Garde {
+        bool& b;
+        ~Garde() { b = false; }
+    } garde{CreationGuard};
+    CreationGuard = true;
+    TESFichierRation& fichier = m_dmRation->FichierRation();
+    fichier.NomFichier = TDmRation::NomClasseurSansTitre();
+    RatApp->TypeRation = 0;
+
+    bool cree = false;
+    try {
+        const bool choisi = ChoisirNouvelleRation ? ChoisirNouvelleRation()
+                                                  : ::ChoisirNouvelleRation([this] { FreeParamTables(); });
+        std::optional<std::string> libelle;
+        if (choisi)
+            libelle = SaisirTexte ? SaisirTexte(texte(100013), texte(100014), RatApp->LibelleProduction)
+                                  : SaisirTexteDialogue(this, texte(100013), texte(100014), RatApp->LibelleProduction);
+        if (libelle) {
+            const std::string court = PremiersCaracteres(*libelle, 30);
+            MettreTitre();
+            vx::ui::ui().setStatusText(2, texte(100017));
+            vx::ui::ui().processEvents();
+            m_dmRation->NouveauClasseur();
+            auto& rat = *m_dmRation->RatFichierRation;
+            cree = rat.active() && !rat.eof();
+            if (cree) {
+                const bool occupe = m_dmRation->Occupe;
+                m_dmRation->Occupe = true;
+                if (rat.edit()) {
+                    rat.fieldByName("RAT_LIBELLE").setAsString(court);
+                    if (!rat.post())
+                        rat.cancel();
+                }
+                m_dmRation->Occupe = occupe;
+                m_dmRation->MettreAJourParametresRation(false);
+                rat.first();
+            }
+            // The quantities screen that shows the workbook comes with the ration screens.
+            vx::ui::ui().setStatusText(2, "");
+        }
+    } catch (...) {
+        // Nothing half made stays open under the untitled name.
+        CloseRationWindows();
+        m_dmRation->FermerTables();
+        fichier.NomFichier.clear();
+        MettreTitre();
+        vx::ui::ui().setStatusText(2, "");
+        UpdateActions();
+        throw;
+    }
+    if (!cree) {
+        m_dmRation->FermerTables();
+        fichier.NomFichier.clear();
+        MettreTitre();
+    }
+    UpdateActions();
+    CreationGuard = false;
+    if (cree && !RatApp->FichierModele.empty() && RatApp->NoRationModele == -1)
+        m_dmRation->SynchroniserResultats();
+}
+
+bool TFmPrincipale::SaveClasseur()
+{
+    QAction* action = Action("acClasseurEnregistrer");
+    struct Reactiver {
+        QAction* a;
+        ~Reactiver()
+        {
+            if (a)
+                a->setEnabled(true);
+        }
+    } reactiver{action};
+    if (action)
+        action->setEnabled(false);
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active()
+        || !m_dmRation->RatFichierRation->ModifiedSinceLastSave())
+        return true;
+    TESFichierRation& fichier = m_dmRation->FichierRation();
+    const std::string ancien = fichier.NomFichier;
+    const bool sansTitre = ClasseurSansTitre();
+    if (sansTitre && !m_dmRation->ChoisirNomClasseur())
+        return false;
+    const std::string chemin = fichier.NomFichier;
+    bool ecrit = false;
+    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
+        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+    else if (!(ecrit = m_dmRation->SauverClasseur()))
+        SignalerEchecEcriture(chemin);
+    if (!ecrit)
+        fichier.NomFichier = ancien; // asked again next time
+    else if (sansTitre)
+        AddToReopenList();
+    MettreTitre();
+    UpdateActions();
+    return ecrit;
+}
+
+void TFmPrincipale::acClasseurEnregistrerExecute()
+{
+    SaveClasseur();
+}
+
+bool TFmPrincipale::acClasseurEnregistrerSousExecute()
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active())
+        return false;
+    TESFichierRation& fichier = m_dmRation->FichierRation();
+    const std::string ancien = fichier.NomFichier;
+    if (!m_dmRation->ChoisirNomClasseur())
+        return false;
+    const std::string chemin = fichier.NomFichier;
+    bool ecrit = false;
+    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
+        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+    else if (!(ecrit = m_dmRation->SauverClasseur()))
+        SignalerEchecEcriture(chemin);
+    // A refused name is not the workbook's name, nor a file to reopen.
+    if (!ecrit)
+        fichier.NomFichier = ancien;
+    else
+        AddToReopenList();
+    MettreTitre();
+    UpdateActions();
+    return ecrit;
+}
+
+void TFmPrincipale::acClasseurEnregistrerSousOldExecute()
+{
+    if (!m_dmRation)
+        return;
+    struct Drapeau {
+        bool& b;
+        ~Drapeau() { b = false; }
+    } drapeau{m_dmRation->SauverAncienFormat};
+    m_dmRation->SauverAncienFormat = true;
+    acClasseurEnregistrerSousExecute();
+}
+
+void TFmPrincipale::acClasseurEnregistrerCommeModeleExecute()
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active() || !RatApp)
+        return;
+    if (!m_dmRation->ChoisirNomModele())
+        return;
+    const std::string chemin = RatApp->FichierModele;
+    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin)) {
+        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+        return;
+    }
+    if (!m_dmRation->SauverCommeModele()) {
+        std::string raison = RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
+        vx::ui::ui().message(texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
+                             vx::ui::ButtonOk);
+    }
+    UpdateActions();
 }
