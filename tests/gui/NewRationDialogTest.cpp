@@ -126,14 +126,18 @@ TEST_F(NewRationDialog, TreeOpensOnTheCurrentRationsGroup)
 
 TEST_F(NewRationDialog, ProductionsWithoutParameterFilesAreNotOffered)
 {
-    fs::remove(m_root + "Data/RA20470.syr");
+    // Every dairy production loses a file; of the beef group only the young bull,
+    // which sits under a heading.
     fs::remove(m_root + "Data/RA10020.par");
+    fs::remove(m_root + "Data/RA10040.syr");
+    fs::remove(m_root + "Data/RA20470.syr");
     TFmNouvelleRation d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(d.ArbreCourant(), d.ArbreGroupe(1));
     EXPECT_EQ(d.ArbreGroupe(1)->topLevelItemCount(), 0);
-    ASSERT_EQ(d.ArbreGroupe(2)->topLevelItemCount(), 1); // the heading stays, empty
-    EXPECT_EQ(d.ArbreGroupe(2)->topLevelItem(0)->childCount(), 0);
+    // The two suckler cows, and the heading that stays, empty.
+    ASSERT_EQ(d.ArbreGroupe(2)->topLevelItemCount(), 3);
+    EXPECT_EQ(d.ArbreGroupe(2)->topLevelItem(2)->childCount(), 0);
 
     // No species file at all: an empty dialog that can only be closed.
     fs::remove(m_root + "Data/Species.dat");
