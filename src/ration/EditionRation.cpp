@@ -210,17 +210,17 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         setField(Rapport, "ppDBCumResUF", "CRA_" + typeUF);
     }
 
-    auto titre = [&](const char* grille, const std::string& champ, vx::Dataset& table) {
-        std::string t = Source.TitreColonne ? Source.TitreColonne(grille, champ) : std::string();
-        if (t.empty())
-            if (const vx::Field* f = table.findField(champ))
-                t = f->displayLabel();
-        return t;
-    };
     const std::string ue = typeUE.empty() ? "UEL" : typeUE;
     const std::string uf = typeUF.empty() ? "UFL" : typeUF;
-    vx::Dataset& lignes = *Dm.DetailRation;
-    vx::Dataset& cumuls = *Dm.CumulRation;
+    // The screen's title of a column; without one the template's caption stays,
+    // the energy and fill columns taking the production's unit.
+    auto titre = [&](const char* nom, const char* grille, const std::string& champ, bool uneLigne) {
+        std::string t = Source.TitreColonne ? Source.TitreColonne(grille, champ) : std::string();
+        if (t.empty() && (champ.ends_with("_" + ue) || champ.ends_with("_" + uf)))
+            t = champ.substr(4);
+        if (!t.empty())
+            setCaption(Rapport, nom, uneLigne ? surUneLigne(t) : PrintCaption(t));
+    };
     const std::pair<const char*, std::pair<const char*, std::string>> lignesCaptions[] = {
         {"ppLbMS", {"dbgDetailTitre", "DRA_KGMS"}},    {"ppLbMB", {"dbgDetailTitre", "DRA_KGMB"}},
         {"ppLbPourMS", {"dbgAlimentsRation", "DRA_PMS"}}, {"ppLbUE", {"dbgAlimentsRation", "DRA_" + ue}},
@@ -228,7 +228,7 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         {"ppLbPDIE", {"dbgAlimentsRation", "DRA_PDIE"}}, {"ppLbCa", {"dbgAlimentsRation", "DRA_CATOT"}},
         {"ppLbP", {"dbgAlimentsRation", "DRA_PTOT"}}};
     for (const auto& [nom, colonne] : lignesCaptions)
-        setCaption(Rapport, nom, PrintCaption(titre(colonne.first, colonne.second, lignes)));
+        titre(nom, colonne.first, colonne.second, false);
     const std::pair<const char*, std::pair<const char*, std::string>> cumulsCaptions[] = {
         {"ppLbCumMS", {"dbgCumulTitre", "CRA_KGMS"}},     {"ppLbCumMB", {"dbgCumulTitre", "CRA_KGMB"}},
         {"ppLbCumPourMS", {"dbgCumulRation", "CRA_PMS"}}, {"ppLbCumUE", {"dbgCumulRation", "CRA_" + ue}},
@@ -236,7 +236,7 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         {"ppLbCumPDIE", {"dbgCumulRation", "CRA_PDIE"}},  {"ppLbCumCaTot", {"dbgCumulRation", "CRA_CATOT"}},
         {"ppLbCumPTot", {"dbgCumulRation", "CRA_PTOT"}}};
     for (const auto& [nom, colonne] : cumulsCaptions)
-        setCaption(Rapport, nom, surUneLigne(titre(colonne.first, colonne.second, cumuls)));
+        titre(nom, colonne.first, colonne.second, true);
 
     if (!Dm.AvecMelange)
         MasquerColonnesMelange(Rapport);

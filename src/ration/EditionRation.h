@@ -22,7 +22,8 @@ struct SourceEditionRation {
     std::vector<ColonneEdition> Objectifs;
     // The title of the column bound to a field in one of the screen's grids
     // ("dbgDetailTitre", "dbgAlimentsRation", "dbgCumulTitre", "dbgCumulRation");
-    // when unset or empty, the print table's label of the field.
+    // when unset or empty, the template's caption (the unit's name for the energy
+    // and fill columns).
     std::function<std::string(const std::string& Grille, const std::string& Champ)> TitreColonne;
     // The template file in the data folder; empty asks NomModeleRation.
     std::string Modele;

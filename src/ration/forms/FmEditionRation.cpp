@@ -150,7 +150,7 @@ QImage DessinerCamembert(TMvrRatMemTable& Composition)
         p.setBrush(QColor(g, g, g));
         p.drawRect(QRectF(205, y + 2, 15, 8));
         p.setPen(Qt::black);
-        const QString valeur = q(vx::formatFloat("0.0", parts[i].valeur));
+        const QString valeur = q(vx::formatFloat("0.00", parts[i].valeur));
         const QRectF zone(225, y, 170, hauteur);
         p.drawText(zone, Qt::AlignRight | Qt::AlignVCenter, valeur);
         const QString nom = mesure.elidedText(parts[i].nom, Qt::ElideRight, zone.width() - mesure.horizontalAdvance(valeur) - 6);
