@@ -60,6 +60,7 @@ public:
     {
         m_pages.clear();
         newPage();
+        m_start = Position{m_index, m_y}; // a region first in the list starts at the top
         for (const ReportBand& b : m_report.design.bands) {
             if (!b.visible || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
                 continue;

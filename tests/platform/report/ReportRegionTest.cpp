@@ -261,3 +261,24 @@ TEST(ReportRegion, TheRationAndCustomFeedTemplatesReadAndNameTheirComponents)
             EXPECT_NE(t.findComponent(nom), nullptr) << c.fichier << " " << nom;
     }
 }
+
+TEST(ReportRegion, ARegionFirstInTheListStartsBelowThePageHeader)
+{
+    Table r("Resultats", 2);
+    Report report;
+    report.bindTable("Resultats", &r);
+    std::string error;
+    ASSERT_TRUE(report.loadTemplateText(R"({"format": "velantix-report",
+      "page": {"size": "custom", "width": 100, "height": 100, "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}},
+      "bands": [{"kind": "pageHeader", "height": 10, "components": []},
+        {"kind": "subReport", "table": "Resultats", "beside": true, "left": 50, "width": 30, "bands": [
+          {"kind": "detail", "height": 5, "components": [{"name": "dbResultat", "kind": "dbText", "field": "NOM", "left": 0, "top": 0, "width": 30, "height": 5}]}]},
+        {"kind": "summary", "height": 5, "components": [{"name": "lbFin", "kind": "label", "left": 0, "top": 0, "width": 40, "height": 5}]}]})",
+                                       error))
+        << error;
+    std::vector<LaidOutPage> pages;
+    ASSERT_TRUE(report.layOut({}, pages, error)) << error;
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_DOUBLE_EQ(items(pages[0], "dbResultat").at(0)->top, 20);
+    EXPECT_DOUBLE_EQ(items(pages[0], "lbFin").at(0)->top, 30);
+}
