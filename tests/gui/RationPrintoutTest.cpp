@@ -25,6 +25,8 @@
 #include "ration/RatParametres.h"
 #include "ration/RatPrintResultatRation.h"
 
+#include <QImage>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -511,4 +513,38 @@ TEST_F(RationPrintout, PrintCommandsPrintTheDataModulesCurrentRation)
     EXPECT_FALSE(m_ui.busy());
     DmRation = nullptr;
     RatApp->ParametresCourants = nullptr;
+}
+
+TEST_F(RationPrintout, LogoBoxFitsThePictureAndAMissingLogoLeavesItEmpty)
+{
+    ligne(5, "Orge", {});
+    QImage logo(100, 80, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    logo.setDotsPerMeterX(int(96 / 0.0254));
+    logo.setDotsPerMeterY(int(96 / 0.0254));
+    ASSERT_TRUE(logo.save(QString::fromStdString(m_root + "Data/logo.png")));
+    struct Cas {
+        const char* fichier;
+        bool image;
+    };
+    for (const Cas& c : {Cas{"logo.png", true}, Cas{"absent.png", false}, Cas{"", false}}) {
+        EcrireIni(RatApp->FichierIni(), "EDITIONS", "LOGOFILENAME", c.fichier);
+        auto dm = copie();
+        vx::report::Report rapport;
+        ASSERT_TRUE(preparer(rapport, *dm));
+        vx::report::ReportComponent& boite = *rapport.component("ppImageLogo");
+        const double droite = boite.left + boite.width, hauteur = boite.height, largeur = boite.width;
+        vx::qt::report::fitLogo(boite, rapport.design.folder);
+        EXPECT_EQ(boite.pictureFile.empty(), !c.image) << c.fichier;
+        EXPECT_NEAR(boite.left + boite.width, droite, 1e-9) << c.fichier; // right edge kept
+        EXPECT_DOUBLE_EQ(boite.height, hauteur);
+        if (c.image) {
+            // 100 pixels at 96 dpi are 26.46 mm: narrower than the box, which takes that width.
+            EXPECT_NEAR(boite.width, 100 * 25.4 / 96, 0.01); // dots per metre are whole
+        } else {
+            EXPECT_DOUBLE_EQ(boite.width, largeur);
+        }
+        std::string erreur;
+        EXPECT_TRUE(vx::qt::report::writePdf(rapport, QString::fromStdString(m_root + "logo.pdf"), erreur)) << erreur;
+    }
 }
