@@ -6,6 +6,7 @@
 #include "core/ZephraUser.h"
 #include "feeds/EditionAliments.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/fs/Files.h"
 #include "platform/report/Report.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <span>
 
 namespace {
@@ -159,15 +158,10 @@ std::string TexteCsvAlimentCarte(const TeteAlimentCarte& Tete, const std::vector
     return out;
 }
 
-bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte)
+bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur)
 {
-    std::ofstream out(std::filesystem::path(Fichier), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const std::string octets = vx::utf8ToCp1252(Texte);
-    out.write(octets.data(), std::streamsize(octets.size()));
-    out.close();
-    return bool(out);
+    // Through a temporary file: a failed write leaves any previous file whole.
+    return vx::fs::writeFileAtomically(Fichier, vx::utf8ToCp1252(Texte), false, Erreur);
 }
 
 int GrisCamembert(int i)

@@ -38,8 +38,8 @@ std::string TexteFormuleAlimentCarte(const std::string& Code, const TeteAlimentC
 // largest share first; numbers with the system's decimal separator.
 std::string TexteCsvAlimentCarte(const TeteAlimentCarte& Tete, const std::vector<ComposantAlimentCarte>& Composants);
 // Writes an export in Windows-1252, replacing any file of that name. False when
-// it cannot be written.
-bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte);
+// it cannot be written (a previous file then stays as it was).
+bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur = nullptr);
 
 // The grey level (red = green = blue) of the pie chart's slice i.
 int GrisCamembert(int i);

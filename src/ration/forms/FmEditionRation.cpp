@@ -195,9 +195,10 @@ std::optional<std::string> fichierExport(int idFiltre, const char* extension)
 
 bool ecrire(const std::string& fichier, const std::string& contenu)
 {
-    if (EcrireExportAlimentCarte(fichier, contenu))
+    std::string erreur;
+    if (EcrireExportAlimentCarte(fichier, contenu, &erreur))
         return true;
-    vx::ui::ui().errorBox(fichier);
+    vx::ui::ui().errorBox(fichier + " : " + erreur);
     return false;
 }
 
