@@ -12,6 +12,7 @@
 #include "core/ZephraUser.h"
 #include "platform/qt/report/ReportRenderer.h"
 #include "platform/report/Report.h"
+#include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmEditionRation.h"
 #include "ration/DmRation.h"
@@ -30,6 +31,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <memory>
 
@@ -501,6 +504,47 @@ TEST_F(RationPrintout, PrintCommandsPrintTheDataModulesCurrentRation)
     EXPECT_EQ(m_ui.statusTexts().back().panel, 2);
     EXPECT_EQ(m_ui.statusTexts().back().text, "");
     EXPECT_FALSE(m_ui.busy());
+
+    // The custom compound feed of the current line: its ";" file (a cancelled dialog
+    // writes nothing) and its sheet.
+    auto ajouter = [&](int type, int noali, const char* nom, double part) {
+        ASSERT_TRUE(l.append());
+        l.fieldByName("DRA_ORDRE").setAsInteger(20);
+        l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(type);
+        if (noali) {
+            module.Occupe = true; // no feed table here: keep the number as given
+            l.fieldByName("DRA_NOALI").setAsInteger(noali);
+            module.Occupe = false;
+        }
+        l.fieldByName("DRA_NOM").setAsString(nom);
+        l.fieldByName("DRA_PCTMEL").setAsFloat(part);
+        if (type == 4)
+            l.fieldByName("DRA_COUT1").setAsFloat(200);
+        ASSERT_TRUE(l.post());
+    };
+    ajouter(4, 0, "Aliment maison", 0);
+    ajouter(3, 101, "Orge", 60);
+    ajouter(3, 102, "Pois", 40);
+    ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(20)));
+    ASSERT_EQ(l.fieldByName("DRA_TYPE1LIGNE").asInteger(), 4);
+    const std::string csv = m_root + "carte.csv";
+    m_ui.queueSaveFile(std::nullopt);
+    EXPECT_FALSE(ExporterAlimentCarteCsv(nullptr));
+    EXPECT_FALSE(std::filesystem::exists(csv));
+    m_ui.queueSaveFile(csv);
+    EXPECT_TRUE(ExporterAlimentCarteCsv(nullptr));
+    std::ifstream in(csv, std::ios::binary);
+    const std::string octets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(octets, vx::utf8ToCp1252("Aliment maison;;;\r\n" + Traductor->Traduire(100186) + ";200.00;;\r\n;;;\r\n" +
+                                       Traductor->Traduire(100184) + ";" + Traductor->Traduire(100185) +
+                                       ";%;\r\n101;Orge;60.000000;\r\n102;Pois;40.000000;\r\n"));
+    EXPECT_EQ(l.fieldByName("DRA_NOM").asString(), "Aliment maison");
+    std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Expert.rtm", m_root + "Data/Expert.rtm");
+    const std::string fiche = m_root + "carte.pdf";
+    ASSERT_TRUE(ImprimerAlimentCarte(nullptr, "Quantités", QString::fromStdString(fiche)));
+    const std::string texteFiche = pdfText(fiche);
+    for (const char* attendu : {"Aliment maison", "Orge", "Pois", "Génisses", "Quantités"})
+        EXPECT_TRUE(contient(texteFiche, attendu)) << attendu << "\n" << texteFiche;
 
     std::filesystem::remove(m_root + "Data/VxRation.rtm");
     std::filesystem::remove(pdf);
