@@ -3,6 +3,8 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/text/NumberFormat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace vx::report {
@@ -57,50 +59,99 @@ public:
     void run()
     {
         m_pages.clear();
-        startPage();
-        for (const ReportBand& b : m_report.design.bands)
+        newPage();
+        m_start = Position{m_index, m_y}; // a region first in the list starts at the top
+        for (const ReportBand& b : m_report.design.bands) {
+            if (!b.visible || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
+                continue;
+            if (b.kind == BandKind::SubReport && b.beside) {
+                beside(b);
+                continue;
+            }
+            m_markStart = true;
             body(b, std::string());
-        endPage();
+        }
+        // Footers last: a region printed beside may have added pages.
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            m_index = i;
+            double y = bottom();
+            for (const ReportBand& b : m_report.design.bands)
+                if (b.visible && b.kind == BandKind::PageFooter) {
+                    place(b, std::string(), y, 0);
+                    y += b.height;
+                }
+        }
         resolveVariables();
     }
 
 private:
+    struct Position {
+        std::size_t page = 0;
+        double y = 0;
+        bool operator<(const Position& o) const { return page != o.page ? page < o.page : y < o.y - kEpsilon; }
+    };
+
     double bottom() const { return m_page.height - m_page.marginBottom - m_footerHeight; }
 
-    void startPage()
+    void newPage()
     {
         m_pages.emplace_back();
+        m_index = m_pages.size() - 1;
         m_y = m_page.marginTop;
-        m_bodyOnPage = false;
         for (const ReportBand& b : m_report.design.bands)
             if (b.visible && b.kind == BandKind::PageHeader) {
-                place(b, std::string(), m_y);
+                place(b, std::string(), m_y, 0);
                 m_y += b.height;
             }
+        m_headerBottom = m_y;
+        m_bodyOnPage = false;
     }
 
-    void endPage()
+    // The next page: one already laid out by the content a region stands beside,
+    // else a new one.
+    void nextPage()
     {
-        double y = bottom();
-        for (const ReportBand& b : m_report.design.bands)
-            if (b.visible && b.kind == BandKind::PageFooter) {
-                place(b, std::string(), y);
-                y += b.height;
-            }
+        if (m_index + 1 < m_pages.size()) {
+            ++m_index;
+            m_y = m_headerBottom;
+            m_bodyOnPage = false;
+        } else {
+            newPage();
+        }
     }
 
-    // A body band on the current page, or on a new one when it does not fit (a
+    // A sub-report printed in its region beside the element before it.
+    void beside(const ReportBand& b)
+    {
+        const Position after{m_index, m_y};
+        m_index = m_start.page;
+        m_y = m_start.y + b.top;
+        m_bodyOnPage = true;
+        m_x = b.left;
+        body(b, std::string());
+        m_x = 0;
+        const Position end{m_index, m_y};
+        const Position last = after < end ? end : after;
+        m_index = last.page;
+        m_y = last.y;
+        m_bodyOnPage = true;
+    }
+
+    // A body band on the current page, or on the next one when it does not fit (a
     // band that fits no page prints alone, cut at the page's foot).
     void flow(const ReportBand& b, const std::string& table)
     {
         if (!b.visible)
             return;
-        if (m_bodyOnPage && m_y + b.height > bottom() + kEpsilon) {
-            endPage();
-            startPage();
+        const double height = b.height + growth(b, table);
+        if (m_bodyOnPage && m_y + height > bottom() + kEpsilon)
+            nextPage();
+        if (m_markStart) {
+            m_start = Position{m_index, m_y};
+            m_markStart = false;
         }
-        place(b, table, m_y);
-        m_y += b.height;
+        place(b, table, m_y, m_x);
+        m_y += height;
         m_bodyOnPage = true;
     }
 
@@ -136,41 +187,68 @@ private:
         }
     }
 
-    void place(const ReportBand& b, const std::string& table, double y)
+    // The text a component prints, resolved against the current record.
+    std::string textOf(const ReportComponent& c, const std::string& table, bool& checked) const
     {
-        LaidOutPage& page = m_pages.back();
+        std::string text;
+        checked = c.checked;
+        if (c.kind == ComponentKind::Label || c.kind == ComponentKind::Memo || c.kind == ComponentKind::CheckBox)
+            text = c.caption;
+        if (isData(c)) {
+            Dataset* t = m_report.table(c.table.empty() ? table : c.table);
+            const Field* f = t && t->active() && !t->isEmpty() ? t->findField(c.field) : nullptr;
+            if (f && c.kind == ComponentKind::CheckBox) {
+                checked = f->asBoolean();
+            } else if (f) {
+                text = fieldText(c, *f);
+                if (c.onGetText)
+                    c.onGetText(c, text);
+            }
+        }
+        return text;
+    }
+
+    // How much a band grows for its stretching memos (the most any of them needs).
+    double growth(const ReportBand& b, const std::string& table) const
+    {
+        if (!m_report.measureText)
+            return 0;
+        double grow = 0;
+        for (const ReportComponent& c : b.components) {
+            if (!c.visible || !c.stretch)
+                continue;
+            bool checked = false;
+            const double need = m_report.measureText(c, textOf(c, table, checked));
+            if (std::isfinite(need) && need > c.height)
+                grow = std::max(grow, need - c.height);
+        }
+        // A band cannot grow past the room of an empty page.
+        return std::min(grow, std::max(0.0, bottom() - m_headerBottom - b.height));
+    }
+
+    void place(const ReportBand& b, const std::string& table, double y, double x)
+    {
+        const double grow = growth(b, table);
+        // What lies wholly below the first stretching memo's box moves down.
+        double stretchBottom = b.height + 1;
+        for (const ReportComponent& c : b.components)
+            if (c.visible && c.stretch)
+                stretchBottom = std::min(stretchBottom, c.top + c.height);
+        LaidOutPage& page = m_pages[m_index];
         for (const ReportComponent& c : b.components) {
             if (!c.visible)
                 continue;
             PlacedItem item;
             item.component = &c;
-            item.left = m_page.marginLeft + c.left;
+            item.left = m_page.marginLeft + x + c.left;
             item.top = y + c.top;
             item.width = c.width;
             item.height = c.height;
-            switch (c.kind) {
-            case ComponentKind::Label:
-            case ComponentKind::Memo:
-                item.text = c.caption;
-                break;
-            case ComponentKind::CheckBox:
-                item.text = c.caption;
-                item.checked = c.checked;
-                break;
-            default:
-                break;
-            }
-            if (isData(c)) {
-                Dataset* t = m_report.table(c.table.empty() ? table : c.table);
-                const Field* f = t && t->active() && !t->isEmpty() ? t->findField(c.field) : nullptr;
-                if (f && c.kind == ComponentKind::CheckBox) {
-                    item.checked = f->asBoolean();
-                } else if (f) {
-                    item.text = fieldText(c, *f);
-                    if (c.onGetText)
-                        c.onGetText(c, item.text);
-                }
-            }
+            if (grow > 0 && c.stretch)
+                item.height += grow;
+            else if (grow > 0 && c.top >= stretchBottom - kEpsilon)
+                item.top += grow;
+            item.text = textOf(c, table, item.checked);
             page.items.push_back(std::move(item));
         }
     }
@@ -197,8 +275,13 @@ private:
     const PrintStamp& m_stamp;
     std::vector<LaidOutPage>& m_pages;
     double m_footerHeight = 0;
+    double m_headerBottom = 0;
+    std::size_t m_index = 0; // the page being filled
     double m_y = 0;
+    double m_x = 0;          // left of the region being filled
     bool m_bodyOnPage = false;
+    bool m_markStart = false;
+    Position m_start;        // where the last body element began
 };
 
 bool checkBands(const Report& report, const std::vector<ReportBand>& bands, const std::string& outerTable,

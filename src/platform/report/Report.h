@@ -4,6 +4,7 @@
 // arithmetic in millimetres; drawing the pages is the Qt renderer's.
 #include "platform/report/ReportTemplate.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class Report {
 public:
     ReportTemplate design;
     bool allowPrintToFile = false;
+    // The height in millimetres a text needs, wrapped in the component's width
+    // and font; the renderer sets it. Without it stretching memos keep their size.
+    std::function<double(const ReportComponent&, const std::string& text)> measureText;
 
     // Binds a record table to a name the template's bands and components use.
     // Bind before loading: the loader checks every name against the bound tables.

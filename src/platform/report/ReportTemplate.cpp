@@ -190,7 +190,7 @@ private:
     }
 
     ReportBand readBand(const Value& v, const std::string& where, bool inSubReport, const PageLayout& page,
-                        const std::string& outerTable = {})
+                        const std::string& outerTable = {}, double regionWidth = 0)
     {
         if (!v.isObject())
             throw Bad(where + " must be an object");
@@ -208,17 +208,27 @@ private:
             throw Bad(named + ": a sub-report needs a \"table\"");
         if (b.kind == BandKind::Detail && b.table.empty() && outerTable.empty())
             throw Bad(named + ": a detail band needs a \"table\"");
+        const double fullWidth = page.width - page.marginLeft - page.marginRight;
         if (b.kind == BandKind::SubReport) {
+            b.beside = flag(v, "beside", named, false);
+            if (inSubReport && b.beside)
+                throw Bad(named + ": only a sub-report of the page may stand beside another");
+            b.left = number(v, "left", named, 0, 0, fullWidth - 1);
+            b.width = number(v, "width", named, fullWidth - b.left, 1, fullWidth - b.left);
+            b.top = number(v, "top", named, 0, 0, page.height - page.marginTop - page.marginBottom);
+            if (!b.beside && (v.find("left") || v.find("width") || v.find("top")))
+                throw Bad(named + ": \"left\", \"top\" and \"width\" belong to a sub-report printed beside");
             const Value& inner = member(v, "bands", named);
             if (!inner.isArray())
                 throw Bad(named + ": \"bands\" must be a list");
             for (std::size_t i = 0; i < inner.array().size(); ++i)
-                b.bands.push_back(readBand(inner.array()[i], named + ", band " + std::to_string(i + 1), true, page, b.table));
+                b.bands.push_back(readBand(inner.array()[i], named + ", band " + std::to_string(i + 1), true, page,
+                                           b.table, b.width));
             return b;
         }
         const double printable = page.height - page.marginTop - page.marginBottom;
         b.height = number(v, "height", named, 0, 0, printable);
-        const double bandWidth = page.width - page.marginLeft - page.marginRight;
+        const double bandWidth = regionWidth > 0 ? regionWidth : fullWidth;
         if (const Value* list = v.find("components")) {
             if (!list->isArray())
                 throw Bad(named + ": \"components\" must be a list");
@@ -266,6 +276,9 @@ private:
             throw Bad(named + ": colours are written \"#rrggbb\"");
         c.pictureFile = text(v, "picture", named);
         c.keepAspect = flag(v, "keepAspect", named, true);
+        c.stretch = flag(v, "stretch", named, false);
+        if (c.stretch && c.kind != ComponentKind::Memo && c.kind != ComponentKind::DataMemo)
+            throw Bad(named + ": only a memo may stretch");
         if (const Value* f = v.find("font")) {
             if (!f->isObject())
                 throw Bad(named + ": \"font\" must be an object");

@@ -63,6 +63,9 @@ struct ReportComponent {
     std::string pictureFile;
     std::string pictureData;
     bool keepAspect = true;
+    // Memo and data memo: the box (and its band) grows to fit the text; what lies
+    // below it in the band moves down by as much.
+    bool stretch = false;
     // Called with the text a data component is about to print; may change it.
     std::function<void(const ReportComponent&, std::string& text)> onGetText;
 };
@@ -78,6 +81,12 @@ struct ReportBand {
     std::vector<ReportComponent> components;
     // SubReport only: its own title, detail and summary bands.
     std::vector<ReportBand> bands;
+    // SubReport only: printed beside the body element before it, in the region
+    // from `left` (millimetres from the band's left edge, `width` wide), starting
+    // `top` below where that element began; the next element starts below the
+    // longer of the two.
+    bool beside = false;
+    double left = 0, top = 0, width = 0;
 };
 
 struct PageLayout {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -196,6 +197,30 @@ bool writePages(const ReportTemplate& design, const std::vector<LaidOutPage>& pa
     return true;
 }
 
+// The height a stretching memo needs, measured at the PDF's resolution.
+double measureText(const ReportComponent& c, const std::string& text)
+{
+    if (text.empty() || c.width <= 0)
+        return 0;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(300 / 0.0254));
+        image.setDotsPerMeterY(int(300 / 0.0254));
+        return image;
+    }();
+    const double dpm = 300 / 25.4;
+    const QFontMetricsF metrics(fontOf(c.font), &device);
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, c.width * dpm, 1e6), int(alignOf(c)) | Qt::TextWordWrap, q(text));
+    return r.height() / dpm + 0.5;
+}
+
+bool layOut(Report& report, std::vector<LaidOutPage>& pages, std::string& error)
+{
+    if (!report.measureText)
+        report.measureText = measureText;
+    return report.layOut(currentStamp(), pages, error);
+}
+
 } // namespace
 
 PrintStamp currentStamp()
@@ -208,7 +233,7 @@ PrintStamp currentStamp()
 bool writePdf(Report& report, const QString& path, std::string& error)
 {
     std::vector<LaidOutPage> pages;
-    if (!report.layOut(currentStamp(), pages, error))
+    if (!layOut(report, pages, error))
         return false;
     return writePages(report.design, pages, path, error);
 }
@@ -216,7 +241,7 @@ bool writePdf(Report& report, const QString& path, std::string& error)
 bool showPreview(Report& report, QWidget* parent, std::string& error)
 {
     std::vector<LaidOutPage> pages;
-    if (!report.layOut(currentStamp(), pages, error))
+    if (!layOut(report, pages, error))
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayoutOf(report.design.page));
