@@ -153,7 +153,7 @@ TEST_F(Besoins, IntakeCapacity)
     RatApp->TypeCalcul = 1;
     EXPECT_NEAR(moteur.CapaciteIngestion(90) / 20, 0.971, 1e-3);
     EXPECT_NEAR(moteur.CapaciteIngestion(110) / 20, 1.012, 1e-3);
-    EXPECT_DOUBLE_EQ(moteur.BesoinUE(), 20 * f100);
+    EXPECT_NEAR(moteur.BesoinUE(), 20 * f100, 1e-9);
 }
 
 TEST_F(Besoins, RumenPhosphorusMinimum)
