@@ -154,7 +154,7 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
     EXPECT_EQ(o.visualColumn(pdsvif), 0);
     EXPECT_TRUE(o.column(pdsvif).visible);
     EXPECT_EQ(o.column(pdsvif).width, 60);
-    EXPECT_EQ(o.column(pdsvif).title, "Poids vif (kg)");
+    EXPECT_EQ(o.column(pdsvif).title, "Poids vif\n(kg)");
     EXPECT_EQ(o.visualColumn(o.columnOfField("RAT_PRODLAIT")), 1);
     EXPECT_FALSE(o.column(o.columnOfField("RAT_GMQ")).visible); // not an input of this production
 

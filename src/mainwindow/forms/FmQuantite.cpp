@@ -40,12 +40,22 @@ std::string texte(int id)
     return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
 }
 
-// A translated text as a grid title: the table's line breaks become the title's.
+// A translated text as a grid title: the table's line breaks become the title's;
+// an empty text stays blank rather than showing the field's name.
 QString titre(int id)
 {
     QString t = QString::fromStdString(texte(id));
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+// An input title on two lines: the unit in brackets goes below the name.
+QString titreDeuxLignes(QString t)
+{
+    const int p = t.lastIndexOf(QLatin1String(" ("));
+    if (p > 0 && !t.contains(QLatin1Char('\n')))
+        t[p] = QLatin1Char('\n');
     return t;
 }
 
@@ -381,13 +391,16 @@ void TFmQuantite::CreerComposants()
         if (col == 1 && !t.isEmpty())
             t = QString::fromStdString(texte(310000 + t.toInt()));
     });
-    dbgDetailTitre->column(2); // designed above
     auto readOnly = dbgDetailTitre->column(2);
     readOnly.imageIndex = [this](int row) {
         const vx::Variant v = dbgDetailTitre->gridModel().value(row, "DRA_READONLY");
         return v.isBoolean() && v.boolean() ? 0 : -1;
     };
     dbgDetailTitre->setColumn(2, readOnly);
+    dbgDetailTitre->setGetText([](int, int col, QString& t) {
+        if (col == 2)
+            t.clear();
+    });
 
     connect(tsRations, &QTabBar::currentChanged, this, [this](int i) { tsRationsChange(i); });
     connect(tsClasseur, &QTabBar::currentChanged, this, [this](int i) { tsClasseurChange(i); });
@@ -593,7 +606,7 @@ void TFmQuantite::TranslateQuantiteCaptions()
             const auto it = std::find(saisie.begin(), saisie.end(), col.fieldName);
             if (it == saisie.end())
                 continue;
-            col.title = titre(301000 + int(it - saisie.begin()));
+            col.title = titreDeuxLignes(titre(301000 + int(it - saisie.begin())));
             col.titleHint = hint(301000 + int(it - saisie.begin()));
             if (col.fieldName == "RAT_VELAGE")
                 col.pickTexts = {QString::fromStdString(texte(100163)), QString::fromStdString(texte(100164))};
@@ -655,6 +668,15 @@ void TFmQuantite::SetValColumnCaptions()
         const std::string l = libelle(RatApp->LibellesValeurs, n);
         const std::string u = n - 1 < int(RatApp->UnitesValeurs.size()) ? RatApp->UnitesValeurs[std::size_t(n - 1)] : "";
         const std::string suffixe = "VAL" + std::to_string(n);
+        for (DbGrid* g : {dbgAlimentsRation, dbgCumulRation}) {
+            const bool lignes = g == dbgAlimentsRation;
+            if (const int c = g->columnOfField((lignes ? "DRA_" : "CRA_") + suffixe); c >= 0) {
+                DbGridColumn col = g->column(c);
+                col.title = QString::fromStdString(TitreValeurLibre(l, u, lignes));
+                col.titleHint = QString::fromStdString(l);
+                g->setColumn(c, col);
+            }
+        }
         if (const int c = dbgNutriAlimOptim->columnOfField("DRA_" + suffixe); c >= 0) {
             DbGridColumn col = dbgNutriAlimOptim->column(c);
             col.title = QString::fromStdString(TitreValeurLibre(l, u, true));

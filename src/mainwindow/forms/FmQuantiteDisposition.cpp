@@ -38,7 +38,7 @@ QString titre(int id)
     QString t = QString::fromStdString(texte(id));
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
+    return t.isEmpty() ? QStringLiteral(" ") : t;
 }
 
 QString hint(int id)
@@ -155,7 +155,7 @@ void TFmQuantite::LoadGridLayout()
             titresCritere(L, 304000, k);
             if (c == "NOMEL" || c == "PCTMEL") {
                 T.fieldName = "CRA_VIDE0";
-                T.title.clear();
+                T.title = QStringLiteral(" ");
                 T.titleHint.clear();
             } else {
                 T.fieldName = "CRA_" + c;
