@@ -335,12 +335,12 @@ void TFmQuantite::CreerComposants()
     int largeurTitres = 0;
     for (const auto& c : titres)
         largeurTitres += c.width;
-    dbgDetailTitre->setFixedWidth(largeurTitres + 2);
+    dbgDetailTitre->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
     std::vector<DbGridColumn> titresCumul = {colonne("CRA_VIDE0", 40), colonne("CRA_NOMCUMUL", 190),
                                              colonne("CRA_VIDE0", 18), colonne("CRA_VIDE0", 22),
                                              colonne("CRA_KGMS", 52), colonne("CRA_KGMB", 52)};
     dbgCumulTitre->setColumns(titresCumul);
-    pnTitreCumul->setFixedWidth(largeurTitres + 2);
+    pnTitreCumul->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
     CreerGrilleValeurs();
 
     std::vector<DbGridColumn> objectifs;
