@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -341,6 +342,46 @@ TEST_F(QuantiteScreen, LayoutIsSavedToTheUserFileAndTotalRowsShownFromThePopup)
     item->setChecked(false);
     item->trigger();
     EXPECT_EQ(t.gridModel().rowCount(), lignes);
+}
+
+TEST_F(QuantiteScreen, OptimisedCostAndDisplayOptions)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    auto& res = *DmRation->RatRes;
+    if (res.isEmpty()) {
+        ASSERT_TRUE(res.append());
+        ASSERT_TRUE(res.post());
+    }
+    ASSERT_TRUE(res.edit());
+    res.fieldByName("CRA_COUT1").clear();
+    ASSERT_TRUE(res.post());
+    q.ShowOptimCost();
+    EXPECT_TRUE(q.lbCout->text().isEmpty());
+    ASSERT_TRUE(res.edit());
+    res.fieldByName("CRA_COUT1").setAsFloat(153.456);
+    ASSERT_TRUE(res.post());
+    RatApp->Monnaie1.NbDecimales = 2;
+    RatApp->Monnaie1.Symbole = "EUR";
+    q.ShowOptimCost();
+    // The currency's two decimals, not three.
+    EXPECT_EQ(q.lbCout->text().toStdString(), "Coût optimisé = 153.46 EUR");
+
+    // The constraint-cost column and grid follow the setting; a setting already
+    // matching the column changes no height.
+    for (bool afficher : {true, true, false, false}) {
+        RatApp->AfficherCoutContrainte = afficher;
+        const bool avant = q.dbgAlimOptim->column(9).visible;
+        const int hauteur = q.pnOptimizeBas->height();
+        q.ApplyOptimColumnOptions();
+        EXPECT_EQ(q.dbgAlimOptim->column(9).visible, afficher);
+        EXPECT_EQ(q.dbgCout->isHidden(), !afficher);
+        if (avant == afficher) {
+            EXPECT_EQ(q.pnOptimizeBas->height(), hauteur);
+        } else {
+            EXPECT_NE(q.pnOptimizeBas->height(), hauteur);
+        }
+    }
 }
 
 TEST_F(QuantiteScreen, ClosingTheScreenByItselfQuits)
