@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -143,6 +144,7 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
     EXPECT_TRUE(q.isVisible());
     // One group: no group strip; one ration tab per ration.
     EXPECT_TRUE(q.pntsRations->isHidden());
+    EXPECT_EQ(q.tsClasseur->parentWidget()->layout()->contentsMargins().left(), 5);
     EXPECT_EQ(onglets(q.tsClasseur), (std::vector<QString>{"Ration 1", "Ration 2", "Ration 3", "Ration 4"}));
     EXPECT_EQ(q.tsClasseur->currentIndex(), 0);
     EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe.front()));
@@ -249,6 +251,9 @@ TEST_F(QuantiteScreen, GroupCommands)
     EXPECT_EQ(q.tsRations->currentIndex(), 1);
     EXPECT_EQ(onglets(q.tsClasseur), (std::vector<QString>{"Ration 4"}));
     EXPECT_FALSE(q.MenuEnvoyerVersNouveauGroupe->isEnabled());
+    // The rebuild selected the last (only) ration tab: no move after it.
+    EXPECT_FALSE(q.MenuDeplacerApres->isEnabled());
+    EXPECT_EQ(q.tsClasseur->parentWidget()->layout()->contentsMargins().left(), 25);
     // The send-to items name the other group only.
     const QList<QAction*> items = q.MenuEnvoyerVersGroupe->actions();
     ASSERT_FALSE(items.isEmpty());
