@@ -7,6 +7,7 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/ScriptedUi.h"
+#include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -36,10 +37,12 @@ int rationCount()
     return std::getenv("VELANTIX_BENCH_SHORT") ? 10 : 500;
 }
 
-// The default data folder of the source tree.
+// The default data folder: VELANTIX_DATA_DIR's, or the source tree's above build-*/bin.
 std::string dossierDonnees()
 {
-    return (fs::path(__FILE__).parent_path().parent_path() / "data" / "Data").string();
+    if (const char* d = std::getenv("VELANTIX_DATA_DIR"))
+        return (fs::path(d) / "Data").string();
+    return (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "data" / "Data").string();
 }
 
 struct Programme {
