@@ -129,44 +129,105 @@ QApplication& application()
     return *app;
 }
 
-void BM_ChangementOngletRation(benchmark::State& state)
-{
-    application();
+// The program with the workbook open, built once for every benchmark.
+struct Session {
+    QApplication& app = application(); // first: the data folder is found beside the program
     Programme programme;
     vx::ui::ScriptedUi ui;
-    vx::ui::ScopedUi installe(ui);
-    CreerRatApp(programme.racine.string() + "/");
-    CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
-    const std::string chemin = programme.racine.string() + "/Bench.rat";
-    if (!construireClasseur(chemin, rationCount())) {
-        state.SkipWithError("workbook not written");
+    vx::ui::ScopedUi installe{ui};
+    std::unique_ptr<TFmPrincipale> fenetre;
+    bool pret = false;
+    Session()
+    {
+        CreerRatApp(programme.racine.string() + "/");
+        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
+        const std::string chemin = programme.racine.string() + "/Bench.rat";
+        if (!construireClasseur(chemin, rationCount()))
+            return;
+        fenetre = std::make_unique<TFmPrincipale>(std::vector<std::string>{chemin});
+        fenetre->resize(1280, 1024);
+        fenetre->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        pret = FmQuantite && FmQuantite->tsClasseur->count() == rationCount();
+    }
+    ~Session()
+    {
+        if (fenetre) {
+            if (DmRation)
+                DmRation->RatFichierRation->ModifiedFlag = false;
+            fenetre->close();
+            fenetre.reset();
+        }
+        LibererTraductor();
+        LibererRatApp();
+    }
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+// A change of ration tab, then the whole screen drawn.
+void BM_ChangementOngletRation(benchmark::State& state)
+{
+    Session& s = session();
+    if (!s.pret) {
+        state.SkipWithError("the screen did not open on the workbook");
         return;
     }
-    {
-        TFmPrincipale w({chemin});
-        w.resize(1280, 1024);
-        w.show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        TFmQuantite* q = FmQuantite;
-        if (!q || q->tsClasseur->count() != rationCount()) {
-            state.SkipWithError("the screen did not open on the workbook");
-            return;
-        }
-        QImage image(q->size(), QImage::Format_ARGB32_Premultiplied);
-        int onglet = 0;
-        for (auto _ : state) {
-            onglet = (onglet + 37) % q->tsClasseur->count();
-            q->tsClasseur->setCurrentIndex(onglet);
-            q->render(&image);
-            benchmark::DoNotOptimize(image.constBits());
-        }
-        DmRation->RatFichierRation->ModifiedFlag = false;
-        w.close();
+    TFmQuantite* q = FmQuantite;
+    QImage image(q->size(), QImage::Format_ARGB32_Premultiplied);
+    int onglet = 0;
+    for (auto _ : state) {
+        onglet = (onglet + 37) % q->tsClasseur->count();
+        q->tsClasseur->setCurrentIndex(onglet);
+        q->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
     }
-    LibererTraductor();
-    LibererRatApp();
 }
 BENCHMARK(BM_ChangementOngletRation)->Unit(benchmark::kMillisecond);
+
+// Its parts: the screen drawn alone, the refresh alone, the layout saved alone.
+void BM_DessinEcran(benchmark::State& state)
+{
+    Session& s = session();
+    if (!s.pret) {
+        state.SkipWithError("the screen did not open on the workbook");
+        return;
+    }
+    QImage image(FmQuantite->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        FmQuantite->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DessinEcran)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshQuantite(benchmark::State& state)
+{
+    Session& s = session();
+    if (!s.pret) {
+        state.SkipWithError("the screen did not open on the workbook");
+        return;
+    }
+    for (auto _ : state)
+        FmQuantite->RefreshQuantite();
+}
+BENCHMARK(BM_RefreshQuantite)->Unit(benchmark::kMillisecond);
+
+void BM_SaveGridLayout(benchmark::State& state)
+{
+    Session& s = session();
+    if (!s.pret) {
+        state.SkipWithError("the screen did not open on the workbook");
+        return;
+    }
+    for (auto _ : state)
+        FmQuantite->SaveGridLayout();
+}
+BENCHMARK(BM_SaveGridLayout)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,6 +66,28 @@ QPixmap imageMelange(int n)
     return p;
 }
 
+// Whether a column would show anything different; a refresh on the same
+// production then touches no column, and the grids keep their rows.
+bool memeColonne(const DbGridColumn& a, const DbGridColumn& b)
+{
+    return a.fieldName == b.fieldName && a.title == b.title && a.titleHint == b.titleHint && a.width == b.width
+           && a.minWidth == b.minWidth && a.visible == b.visible && a.centred == b.centred
+           && a.pickList == b.pickList && a.pickTexts == b.pickTexts && a.listEntriesOnly == b.listEntriesOnly
+           && a.images.size() == b.images.size() && bool(a.imageIndex) == bool(b.imageIndex);
+}
+
+void changerColonne(DbGrid& g, int i, DbGridColumn c)
+{
+    if (!memeColonne(g.column(i), c))
+        g.setColumn(i, std::move(c));
+}
+
+void changerVisible(DbGrid& g, int i, bool visible)
+{
+    if (g.column(i).visible != visible)
+        g.setColumnVisible(i, visible);
+}
+
 // Column titles of a criterion: 304000/305000 + k on the lines, 306000/307000 + k on the totals.
 void titresCritere(DbGridColumn& col, int base, int k)
 {
@@ -98,7 +120,7 @@ void TFmQuantite::LoadObjectiveColumns()
         if (col.visible)
             col.width = lignes[std::size_t(i)].Largeur;
         col.centred = true;
-        dbgObjectifs->setColumn(c, col);
+        changerColonne(*dbgObjectifs, c, col);
     }
     dbgObjectifs->endColumnsUpdate();
 }
@@ -123,7 +145,7 @@ void TFmQuantite::LoadGridLayout()
         DbGridColumn n = dbgNutriAlimOptim->column(u.colonne);
         n.fieldName = "DRA_" + u.code;
         titresCritere(n, 304000, k);
-        dbgNutriAlimOptim->setColumn(u.colonne, n);
+        changerColonne(*dbgNutriAlimOptim, u.colonne, n);
         for (DbGrid* g : {dbgRes, dbgMin, dbgMax, dbgCout}) {
             DbGridColumn c = g->column(u.colonne);
             c.fieldName = "CRA_" + u.code;
@@ -131,7 +153,7 @@ void TFmQuantite::LoadGridLayout()
                 titresCritere(c, 306000, k);
             if (g == dbgRes && u.colonne == 2)
                 c.title = QString::fromStdString(u.code);
-            g->setColumn(u.colonne, c);
+            changerColonne(*g, u.colonne, c);
         }
     }
 
@@ -181,7 +203,7 @@ void TFmQuantite::LoadGridLayout()
             L.width = w;
             T.width = w; // the totals stay under their lines
         }
-        if (c == "NOMEL") {
+        if (c == "NOMEL" && L.images.size() != 5) {
             L.images.clear();
             for (int m = 1; m <= 5; ++m)
                 L.images.push_back(imageMelange(m));
@@ -193,15 +215,15 @@ void TFmQuantite::LoadGridLayout()
                           QStringLiteral("4"), QStringLiteral("5")};
             L.pickTexts = L.pickList;
             L.listEntriesOnly = true;
-        } else if (!L.pickList.isEmpty() || !L.images.isEmpty()) {
+        } else if (c != "NOMEL" && (!L.pickList.isEmpty() || !L.images.isEmpty())) {
             L.pickList.clear();
             L.pickTexts.clear();
             L.images.clear();
             L.imageIndex = nullptr;
             L.listEntriesOnly = false;
         }
-        dbgAlimentsRation->setColumn(i, L);
-        dbgCumulRation->setColumn(i, T);
+        changerColonne(*dbgAlimentsRation, i, std::move(L));
+        changerColonne(*dbgCumulRation, i, std::move(T));
     }
     try {
         dbgAlimentsRation->endColumnsUpdate();
@@ -225,21 +247,21 @@ void TFmQuantite::ApplyHiddenCriteria()
     for (int i = 0; i < dbgAlimentsRation->columnCount(); ++i) {
         const std::string& champ = dbgAlimentsRation->column(i).fieldName;
         if (optionnel(champ)) {
-            dbgAlimentsRation->setColumnVisible(i, false);
+            changerVisible(*dbgAlimentsRation, i, false);
             if (i < dbgCumulRation->columnCount())
-                dbgCumulRation->setColumnVisible(i, false);
+                changerVisible(*dbgCumulRation, i, false);
         }
     }
     for (int i = 0; i < dbgNutriAlimOptim->columnCount(); ++i)
         if (optionnel(dbgNutriAlimOptim->column(i).fieldName))
-            dbgNutriAlimOptim->setColumnVisible(i, false);
+            changerVisible(*dbgNutriAlimOptim, i, false);
     for (int n = 1; n <= 15; ++n) {
         for (DbGrid* g : {dbgAlimentsRation, dbgCumulRation}) {
             const std::string champ = (g == dbgAlimentsRation ? "DRA_VAL" : "CRA_VAL") + std::to_string(n);
             const int c = g->columnOfField(champ);
             if (c < 0)
                 continue;
-            g->setColumnVisible(c, true);
+            changerVisible(*g, c, true);
             if (g->columnWidth(c) < 10)
                 g->setColumnWidth(c, 60);
         }
