@@ -96,19 +96,6 @@ QLabel* etiquette(QWidget* parent, const char* nom)
     return l;
 }
 
-// A small square with a number: the mix images.
-QPixmap imageMelange(int n)
-{
-    static const QColor couleurs[] = {QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0), QColor(0xEF, 0x6C, 0x00),
-                                      QColor(0x6A, 0x1B, 0x9A), QColor(0xC6, 0x28, 0x28)};
-    QPixmap p(14, 14);
-    p.fill(couleurs[(n - 1) % 5]);
-    QPainter painter(&p);
-    painter.setPen(Qt::white);
-    painter.drawText(p.rect(), Qt::AlignCenter, QString::number(n));
-    return p;
-}
-
 QPixmap imageLectureSeule()
 {
     QPixmap p(12, 12);
@@ -121,8 +108,6 @@ QPixmap imageLectureSeule()
     painter.drawArc(3, 1, 5, 8, 0, 180 * 16);
     return p;
 }
-
-} // namespace
 
 // The value columns as designed: every criterion of a line and the free
 // values, hidden until the production's layout places them.
@@ -141,6 +126,8 @@ std::vector<std::string> ChampsValeursLignes()
         v.push_back("VAL" + std::to_string(n));
     return v;
 }
+
+} // namespace
 
 TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
 {
