@@ -389,6 +389,30 @@ TEST_F(QuantiteScreen, OptimisedCostAndDisplayOptions)
     }
 }
 
+TEST_F(QuantiteScreen, FreeValuesComeBackAndDockSitesOpen)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid& l = *q.dbgAlimentsRation;
+    const int val = l.columnOfField("DRA_VAL1");
+    ASSERT_GE(val, 0);
+    l.setColumnWidth(val, 5);
+    l.setColumnVisible(val, false);
+    q.RefreshQuantite();
+    EXPECT_TRUE(l.column(val).visible);
+    EXPECT_EQ(l.column(val).width, 60);
+
+    for (bool bas : {true, false}) {
+        QWidget* site = bas ? q.pnDockBottom : q.pnDockRight;
+        q.DockDrop(bas);
+        EXPECT_EQ(bas ? site->height() : site->width(), bas ? 32 : 110);
+        EXPECT_EQ(q.property("DockSide").toString(), bas ? "Bas" : "Droite");
+        q.DockUndock(bas);
+        EXPECT_EQ(bas ? site->height() : site->width(), 0);
+        EXPECT_TRUE(q.property("DockSide").toString().isEmpty());
+    }
+}
+
 TEST_F(QuantiteScreen, ClosingTheScreenByItselfQuits)
 {
     ouvrir();
