@@ -178,7 +178,8 @@ TEST_F(MainWindowActions, WorkbookOpensFromTheArgumentAndClosingHeadsTheReopenLi
     QCoreApplication::processEvents();
     ASSERT_EQ(nomFichier(), chemin);
     EXPECT_TRUE(DmRation->RatFichierRation->active());
-    EXPECT_EQ(w.windowTitle().toStdString(), "Velantix - Dix.rat");
+    // The maximised quantities screen adds its own caption in brackets, as an MDI child does.
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Velantix - Dix.rat"))) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.Action("acClasseurFermer")->isEnabled());
     // The marks say what the parameter checks say.
     EXPECT_EQ(w.ImageEnv->isHidden(), w.CheckEnvParams());

@@ -9,6 +9,7 @@
 //   FmPrincipaleMenus.cpp     menus, button bar, captions and the reopen list
 //   FmPrincipaleClasseur.cpp  opening and closing the workbook
 //   FmPrincipaleAide.cpp      the help pages
+//   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -126,11 +127,14 @@ public:
     // The desktop's own opener unless replaced (tests).
     std::function<bool(const std::string& page)> OuvrirNavigateur;
 
-    // What the ration module asks of the window; the quantities screen comes later.
-    bool QuantiteOuverte() const override { return false; }
-    void RefreshQuantite() override {}
-    void SaveGridLayout() override {}
+    // What the ration module asks of the window, passed on to the quantities
+    // screen (FmPrincipaleQuantite.cpp).
+    bool QuantiteOuverte() const override;
+    void RefreshQuantite() override;
+    void SaveGridLayout() override;
     void ApplyLineReadOnly() override {}
+    // Creates the quantities screen on the open workbook and shows its first ration.
+    void OuvrirQuantite();
     // Closes the window as the user would, once the current event is done.
     void TerminerProgramme() override;
 

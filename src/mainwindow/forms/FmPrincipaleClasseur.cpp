@@ -124,8 +124,8 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         UpdateActions();
         return;
     }
-    // The quantities screen that shows the workbook comes with the ration screens.
     UpdateActions();
+    OuvrirQuantite();
 }
 
 bool TFmPrincipale::acClasseurFermerExecute()

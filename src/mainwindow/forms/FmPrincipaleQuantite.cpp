@@ -1,0 +1,49 @@
+// The quantities screen seen from the main window: it is created once a
+// workbook is open, and the ration data module's requests reach it here.
+#include "mainwindow/forms/FmPrincipale.h"
+
+#include "core/RatApplication.h"
+#include "core/forms/Fenetres.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierRation.h"
+
+#include <QTabBar>
+
+bool TFmPrincipale::QuantiteOuverte() const
+{
+    return FmQuantite != nullptr && !EstFenetreFermee(FmQuantite);
+}
+
+void TFmPrincipale::RefreshQuantite()
+{
+    if (QuantiteOuverte())
+        FmQuantite->RefreshQuantite();
+}
+
+void TFmPrincipale::SaveGridLayout()
+{
+    if (QuantiteOuverte())
+        FmQuantite->SaveGridLayout();
+}
+
+void TFmPrincipale::OuvrirQuantite()
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active())
+        return;
+    TFmQuantite* fiche = nullptr;
+    OuvrirFenetreMDI(fiche);
+    if (!fiche)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(fiche->parentWidget())) {
+        // Borderless, without border icons, filling the client area.
+        sub->setWindowFlags(Qt::FramelessWindowHint);
+        sub->showMaximized();
+    }
+    {
+        TDmRation::Garde occupe(m_dmRation->Occupe);
+        fiche->tsClasseur->setCurrentIndex(0);
+    }
+    fiche->RefreshQuantite();
+    fiche->setFocus();
+}

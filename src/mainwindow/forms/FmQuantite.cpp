@@ -1,0 +1,781 @@
+// The quantities screen's creation, captions, refresh after a change of
+// ration, the optimisation view's display options, closing and docking.
+#include "mainwindow/forms/FmQuantite.h"
+
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
+#include "mainwindow/ReglesQuantite.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGrid.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using vx::qt::DbGrid;
+using vx::qt::DbGridColumn;
+
+TFmQuantite* FmQuantite = nullptr;
+
+namespace {
+
+std::string texte(int id)
+{
+    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+}
+
+// A translated text as a grid title: the table's line breaks become the title's;
+// an empty text stays blank rather than showing the field's name.
+QString titre(int id)
+{
+    QString t = QString::fromStdString(texte(id));
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+// An input title on two lines: the unit in brackets goes below the name.
+QString titreDeuxLignes(QString t)
+{
+    const int p = t.lastIndexOf(QLatin1String(" ("));
+    if (p > 0 && !t.contains(QLatin1Char('\n')))
+        t[p] = QLatin1Char('\n');
+    return t;
+}
+
+QString hint(int id)
+{
+    QString t = titre(id);
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+DbGridColumn colonne(const std::string& champ, int largeur, bool visible = true)
+{
+    DbGridColumn c;
+    c.fieldName = champ;
+    c.width = largeur;
+    c.visible = visible;
+    return c;
+}
+
+QWidget* panneau(QWidget* parent, const char* nom)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(nom));
+    return w;
+}
+
+DbGrid* grille(QWidget* parent, const char* nom)
+{
+    auto* g = new DbGrid(parent);
+    g->setObjectName(QString::fromLatin1(nom));
+    return g;
+}
+
+QLabel* etiquette(QWidget* parent, const char* nom)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nom));
+    return l;
+}
+
+QPixmap imageLectureSeule()
+{
+    QPixmap p(12, 12);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.setBrush(QColor(0xB0, 0x80, 0x20));
+    painter.drawRect(1, 5, 9, 6);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(3, 1, 5, 8, 0, 180 * 16);
+    return p;
+}
+
+// The value columns as designed: every criterion of a line and the free
+// values, hidden until the production's layout places them.
+std::vector<std::string> ChampsValeursLignes()
+{
+    std::vector<std::string> v;
+    static const char* const exclus[] = {"KGMS", "KGMB", "CAT", "TYPE", "TYPSPE", "COMMENT", "CAKG", "PKG"};
+    TRatFichierDetailRation modele;
+    for (const std::string& c : RatApp ? RatApp->ChampsAliment : std::vector<std::string>{}) {
+        if (std::find(std::begin(exclus), std::end(exclus), c) != std::end(exclus))
+            continue;
+        if (modele.findField("DRA_" + c))
+            v.push_back(c);
+    }
+    for (int n = 1; n <= 15; ++n)
+        v.push_back("VAL" + std::to_string(n));
+    return v;
+}
+
+} // namespace
+
+TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
+{
+    setObjectName(QStringLiteral("FmQuantite"));
+    FmQuantite = this;
+    CreerComposants();
+    CreerMenus();
+    FormCreate();
+}
+
+TFmQuantite::~TFmQuantite()
+{
+    if (FmQuantite == this)
+        FmQuantite = nullptr;
+}
+
+QAction* TFmQuantite::nouvelItem(QMenu* menu, const char* nom)
+{
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(nom));
+    if (menu)
+        menu->addAction(a);
+    m_items.emplace_back(nom, a);
+    return a;
+}
+
+QAction* TFmQuantite::Item(const std::string& nom) const
+{
+    for (const auto& [n, a] : m_items)
+        if (n == nom)
+            return a;
+    return nullptr;
+}
+
+void TFmQuantite::CreerComposants()
+{
+    auto* racine = new QHBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+    auto* centre = panneau(this, "pnCentre");
+    pnDockRight = panneau(this, "pnDockRight");
+    pnDockRight->setFixedWidth(0);
+    racine->addWidget(centre, 1);
+    racine->addWidget(pnDockRight);
+    auto* colonneCentre = new QVBoxLayout(centre);
+    colonneCentre->setContentsMargins(0, 0, 0, 0);
+    colonneCentre->setSpacing(0);
+
+    pntsRations = panneau(centre, "pntsRations");
+    pntsRations->setFixedHeight(21);
+    auto* lGroupes = new QHBoxLayout(pntsRations);
+    lGroupes->setContentsMargins(5, 0, 0, 0);
+    tsRations = new QTabBar(pntsRations);
+    tsRations->setObjectName(QStringLiteral("tsRations"));
+    tsRations->setShape(QTabBar::RoundedNorth);
+    tsRations->setDrawBase(false);
+    tsRations->setExpanding(false);
+    lGroupes->addWidget(tsRations);
+    lGroupes->addStretch(1);
+    colonneCentre->addWidget(pntsRations);
+
+    auto* pnOnglets = panneau(centre, "pnOnglets");
+    auto* lOnglets = new QHBoxLayout(pnOnglets);
+    lOnglets->setContentsMargins(5, 0, 0, 0);
+    tsClasseur = new QTabBar(pnOnglets);
+    tsClasseur->setObjectName(QStringLiteral("tsClasseur"));
+    tsClasseur->setExpanding(false);
+    tsClasseur->setDrawBase(false);
+    lOnglets->addWidget(tsClasseur);
+    lOnglets->addStretch(1);
+    colonneCentre->addWidget(pnOnglets);
+
+    dbgObjectifs = grille(centre, "dbgObjectifs");
+    dbgObjectifs->setFixedHeight(55);
+    dbgObjectifs->setTitleLines(2);
+    dbgObjectifs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgObjectifs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colonneCentre->addWidget(dbgObjectifs);
+
+    pnGlobal = panneau(centre, "pnGlobal");
+    colonneCentre->addWidget(pnGlobal, 1);
+    pnDockBottom = panneau(centre, "pnDockBottom");
+    pnDockBottom->setFixedHeight(0);
+    colonneCentre->addWidget(pnDockBottom);
+    auto* lGlobal = new QVBoxLayout(pnGlobal);
+    lGlobal->setContentsMargins(0, 0, 0, 0);
+
+    // Classic view: the lines above the totals.
+    pnClassic = panneau(pnGlobal, "pnClassic");
+    lGlobal->addWidget(pnClassic);
+    auto* lClassic = new QVBoxLayout(pnClassic);
+    lClassic->setContentsMargins(0, 0, 0, 0);
+    lClassic->setSpacing(0);
+    PanelHaut = panneau(pnClassic, "PanelHaut");
+    PanelBas = panneau(pnClassic, "PanelBas");
+    lClassic->addWidget(PanelHaut, 1);
+    lClassic->addWidget(PanelBas);
+    auto* lHaut = new QHBoxLayout(PanelHaut);
+    lHaut->setContentsMargins(0, 0, 0, 0);
+    lHaut->setSpacing(0);
+    dbgDetailTitre = grille(PanelHaut, "dbgDetailTitre");
+    dbgDetailTitre->setMultiSelect(true);
+    dbgDetailTitre->setTitleLines(2);
+    dbgDetailTitre->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgDetailTitre->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgAlimentsRation = grille(PanelHaut, "dbgAlimentsRation");
+    dbgAlimentsRation->setTitleLines(2);
+    dbgAlimentsRation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgAlimentsRation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lHaut->addWidget(dbgDetailTitre);
+    lHaut->addWidget(dbgAlimentsRation, 1);
+
+    auto* lBas = new QHBoxLayout(PanelBas);
+    lBas->setContentsMargins(0, 0, 0, 0);
+    lBas->setSpacing(0);
+    pnTitreCumul = panneau(PanelBas, "pnTitreCumul");
+    auto* lTitreCumul = new QVBoxLayout(pnTitreCumul);
+    lTitreCumul->setContentsMargins(0, 0, 0, 0);
+    lTitreCumul->setSpacing(0);
+    dbgCumulTitre = grille(pnTitreCumul, "dbgCumulTitre");
+    dbgCumulTitre->setGridReadOnly(true);
+    dbgCumulTitre->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgCumulTitre->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MvrPanel5 = panneau(pnTitreCumul, "MvrPanel5");
+    lTitreCumul->addWidget(dbgCumulTitre, 1);
+    lTitreCumul->addWidget(MvrPanel5);
+    dbgCumulRation = grille(PanelBas, "dbgCumulRation");
+    dbgCumulRation->setGridReadOnly(true);
+    dbgCumulRation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbgCumulRation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Panel8 = panneau(PanelBas, "Panel8");
+    lBas->addWidget(pnTitreCumul);
+    lBas->addWidget(dbgCumulRation, 1);
+    lBas->addWidget(Panel8);
+
+    // Optimisation view: the grids bound to the optimisation tables.
+    pnOptimize = panneau(pnGlobal, "pnOptimize");
+    pnOptimize->hide();
+    lGlobal->addWidget(pnOptimize);
+    auto* lOpt = new QVBoxLayout(pnOptimize);
+    lOpt->setContentsMargins(0, 0, 0, 0);
+    auto* pnOptimizeHaut = panneau(pnOptimize, "pnOptimizeHaut");
+    auto* lOptHaut = new QHBoxLayout(pnOptimizeHaut);
+    lOptHaut->setContentsMargins(0, 0, 0, 0);
+    dbgAlimOptim = grille(pnOptimizeHaut, "dbgAlimOptim");
+    dbgNutriAlimOptim = grille(pnOptimizeHaut, "dbgNutriAlimOptim");
+    lOptHaut->addWidget(dbgAlimOptim);
+    lOptHaut->addWidget(dbgNutriAlimOptim, 1);
+    pnOptimizeBas = panneau(pnOptimize, "pnOptimizeBas");
+    auto* lOptBas = new QHBoxLayout(pnOptimizeBas);
+    lOptBas->setContentsMargins(0, 0, 0, 0);
+    auto* pnBasOptim = panneau(pnOptimizeBas, "pnBasOptim");
+    auto* lLabels = new QVBoxLayout(pnBasOptim);
+    for (QLabel** l : {&lbOptiApports, &lbOptiMin, &lbOptiMax, &lbCoutCont, &lbCout, &lbOptiTot})
+        *l = etiquette(pnBasOptim, "");
+    lbOptiApports->setObjectName(QStringLiteral("lbOptiApports"));
+    lbOptiMin->setObjectName(QStringLiteral("lbOptiMin"));
+    lbOptiMax->setObjectName(QStringLiteral("lbOptiMax"));
+    lbCoutCont->setObjectName(QStringLiteral("lbCoutCont"));
+    lbCout->setObjectName(QStringLiteral("lbCout"));
+    lbOptiTot->setObjectName(QStringLiteral("lbOptiTot"));
+    for (QLabel* l : {lbOptiApports, lbOptiMin, lbOptiMax, lbCoutCont, lbOptiTot, lbCout})
+        lLabels->addWidget(l);
+    auto* Panel3 = panneau(pnOptimizeBas, "Panel3");
+    auto* l3 = new QVBoxLayout(Panel3);
+    l3->setContentsMargins(0, 0, 0, 0);
+    l3->setSpacing(0);
+    dbgRes = grille(Panel3, "dbgRes");
+    dbgMin = grille(Panel3, "dbgMin");
+    dbgMax = grille(Panel3, "dbgMax");
+    dbgCout = grille(Panel3, "dbgCout");
+    for (DbGrid* g : {dbgRes, dbgMin, dbgMax, dbgCout}) {
+        g->setFixedHeight(2 * 19 + 4);
+        l3->addWidget(g);
+    }
+    Panel7 = panneau(pnOptimizeBas, "Panel7");
+    lOptBas->addWidget(pnBasOptim);
+    lOptBas->addWidget(Panel3, 1);
+    lOptBas->addWidget(Panel7);
+    lOpt->addWidget(pnOptimizeHaut, 1);
+    lOpt->addWidget(pnOptimizeBas);
+
+    // Columns as designed.
+    std::vector<DbGridColumn> titres = {colonne("DRA_NOALI", 40), colonne("DRA_NOM", 190),
+                                        colonne("DRA_READONLY", 18), colonne("DRA_CALC", 22),
+                                        colonne("DRA_KGMS", 52), colonne("DRA_KGMB", 52)};
+    titres[0].ellipsisButton = true;
+    titres[2].readOnly = true;
+    titres[2].images = {imageLectureSeule()};
+    titres[3].checkBox = true;
+    dbgDetailTitre->setColumns(titres);
+    int largeurTitres = 0;
+    for (const auto& c : titres)
+        largeurTitres += c.width;
+    dbgDetailTitre->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
+    std::vector<DbGridColumn> titresCumul = {colonne("CRA_VIDE0", 40), colonne("CRA_NOMCUMUL", 190),
+                                             colonne("CRA_VIDE0", 18), colonne("CRA_VIDE0", 22),
+                                             colonne("CRA_KGMS", 52), colonne("CRA_KGMB", 52)};
+    dbgCumulTitre->setColumns(titresCumul);
+    pnTitreCumul->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
+    CreerGrilleValeurs();
+
+    std::vector<DbGridColumn> objectifs;
+    for (const std::string& c : RatApp ? RatApp->ChampsSaisieRation : std::vector<std::string>{}) {
+        DbGridColumn col = colonne(c, 80, false);
+        col.centred = true;
+        if (c == "RAT_VELAGE") {
+            col.pickList = {QStringLiteral("1"), QStringLiteral("0")};
+            col.listEntriesOnly = true;
+        }
+        objectifs.push_back(col);
+    }
+    dbgObjectifs->setColumns(objectifs);
+
+    std::vector<DbGridColumn> alimOptim;
+    for (const char* c : {"DRA_NOALI", "DRA_NOM", "DRA_READONLY", "DRA_CALC", "DRA_KGMS", "DRA_KGMB", "DRA_OPTIQTEMIN",
+                          "DRA_OPTIQTEMAX", "DRA_OPTIUNITE", "DRA_OPTICOUTCONT", "DRA_OPTICOUTINT"})
+        alimOptim.push_back(colonne(c, 60));
+    dbgAlimOptim->setColumns(alimOptim);
+    dbgAlimOptim->setFixedWidth(420);
+
+    if (DmRation) {
+        dbgObjectifs->setDataset(DmRation->RatFichierRation.get());
+        dbgDetailTitre->setDataset(DmRation->RatFichierDetailRation.get());
+        dbgAlimentsRation->setDataset(DmRation->RatFichierDetailRation.get());
+        dbgCumulTitre->setDataset(DmRation->RatFichierCumulRation.get());
+        dbgCumulRation->setDataset(DmRation->RatFichierCumulRation.get());
+        dbgAlimOptim->setDataset(DmRation->RatFichierDetailRation.get());
+        dbgNutriAlimOptim->setDataset(DmRation->RatFichierDetailRation.get());
+        dbgRes->setDataset(DmRation->RatRes.get());
+        dbgMin->setDataset(DmRation->RatMin.get());
+        dbgMax->setDataset(DmRation->RatMax.get());
+        dbgCout->setDataset(DmRation->RatCout.get());
+    }
+    dbgDetailTitre->linkScrolling(*dbgAlimentsRation);
+    dbgCumulTitre->linkScrolling(*dbgCumulRation);
+    // The totals scroll sideways with the lines above them.
+    connect(dbgCumulRation->horizontalScrollBar(), &QScrollBar::valueChanged,
+            dbgAlimentsRation->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(dbgAlimentsRation->horizontalScrollBar(), &QScrollBar::valueChanged,
+            dbgCumulRation->horizontalScrollBar(), &QScrollBar::setValue);
+    // A total column follows the width of the line column above it.
+    dbgAlimentsRation->onColumnResize = [this](DbGrid&, int col, int largeur) {
+        if (col < dbgCumulRation->columnCount())
+            dbgCumulRation->setColumnWidth(col, largeur);
+    };
+    dbgCumulTitre->setGetText([](int, int col, QString& t) {
+        if (col == 1 && !t.isEmpty())
+            t = QString::fromStdString(texte(310000 + t.toInt()));
+    });
+    auto readOnly = dbgDetailTitre->column(2);
+    readOnly.imageIndex = [this](int row) {
+        const vx::Variant v = dbgDetailTitre->gridModel().value(row, "DRA_READONLY");
+        return v.isBoolean() && v.boolean() ? 0 : -1;
+    };
+    dbgDetailTitre->setColumn(2, readOnly);
+    dbgDetailTitre->setGetText([](int, int col, QString& t) {
+        if (col == 2)
+            t.clear();
+    });
+
+    connect(tsRations, &QTabBar::currentChanged, this, [this](int i) { tsRationsChange(i); });
+    connect(tsClasseur, &QTabBar::currentChanged, this, [this](int i) { tsClasseurChange(i); });
+}
+
+void TFmQuantite::CreerGrilleValeurs()
+{
+    std::vector<DbGridColumn> lignes, cumuls;
+    for (const std::string& c : ChampsValeursLignes()) {
+        lignes.push_back(colonne("DRA_" + c, 60, false));
+        cumuls.push_back(colonne(c == "NOMEL" || c == "PCTMEL" ? "CRA_VIDE0" : "CRA_" + c, 60, false));
+    }
+    dbgAlimentsRation->setColumns(lignes);
+    dbgCumulRation->setColumns(cumuls);
+    // The optimisation grids: the same criteria, the free values last.
+    std::vector<DbGridColumn> nutri, res, mini, maxi, cout;
+    for (const char* c : {"PMS", "UEL", "UFL", "PDIN", "PDIE", "CATOT", "PTOT"}) {
+        nutri.push_back(colonne(std::string("DRA_") + c, 60));
+        res.push_back(colonne(std::string("CRA_") + c, 60));
+    }
+    for (int n = 1; n <= 15; ++n) {
+        nutri.push_back(colonne("DRA_VAL" + std::to_string(n), 60));
+        res.push_back(colonne("CRA_VAL" + std::to_string(n), 60));
+    }
+    dbgNutriAlimOptim->setColumns(nutri);
+    dbgRes->setColumns(res);
+    dbgMin->setColumns(res);
+    dbgMax->setColumns(res);
+    dbgCout->setColumns(res);
+}
+
+void TFmQuantite::CreerMenus()
+{
+    pmRations = new QMenu(this);
+    pmRations->setObjectName(QStringLiteral("pmRations"));
+    pmTabGroupes = new QMenu(this);
+    pmTabGroupes->setObjectName(QStringLiteral("pmTabGroupes"));
+    pmCumuls = new QMenu(this);
+    pmCumuls->setObjectName(QStringLiteral("pmCumuls"));
+    pmAlimentRation = new QMenu(this);
+    pmAlimentRation->setObjectName(QStringLiteral("pmAlimentRation"));
+    pmOptimisation = new QMenu(this);
+    pmOptimisation->setObjectName(QStringLiteral("pmOptimisation"));
+
+    // The ration popup: the main window's ration commands, then the moves.
+    auto commande = [this](const char* nom, const char* action) {
+        QAction* a = nouvelItem(pmRations, nom);
+        connect(a, &QAction::triggered, this, [action] {
+            if (FmPrincipale)
+                if (QAction* ac = FmPrincipale->Action(action); ac && ac->isEnabled())
+                    ac->trigger();
+        });
+        return a;
+    };
+    commande("pmAjouterRation", "acRationNouvelle");
+    commande("pmSupprimerRation", "acRationSupprimer");
+    QMenu* copier = pmRations->addMenu(QString());
+    copier->setObjectName(QStringLiteral("pmCopierRation"));
+    m_items.emplace_back("pmCopierRation", copier->menuAction());
+    for (auto [nom, action] : {std::pair{"pmClonerRation", "acRationCloner"},
+                               std::pair{"pmCopierNlleRation", "acRationCopierNouvelle"},
+                               std::pair{"pmCopierVersRation", "acRationCopierVers"},
+                               std::pair{"pmCopierDepuisRation", "acRationCopierDepuis"}}) {
+        QAction* a = nouvelItem(copier, nom);
+        connect(a, &QAction::triggered, this, [action] {
+            if (FmPrincipale)
+                if (QAction* ac = FmPrincipale->Action(action); ac && ac->isEnabled())
+                    ac->trigger();
+        });
+    }
+    pmRations->addSeparator();
+    pmGenererRations = commande("pmGenererRations", "acGenererRations");
+    pmCourbeDeCroissanceGenisse = nouvelItem(pmRations, "pmCourbeDeCroissanceGenisse");
+    pmCourbeDeCroissanceGenisse->setVisible(false);
+    pmRations->addSeparator();
+    MenuEnvoyerVersGroupe = pmRations->addMenu(QString());
+    MenuEnvoyerVersGroupe->setObjectName(QStringLiteral("MenuEnvoyerVersGroupe"));
+    m_items.emplace_back("MenuEnvoyerVersGroupe", MenuEnvoyerVersGroupe->menuAction());
+    MenuDeplacerAvant = nouvelItem(MenuEnvoyerVersGroupe, "MenuDeplacerAvant");
+    MenuDeplacerApres = nouvelItem(MenuEnvoyerVersGroupe, "MenuDeplacerApres");
+    MenuEnvoyerVersGroupe->addSeparator()->setObjectName(QStringLiteral("N8"));
+    MenuEnvoyerVersNouveauGroupe = nouvelItem(MenuEnvoyerVersGroupe, "MenuEnvoyerVersNouveauGroupe");
+    MenuEnvoyerVersGroupe->addSeparator()->setObjectName(QStringLiteral("N9"));
+    m_itemsGroupesDebut = int(MenuEnvoyerVersGroupe->actions().size());
+    connect(MenuDeplacerAvant, &QAction::triggered, this, [this] { MenuDeplacerAvantClick(); });
+    connect(MenuDeplacerApres, &QAction::triggered, this, [this] { MenuDeplacerApresClick(); });
+    connect(MenuEnvoyerVersNouveauGroupe, &QAction::triggered, this, [this] { MenuEnvoyerVersGroupeClick(); });
+    QAction* renommer = nouvelItem(pmRations, "pmRenommerRation");
+    connect(renommer, &QAction::triggered, this, [this] { pmRenommerRationClick(); });
+    commande("pmCommentairesRation", "acRationCommentaires");
+
+    QAction* renommerGroupe = nouvelItem(pmTabGroupes, "pmRenommerGroupe");
+    connect(renommerGroupe, &QAction::triggered, this, [this] { pmRenommerGroupeClick(); });
+    QAction* supprimerGroupe = nouvelItem(pmTabGroupes, "pmSupprimerGroupe");
+    connect(supprimerGroupe, &QAction::triggered, this, [this] { pmSupprimerGroupeClick(); });
+
+    tsClasseur->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tsClasseur, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmRations->popup(tsClasseur->mapToGlobal(p)); });
+    tsRations->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tsRations, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmTabGroupes->popup(tsRations->mapToGlobal(p)); });
+
+    // The total-row popup: the two moves, a separator, one item per total-row code.
+    AcCumulVersleHaut = nouvelItem(pmCumuls, "MenuCumulDeplacerLigneVersHaut");
+    AcCumulVersleHaut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    AcCumulVersleBas = nouvelItem(pmCumuls, "MenuCumulDeplacerLigneVersBas");
+    AcCumulVersleBas->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    for (QAction* a : {AcCumulVersleHaut, AcCumulVersleBas}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        dbgCumulTitre->addAction(a);
+    }
+    connect(AcCumulVersleHaut, &QAction::triggered, this, [this] { AcCumulVersleHautExecute(); });
+    connect(AcCumulVersleBas, &QAction::triggered, this, [this] { AcCumulVersleBasExecute(); });
+    pmCumuls->addSeparator();
+    for (int i = 1; i <= 10; ++i) {
+        const std::string nom = "pm" + std::to_string(i);
+        QAction* a = new QAction(this);
+        a->setObjectName(QString::fromStdString(nom));
+        a->setCheckable(true);
+        a->setVisible(false);
+        pmCumuls->addAction(a);
+        m_items.emplace_back(nom, a);
+        ItemsCumul.push_back(a);
+        connect(a, &QAction::triggered, this, [this, a] { pmItemCumulClick(a); });
+    }
+    for (DbGrid* g : {dbgCumulTitre, dbgCumulRation}) {
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint& p) { pmCumuls->popup(g->viewport()->mapToGlobal(p)); });
+    }
+    nouvelItem(pmAlimentRation, "MenuDetailConfigurerGrille")->setVisible(false);
+    for (const char* nom : {"MenuCumulParametresBase", "MenuCumulParametresEquilibreRuminal", "MenuCumulParamtressantrepro1",
+                            "MenuCumulParametresImmunite", "MenuCumulParamtresTPMuscu", "MenuCumulParametresEffAlim",
+                            "MenuCumulParametresFiliere"})
+        nouvelItem(pmOptimisation, nom);
+    Item("MenuCumulParametresEffAlim")->setVisible(false);
+    Item("MenuCumulParametresFiliere")->setVisible(false);
+    Item("MenuCumulParamtressantrepro1")->setText(QStringLiteral("Paramètres santé / repro"));
+}
+
+void TFmQuantite::FormCreate()
+{
+    TranslateQuantiteCaptions();
+    QPalette p = dbgObjectifs->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    dbgObjectifs->setPalette(p);
+    CloseAllowed = false;
+    SaveLayoutEnabled = true;
+    HauteurLigne = HauteurLigneGrille();
+    for (DbGrid* g : {dbgObjectifs, dbgDetailTitre, dbgAlimentsRation, dbgCumulTitre, dbgCumulRation})
+        g->setRowHeight(HauteurLigne);
+
+    // The totals panel: its base height holds the title row and the scroll bar.
+    const int barre = dbgCumulRation->horizontalScrollBar()->sizeHint().height();
+    if (barre > 0) {
+        HauteurBaseCumuls = barre + 2 * HauteurLigne - 2;
+        MvrPanel5->setFixedHeight(barre);
+        const int vert = dbgAlimentsRation->verticalScrollBar()->sizeHint().width();
+        Panel7->setFixedWidth(vert);
+        Panel8->setFixedWidth(vert);
+    } else {
+        HauteurBaseCumuls = 2 * HauteurLigne + 16;
+        MvrPanel5->setFixedHeight(18);
+        Panel7->setFixedWidth(18);
+        Panel8->setFixedWidth(18);
+    }
+    if (EstEcranGrandesPolices()) {
+        dbgObjectifs->setFixedHeight(dbgObjectifs->height() - 3);
+        HauteurBaseCumuls += 2;
+        MvrPanel5->setFixedHeight(MvrPanel5->height() + 2);
+        Panel7->setFixedWidth(Panel7->width() + 3);
+        Panel8->setFixedWidth(Panel8->width() + 3);
+    }
+    PanelBas->setFixedHeight(HauteurBaseCumuls);
+
+    if (DmRation && DmRation->RatFichierRation->active()) {
+        RebuildTabs();
+        auto& rat = *DmRation->RatFichierRation;
+        if (RatApp && !RatApp->NumerosRationsGroupe.empty() && !rat.isEmpty()
+            && RatApp->NumerosRationsGroupe.front() != rat.fieldByName("RAT_NORAT").asString())
+            rat.locate("RAT_NORAT", vx::Variant(std::int32_t(std::atoi(RatApp->NumerosRationsGroupe.front().c_str()))));
+    }
+    TFmFille::FormCreate();
+    if (QAction* a = Item("MenuDetailConfigurerGrille"))
+        a->setEnabled(false);
+    if (RatApp && RatApp->ActivationAutoOptim) {
+        pnOptimize->show();
+        if (FmPrincipale)
+            if (QAction* a = FmPrincipale->Action("acRationModeOptimisation"))
+                a->setChecked(true);
+    }
+    pnClassic->setVisible(pnOptimize->isHidden());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFmQuantite::TranslateQuantiteCaptions()
+{
+    if (RatApp) {
+        const auto& saisie = RatApp->ChampsSaisieRation;
+        for (int c = 0; c < dbgObjectifs->columnCount(); ++c) {
+            DbGridColumn col = dbgObjectifs->column(c);
+            const auto it = std::find(saisie.begin(), saisie.end(), col.fieldName);
+            if (it == saisie.end())
+                continue;
+            col.title = titreDeuxLignes(titre(301000 + int(it - saisie.begin())));
+            col.titleHint = hint(301000 + int(it - saisie.begin()));
+            if (col.fieldName == "RAT_VELAGE")
+                col.pickTexts = {QString::fromStdString(texte(100163)), QString::fromStdString(texte(100164))};
+            dbgObjectifs->setColumn(c, col);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        DbGridColumn t = dbgDetailTitre->column(i);
+        t.title = titre(302000 + i);
+        t.titleHint = hint(303000 + i);
+        dbgDetailTitre->setColumn(i, t);
+        DbGridColumn c = dbgCumulTitre->column(i);
+        c.title = titre(308000 + i);
+        c.titleHint = hint(309000 + i);
+        dbgCumulTitre->setColumn(i, c);
+    }
+    for (int i = 0; i <= 10; ++i) {
+        if (i == 2 || i == 3)
+            continue;
+        DbGridColumn c = dbgAlimOptim->column(i);
+        c.title = titre(302000 + i);
+        c.titleHint = hint(303000 + i);
+        dbgAlimOptim->setColumn(i, c);
+    }
+    SetValColumnCaptions();
+    struct Libelle {
+        const char* nom;
+        int id;
+    };
+    static const Libelle libelles[] = {
+        {"pmCopierRation", 1033}, {"pmClonerRation", 1034}, {"pmCopierNlleRation", 1035},
+        {"pmCopierVersRation", 1036}, {"pmCopierDepuisRation", 1037}, {"MenuDetailConfigurerGrille", 5029},
+        {"MenuCumulDeplacerLigneVersHaut", 5007}, {"MenuCumulDeplacerLigneVersBas", 5008},
+        {"MenuCumulParametresBase", 1091}, {"MenuCumulParametresEquilibreRuminal", 1095},
+        {"MenuCumulParametresImmunite", 1096}, {"MenuCumulParamtresTPMuscu", 1097},
+        {"MenuCumulParametresEffAlim", 1105}, {"MenuCumulParametresFiliere", 1106}, {"pmRenommerGroupe", 5030},
+        {"pmSupprimerGroupe", 5031}, {"pmAjouterRation", 1026}, {"pmSupprimerRation", 1027},
+        {"pmGenererRations", 1039}, {"MenuEnvoyerVersGroupe", 5032}, {"MenuDeplacerAvant", 5033},
+        {"MenuDeplacerApres", 5034}, {"MenuEnvoyerVersNouveauGroupe", 5035}, {"pmRenommerRation", 5036},
+        {"pmCommentairesRation", 5037}};
+    for (const Libelle& l : libelles)
+        if (QAction* a = Item(l.nom))
+            a->setText(QString::fromStdString(texte(l.id)));
+    lbOptiMin->setText(QString::fromStdString(texte(5038)));
+    lbOptiMax->setText(QString::fromStdString(texte(5039)));
+    lbCoutCont->setText(QString::fromStdString(texte(5040)));
+    lbOptiApports->setText(QString::fromStdString(texte(5041)));
+    lbOptiTot->setText(QString::fromStdString(texte(5042)));
+}
+
+void TFmQuantite::SetValColumnCaptions()
+{
+    if (!RatApp)
+        return;
+    auto libelle = [](const std::vector<std::string>& v, int n) {
+        return n - 1 < int(v.size()) ? v[std::size_t(n - 1)] : std::to_string(n);
+    };
+    for (int n = 1; n <= 15; ++n) {
+        const std::string l = libelle(RatApp->LibellesValeurs, n);
+        const std::string u = n - 1 < int(RatApp->UnitesValeurs.size()) ? RatApp->UnitesValeurs[std::size_t(n - 1)] : "";
+        const std::string suffixe = "VAL" + std::to_string(n);
+        for (DbGrid* g : {dbgAlimentsRation, dbgCumulRation}) {
+            const bool lignes = g == dbgAlimentsRation;
+            if (const int c = g->columnOfField((lignes ? "DRA_" : "CRA_") + suffixe); c >= 0) {
+                DbGridColumn col = g->column(c);
+                col.title = QString::fromStdString(TitreValeurLibre(l, u, lignes));
+                col.titleHint = QString::fromStdString(l);
+                g->setColumn(c, col);
+            }
+        }
+        if (const int c = dbgNutriAlimOptim->columnOfField("DRA_" + suffixe); c >= 0) {
+            DbGridColumn col = dbgNutriAlimOptim->column(c);
+            col.title = QString::fromStdString(TitreValeurLibre(l, u, true));
+            col.titleHint = QString::fromStdString(l);
+            dbgNutriAlimOptim->setColumn(c, col);
+        }
+        if (const int c = dbgRes->columnOfField("CRA_" + suffixe); c >= 0) {
+            DbGridColumn col = dbgRes->column(c);
+            col.title = QString::fromStdString(TitreValeurLibre(l, u, false));
+            col.titleHint = QString::fromStdString(l);
+            dbgRes->setColumn(c, col);
+        }
+    }
+}
+
+void TFmQuantite::RefreshQuantite()
+{
+    if (!DmRation || DmRation->Occupe || !RatApp)
+        return;
+    pmGenererRations->setVisible((RatApp->TypeCalcul == 3 || RatApp->TypeCalcul == 15)
+                                 && (RatApp->TypeRation < 20305 || RatApp->TypeRation > 20307));
+    pmCourbeDeCroissanceGenisse->setVisible(false);
+    LoadObjectiveColumns();
+    LoadGridLayout();
+    AdapterLibellesMonnaie(this);
+    LoadCumulRows();
+    auto& rat = *DmRation->RatFichierRation;
+    const int espece = rat.isEmpty() ? 0 : rat.fieldByName("RAT_ESPECE").asInteger();
+    setWindowTitle(QString::fromStdString(
+        CaptionQuantite(TRatApplication::LibelleCode(espece), texte(RatApp->TypeRation + 200000))));
+    ShowOptimCost();
+    ApplyHiddenCriteria();
+}
+
+void TFmQuantite::ShowOptimCost()
+{
+    if (!DmRation || !RatApp)
+        return;
+    auto& res = *DmRation->RatRes;
+    const bool present = res.active() && !res.isEmpty() && !res.fieldByName("CRA_COUT1").isNull();
+    lbCout->setText(QString::fromStdString(TexteCoutOptimise(
+        texte(100113), present, present ? res.fieldByName("CRA_COUT1").asFloat() : 0.0,
+        RatApp->Monnaie1.NbDecimales, RatApp->Monnaie1.Symbole)));
+}
+
+void TFmQuantite::ApplyOptimColumnOptions()
+{
+    if (!RatApp)
+        return;
+    const bool visible9 = dbgAlimOptim->column(9).visible;
+    const bool agrandir = RatApp->AfficherCoutContrainte && !visible9;
+    const bool reduire = !RatApp->AfficherCoutContrainte && visible9;
+    dbgAlimOptim->setColumnVisible(9, RatApp->AfficherCoutContrainte);
+    dbgAlimOptim->setColumnVisible(10, RatApp->AfficherPxi);
+    lbCoutCont->setVisible(RatApp->AfficherCoutContrainte);
+    dbgCout->setVisible(RatApp->AfficherCoutContrainte);
+    if (agrandir) {
+        dbgMax->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        dbgMax->setFixedHeight(dbgMin->height());
+        pnOptimizeBas->setFixedHeight(pnOptimizeBas->height() + dbgMin->height());
+    } else if (reduire) {
+        dbgMax->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        dbgMax->setFixedHeight(dbgCout->height());
+        pnOptimizeBas->setFixedHeight(std::max(0, pnOptimizeBas->height() - dbgMin->height()));
+    }
+}
+
+void TFmQuantite::showEvent(QShowEvent* event)
+{
+    TFmFille::showEvent(event);
+    if (!m_montre) {
+        m_montre = true;
+        ApplyOptimColumnOptions();
+    }
+}
+
+void TFmQuantite::closeEvent(QCloseEvent* event)
+{
+    if (!CloseAllowed && !property("CloseAllowed").toBool()) {
+        // Closing the screen by itself means quitting the program, save question included.
+        event->ignore();
+        if (FmPrincipale)
+            QTimer::singleShot(0, FmPrincipale, [] {
+                if (FmPrincipale)
+                    if (QAction* a = FmPrincipale->Action("acQuitter"))
+                        a->trigger();
+            });
+        return;
+    }
+    SaveGridLayout();
+    if (FmPrincipale)
+        if (QAction* a = FmPrincipale->Action("acRationAfficherResultat"))
+            a->setEnabled(false);
+    if (FmQuantite == this)
+        FmQuantite = nullptr;
+    TFmFille::closeEvent(event);
+}
+
+void TFmQuantite::DockDrop(bool Bas)
+{
+    if (Bas)
+        pnDockBottom->setFixedHeight(32);
+    else
+        pnDockRight->setFixedWidth(110);
+    setProperty("DockSide", Bas ? QStringLiteral("Bas") : QStringLiteral("Droite"));
+}
+
+void TFmQuantite::DockUndock(bool Bas)
+{
+    if (Bas)
+        pnDockBottom->setFixedHeight(0);
+    else
+        pnDockRight->setFixedWidth(0);
+    setProperty("DockSide", QString());
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The quantities screen: the editing surface of the open workbook. It shows
+// the current ration only: the group and ration tabs, the animal inputs in a
+// one-row grid, the feed lines in a titles grid beside a values grid, the total
+// rows below them, and the optimisation view in place of the classic one. One
+// class over several files:
+//   FmQuantite.cpp             creation, captions, refresh, closing and docking
+//   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
+//   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
+#include "core/forms/FmFille.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QWidget;
+namespace vx::qt { class DbGrid; }
+
+class TFmQuantite : public TFmFille {
+    Q_OBJECT
+public:
+    explicit TFmQuantite(QWidget* parent = nullptr);
+    ~TFmQuantite() override;
+
+    // Components.
+    QWidget* pntsRations = nullptr;
+    QTabBar* tsRations = nullptr;
+    QTabBar* tsClasseur = nullptr;
+    vx::qt::DbGrid* dbgObjectifs = nullptr;
+    QWidget* pnGlobal = nullptr;
+    QWidget* pnClassic = nullptr;
+    QWidget* PanelHaut = nullptr;
+    QWidget* PanelBas = nullptr;
+    vx::qt::DbGrid* dbgDetailTitre = nullptr;
+    vx::qt::DbGrid* dbgAlimentsRation = nullptr;
+    QWidget* pnTitreCumul = nullptr;
+    vx::qt::DbGrid* dbgCumulTitre = nullptr;
+    QWidget* MvrPanel5 = nullptr;
+    vx::qt::DbGrid* dbgCumulRation = nullptr;
+    QWidget* Panel8 = nullptr;
+    // The optimisation view: its grids are bound here, its commands come with the optimisation.
+    QWidget* pnOptimize = nullptr;
+    vx::qt::DbGrid* dbgAlimOptim = nullptr;
+    vx::qt::DbGrid* dbgNutriAlimOptim = nullptr;
+    vx::qt::DbGrid* dbgRes = nullptr;
+    vx::qt::DbGrid* dbgMin = nullptr;
+    vx::qt::DbGrid* dbgMax = nullptr;
+    vx::qt::DbGrid* dbgCout = nullptr;
+    QWidget* pnOptimizeBas = nullptr;
+    QWidget* Panel7 = nullptr;
+    QLabel* lbOptiMin = nullptr;
+    QLabel* lbOptiMax = nullptr;
+    QLabel* lbOptiApports = nullptr;
+    QLabel* lbCoutCont = nullptr;
+    QLabel* lbCout = nullptr;
+    QLabel* lbOptiTot = nullptr;
+    QWidget* pnDockRight = nullptr;
+    QWidget* pnDockBottom = nullptr;
+    QMenu* pmRations = nullptr;
+    QMenu* pmTabGroupes = nullptr;
+    QMenu* pmCumuls = nullptr;
+    QMenu* pmAlimentRation = nullptr;
+    QMenu* pmOptimisation = nullptr;
+    QMenu* MenuEnvoyerVersGroupe = nullptr;
+    QAction* MenuDeplacerAvant = nullptr;
+    QAction* MenuDeplacerApres = nullptr;
+    QAction* MenuEnvoyerVersNouveauGroupe = nullptr;
+    QAction* pmGenererRations = nullptr;
+    QAction* pmCourbeDeCroissanceGenisse = nullptr;
+    QAction* AcCumulVersleHaut = nullptr;
+    QAction* AcCumulVersleBas = nullptr;
+    // pm1 .. pm10 of the total-row popup.
+    std::vector<QAction*> ItemsCumul;
+    // A menu item or action of the screen by its name; null when none.
+    QAction* Item(const std::string& nom) const;
+
+    // Set by the main window just before it closes the screen; any other close quits.
+    bool CloseAllowed = false;
+    // While false SaveGridLayout stores nothing (the ration generators clear it).
+    bool SaveLayoutEnabled = true;
+    int HauteurBaseCumuls = 0;
+    int HauteurLigne = 19;
+
+    // Refresh after a change of current ration.
+    void RefreshQuantite();
+    void ShowOptimCost();
+    void ApplyOptimColumnOptions();
+    void SetValColumnCaptions();
+    void TranslateQuantiteCaptions();
+
+    // Tabs (FmQuantiteOnglets.cpp).
+    void RebuildGroupTabs(int Supprime);
+    void RebuildTabs() { RebuildGroupTabs(-1); }
+    void FillRationTabs();
+    void tsRationsChange(int Onglet);
+    void tsClasseurChange(int Onglet);
+    void pmRenommerGroupeClick();
+    void pmSupprimerGroupeClick();
+    void MenuDeplacerAvantClick();
+    void MenuDeplacerApresClick();
+    void EnvoyerVersGroupexClick(int Groupe);
+    void MenuEnvoyerVersGroupeClick();
+    void pmRenommerRationClick();
+
+    // Layout (FmQuantiteDisposition.cpp).
+    void LoadObjectiveColumns();
+    void LoadGridLayout();
+    void ApplyHiddenCriteria();
+    void SaveGridLayout();
+    void LoadCumulRows();
+    void pmItemCumulClick(QAction* Item);
+    void AcCumulVersleHautExecute();
+    void AcCumulVersleBasExecute();
+    int NombreLignesCumulAffichees() const;
+
+    // The input box of the rename commands (caption, prompt, default text);
+    // nothing on Cancel. A Qt input dialog unless replaced (tests).
+    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> DemanderTexte;
+
+    // Docking of the synthesis window ("Bas", "Droite" or empty).
+    void DockDrop(bool Bas);
+    void DockUndock(bool Bas);
+
+protected:
+    void FormCreate() override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreerComposants();
+    void CreerMenus();
+    void CreerGrilleValeurs();
+    void SuivreOngletRation(int Onglet);
+    void ConstruireItemsGroupes(int Exclu);
+    void AllerOngletSansChangement(QTabBar* Onglets, int Index);
+    QAction* nouvelItem(QMenu* menu, const char* nom);
+    std::vector<std::pair<std::string, QAction*>> m_items;
+    int m_itemsGroupesDebut = 0; // index of the first group item in MenuEnvoyerVersGroupe
+    bool m_montre = false;
+};
+
+// The one quantities screen while it exists.
+extern TFmQuantite* FmQuantite;

@@ -1,0 +1,3 @@
+#include "optim/ServicesOptimisation.h"
+
+IServicesOptimisation* ServicesOptimisation = nullptr;

@@ -1,0 +1,429 @@
+// The quantities screen on a workbook of the default data's dairy-cow
+// production: opening, the tabs against the ration table, a change of tab,
+// the group and ration commands, the layout kept in the parameter table and
+// the total rows shown from the popup.
+#include "core/RatApplication.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGrid.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatParametres.h"
+
+#include "GuiFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using vx::qt::DbGrid;
+
+class QuantiteScreen : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
+            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+    }
+    // The fixture workbook's rations as dairy cows, each with lines of its own, in one group.
+    std::string workbook(int rations = 4)
+    {
+        TDmRation dm;
+        TESFichierRation& fichier = dm.FichierRation();
+        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
+        EXPECT_TRUE(dm.OuvrirClasseur());
+        auto& rat = *dm.RatFichierRation;
+        int i = 0;
+        std::vector<int> enTrop;
+        for (rat.first(); !rat.eof(); rat.next(), ++i) {
+            if (i >= rations) {
+                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
+                continue;
+            }
+            EXPECT_TRUE(rat.edit());
+            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
+            rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
+            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
+            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
+            rat.fieldByName("RAT_PDSVIF").setAsFloat(600 + 10 * i);
+            EXPECT_TRUE(rat.post());
+        }
+        // From the last one, so the renumbering leaves the others' numbers as read.
+        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
+            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
+        // The production's total rows, placed by the screen from the parameter file.
+        auto& cumuls = *dm.RatFichierCumulRation;
+        cumuls.setFiltered(false);
+        while (!cumuls.isEmpty()) {
+            cumuls.first();
+            cumuls.remove();
+        }
+        for (rat.first(); !rat.eof(); rat.next())
+            for (const char* code : {"0", "1", "2", "3", "4", "5", "6"}) {
+                EXPECT_TRUE(cumuls.append());
+                cumuls.fieldByName("CRA_NORAT").setAsInteger(rat.fieldByName("RAT_NORAT").asInteger());
+                cumuls.fieldByName("CRA_NOMCUMUL").setAsString(code);
+                cumuls.fieldByName("CRA_ORDRE").setAsInteger(1);
+                cumuls.fieldByName("CRA_UFL").setAsFloat(1234.567);
+                EXPECT_TRUE(cumuls.post());
+            }
+        fichier.NomFichier = m_root + "Vaches.rat";
+        EXPECT_TRUE(dm.SauverClasseur());
+        dm.FermerTables();
+        fichier.NomFichier.clear();
+        m_ui.clear();
+        return m_root + "Vaches.rat";
+    }
+    void ouvrir(int rations = 4)
+    {
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(rations)});
+        m_w->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_NE(FmQuantite, nullptr);
+        FmQuantite->DemanderTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
+            m_defauts.push_back(defaut);
+            if (m_reponses.empty())
+                return std::optional<std::string>();
+            auto r = m_reponses.front();
+            m_reponses.erase(m_reponses.begin());
+            return r;
+        };
+    }
+    void TearDown() override
+    {
+        if (m_w) {
+            if (DmRation)
+                DmRation->RatFichierRation->ModifiedFlag = false;
+            m_w->close();
+            m_w.reset();
+        }
+        GuiFixture::TearDown();
+    }
+    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
+    static std::set<int> rationsVues(DbGrid& g, const char* champ)
+    {
+        std::set<int> s;
+        for (int r = 0; r < g.gridModel().rowCount(); ++r)
+            s.insert(g.gridModel().value(r, champ).integer());
+        return s;
+    }
+    static std::vector<QString> onglets(QTabBar* t)
+    {
+        std::vector<QString> v;
+        for (int i = 0; i < t->count(); ++i)
+            v.push_back(t->tabText(i));
+        return v;
+    }
+
+    std::unique_ptr<TFmPrincipale> m_w;
+    std::vector<std::optional<std::string>> m_reponses;
+    std::vector<std::string> m_defauts;
+};
+
+TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    EXPECT_TRUE(q.isVisible());
+    // One group: no group strip; one ration tab per ration.
+    EXPECT_TRUE(q.pntsRations->isHidden());
+    EXPECT_EQ(q.tsClasseur->parentWidget()->layout()->contentsMargins().left(), 5);
+    EXPECT_EQ(onglets(q.tsClasseur), (std::vector<QString>{"Ration 1", "Ration 2", "Ration 3", "Ration 4"}));
+    EXPECT_EQ(q.tsClasseur->currentIndex(), 0);
+    EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe.front()));
+    EXPECT_EQ(q.windowTitle().toStdString(), TRatApplication::LibelleCode(10) + " -> Vache laitière en lactation");
+
+    // Inputs: the system file's code-120 rows, in order, translated.
+    DbGrid& o = *q.dbgObjectifs;
+    const int pdsvif = o.columnOfField("RAT_PDSVIF");
+    ASSERT_GE(pdsvif, 0);
+    EXPECT_EQ(o.visualColumn(pdsvif), 0);
+    EXPECT_TRUE(o.column(pdsvif).visible);
+    EXPECT_EQ(o.column(pdsvif).width, 60);
+    EXPECT_EQ(o.column(pdsvif).title, "Poids vif\n(kg)");
+    EXPECT_EQ(o.visualColumn(o.columnOfField("RAT_PRODLAIT")), 1);
+    EXPECT_FALSE(o.column(o.columnOfField("RAT_GMQ")).visible); // not an input of this production
+
+    // Lines: the user file's code-70 rows bind the first value columns.
+    DbGrid& l = *q.dbgAlimentsRation;
+    const char* attendus[] = {"DRA_PMS", "DRA_UEL", "DRA_UFL", "DRA_PDIN", "DRA_PDIE", "DRA_CADIG", "DRA_PDIG"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(l.column(i).fieldName, attendus[i]);
+        EXPECT_TRUE(l.column(i).visible);
+        EXPECT_EQ(l.column(i).width, 55);
+        EXPECT_EQ(q.dbgCumulRation->column(i).fieldName, "CRA_" + std::string(attendus[i] + 4));
+    }
+    EXPECT_EQ(l.column(0).title, "MS\n(%)");
+    EXPECT_EQ(q.dbgDetailTitre->column(1).fieldName, "DRA_NOM");
+    // Criteria this system never shows stay hidden; the free values are shown.
+    const int amid = l.columnOfField("DRA_AMIDRUMEN");
+    ASSERT_GE(amid, 0);
+    EXPECT_FALSE(l.column(amid).visible);
+    EXPECT_TRUE(l.column(l.columnOfField("DRA_VAL1")).visible);
+
+    // Totals: the seven shown code-80 rows, titled by code.
+    DbGrid& t = *q.dbgCumulTitre;
+    EXPECT_EQ(t.gridModel().rowCount(), 7);
+    EXPECT_EQ(t.gridModel().displayText(0, 1).toStdString(), "Apports par jour");
+    EXPECT_EQ(q.NombreLignesCumulAffichees(), 7);
+    EXPECT_EQ(q.PanelBas->height(), q.HauteurBaseCumuls + 7 * q.HauteurLigne);
+    EXPECT_EQ(rationsVues(t, "CRA_NORAT"), std::set<int>{courante()});
+    EXPECT_EQ(q.ItemsCumul[0]->text().toStdString(), "Apports par kg de MS");
+}
+
+TEST_F(QuantiteScreen, ChangingTabChangesEveryGrid)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    for (int tab : {2, 1, 3, 0}) {
+        SCOPED_TRACE(tab);
+        q.tsClasseur->setCurrentIndex(tab);
+        const int no = std::stoi(RatApp->NumerosRationsGroupe[std::size_t(tab)]);
+        EXPECT_EQ(courante(), no);
+        EXPECT_EQ(RatApp->NoRation, no);
+        EXPECT_EQ(q.dbgObjectifs->gridModel().value(q.dbgObjectifs->currentRow(), "RAT_NORAT").integer(), no);
+        const std::set<int> attendu{no};
+        if (q.dbgDetailTitre->gridModel().rowCount() > 0) {
+            EXPECT_EQ(rationsVues(*q.dbgDetailTitre, "DRA_NORAT"), attendu);
+            EXPECT_EQ(rationsVues(*q.dbgAlimentsRation, "DRA_NORAT"), attendu);
+        }
+        EXPECT_EQ(rationsVues(*q.dbgCumulRation, "CRA_NORAT"), attendu);
+        EXPECT_EQ(q.MenuDeplacerAvant->isEnabled(), tab > 0);
+        EXPECT_EQ(q.MenuDeplacerApres->isEnabled(), tab < 3);
+    }
+}
+
+TEST_F(QuantiteScreen, RationMovesAndRenames)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.tsClasseur->setCurrentIndex(1);
+    const int n0 = std::stoi(RatApp->NumerosRationsGroupe[0]);
+    q.MenuDeplacerAvant->trigger();
+    // The ration keeps its name, takes its neighbour's number and its tab comes first.
+    EXPECT_EQ(onglets(q.tsClasseur), (std::vector<QString>{"Ration 2", "Ration 1", "Ration 3", "Ration 4"}));
+    EXPECT_EQ(q.tsClasseur->currentIndex(), 0);
+    EXPECT_EQ(courante(), n0);
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(), "Ration 2");
+    EXPECT_FALSE(q.MenuDeplacerAvant->isEnabled());
+    q.tsClasseur->setCurrentIndex(2);
+    q.MenuDeplacerApres->trigger();
+    EXPECT_EQ(q.tsClasseur->currentIndex(), 3);
+    EXPECT_FALSE(q.MenuDeplacerApres->isEnabled());
+
+    // Rename: Cancel changes nothing; a long name is cut to 30 characters.
+    q.pmRenommerRationClick();
+    EXPECT_EQ(q.tsClasseur->tabText(3), "Ration 3");
+    EXPECT_EQ(m_defauts.back(), "Ration 3");
+    m_reponses.push_back(std::string(40, 'n'));
+    q.pmRenommerRationClick();
+    EXPECT_EQ(q.tsClasseur->tabText(3).toStdString(), std::string(30, 'n'));
+    EXPECT_TRUE(DmRation->RatFichierRation->ModifiedSinceLastSave());
+}
+
+TEST_F(QuantiteScreen, GroupCommands)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.tsClasseur->setCurrentIndex(3);
+    EXPECT_TRUE(q.MenuEnvoyerVersNouveauGroupe->isEnabled());
+    q.MenuEnvoyerVersNouveauGroupe->trigger();
+    // Two group tabs of the same name; the sent ration alone in the new current group.
+    EXPECT_FALSE(q.pntsRations->isHidden());
+    EXPECT_EQ(onglets(q.tsRations), (std::vector<QString>{"Troupeau", "Troupeau"}));
+    EXPECT_EQ(q.tsRations->currentIndex(), 1);
+    EXPECT_EQ(onglets(q.tsClasseur), (std::vector<QString>{"Ration 4"}));
+    EXPECT_FALSE(q.MenuEnvoyerVersNouveauGroupe->isEnabled());
+    // The rebuild selected the last (only) ration tab: no move after it.
+    EXPECT_FALSE(q.MenuDeplacerApres->isEnabled());
+    EXPECT_EQ(q.tsClasseur->parentWidget()->layout()->contentsMargins().left(), 25);
+    // The send-to items name the other group only.
+    const QList<QAction*> items = q.MenuEnvoyerVersGroupe->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items.back()->text().endsWith(QStringLiteral(" 1 - Troupeau")));
+
+    // Rename the new group.
+    m_reponses.push_back(std::string("Taries"));
+    q.pmRenommerGroupeClick();
+    EXPECT_EQ(q.tsRations->tabText(1), "Taries");
+
+    // Back to the first group by its tab: its first ration becomes current.
+    q.tsRations->setCurrentIndex(0);
+    EXPECT_EQ(q.tsClasseur->count(), 3);
+    EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe[0]));
+
+    // Sending the only ration of the last group back empties it: one group left, a valid current group.
+    q.tsRations->setCurrentIndex(1);
+    items.back()->trigger();
+    q.EnvoyerVersGroupexClick(0);
+    EXPECT_TRUE(q.pntsRations->isHidden());
+    EXPECT_EQ(RatApp->GroupeCourant, 0);
+    EXPECT_EQ(q.tsClasseur->count(), 4);
+
+    // Delete a group: No keeps it; Yes removes its rations and the group before becomes current.
+    q.tsClasseur->setCurrentIndex(0);
+    q.MenuEnvoyerVersNouveauGroupe->trigger();
+    ASSERT_EQ(q.tsRations->count(), 2);
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    q.pmSupprimerGroupeClick();
+    EXPECT_EQ(q.tsRations->count(), 2);
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    q.pmSupprimerGroupeClick();
+    EXPECT_EQ(q.tsRations->count(), 1);
+    EXPECT_EQ(RatApp->GroupeCourant, 0);
+    EXPECT_EQ(q.tsClasseur->count(), 3);
+    EXPECT_EQ(DmRation->RatFichierRation->recordCount(), 3);
+    EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe[std::size_t(q.tsClasseur->currentIndex())]));
+}
+
+TEST_F(QuantiteScreen, LayoutIsSavedToTheUserFileAndTotalRowsShownFromThePopup)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.dbgAlimentsRation->setColumnWidth(2, 80);
+    q.dbgAlimentsRation->setColumnVisible(3, false);
+    // A change of ration saves the layout first, then loads it back.
+    q.tsClasseur->setCurrentIndex(1);
+    EXPECT_EQ(q.dbgAlimentsRation->column(2).width, 80);
+    EXPECT_FALSE(q.dbgAlimentsRation->column(3).visible);
+    TRatParametres& p = *RatApp->ParametresCourants;
+    p.SetParamFilter(false, true, 70, "PAR_POS");
+    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(2))));
+    EXPECT_EQ(p.fieldByName("PAR_ID").asString(), "COL_UFL");
+    EXPECT_EQ(p.fieldByName("PAR_LARG").asInteger(), 80);
+    EXPECT_EQ(p.fieldByName("PAR_NUM").asInteger(), 70020);
+    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(3))));
+    EXPECT_EQ(p.fieldByName("PAR_LARG").asInteger(), 0);
+    EXPECT_EQ(p.recordCount(), q.dbgAlimentsRation->columnCount());
+    p.ResetParamFilter();
+    // The user file holds it after the parameter tables are saved.
+    ASSERT_TRUE(p.SaveParametres());
+    TRatParametres relu;
+    relu.RepertoireSource = RatApp->RepertoireData;
+    relu.TypeRation = 10020;
+    relu.open();
+    ASSERT_TRUE(relu.LoadParametres());
+    relu.SetParamFilter(false, true, 70, "PAR_POS");
+    ASSERT_TRUE(relu.locate("PAR_POS", vx::Variant(std::int32_t(2))));
+    EXPECT_EQ(relu.fieldByName("PAR_LARG").asInteger(), 80);
+
+    // The total-row popup: unchecking hides a row, checking shows it again.
+    DbGrid& t = *q.dbgCumulTitre;
+    const int lignes = t.gridModel().rowCount();
+    QAction* item = q.ItemsCumul[0];
+    ASSERT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_EQ(t.gridModel().rowCount(), lignes - 1);
+    EXPECT_EQ(q.PanelBas->height(), q.HauteurBaseCumuls + (lignes - 1) * q.HauteurLigne);
+    item->trigger();
+    EXPECT_EQ(t.gridModel().rowCount(), lignes);
+    // A row at position 0 is shown when checked.
+    auto& cumuls = *DmRation->RatFichierCumulRation;
+    cumuls.setFiltered(false);
+    ASSERT_TRUE(cumuls.locate("CRA_NORAT;CRA_NOMCUMUL",
+                              std::vector<vx::Variant>{vx::Variant(std::int32_t(RatApp->NoRation)), vx::Variant("0")}));
+    ASSERT_TRUE(cumuls.edit());
+    cumuls.fieldByName("CRA_ORDRE").setAsInteger(0);
+    ASSERT_TRUE(cumuls.post());
+    cumuls.setFiltered(true);
+    ASSERT_EQ(t.gridModel().rowCount(), lignes - 1);
+    item->setChecked(false);
+    item->trigger();
+    EXPECT_EQ(t.gridModel().rowCount(), lignes);
+}
+
+TEST_F(QuantiteScreen, OptimisedCostAndDisplayOptions)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    auto& res = *DmRation->RatRes;
+    if (res.isEmpty()) {
+        ASSERT_TRUE(res.append());
+        ASSERT_TRUE(res.post());
+    }
+    ASSERT_TRUE(res.edit());
+    res.fieldByName("CRA_COUT1").clear();
+    ASSERT_TRUE(res.post());
+    q.ShowOptimCost();
+    EXPECT_TRUE(q.lbCout->text().isEmpty());
+    ASSERT_TRUE(res.edit());
+    res.fieldByName("CRA_COUT1").setAsFloat(153.456);
+    ASSERT_TRUE(res.post());
+    RatApp->Monnaie1.NbDecimales = 2;
+    RatApp->Monnaie1.Symbole = "EUR";
+    q.ShowOptimCost();
+    // The currency's two decimals, not three.
+    EXPECT_EQ(q.lbCout->text().toStdString(), "Coût optimisé = 153.46 EUR");
+
+    // The constraint-cost column and grid follow the setting; a setting already
+    // matching the column changes no height.
+    for (bool afficher : {true, true, false, false}) {
+        RatApp->AfficherCoutContrainte = afficher;
+        const bool avant = q.dbgAlimOptim->column(9).visible;
+        const int hauteur = q.pnOptimizeBas->height();
+        q.ApplyOptimColumnOptions();
+        EXPECT_EQ(q.dbgAlimOptim->column(9).visible, afficher);
+        EXPECT_EQ(q.dbgCout->isHidden(), !afficher);
+        if (avant == afficher) {
+            EXPECT_EQ(q.pnOptimizeBas->height(), hauteur);
+        } else {
+            EXPECT_NE(q.pnOptimizeBas->height(), hauteur);
+        }
+    }
+}
+
+TEST_F(QuantiteScreen, FreeValuesComeBackAndDockSitesOpen)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid& l = *q.dbgAlimentsRation;
+    const int val = l.columnOfField("DRA_VAL1");
+    ASSERT_GE(val, 0);
+    l.setColumnWidth(val, 5);
+    l.setColumnVisible(val, false);
+    q.RefreshQuantite();
+    EXPECT_TRUE(l.column(val).visible);
+    EXPECT_EQ(l.column(val).width, 60);
+
+    for (bool bas : {true, false}) {
+        QWidget* site = bas ? q.pnDockBottom : q.pnDockRight;
+        q.DockDrop(bas);
+        EXPECT_EQ(bas ? site->height() : site->width(), bas ? 32 : 110);
+        EXPECT_EQ(q.property("DockSide").toString(), bas ? "Bas" : "Droite");
+        q.DockUndock(bas);
+        EXPECT_EQ(bas ? site->height() : site->width(), 0);
+        EXPECT_TRUE(q.property("DockSide").toString().isEmpty());
+    }
+}
+
+TEST_F(QuantiteScreen, ClosingTheScreenByItselfQuits)
+{
+    ouvrir();
+    QPointer<TFmQuantite> q = FmQuantite;
+    EXPECT_FALSE(q->close());
+    EXPECT_TRUE(q);
+    QCoreApplication::processEvents();
+    // The quit command closed the main window, and the screen with the workbook.
+    EXPECT_FALSE(m_w->isVisible());
+    EXPECT_EQ(FmQuantite, nullptr);
+    m_w.reset();
+}
+
+} // namespace
