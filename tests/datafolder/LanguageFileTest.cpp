@@ -77,10 +77,11 @@ std::map<int, Row> readLanguage(std::vector<std::string>* problems)
 }
 
 // The ids the code names: the numeric argument of the translation helpers and the
-// named id constants.
+// named id constants. A base plus an offset ("200000 + TypeRation") is a block of
+// computed ids, not an id.
 std::set<int> idsAskedByCode()
 {
-    const std::regex call(R"(\b(?:\w*[Tt]raduire\w*|texte|Texte|signaler|RefuserNumero)\s*\(\s*(\d{4,6})\b)");
+    const std::regex call(R"(\b(?:\w*[Tt]raduire\w*|texte|Texte|signaler|RefuserNumero)\s*\(\s*(\d{4,6})\b(?!\s*\+))");
     const std::regex constant(R"(\bkId\w+\s*=\s*(\d{4,6})\b)");
     std::set<int> ids;
     for (const auto& e : std::filesystem::recursive_directory_iterator(datafolder::repoDir() + "src")) {

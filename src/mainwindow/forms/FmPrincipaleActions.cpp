@@ -11,6 +11,7 @@
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/forms/FmEditionRation.h"
 
 #include <QAction>
 #include <QLabel>
@@ -91,6 +92,7 @@ void TFmPrincipale::CreerActions()
     brancher("acQuitter", [this] { acQuitterExecute(); });
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
+    brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
 }

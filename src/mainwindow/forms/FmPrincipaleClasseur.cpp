@@ -240,7 +240,6 @@ void TFmPrincipale::acClasseurNouveauExecute()
                 m_dmRation->MettreAJourParametresRation(false);
                 rat.first();
             }
-            // The quantities screen that shows the workbook comes with the ration screens.
             vx::ui::ui().setStatusText(2, "");
         }
     } catch (...) {
@@ -262,6 +261,8 @@ void TFmPrincipale::acClasseurNouveauExecute()
     CreationGuard = false;
     if (cree && !RatApp->FichierModele.empty() && RatApp->NoRationModele == -1)
         m_dmRation->SynchroniserResultats();
+    if (cree)
+        OuvrirQuantite();
 }
 
 bool TFmPrincipale::SaveClasseur()
