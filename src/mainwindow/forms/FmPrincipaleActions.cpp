@@ -86,6 +86,7 @@ void TFmPrincipale::CreerActions()
     brancher("acQuitter", [this] { acQuitterExecute(); });
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
+    BrancherActionsAliments();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
 }
