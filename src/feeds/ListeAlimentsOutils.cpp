@@ -105,7 +105,9 @@ int DupliquerAliment(TDmAliments& dm)
     std::vector<std::pair<int, vx::Variant>> valeurs;
     for (int i = 0; i < t.fieldCount(); ++i) {
         const vx::Field& f = t.field(i);
-        if (f.kind() != vx::FieldKind::Data || ChampNonDuplique(f.name()))
+        // The second-currency cost follows the first through its validator; written
+        // after it, it would derive the first back from itself.
+        if (f.kind() != vx::FieldKind::Data || ChampNonDuplique(f.name()) || f.name() == "ALI_COUT2")
             continue;
         valeurs.emplace_back(i, f.value());
     }

@@ -159,8 +159,9 @@ TEST_F(MainWindowActions, CommandsFollowTheFeedFilesAndStayOffUntilTheyExist)
         EXPECT_TRUE(w.Action("acQuitter")->isEnabled());
         EXPECT_TRUE(w.Action("acAideSommaire")->isEnabled());
         // Available by the rule, but their windows and commands come later.
-        for (const char* nom : {"acClasseurNouveau", "acAlimentListe", "acAlimentImporter", "acOptions"})
+        for (const char* nom : {"acClasseurNouveau", "acOptions"})
             EXPECT_FALSE(w.Action(nom)->isEnabled()) << nom;
+        EXPECT_EQ(w.Action("acAlimentListe")->isEnabled(), c.feeds);
         EXPECT_FALSE(w.Action("acClasseurFermer")->isEnabled());
         // Without a workbook the parameter marks are hidden.
         EXPECT_TRUE(w.ImageEnv->isHidden());

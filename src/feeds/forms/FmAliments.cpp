@@ -427,6 +427,8 @@ void TFmAliments::btCalcIFIBClick()
     if (!m_table || !m_table->active())
         return;
     TFmCalcIfib dlg(*m_table, this);
+    // On the stack: exec must not free it.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     dlg.exec();
 }
 

@@ -82,6 +82,8 @@ void TFmChgmtMotDePasseAliments::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_P && event->modifiers().testFlag(Qt::ControlModifier)) {
         TFmLostPassword perdu(this);
+        // On the stack: exec must not free it.
+        perdu.setAttribute(Qt::WA_DeleteOnClose, false);
         perdu.PreparerCodeATransmettre(MotDePasseActuel);
         perdu.exec();
         return;

@@ -143,6 +143,8 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     QAction* menuImprimer = entree("MenuAlimentsImprimer", 10004, [] { lancer(ImprimerAliments, ""); });
     MenuAlimentsConfigurerGrille = entree("MenuAlimentsConfigurerGrille", 5029, [this] {
         TFmConfigurerGrilles dlg(*dbgListeAliments, nullptr, this);
+        // On the stack: exec must not free it.
+        dlg.setAttribute(Qt::WA_DeleteOnClose, false);
         dlg.exec();
     });
     MenuAlimentsConfigurerGrille->setVisible(false);

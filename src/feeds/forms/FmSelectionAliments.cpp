@@ -192,6 +192,8 @@ void TFmSelectionAliments::Rechercher(const QString& texte)
     if (!m_dm)
         return;
     TFmRechercherAliment dlg(*m_dm->RatFichierAliment, this);
+    // On the stack: exec must not free it.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     if (!texte.isEmpty()) {
         dlg.edValeur->setText(texte);
         if (texte.front().isDigit())

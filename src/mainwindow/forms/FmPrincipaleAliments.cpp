@@ -300,6 +300,8 @@ void TFmPrincipale::acAlimentRechercherExecute()
     };
     try {
         TFmRechercherAliment recherche(*m_dmAliments->RatFichierAliment, this);
+        // On the stack: exec must not free it.
+        recherche.setAttribute(Qt::WA_DeleteOnClose, false);
         recherche.exec();
     } catch (...) {
         remettre();
@@ -314,6 +316,8 @@ void TFmPrincipale::ChangerMotDePasseAliment(bool principal)
         return;
     std::string& motDePasse = principal ? fichiers()->MotDePassePrinc : fichiers()->MotDePasseSec;
     TFmChgmtMotDePasseAliments dlg(this);
+    // On the stack: exec must not free it.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     dlg.lbTypeFichier->setText(QString::fromStdString(texte(principal ? 100067 : 100068)));
     dlg.MotDePasseActuel = motDePasse;
     if (dlg.exec() != QDialog::Accepted)
