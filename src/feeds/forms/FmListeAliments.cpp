@@ -21,6 +21,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -368,6 +370,18 @@ void TFmListeAliments::btSupprimerAlimentClick()
         throw;
     }
     m_dm->DeleteAllowed = false;
+}
+
+void TFmListeAliments::showEvent(QShowEvent* event)
+{
+    TFmFille::showEvent(event);
+    // The first time, the spreadsheet takes the frame's whole client area.
+    if (m_place)
+        return;
+    m_place = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* zone = sub->mdiArea())
+            sub->setGeometry(zone->viewport()->rect());
 }
 
 void TFmListeAliments::closeEvent(QCloseEvent* event)

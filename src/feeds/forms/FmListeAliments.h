@@ -57,7 +57,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TDmAliments* m_dm;
+    bool m_place = false;
 };

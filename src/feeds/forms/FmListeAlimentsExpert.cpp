@@ -13,6 +13,7 @@
 #include "platform/ui/UiPort.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,8 +144,10 @@ TFmListeAlimentsExpert::TFmListeAlimentsExpert(QWidget* parent) : TFmModale(pare
         cols.push_back(std::move(c));
     }
     dbgListeAliments->setColumns(std::move(cols));
-    for (DbGrid* g : {dbgTitresAliments, dbgListeAliments})
+    for (DbGrid* g : {dbgTitresAliments, dbgListeAliments}) {
         g->setTitleLines(3);
+        g->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    }
     dbgListeAliments->onPaintCell = &PeindreValeurAliment;
     dbgTitresAliments->onPaintCell = [](DbGrid& g, vx::qt::DbGridCellPaint& p) {
         const vx::Variant adj = g.gridModel().value(p.row, "ALI_OPTIADJUV");

@@ -74,7 +74,9 @@ void TitreColonneAliment(DbGridColumn& c)
         const auto it = std::find(champs.begin(), champs.end(), nom);
         if (it != champs.end()) {
             const int k = int(it - champs.begin());
-            c.title = TexteAliments(304000 + k).replace("__", "\n");
+            // The translation table breaks a title with a carriage return; the
+            // header breaks lines on a line feed.
+            c.title = TexteAliments(304000 + k).replace("\r\n", "\n").replace('\r', '\n');
             c.titleHint = TexteAliments(305000 + k);
         }
     }
@@ -284,6 +286,8 @@ void LierTriAliments(DbGrid& titres, DbGrid& valeurs)
     for (DbGrid* g : {&titres, &valeurs}) {
         DbGrid* autre = g == &titres ? &valeurs : &titres;
         g->horizontalHeader()->setSortIndicatorShown(false);
+        // Titles of several lines: an elided title would lose its line breaks.
+        g->horizontalHeader()->setTextElideMode(Qt::ElideNone);
         QObject::connect(g->horizontalHeader(), &QHeaderView::sectionClicked, g, [g, autre](int logical) {
             vx::Dataset* t = g->dataset();
             if (!t || !t->active() || logical < 0 || logical >= g->columnCount())
