@@ -92,6 +92,7 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
     for (DbGrid* g : {dbgSelected, dbgTitresAliments, dbgListeAliments}) {
         g->setTitleLines(3);
         g->setEditing(false);
+        g->setProperty("ligneCourante", true);
         g->onDblClick = [this](DbGrid&, int, int) { Marquer(); };
         g->onKeyPress = [this](DbGrid&, QChar& ch) {
             if (ch == u' ') {

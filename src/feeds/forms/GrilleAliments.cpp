@@ -160,10 +160,13 @@ namespace {
 
 void selection(DbGrid& g, DbGridCellPaint& p)
 {
-    if (p.focused || (p.selected && g.rowSelect())) {
+    // The picker marks its whole current row; the feed table its current cell,
+    // on yellow only while its grids select whole rows (during a search).
+    const bool ligne = g.property("ligneCourante").toBool() && p.row == g.currentRow();
+    if (p.focused || ligne || (p.selected && g.rowSelect())) {
         p.bold = true;
         p.foreground = QColor(Qt::red);
-        if (g.rowSelect() || p.row == g.currentRow())
+        if (ligne || g.rowSelect())
             p.background = QColor(255, 255, 0);
         p.selected = false;
     }
