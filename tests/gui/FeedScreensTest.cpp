@@ -405,4 +405,77 @@ TEST_F(FeedScreens, StatusLineAndPasswordChange)
     EXPECT_TRUE(DmAliments->PasswordPrincOk);
 }
 
+TEST_F(FeedScreens, DeleteFollowsTheRightOfTheFeedsFile)
+{
+    // A secondary feed beside the principal ones.
+    ASSERT_TRUE(t().append());
+    t().fieldByName("ALI_NO").setAsInteger(1005);
+    t().fieldByName("ALI_NOM").setAsString("Secondaire");
+    ASSERT_TRUE(t().post());
+    RatApp->Utilisateur->DroitsUtilisateur[DroitSupprimerAlimentsPrinc] = false;
+    TFmListeAliments* l = liste();
+    ASSERT_NE(l, nullptr);
+    allerA(premierNumero());
+    QApplication::processEvents();
+    EXPECT_FALSE(l->btSupprimerAliment->isEnabled());
+    allerA(1005);
+    QApplication::processEvents();
+    EXPECT_TRUE(l->btSupprimerAliment->isEnabled());
+    // Yes deletes it through the module, which allows it for that one delete only.
+    const int avant = t().recordCount();
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    l->btSupprimerAlimentClick();
+    EXPECT_EQ(t().recordCount(), avant - 1);
+    EXPECT_FALSE(DmAliments->DeleteAllowed);
+    EXPECT_FALSE(t().remove());
+    fermerListe(l);
+}
+
+TEST_F(FeedScreens, AddingAFeedClearsTheFiltersSoItShows)
+{
+    TFmListeAliments::OuvrirFicheAliment = [] {};
+    TFmListeAliments* l = liste();
+    ASSERT_NE(l, nullptr);
+    ASSERT_GT(l->Filtres.cbType->count(), 2);
+    l->Filtres.cbType->setCurrentIndex(2);
+    EXPECT_TRUE(t().filtered());
+    l->btAjouterAlimentClick();
+    EXPECT_EQ(l->Filtres.cbType->currentIndex(), 0);
+    EXPECT_TRUE(l->Filtres.Selecteurs().CodeType.empty());
+    EXPECT_TRUE(DmAliments->PrincModified);
+    const int nouveau = t().fieldByName("ALI_NO").asInteger();
+    int plusGrand = 0;
+    for (t().first(); !t().eof(); t().next())
+        if (t().fieldByName("ALI_NO").asInteger() < 1000)
+            plusGrand = std::max(plusGrand, t().fieldByName("ALI_NO").asInteger());
+    EXPECT_EQ(nouveau, plusGrand);
+    TFmListeAliments::OuvrirFicheAliment = nullptr;
+    fermerListe(l);
+}
+
+TEST_F(FeedScreens, CardGivesAFeedOfAnUnknownTypeItsCategorysFirstType)
+{
+    t().first();
+    ASSERT_TRUE(t().edit());
+    t().fieldByName("ALI_TYPE").setAsString("33001");
+    t().fieldByName("ALI_TYPSPE").setAsString("Non défini");
+    ASSERT_TRUE(t().post());
+    auto* fiche = new TFmAliments;
+    EXPECT_EQ(t().state(), vx::DatasetState::Edit);
+    EXPECT_EQ(t().fieldByName("ALI_TYPSPE").asString(), "34000");
+    EXPECT_TRUE(fiche->btValider->isEnabled());
+    EXPECT_TRUE(fiche->btCalcIFIB->isHidden());
+    // Forage: the forage types, and the calculator.
+    fiche->cbEditTypeChange(0);
+    EXPECT_EQ(t().fieldByName("ALI_TYPE").asString(), "33000");
+    EXPECT_EQ(fiche->cbEditTypeSpe->count(), 11);
+    EXPECT_FALSE(fiche->btCalcIFIB->isHidden());
+    fiche->show();
+    // Closing asks whether to save; Yes posts.
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    fiche->close();
+    EXPECT_EQ(t().state(), vx::DatasetState::Browse);
+    EXPECT_EQ(t().fieldByName("ALI_TYPE").asString(), "33000");
+}
+
 } // namespace
