@@ -3,6 +3,7 @@
 #include "core/ConstantTables.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
+#include "platform/text/Cp1252.h"
 
 #include <algorithm>
 #include <array>
@@ -136,4 +137,13 @@ int BlocValeursAliment(std::string_view champ)
         if (ChampsValeursAliment[i] == champ)
             return int(i / TailleBlocValeurs);
     return -1;
+}
+
+std::string DescriptionFichierUsine(const std::string& saisie)
+{
+    constexpr std::size_t capacite = 100;
+    if (vx::upperCase(saisie).find("VELANTIX") != std::string::npos && vx::truncateToChars(saisie, capacite) == saisie)
+        return saisie;
+    const std::string produit = " Velantix";
+    return vx::truncateToChars(saisie, capacite - produit.size()) + produit;
 }

@@ -27,5 +27,10 @@ int DupliquerAliment(TDmAliments& Dm);
 // Whether a field is left out of a duplicate.
 bool ChampNonDuplique(std::string_view Champ);
 
+// The description stored in a manufacturer file's header for the typed text:
+// at most 100 characters, and naming the product, without which the reader
+// refuses the file.
+std::string DescriptionFichierUsine(const std::string& Saisie);
+
 // Block (0 to 11) of ChampsValeursAliment holding the field; -1 when none.
 int BlocValeursAliment(std::string_view Champ);

@@ -260,6 +260,14 @@ TEST_F(SelectionTest, DuplicateCopiesValuesThroughTheValidatorsUnderANewNumber)
     EXPECT_EQ(t.recordCount(), 6);
 }
 
+TEST(ListeAlimentsOutils, ManufacturerDescriptionKeepsTheProductName)
+{
+    EXPECT_EQ(DescriptionFichierUsine("Gamme Velantix 2026"), "Gamme Velantix 2026");
+    EXPECT_EQ(DescriptionFichierUsine("Gamme hiver"), "Gamme hiver Velantix");
+    EXPECT_EQ(DescriptionFichierUsine(std::string(150, 'x')), std::string(91, 'x') + " Velantix");
+    EXPECT_EQ(DescriptionFichierUsine(std::string(95, 'x') + "velantix"), std::string(91, 'x') + " Velantix");
+}
+
 TEST(ListeAlimentsOutils, ValueBlocks)
 {
     EXPECT_EQ(BlocValeursAliment("ALI_VAL3"), 0);

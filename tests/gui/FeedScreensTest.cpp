@@ -478,4 +478,34 @@ TEST_F(FeedScreens, CardGivesAFeedOfAnUnknownTypeItsCategorysFirstType)
     EXPECT_EQ(t().fieldByName("ALI_TYPE").asString(), "33000");
 }
 
+TEST_F(FeedScreens, ExpertListNumbersNewFeedsAndSavesTheManufacturerFile)
+{
+    RatApp->FichierAliment->NomFichierUsine = m_root + "Usine.ali";
+    auto* expert = new TFmListeAlimentsExpert;
+    expert->show();
+    // Two feeds added without a number would be one at the next load.
+    expert->btAjouterAlimentClick();
+    expert->btAjouterAlimentClick();
+    expert->btAjouterAlimentClick();
+    expert->btSupprimerAlimentClick();
+    EXPECT_TRUE(expert->btEnregistrer->isEnabled());
+    expert->edDescription->setText(QString(120, 'd'));
+    ASSERT_TRUE(expert->btEnregistrerClick());
+    EXPECT_FALSE(expert->btEnregistrer->isEnabled());
+    // Cut to 100 characters, and still a file of this program.
+    EXPECT_EQ(RatApp->FichierAliment->EnteteUsine.description(), std::string(91, 'd') + " Velantix");
+    expert->close();
+    ASSERT_TRUE(DmAliments->LoadFichierAlimentsUsine(m_root + "Usine.ali")) << RatApp->FichierAliment->DerniereErreur();
+    EXPECT_EQ(DmAliments->RatFichierAlimentsUsine->recordCount(), 2);
+
+    // A deletion closed with No stays off the disk.
+    expert = new TFmListeAlimentsExpert;
+    expert->show();
+    expert->btSupprimerAlimentClick();
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    expert->close();
+    ASSERT_TRUE(DmAliments->LoadFichierAlimentsUsine(m_root + "Usine.ali"));
+    EXPECT_EQ(DmAliments->RatFichierAlimentsUsine->recordCount(), 2);
+}
+
 } // namespace

@@ -219,8 +219,8 @@ bool TFmListeAlimentsExpert::btEnregistrerClick()
     vx::Dataset& t = *m_dm->RatFichierAlimentsUsine;
     if (!t.checkBrowseMode())
         return false;
-    // The description is stored cut to its 100 characters.
-    RatApp->FichierAliment->EnteteUsine.setDescription(edDescription->text().left(100).toStdString());
+    // Cut to its 100 characters, and naming the product so that the file can be read again.
+    RatApp->FichierAliment->EnteteUsine.setDescription(DescriptionFichierUsine(edDescription->text().toStdString()));
     if (!RatApp->FichierAliment->EnregistrerFichiersAliment(*m_dm->RatFichierAlimentsUsine, TESFichierAliment::PartieUsine,
                                                            true)) {
         vx::ui::ui().message(TexteAliments(100059).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
