@@ -140,7 +140,8 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     cbEditTypeSpe = new QComboBox(cout);
     cbEditTypeSpe->setObjectName("cbEditTypeSpe");
     gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
-    gc->addWidget(new QLabel(TexteAliments(10005), cout), 3, 0);
+    // The free category, told apart from the category box above it.
+    gc->addWidget(new QLabel(TexteAliments(305084), cout), 3, 0);
     gc->addWidget(Lier(cout, "ALI_CAT"), 3, 1, 1, 3);
     gc->addWidget(new QLabel(TexteAliments(24091), cout), 4, 0);
     gc->addWidget(Lier(cout, "ALI_COMMENT"), 4, 1, 1, 3);
