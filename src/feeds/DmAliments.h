@@ -3,6 +3,7 @@
 // a feed goes through (user rights, file passwords, numbers, modified marks,
 // derived values), whatever screen asks. Loads, saves and closes the feed files.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,6 +59,16 @@ public:
     // The number for a new feed, over every feed whatever the filter shows; -1 when
     // no number is left below 1000 and the feed cannot go to the secondary file.
     int NextFreeAliNo();
+    // A selection of feeds (the picker): the marks ALI_SELECTED may be set freely
+    // meanwhile; every selection begun must be ended.
+    void BeginSelectionAliments();
+    // Clears every mark; with Transfert, each marked feed in number order fills a
+    // line of Cible (appended when its tag is 1, else the current line and the
+    // following ones) through Remplir; Occupe is told around the transfer. The
+    // filter stays off and the table is sorted on ALI_NO afterwards.
+    void EndSelectionAliments(vx::Dataset* Cible, bool Transfert,
+                              const std::function<void(vx::Dataset& Aliments, vx::Dataset& Ligne)>& Remplir = {},
+                              const std::function<void(bool)>& Occupe = {});
     // ALI_COUT2 of every feed from ALI_COUT1 after a change of currencies.
     void RecalcCoutM2();
     // Print text of a stored feed category or type code.

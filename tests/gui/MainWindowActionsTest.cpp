@@ -158,10 +158,10 @@ TEST_F(MainWindowActions, CommandsFollowTheFeedFilesAndStayOffUntilTheyExist)
         EXPECT_EQ(w.Action("acClasseurOuvrir")->isEnabled(), c.feeds);
         EXPECT_TRUE(w.Action("acQuitter")->isEnabled());
         EXPECT_TRUE(w.Action("acAideSommaire")->isEnabled());
-        // Available by the rule, but their windows and commands come later.
         EXPECT_EQ(w.Action("acClasseurNouveau")->isEnabled(), c.feeds);
-        for (const char* nom : {"acAlimentListe", "acAlimentImporter", "acOptions"})
-            EXPECT_FALSE(w.Action(nom)->isEnabled()) << nom;
+        // Available by the rule, but its window comes later.
+        EXPECT_FALSE(w.Action("acOptions")->isEnabled());
+        EXPECT_EQ(w.Action("acAlimentListe")->isEnabled(), c.feeds);
         EXPECT_FALSE(w.Action("acClasseurFermer")->isEnabled());
         // Without a workbook the parameter marks are hidden.
         EXPECT_TRUE(w.ImageEnv->isHidden());

@@ -10,6 +10,10 @@ class TDmAlimentsHoteQt : public TDmAlimentsHote {
 public:
     explicit TDmAlimentsHoteQt(QWidget* parent = nullptr) : m_parent(parent) {}
     bool DemanderMotDePasse(int idLibelle, const std::string& motDePasseAttendu) override;
+    // The open feed table screen refreshes its filter lists and position.
+    void RafraichirListeAliments() override;
+    // The selectors of the feed screen or picker in front.
+    const TFiltreAliments* FiltreAliments() const override;
 
 private:
     QWidget* m_parent;

@@ -56,11 +56,6 @@ vx::qt::QtUi* portQt()
     return dynamic_cast<vx::qt::QtUi*>(&vx::ui::ui());
 }
 
-std::string nomSeul(const std::string& chemin)
-{
-    return std::filesystem::path(chemin).filename().string();
-}
-
 // The feed module's window side: the password prompt, and the feed file names
 // shown again after a save.
 class HoteAliments : public TDmAlimentsHoteQt {
@@ -227,46 +222,6 @@ void TFmPrincipale::ChargerFichiersAlimentDefaut()
         fichiers.NomFichierPrinc.clear();
 }
 
-void TFmPrincipale::ShowFeedFileNames()
-{
-    const TESFichierAliment* fichiers = RatApp ? RatApp->FichierAliment.get() : nullptr;
-    std::string ligne = texte(100041) + " ";
-    if (!fichiers || fichiers->NomFichierPrinc.empty())
-        ligne += texte(100042);
-    else if (!fichiers->NomFichierSec.empty())
-        ligne += nomSeul(fichiers->NomFichierPrinc) + " - " + nomSeul(fichiers->NomFichierSec);
-    else
-        ligne += nomSeul(fichiers->NomFichierPrinc);
-    SetPanel(0, QString::fromStdString(ligne));
-}
-
-void TFmPrincipale::acAlimentFermerExecute()
-{
-    if (!m_dmAliments || !m_dmAliments->RatFichierAliment->active())
-        return;
-    TESFichierAliment* fichiers = RatApp ? RatApp->FichierAliment.get() : nullptr;
-    // Each modified part is offered for saving; there is no Cancel here.
-    const struct {
-        bool modifie;
-        int question;
-        bool principal;
-        int partie;
-    } parties[] = {{m_dmAliments->PrincModified, 100049, true, TDmAliments::PartiePrinc},
-                   {m_dmAliments->SecModified, 100050, false, TDmAliments::PartieSec}};
-    for (const auto& p : parties) {
-        if (!p.modifie || !fichiers)
-            continue;
-        if (vx::ui::ui().message(texte(p.question), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo) != vx::ui::ResultYes)
-            continue;
-        const std::string& nom = p.principal ? fichiers->NomFichierPrinc : fichiers->NomFichierSec;
-        const bool sansTitre = vx::upperCase(nomSeul(nom)) == vx::upperCase(texte(100213) + ".ali");
-        if ((nom.empty() || sansTitre) && !m_dmAliments->ChooseFichierAlimentName(p.principal))
-            continue;
-        m_dmAliments->SaveFichierAliment(p.partie);
-    }
-    m_dmAliments->CloseFichierAliment();
-}
-
 void TFmPrincipale::TerminerProgramme()
 {
     QTimer::singleShot(0, this, [this] { close(); });
@@ -394,7 +349,9 @@ bool TFmPrincipale::FormClose()
         CloseFeedWindows();
         if (ZoneClient)
             ZoneClient->closeAllSubWindows();
-        acAlimentFermerExecute();
+        // A save asked for that did not happen keeps the program open.
+        if (!acAlimentFermerExecute())
+            return false;
         LibererModules(true);
     }
     m_ferme = true;

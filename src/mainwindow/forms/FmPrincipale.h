@@ -8,6 +8,7 @@
 //   FmPrincipaleActions.cpp   the actions, their availability and the user's rights
 //   FmPrincipaleMenus.cpp     menus, button bar, captions and the reopen list
 //   FmPrincipaleClasseur.cpp  opening and closing the workbook
+//   FmPrincipaleAliments.cpp  the feed files and the feed screens
 //   FmPrincipaleAide.cpp      the help pages
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
 #include "ration/ServicesFenetrePrincipale.h"
@@ -90,8 +91,22 @@ public:
 
     // Status panel 0: the open feed files.
     void ShowFeedFileNames();
-    // Closes the feed library, asking to save each modified file first.
-    void acAlimentFermerExecute();
+    // Closes the feed library, asking to save each modified file first; false
+    // (library left open) when a save asked for did not happen.
+    bool acAlimentFermerExecute();
+    // The feed files and screens (FmPrincipaleAliments.cpp).
+    void acAlimentPrincNouveauFichierExecute();
+    void acAlimentSecNouveauExecute();
+    void acAlimentOuvrirFichierPrincExecute();
+    void acAlimentOuvrirFichierSecExecute();
+    bool SaveAlimentPrinc();
+    bool SaveAlimentSec();
+    void EnregistrerAlimentSous(bool principal, bool ancienFormat);
+    void acAlimentListeExecute();
+    void acAlimentVoirExecute();
+    void acAlimentSelectionExecute();
+    void acAlimentRechercherExecute();
+    void ChangerMotDePasseAliment(bool principal);
     // Saves and frees the cached parameter tables, then the general and default ones.
     void FreeParamTables();
     // Closes the windows that show the open workbook, or the feed library.
@@ -164,6 +179,10 @@ private:
     bool ClasseurSansTitre() const;
     // Says that the workbook could not be written, with the writer's reason.
     void SignalerEchecEcriture(const std::string& chemin);
+    void BrancherActionsAliments();
+    void NouveauFichierAliment(bool principal);
+    void OuvrirFichierAliment(bool principal);
+    bool SaveAliment(bool principal);
     // Frees the engine and the modules in the closing order; saves the cached
     // parameter tables on the way when asked (a window freed without closing does not).
     void LibererModules(bool sauverParametres);

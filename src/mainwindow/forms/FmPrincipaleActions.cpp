@@ -93,6 +93,7 @@ void TFmPrincipale::CreerActions()
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
+    BrancherActionsAliments();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
 }

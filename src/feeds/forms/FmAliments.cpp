@@ -1,0 +1,486 @@
+#include "feeds/forms/FmAliments.h"
+
+#include "core/ConstantTables.h"
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "core/ZephraUser.h"
+#include "feeds/DmAliments.h"
+#include "feeds/ListeAlimentsOutils.h"
+#include "feeds/RatFichierAliment.h"
+#include "feeds/forms/FmCalcIfib.h"
+#include "feeds/forms/FmListeAliments.h"
+#include "feeds/forms/GrilleAliments.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/ui/UiPort.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+bool droit(TDroitUtilisateur d)
+{
+    return RatApp && RatApp->Utilisateur && RatApp->Utilisateur->Droit(d);
+}
+
+QString traduireCode(const std::string& code)
+{
+    return QString::fromStdString(Traductor ? Traductor->TraduireTexte(code) : code);
+}
+
+struct Libelle {
+    const char* champ;
+    int id;
+};
+
+} // namespace
+
+TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
+{
+    setObjectName("FmAliments");
+    m_table = DmAliments ? DmAliments->RatFichierAliment.get() : nullptr;
+    auto* racine = new QVBoxLayout(this);
+
+    // Head.
+    auto* tete = new QHBoxLayout;
+    const Libelle enTete[] = {{"ALI_NO", 24002}, {"ALI_NOM", 24003}, {"ALI_PMS", 24004}};
+    for (const Libelle& l : enTete) {
+        tete->addWidget(new QLabel(TexteAliments(l.id), this));
+        QLineEdit* e = Lier(this, l.champ);
+        tete->addWidget(e, std::string(l.champ) == "ALI_NOM" ? 3 : 1);
+    }
+    racine->addLayout(tete);
+
+    Pages = new QTabWidget(this);
+    racine->addWidget(Pages, 1);
+    auto page = [this](const char* nom, int id) {
+        auto* w = new QWidget(Pages);
+        w->setObjectName(nom);
+        Pages->addTab(w, TexteAliments(id));
+        return w;
+    };
+    auto formulaire = [this](QWidget* w, std::initializer_list<Libelle> champs, int colonnes = 2) {
+        auto* g = new QGridLayout(w);
+        int i = 0;
+        for (const Libelle& l : champs) {
+            const int ligne = i / colonnes, col = (i % colonnes) * 2;
+            g->addWidget(new QLabel(TexteAliments(l.id), w), ligne, col);
+            g->addWidget(Lier(w, l.champ), ligne, col + 1);
+            ++i;
+        }
+        g->setRowStretch(i / colonnes + 1, 1);
+        return g;
+    };
+    QWidget* principal = page("MainTabSheet", 24005);
+    QGridLayout* gp = formulaire(principal, {{"ALI_UEL", 24006}, {"ALI_UEB", 24007}, {"ALI_UEM", 24008},
+                                             {"ALI_UFL", 24009}, {"ALI_UFV", 24010}, {"ALI_MAT", 24011},
+                                             {"ALI_PDIN", 24012}, {"ALI_PDIE", 24013}, {"ALI_PDIA", 24014}});
+    lbkgMS = new QLabel(TexteAliments(10009), principal);
+    lbkgMB = new QLabel(TexteAliments(10008), principal);
+    gp->addWidget(lbkgMS, 6, 0, 1, 4);
+    gp->addWidget(lbkgMB, 7, 0, 1, 4);
+
+    QWidget* analyses = page("tsAnalysis", 24023);
+    QGridLayout* ga = formulaire(analyses, {{"ALI_IFIB", 24016}, {"ALI_LC", 24017}, {"ALI_CELLBRUTE", 24018},
+                                            {"ALI_LIGNINE", 24019}, {"ALI_NDF", 24020}, {"ALI_AG", 24026},
+                                            {"ALI_AMIDTOT", 24035}, {"ALI_SUCRE", 24039}, {"ALI_LYSDI", 24047},
+                                            {"ALI_METDI", 24048}});
+    btCalcIFIB = new QPushButton(TexteAliments(26000), analyses);
+    btCalcIFIB->setObjectName("btCalcIFIB");
+    ga->addWidget(btCalcIFIB, 6, 0, 1, 2);
+    connect(btCalcIFIB, &QPushButton::clicked, this, &TFmAliments::btCalcIFIBClick);
+
+    // Minerals: a row per element, total, coefficient and absorbable amount.
+    QWidget* mineraux = page("tsMineraux", 24055);
+    auto* gm = new QGridLayout(mineraux);
+    gm->addWidget(new QLabel(TexteAliments(24056), mineraux), 0, 1);
+    gm->addWidget(new QLabel(TexteAliments(24057), mineraux), 0, 2);
+    gm->addWidget(new QLabel(TexteAliments(24058), mineraux), 0, 3);
+    const Libelle elements[] = {{"CA", 24059}, {"P", 24060}, {"MG", 24061}, {"NA", 24062}, {"CL", 24063}, {"K", 24064}};
+    int ligne = 1;
+    for (const Libelle& l : elements) {
+        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), ligne, 0);
+        int col = 1;
+        for (const char* suffixe : {"TOT", "CAR", "DIG"})
+            gm->addWidget(Lier(mineraux, std::string("ALI_") + l.champ + suffixe), ligne, col++);
+        ++ligne;
+    }
+    const Libelle autres[] = {{"ALI_S", 24065},  {"ALI_MM", 24066}, {"ALI_BIOPH", 24067}, {"ALI_ZN", 24068},
+                              {"ALI_CU", 24069}, {"ALI_SE", 24070}, {"ALI_I", 24071},      {"ALI_CO", 24072},
+                              {"ALI_MN", 24073}, {"ALI_FE", 24074}, {"ALI_MO", 24075},     {"ALI_VITA", 24076},
+                              {"ALI_VITB1", 24077}, {"ALI_VITD", 24078}, {"ALI_VITE", 24079}};
+    int i = 0;
+    for (const Libelle& l : autres) {
+        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), ligne + i / 2, (i % 2) * 2);
+        gm->addWidget(Lier(mineraux, l.champ), ligne + i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+
+    QWidget* cout = page("tsCoutDescr", 24089);
+    auto* gc = new QGridLayout(cout);
+    gc->addWidget(new QLabel(TexteAliments(24090), cout), 0, 0);
+    for (int k = 0; k < 3; ++k)
+        gc->addWidget(Lier(cout, "ALI_COUT" + std::to_string(k + 1)), 0, 1 + k);
+    gc->addWidget(new QLabel(TexteAliments(24092), cout), 1, 0);
+    cbEditType = new QComboBox(cout);
+    cbEditType->setObjectName("cbEditType");
+    gc->addWidget(cbEditType, 1, 1, 1, 3);
+    gc->addWidget(new QLabel(TexteAliments(24093), cout), 2, 0);
+    cbEditTypeSpe = new QComboBox(cout);
+    cbEditTypeSpe->setObjectName("cbEditTypeSpe");
+    gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
+    // The free category, told apart from the category box above it.
+    gc->addWidget(new QLabel(TexteAliments(305084), cout), 3, 0);
+    gc->addWidget(Lier(cout, "ALI_CAT"), 3, 1, 1, 3);
+    gc->addWidget(new QLabel(TexteAliments(24091), cout), 4, 0);
+    gc->addWidget(Lier(cout, "ALI_COMMENT"), 4, 1, 1, 3);
+    gc->setRowStretch(5, 1);
+
+    QWidget* valeurs = page("tsOthers", 24096);
+    auto* gv = new QGridLayout(valeurs);
+    for (int n = 1; n <= 15; ++n) {
+        const int r = (n - 1) % 8, c = ((n - 1) / 8) * 3;
+        QString libelle = QString::number(n), unite;
+        if (RatApp && std::size_t(n) <= RatApp->LibellesValeurs.size() && std::size_t(n) <= RatApp->UnitesValeurs.size()) {
+            libelle = QString::fromStdString(RatApp->LibellesValeurs[std::size_t(n - 1)]);
+            unite = QString::fromStdString(RatApp->UnitesValeurs[std::size_t(n - 1)]) + "/kg";
+        }
+        gv->addWidget(new QLabel(libelle, valeurs), r, c);
+        gv->addWidget(Lier(valeurs, "ALI_VAL" + std::to_string(n)), r, c + 1);
+        gv->addWidget(new QLabel(unite, valeurs), r, c + 2);
+    }
+
+    // Navigator and buttons.
+    auto* bas = new QHBoxLayout;
+    Navigateur = new QWidget(this);
+    Navigateur->setObjectName("Navigateur");
+    auto* nav = new QHBoxLayout(Navigateur);
+    nav->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* texte;
+        bool (vx::Dataset::*aller)();
+    } pas[] = {{"|<", &vx::Dataset::first}, {"<", &vx::Dataset::prior}, {">", &vx::Dataset::next}, {">|", &vx::Dataset::last}};
+    for (const auto& p : pas) {
+        auto* b = new QPushButton(QString::fromLatin1(p.texte), Navigateur);
+        b->setMaximumWidth(36);
+        auto aller = p.aller;
+        connect(b, &QPushButton::clicked, this, [this, aller] {
+            if (m_table && m_table->active())
+                (m_table->*aller)();
+        });
+        nav->addWidget(b);
+    }
+    bas->addWidget(Navigateur);
+    btImprimer = new QPushButton(TexteAliments(10004), this);
+    btImprimer->setObjectName("btImprimer");
+    bas->addWidget(btImprimer);
+    connect(btImprimer, &QPushButton::clicked, this, [] {
+        if (TFmListeAliments::ImprimerAliments)
+            TFmListeAliments::ImprimerAliments();
+    });
+    bas->addStretch();
+    btValider = new QPushButton(TexteAliments(100135).remove('&'), this);
+    btValider->setObjectName("btValider");
+    btAnnuler = new QPushButton(TexteAliments(100126).remove('&'), this);
+    btAnnuler->setObjectName("btAnnuler");
+    btFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    btFermer->setObjectName("btFermer");
+    for (QPushButton* b : {btValider, btAnnuler, btFermer}) {
+        b->setAutoDefault(false);
+        bas->addWidget(b);
+    }
+    racine->addLayout(bas);
+    connect(btValider, &QPushButton::clicked, this, [this] {
+        if (m_table && m_table->isEditing())
+            m_table->post();
+    });
+    connect(btAnnuler, &QPushButton::clicked, this, [this] {
+        if (m_table && m_table->isEditing())
+            m_table->cancel();
+    });
+    connect(btFermer, &QPushButton::clicked, this, &QWidget::close);
+
+    FormCreate();
+    setWindowTitle(TexteAliments(24000));
+    btImprimer->setVisible(RatApp && RatApp->Langue == 0);
+    Pages->setCurrentIndex(0);
+    // Each edit wears the colour of its value block.
+    for (const Lien& l : m_liens) {
+        const int bloc = BlocValeursAliment(l.champ);
+        if (bloc >= 0) {
+            QPalette pal = l.edition->palette();
+            pal.setColor(QPalette::Base, CouleurBlocAliment(bloc));
+            l.edition->setPalette(pal);
+        }
+    }
+    for (auto code : CodesCategorieAliment) {
+        m_codesCategorie.emplace_back(code);
+        cbEditType->addItem(traduireCode(std::string(code)));
+    }
+    connect(cbEditType, &QComboBox::activated, this, &TFmAliments::cbEditTypeChange);
+    connect(cbEditTypeSpe, &QComboBox::activated, this, &TFmAliments::cbEditTypeSpeChange);
+    if (RatApp && RatApp->NouvelAlimentDepuisRation) {
+        Navigateur->hide();
+        btImprimer->hide();
+    }
+    if (m_table)
+        m_table->addObserver(this);
+    Charger();
+    m_pret = true;
+    MettreAJourTypes();
+    const bool edition = m_table && m_table->isEditing();
+    btValider->setEnabled(edition);
+    btAnnuler->setEnabled(edition);
+    resize(760, 460);
+}
+
+TFmAliments::~TFmAliments()
+{
+    if (m_table)
+        m_table->removeObserver(this);
+}
+
+QLineEdit* TFmAliments::Lier(QWidget* parent, const std::string& champ)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromStdString("dbe" + champ));
+    if (champ == "ALI_NO")
+        e->setObjectName("dbeNoAliment");
+    else if (champ == "ALI_NOM")
+        e->setObjectName("dbeNomAli");
+    m_liens.push_back({e, champ});
+    if (!m_table || m_table->fieldIndex(champ) < 0) {
+        e->setEnabled(false);
+        return e;
+    }
+    if (m_table->fieldByName(champ).kind() != vx::FieldKind::Data)
+        e->setReadOnly(true);
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { Ecrire(e); });
+    connect(e, &QLineEdit::textChanged, this, [this, e] { Colorer(e); });
+    e->installEventFilter(this);
+    return e;
+}
+
+QLineEdit* TFmAliments::Edition(const std::string& champ) const
+{
+    for (const Lien& l : m_liens)
+        if (l.champ == champ)
+            return l.edition;
+    return nullptr;
+}
+
+void TFmAliments::Colorer(QLineEdit* e)
+{
+    bool ok = false;
+    const double v = e->text().replace(',', '.').toDouble(&ok);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, ok && v < 0 ? QColor(Qt::red) : palette().color(QPalette::Text));
+    e->setPalette(pal);
+}
+
+void TFmAliments::Charger()
+{
+    const bool actif = m_table && m_table->active() && !m_table->isEmpty();
+    for (const Lien& l : m_liens) {
+        if (!m_table || m_table->fieldIndex(l.champ) < 0)
+            continue;
+        const QSignalBlocker b(l.edition);
+        const vx::Field& f = m_table->fieldByName(l.champ);
+        l.edition->setText(actif ? QString::fromStdString(f.isNull() ? std::string() : f.displayText()) : QString());
+        Colorer(l.edition);
+    }
+    AppliquerDroits();
+}
+
+void TFmAliments::AppliquerDroits()
+{
+    bool modifier = false;
+    if (m_table && m_table->active() && !m_table->isEmpty()) {
+        const vx::Field& no = m_table->fieldByName("ALI_NO");
+        const int n = no.isNull() ? 0 : no.asInteger();
+        modifier = n > 999 ? droit(DroitModifierAlimentsSec) : droit(DroitModifierAlimentsPrinc);
+    }
+    for (const Lien& l : m_liens)
+        if (m_table && m_table->fieldIndex(l.champ) >= 0 && m_table->fieldByName(l.champ).kind() == vx::FieldKind::Data)
+            l.edition->setReadOnly(!modifier);
+    cbEditType->setEnabled(modifier);
+    cbEditTypeSpe->setEnabled(modifier);
+    btCalcIFIB->setEnabled(modifier);
+}
+
+bool TFmAliments::Ecrire(QLineEdit* e)
+{
+    if (!m_table || !m_table->active() || e->isReadOnly())
+        return false;
+    std::string champ;
+    for (const Lien& l : m_liens)
+        if (l.edition == e)
+            champ = l.champ;
+    vx::Field* f = m_table->findField(champ);
+    if (!f)
+        return false;
+    const std::string texte = e->text().toStdString();
+    if (texte == (f->isNull() ? std::string() : f->displayText()))
+        return true;
+    bool ok = false;
+    try {
+        if (m_table->isEditing() || m_table->edit())
+            ok = texte.empty() ? f->clear() : f->setAsString(texte);
+    } catch (const std::exception& ex) {
+        vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
+        ok = false;
+    }
+    if (!ok)
+        Charger();
+    return ok;
+}
+
+void TFmAliments::MettreAJourTypes()
+{
+    if (!m_table || !m_table->active() || m_table->isEmpty())
+        return;
+    const bool pret = m_pret;
+    m_pret = false;
+    const std::string type = m_table->fieldByName("ALI_TYPE").asString();
+    // Category look.
+    const QColor couleur = CouleurCategorieAliment(type);
+    for (const char* champ : {"ALI_NO", "ALI_NOM"})
+        if (QLineEdit* e = Edition(champ)) {
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, type == "33000" || type == "33001" ? couleur : palette().color(QPalette::Base));
+            e->setPalette(pal);
+        }
+    lbkgMS->setVisible(type == "33000");
+    lbkgMB->setVisible(type != "33000");
+    // Type boxes.
+    int index = 0;
+    for (std::size_t i = 0; i < m_codesCategorie.size(); ++i)
+        if (m_codesCategorie[i] == type)
+            index = int(i);
+    cbEditType->setCurrentIndex(index);
+    cbEditTypeSpe->clear();
+    m_codesType.clear();
+    for (auto code : TypesAlimentCategorie(m_codesCategorie[std::size_t(index)])) {
+        m_codesType.emplace_back(code);
+        cbEditTypeSpe->addItem(traduireCode(std::string(code)));
+    }
+    const std::string typeSpe = m_table->fieldByName("ALI_TYPSPE").asString();
+    int spe = -1;
+    for (std::size_t i = 0; i < m_codesType.size(); ++i)
+        if (m_codesType[i] == typeSpe)
+            spe = int(i);
+    if (spe < 0 && !m_codesType.empty()) {
+        // A type that is not of the category is replaced by its first type.
+        try {
+            if (m_table->isEditing() || m_table->edit())
+                m_table->fieldByName("ALI_TYPSPE").setAsString(m_codesType.front());
+        } catch (const std::exception& ex) {
+            vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
+        }
+        spe = 0;
+    }
+    cbEditTypeSpe->setCurrentIndex(spe);
+    btCalcIFIB->setVisible(index == 0);
+    m_pret = pret;
+}
+
+void TFmAliments::cbEditTypeChange(int index)
+{
+    if (!m_table || index < 0 || index >= int(m_codesCategorie.size()))
+        return;
+    m_pret = false;
+    try {
+        if (m_table->isEditing() || m_table->edit())
+            m_table->fieldByName("ALI_TYPE").setAsString(m_codesCategorie[std::size_t(index)]);
+    } catch (const std::exception& ex) {
+        vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
+    }
+    m_pret = true;
+    Charger();
+    MettreAJourTypes();
+}
+
+void TFmAliments::cbEditTypeSpeChange(int index)
+{
+    if (!m_table || index < 0 || index >= int(m_codesType.size()))
+        return;
+    try {
+        if (m_table->isEditing() || m_table->edit())
+            m_table->fieldByName("ALI_TYPSPE").setAsString(m_codesType[std::size_t(index)]);
+    } catch (const std::exception& ex) {
+        vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
+    }
+}
+
+void TFmAliments::btCalcIFIBClick()
+{
+    if (!m_table || !m_table->active())
+        return;
+    TFmCalcIfib dlg(*m_table, this);
+    // On the stack: exec must not free it.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg.exec();
+}
+
+void TFmAliments::dataChanged(vx::Dataset&, vx::DataChange change, const vx::Field*)
+{
+    Charger();
+    if (m_pret && change != vx::DataChange::Field)
+        MettreAJourTypes();
+}
+
+void TFmAliments::stateChanged(vx::Dataset&)
+{
+    const bool edition = m_table && m_table->isEditing();
+    btValider->setEnabled(edition);
+    btAnnuler->setEnabled(edition);
+}
+
+void TFmAliments::datasetDestroyed(vx::Dataset&)
+{
+    m_table = nullptr;
+}
+
+bool TFmAliments::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in an edit moves on to the next control.
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                Ecrire(e);
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFmModale::eventFilter(watched, event);
+}
+
+void TFmAliments::reject()
+{
+    // Esc, the close button and the title bar all come here.
+    if (m_table && m_table->isEditing()) {
+        const int r = vx::ui::ui().message(TexteAliments(100072).toStdString(), vx::ui::Confirmation,
+                                           vx::ui::ButtonYes | vx::ui::ButtonNo | vx::ui::ButtonCancel);
+        if (r == vx::ui::ResultYes) {
+            if (!m_table->post())
+                return;
+        } else if (r == vx::ui::ResultNo) {
+            m_table->cancel();
+        } else {
+            return;
+        }
+    }
+    TFmModale::reject();
+}
