@@ -8,6 +8,7 @@
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "feeds/forms/FmListeAliments.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/FmInitiale.h"
@@ -142,6 +143,8 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
 
 TFmPrincipale::~TFmPrincipale()
 {
+    // The feed screens' print buttons call back into this window.
+    TFmListeAliments::ImprimerAliments = nullptr;
     LibererModules(false);
     if (vx::qt::QtUi* port = portQt())
         port->setStatusSink({});

@@ -13,6 +13,7 @@
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmAliments.h"
 #include "feeds/forms/FmChgmtMotDePasseAliments.h"
+#include "feeds/forms/FmEditionAliments.h"
 #include "feeds/forms/FmExportAliment.h"
 #include "feeds/forms/FmImportationAliments.h"
 #include "feeds/forms/FmListeAliments.h"
@@ -98,6 +99,8 @@ void TFmPrincipale::BrancherActionsAliments()
     });
     brancher("acAlimentChgMotDePassePrinc", [this] { ChangerMotDePasseAliment(true); });
     brancher("acAlimentChgMotDePasseSec", [this] { ChangerMotDePasseAliment(false); });
+    // The feed table's and the feed card's print buttons.
+    TFmListeAliments::ImprimerAliments = [this] { OuvrirEditionAliments(this); };
 }
 
 void TFmPrincipale::ShowFeedFileNames()
