@@ -311,21 +311,26 @@ void TFmQuantite::CreerComposants()
     lOpt->addWidget(pnOptimizeBas);
 
     // Columns as designed.
+    // The quantity columns hold "000.00" in the grid's font.
+    const int largeurKg = std::max(52, dbgDetailTitre->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 8);
     std::vector<DbGridColumn> titres = {colonne("DRA_NOALI", 40), colonne("DRA_NOM", 190),
                                         colonne("DRA_READONLY", 18), colonne("DRA_CALC", 22),
-                                        colonne("DRA_KGMS", 52), colonne("DRA_KGMB", 52)};
+                                        colonne("DRA_KGMS", largeurKg), colonne("DRA_KGMB", largeurKg)};
     titres[0].ellipsisButton = true;
     titres[2].readOnly = true;
     titres[2].images = {imageLectureSeule()};
     titres[3].checkBox = true;
     dbgDetailTitre->setColumns(titres);
+    // The header may widen a narrow column to its minimum section size: its length,
+    // not the sum of the widths asked for, is what the grid must show.
     int largeurTitres = 0;
     for (const auto& c : titres)
         largeurTitres += c.width;
+    largeurTitres = std::max(largeurTitres, dbgDetailTitre->horizontalHeader()->length());
     dbgDetailTitre->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
     std::vector<DbGridColumn> titresCumul = {colonne("CRA_VIDE0", 40), colonne("CRA_NOMCUMUL", 190),
                                              colonne("CRA_VIDE0", 18), colonne("CRA_VIDE0", 22),
-                                             colonne("CRA_KGMS", 52), colonne("CRA_KGMB", 52)};
+                                             colonne("CRA_KGMS", largeurKg), colonne("CRA_KGMB", largeurKg)};
     dbgCumulTitre->setColumns(titresCumul);
     pnTitreCumul->setFixedWidth(largeurTitres + 2 * dbgDetailTitre->frameWidth() + 2);
     CreerGrilleValeurs();

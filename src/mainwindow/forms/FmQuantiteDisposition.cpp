@@ -18,6 +18,8 @@
 #include "ration/RatParametres.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 
 #include <algorithm>
@@ -95,6 +97,17 @@ void titresCritere(DbGridColumn& col, int base, int k)
     col.titleHint = k >= 0 ? hint(base + 1000 + k) : QString();
 }
 
+// The widths of the parameter files were drawn for a smaller font: a column is
+// never narrower than its title's longest line.
+int largeurTitre(const DbGrid& Grille, const QString& Titre)
+{
+    const QFontMetrics fm = Grille.horizontalHeader()->fontMetrics();
+    int l = 0;
+    for (const QString& ligne : Titre.split(QLatin1Char('\n')))
+        l = std::max(l, fm.horizontalAdvance(ligne));
+    return l + 10;
+}
+
 } // namespace
 
 void TFmQuantite::LoadObjectiveColumns()
@@ -118,7 +131,7 @@ void TFmQuantite::LoadObjectiveColumns()
         DbGridColumn col = dbgObjectifs->column(c);
         col.visible = lignes[std::size_t(i)].Largeur > 0;
         if (col.visible)
-            col.width = lignes[std::size_t(i)].Largeur;
+            col.width = std::max(lignes[std::size_t(i)].Largeur, largeurTitre(*dbgObjectifs, col.title));
         col.centred = true;
         changerColonne(*dbgObjectifs, c, col);
     }
