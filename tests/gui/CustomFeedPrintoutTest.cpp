@@ -15,6 +15,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmEditionRation.h"
+#include "PdfText.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,20 +28,6 @@
 #include <memory>
 
 namespace {
-
-std::string pdfText(const std::string& pdf)
-{
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 bool contient(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -14,6 +14,7 @@
 #include "platform/qt/report/ReportRenderer.h"
 #include "platform/report/Report.h"
 #include "platform/text/NumberFormat.h"
+#include "PdfText.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -43,20 +44,6 @@ public:
     const TFiltreAliments* FiltreAliments() const override { return &filtre; }
     TFiltreAliments filtre;
 };
-
-std::string pdfText(const std::string& pdf)
-{
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -25,6 +25,7 @@
 #include "ration/RatFichierResultatRation.h"
 #include "ration/RatParametres.h"
 #include "ration/RatPrintResultatRation.h"
+#include "PdfText.h"
 
 #include <QImage>
 
@@ -37,20 +38,6 @@
 #include <memory>
 
 namespace {
-
-std::string pdfText(const std::string& pdf)
-{
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 bool contient(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

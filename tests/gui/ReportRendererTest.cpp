@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
+#include "PdfText.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -23,20 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string pdfText(const std::string& pdf)
-{
-    std::string out;
-    const std::string command = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
