@@ -10,11 +10,15 @@
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/forms/FmCommentRation.h"
 
 #include "GuiFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <algorithm>
@@ -359,6 +363,63 @@ TEST_F(RationCommands, DeletingTheOnlyRationOfAGroupRemovesItsTab)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(RationCommands, CommentsAreWrittenAndStampedOnlyWhenChanged)
+{
+    ouvrir();
+    RatApp->NomUtilisateur = "Testeur";
+    auto& rat = *DmRation->RatFichierRation;
+    auto preparer = [&] {
+        ASSERT_TRUE(rat.edit());
+        rat.fieldByName("RAT_PRINTCOMMENT").setAsString("Imprime\r\nsur deux lignes\r\n");
+        rat.fieldByName("RAT_COMMENT").setAsString("Autre\r\n");
+        rat.fieldByName("RAT_MODIF").setAsString("Avant");
+        ASSERT_TRUE(rat.post());
+    };
+    enum Fin { Bouton, CaseFermeture };
+    struct Cas {
+        const char* nom;
+        const char* saisie; // typed into the further comment; null: nothing typed
+        Fin fin;
+    } cas[] = {
+        {"nothing typed", nullptr, Bouton},
+        {"typed, Close button", "Neuf", Bouton},
+        {"typed, close box", "Neuf", CaseFermeture},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        preparer();
+        QPointer<TFmCommentRation> d = new TFmCommentRation;
+        EXPECT_EQ(d->memPrintComment->toPlainText(), "Imprime\nsur deux lignes");
+        EXPECT_EQ(d->memComment->toPlainText(), "Autre");
+        EXPECT_FALSE(d->Modifie());
+        d->show();
+        if (c.saisie)
+            d->memComment->setPlainText(QString::fromLatin1(c.saisie));
+        if (c.fin == Bouton)
+            d->btFermer->click();
+        else
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(d.isNull());
+        EXPECT_EQ(rat.fieldByName("RAT_PRINTCOMMENT").asString(), "Imprime\r\nsur deux lignes\r\n");
+        if (!c.saisie) {
+            EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Avant");
+            EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), "Autre\r\n");
+        } else {
+            EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Testeur");
+            EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), "Neuf\r\n");
+        }
+    }
+    // A comment longer than the field is cut to it.
+    QPointer<TFmCommentRation> d = new TFmCommentRation;
+    d->show();
+    d->memComment->setPlainText(QString(300, QLatin1Char('c')));
+    EXPECT_EQ(d->memComment->toPlainText().size(), TFmCommentRation::LongueurMax);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), std::string(255, 'c'));
 }
 
 } // namespace

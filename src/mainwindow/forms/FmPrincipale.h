@@ -160,6 +160,8 @@ public:
     void acRationClonerExecute();
     void acRationEffacerExecute();
     void acRationSupprimerExecute();
+    // The current ration's comments, modally.
+    void acRationCommentairesExecute();
 
 signals:
     void cheminRecu(const QString& chemin);

@@ -1,14 +1,16 @@
 // The Ration menu's commands on the open workbook: add, clone, clear and
-// delete a ration. The data module does the rows; here come the questions, the
-// labels, the quantities screen's tabs and the order of the refreshes.
+// delete a ration, and its comments. The data module does the rows; here come
+// the questions, the labels, the quantities screen's tabs and the order of the refreshes.
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/forms/FmCommentRation.h"
 #include "ration/forms/FmNouvelleRation.h"
 
 #include <QAction>
@@ -81,6 +83,7 @@ void TFmPrincipale::BrancherActionsRations()
     brancher("acRationCloner", [this] { acRationClonerExecute(); });
     brancher("acRationEffacer", [this] { acRationEffacerExecute(); });
     brancher("acRationSupprimer", [this] { acRationSupprimerExecute(); });
+    brancher("acRationCommentaires", [this] { acRationCommentairesExecute(); });
 }
 
 std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::string& defaut)
@@ -266,4 +269,12 @@ void TFmPrincipale::acRationSupprimerExecute()
         }
     }
     UpdateActions();
+}
+
+void TFmPrincipale::acRationCommentairesExecute()
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active() || m_dmRation->RatFichierRation->isEmpty())
+        return;
+    TFmCommentRation* fiche = nullptr;
+    AfficherDialogueModal(fiche);
 }
