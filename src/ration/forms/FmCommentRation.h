@@ -9,7 +9,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 class TFmCommentRation : public TFmModale {
-    Q_OBJECT
 public:
     explicit TFmCommentRation(QWidget* parent = nullptr);
 
@@ -22,10 +21,11 @@ public:
     bool Modifie() const { return m_modifie; }
     // Each comment holds at most this many characters.
     static constexpr int LongueurMax = 255;
+    // Close, OK or Cancel: the comments are kept when changed.
+    void done(int r) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void done(int r) override;
 
 private:
     void Enregistrer();
