@@ -11,6 +11,7 @@
 //   FmPrincipaleAliments.cpp  the feed files and the feed screens
 //   FmPrincipaleAide.cpp      the help pages
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
+//   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -153,6 +154,15 @@ public:
     // Closes the window as the user would, once the current event is done.
     void TerminerProgramme() override;
 
+    // The Ration menu (FmPrincipaleRations.cpp): add through the new-ration
+    // dialog and the label prompt, clone, clear and delete the current ration.
+    void acRationNouvelleExecute();
+    void acRationClonerExecute();
+    void acRationEffacerExecute();
+    void acRationSupprimerExecute();
+    // The current ration's comments, modally.
+    void acRationCommentairesExecute();
+
 signals:
     void cheminRecu(const QString& chemin);
 
@@ -180,6 +190,14 @@ private:
     // Says that the workbook could not be written, with the writer's reason.
     void SignalerEchecEcriture(const std::string& chemin);
     void BrancherActionsAliments();
+    void BrancherActionsRations();
+    // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.
+    std::optional<std::string> DemanderLibelleRation(const std::string& defaut);
+    // Appends a ration (from the chosen model or empty) under that label, the
+    // module silenced; its number, 0 when none was made.
+    int CreerRationLibellee(const std::string& libelle, bool depuisModele);
+    // The new ration's tab at the end of the current group, and its number.
+    void AjouterOngletRation(const std::string& libelle, int no, bool selectionner);
     void NouveauFichierAliment(bool principal);
     void OuvrirFichierAliment(bool principal);
     bool SaveAliment(bool principal);

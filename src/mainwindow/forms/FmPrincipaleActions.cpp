@@ -94,6 +94,7 @@ void TFmPrincipale::CreerActions()
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     BrancherActionsAliments();
+    BrancherActionsRations();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
 }

@@ -1,0 +1,442 @@
+// The Ration menu's commands on an open workbook of dairy-cow rations: add
+// (empty or from a model), clone, clear and delete, with their questions
+// answered by the scripted port, checked against the ration table and the
+// quantities screen's tabs.
+#include "core/RatApplication.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/forms/FmCommentRation.h"
+
+#include "GuiFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+class RationCommands : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
+            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+    }
+    // Four dairy-cow rations "Ration 1".."Ration 4" (numbers 10..40) in one group,
+    // each with lines of its own; optionally split over groups by ration index.
+    std::string workbook(std::vector<int> groupes = {0, 0, 0, 0})
+    {
+        TDmRation dm;
+        TESFichierRation& fichier = dm.FichierRation();
+        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
+        EXPECT_TRUE(dm.OuvrirClasseur());
+        auto& rat = *dm.RatFichierRation;
+        std::size_t i = 0;
+        std::vector<int> enTrop;
+        for (rat.first(); !rat.eof(); rat.next(), ++i) {
+            if (i >= groupes.size()) {
+                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
+                continue;
+            }
+            EXPECT_TRUE(rat.edit());
+            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
+            rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
+            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(groupes[i]);
+            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Groupe " + std::to_string(groupes[i]));
+            rat.fieldByName("RAT_PDSVIF").setAsFloat(600 + 10 * double(i));
+            EXPECT_TRUE(rat.post());
+        }
+        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
+            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
+        fichier.NomFichier = m_root + "Vaches.rat";
+        EXPECT_TRUE(dm.SauverClasseur());
+        dm.FermerTables();
+        fichier.NomFichier.clear();
+        m_ui.clear();
+        return m_root + "Vaches.rat";
+    }
+    void ouvrir(std::vector<int> groupes = {0, 0, 0, 0})
+    {
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(groupes)});
+        m_w->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_NE(FmQuantite, nullptr);
+        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
+            m_defauts.push_back(defaut);
+            if (m_reponses.empty())
+                return std::optional<std::string>();
+            auto r = m_reponses.front();
+            m_reponses.erase(m_reponses.begin());
+            return r;
+        };
+    }
+    // The dialog's choice without the dialog: a dairy cow, from a model or not.
+    void choix(bool ok, const std::string& modele = {}, int noModele = -1)
+    {
+        m_w->ChoisirNouvelleRation = [=] {
+            if (ok) {
+                RatApp->TypeRation = 10020;
+                RatApp->LibelleProduction = "Vache laitiere";
+                RatApp->NoRationModele = noModele;
+                RatApp->FichierModele = modele;
+            }
+            return ok;
+        };
+    }
+    void TearDown() override
+    {
+        if (m_w) {
+            if (DmRation)
+                DmRation->RatFichierRation->ModifiedFlag = false;
+            m_w->close();
+            m_w.reset();
+        }
+        GuiFixture::TearDown();
+    }
+    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
+    static int rations() { return DmRation->RatFichierRation->recordCount(); }
+    static std::vector<QString> onglets(QTabBar* t)
+    {
+        std::vector<QString> v;
+        for (int i = 0; i < t->count(); ++i)
+            v.push_back(t->tabText(i));
+        return v;
+    }
+    // The line feeds of ration no, in order, whatever the filter.
+    static std::vector<int> aliments(int no)
+    {
+        auto& dra = *DmRation->RatFichierDetailRation;
+        const bool filtre = dra.filtered();
+        dra.setFiltered(false);
+        std::vector<std::pair<int, int>> v;
+        for (dra.first(); !dra.eof(); dra.next())
+            if (dra.fieldByName("DRA_NORAT").asInteger() == no)
+                v.emplace_back(dra.fieldByName("DRA_ORDRE").asInteger(), dra.fieldByName("DRA_NOALI").asInteger());
+        dra.setFiltered(filtre);
+        dra.first();
+        std::sort(v.begin(), v.end());
+        std::vector<int> r;
+        for (auto& p : v)
+            r.push_back(p.second);
+        return r;
+    }
+    // The feeds of the lines the line grid shows (the current ration's).
+    static std::vector<int> alimentsVus()
+    {
+        auto& dra = *DmRation->RatFichierDetailRation;
+        std::vector<int> r;
+        for (dra.first(); !dra.eof(); dra.next())
+            r.push_back(dra.fieldByName("DRA_NOALI").asInteger());
+        dra.first();
+        return r;
+    }
+    // The rows of a total-row table for ration no, whatever the filter.
+    static int lignesCumul(TRatFichierCumulRation& t, int no)
+    {
+        const bool filtre = t.filtered();
+        t.setFiltered(false);
+        int n = 0;
+        for (t.first(); !t.eof(); t.next())
+            n += t.fieldByName("CRA_NORAT").asInteger() == no;
+        t.setFiltered(filtre);
+        t.first();
+        return n;
+    }
+    // The tab shown is the module's current ration.
+    static void coherent()
+    {
+        TFmQuantite& q = *FmQuantite;
+        const int t = q.tsClasseur->currentIndex();
+        ASSERT_GE(t, 0);
+        ASSERT_LT(std::size_t(t), RatApp->NumerosRationsGroupe.size());
+        EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe[std::size_t(t)]));
+        EXPECT_EQ(RatApp->NoRation, courante());
+        EXPECT_EQ(int(RatApp->NumerosRationsGroupe.size()), q.tsClasseur->count());
+        EXPECT_FALSE(DmRation->Occupe);
+    }
+
+    // The last text of status panel 2.
+    std::string statut2() const
+    {
+        std::string t;
+        for (const auto& s : m_ui.statusTexts())
+            if (s.panel == 2)
+                t = s.text;
+        return t;
+    }
+
+    std::unique_ptr<TFmPrincipale> m_w;
+    std::vector<std::optional<std::string>> m_reponses;
+    std::vector<std::string> m_defauts;
+};
+
+TEST_F(RationCommands, RationCommandsAreEnabledOnAnOpenWorkbook)
+{
+    ouvrir();
+    for (const char* nom : {"acRationNouvelle", "acRationCloner", "acRationEffacer", "acRationSupprimer"}) {
+        SCOPED_TRACE(nom);
+        ASSERT_NE(m_w->Action(nom), nullptr);
+        EXPECT_TRUE(m_w->Action(nom)->isEnabled());
+    }
+}
+
+TEST_F(RationCommands, AddCancelledChangesNothingAndShowsTheLastTab)
+{
+    struct Cas {
+        const char* nom;
+        bool dialogue;
+    } cas[] = {{"dialog cancelled", false}, {"label cancelled", true}};
+    ouvrir();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        FmQuantite->tsClasseur->setCurrentIndex(1);
+        choix(c.dialogue);
+        m_w->Action("acRationNouvelle")->trigger();
+        EXPECT_EQ(rations(), 4);
+        EXPECT_EQ(FmQuantite->tsClasseur->count(), 4);
+        EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 3);
+        coherent();
+    }
+}
+
+TEST_F(RationCommands, AddAppendsAnEmptyRationUnderTheCutLabel)
+{
+    ouvrir();
+    choix(true);
+    m_reponses.push_back(std::string(40, 'x'));
+    m_w->Action("acRationNouvelle")->trigger();
+    EXPECT_EQ(m_defauts.back(), "Vache laitiere");
+    ASSERT_EQ(rations(), 5);
+    TFmQuantite& q = *FmQuantite;
+    EXPECT_EQ(q.tsClasseur->tabText(4).toStdString(), std::string(30, 'x'));
+    EXPECT_EQ(q.tsClasseur->currentIndex(), 4);
+    EXPECT_EQ(RatApp->NumerosRationsGroupe.back(), "50");
+    coherent();
+    EXPECT_EQ(courante(), 50);
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(), std::string(30, 'x'));
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_TYPERAT").asInteger(), 10020);
+    // Fifteen empty lines of its own; the line table shows them.
+    EXPECT_EQ(aliments(50), std::vector<int>(15, 0));
+    EXPECT_EQ(DmRation->RatFichierDetailRation->fieldByName("DRA_NORAT").asInteger(), 50);
+    EXPECT_TRUE(q.MenuDeplacerAvant->isEnabled());
+    EXPECT_FALSE(q.MenuDeplacerApres->isEnabled());
+    EXPECT_TRUE(q.MenuEnvoyerVersNouveauGroupe->isEnabled());
+    EXPECT_TRUE(statut2().empty());
+}
+
+TEST_F(RationCommands, AddFromAModelWithoutChosenRationTakesItsRationTen)
+{
+    ouvrir();
+    // The open workbook as its own model: its ration 10 has lines of its own.
+    const std::vector<int> modele = aliments(10);
+    ASSERT_FALSE(modele.empty());
+    ASSERT_NE(modele, std::vector<int>(modele.size(), 0));
+    choix(true, m_root + "Vaches.rat", -1);
+    m_reponses.push_back(std::string("Du modele"));
+    m_w->Action("acRationNouvelle")->trigger();
+    ASSERT_EQ(rations(), 5);
+    EXPECT_EQ(RatApp->NoRationModele, 10);
+    EXPECT_EQ(aliments(50), modele);
+    EXPECT_EQ(FmQuantite->tsClasseur->tabText(4), "Du modele");
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(), "Du modele");
+    coherent();
+}
+
+TEST_F(RationCommands, CloneCarriesEveryPartOfTheSource)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.tsClasseur->setCurrentIndex(1);
+    ASSERT_EQ(courante(), 20);
+    // Cancel changes nothing.
+    m_w->Action("acRationCloner")->trigger();
+    EXPECT_EQ(m_defauts.back(), "Ration 2");
+    EXPECT_EQ(rations(), 4);
+
+    const std::vector<int> source = alimentsVus();
+    ASSERT_FALSE(source.empty());
+    const std::vector<int> toutes = aliments(20);
+    const int mini = lignesCumul(*DmRation->RatMin, 20);
+    const int maxi = lignesCumul(*DmRation->RatMax, 20);
+    m_reponses.push_back(std::string("Copie"));
+    m_w->Action("acRationCloner")->trigger();
+    ASSERT_EQ(rations(), 5);
+    EXPECT_EQ(onglets(q.tsClasseur).back(), "Copie");
+    EXPECT_EQ(q.tsClasseur->currentIndex(), 4);
+    coherent();
+    EXPECT_EQ(courante(), 50);
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(), "Copie");
+    EXPECT_DOUBLE_EQ(DmRation->RatFichierRation->fieldByName("RAT_PDSVIF").asFloat(), 610);
+    EXPECT_EQ(alimentsVus(), source);
+    // The line table shows the clone's lines.
+    EXPECT_EQ(DmRation->RatFichierDetailRation->fieldByName("DRA_NORAT").asInteger(), 50);
+    EXPECT_EQ(lignesCumul(*DmRation->RatMin, 50), mini);
+    EXPECT_EQ(lignesCumul(*DmRation->RatMax, 50), maxi);
+    // The source is untouched.
+    EXPECT_EQ(aliments(20), toutes);
+}
+
+TEST_F(RationCommands, ClearAsksFirst)
+{
+    ouvrir();
+    FmQuantite->tsClasseur->setCurrentIndex(2);
+    const std::vector<int> avant = alimentsVus();
+    ASSERT_NE(avant, std::vector<int>(avant.size(), 0));
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    m_w->Action("acRationEffacer")->trigger();
+    EXPECT_EQ(alimentsVus(), avant);
+    EXPECT_DOUBLE_EQ(DmRation->RatFichierRation->fieldByName("RAT_PDSVIF").asFloat(), 620);
+
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    m_w->Action("acRationEffacer")->trigger();
+    EXPECT_EQ(rations(), 4);
+    EXPECT_EQ(courante(), 30);
+    EXPECT_TRUE(DmRation->RatFichierRation->fieldByName("RAT_PDSVIF").isNull());
+    for (int a : alimentsVus())
+        EXPECT_EQ(a, 0);
+    // The other rations keep theirs.
+    EXPECT_NE(aliments(20), std::vector<int>(aliments(20).size(), 0));
+    coherent();
+}
+
+TEST_F(RationCommands, DeleteShowsTheRationBeforeOrTheNextForTheFirst)
+{
+    struct Cas {
+        const char* nom;
+        int onglet;
+        std::vector<QString> reste;
+        int montre; // tab shown afterwards
+    } cas[] = {
+        {"first", 0, {"Ration 2", "Ration 3", "Ration 4"}, 0},
+        {"third", 2, {"Ration 1", "Ration 2", "Ration 4"}, 1},
+        {"last", 3, {"Ration 1", "Ration 2", "Ration 3"}, 2},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ouvrir();
+        TFmQuantite& q = *FmQuantite;
+        q.tsClasseur->setCurrentIndex(c.onglet);
+        m_ui.queueAnswer(vx::ui::ResultNo);
+        m_w->Action("acRationSupprimer")->trigger();
+        EXPECT_EQ(rations(), 4);
+        m_ui.queueAnswer(vx::ui::ResultYes);
+        m_w->Action("acRationSupprimer")->trigger();
+        EXPECT_EQ(rations(), 3);
+        EXPECT_EQ(onglets(q.tsClasseur), c.reste);
+        EXPECT_EQ(q.tsClasseur->currentIndex(), c.montre);
+        EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(),
+                  c.reste[std::size_t(c.montre)].toStdString());
+        coherent();
+        EXPECT_TRUE(statut2().empty());
+        EXPECT_FALSE(m_ui.busy());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RationCommands, DeletingTheOnlyRationOfAGroupRemovesItsTab)
+{
+    struct Cas {
+        const char* nom;
+        std::vector<int> groupes;
+        int groupe; // the group emptied
+    } cas[] = {
+        {"last group", {0, 0, 0, 1}, 1},
+        {"middle group", {0, 1, 2, 2}, 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ouvrir(c.groupes);
+        TFmQuantite& q = *FmQuantite;
+        const int groupes = q.tsRations->count();
+        q.tsRations->setCurrentIndex(c.groupe);
+        ASSERT_EQ(q.tsClasseur->count(), 1);
+        m_ui.queueAnswer(vx::ui::ResultYes);
+        m_w->Action("acRationSupprimer")->trigger();
+        EXPECT_EQ(rations(), 3);
+        EXPECT_EQ(q.tsRations->count(), groupes - 1);
+        coherent();
+        // The ration shown belongs to the group shown.
+        EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_GROUPNUMBER").asInteger(),
+                  std::stoi(RatApp->NumerosGroupes[std::size_t(RatApp->GroupeCourant)]));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RationCommands, CommentsAreWrittenAndStampedOnlyWhenChanged)
+{
+    ouvrir();
+    auto& rat = *DmRation->RatFichierRation;
+    // A post of the header stamps it with the user: the fixture's stamp is "Avant".
+    auto preparer = [&] {
+        RatApp->NomUtilisateur = "Avant";
+        ASSERT_TRUE(rat.edit());
+        rat.fieldByName("RAT_PRINTCOMMENT").setAsString("Imprime\r\nsur deux lignes\r\n");
+        rat.fieldByName("RAT_COMMENT").setAsString("Autre\r\n");
+        ASSERT_TRUE(rat.post());
+        ASSERT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Avant");
+        RatApp->NomUtilisateur = "Testeur";
+    };
+    enum Fin { Bouton, CaseFermeture };
+    struct Cas {
+        const char* nom;
+        const char* saisie; // typed into the further comment; null: nothing typed
+        Fin fin;
+    } cas[] = {
+        {"nothing typed", nullptr, Bouton},
+        {"typed, Close button", "Neuf", Bouton},
+        {"typed, close box", "Neuf", CaseFermeture},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        preparer();
+        QPointer<TFmCommentRation> d = new TFmCommentRation;
+        EXPECT_EQ(d->memPrintComment->toPlainText(), "Imprime\nsur deux lignes");
+        EXPECT_EQ(d->memComment->toPlainText(), "Autre");
+        EXPECT_FALSE(d->Modifie());
+        d->show();
+        if (c.saisie)
+            d->memComment->setPlainText(QString::fromLatin1(c.saisie));
+        if (c.fin == Bouton)
+            d->btFermer->click();
+        else
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete d.data();
+        EXPECT_EQ(rat.fieldByName("RAT_PRINTCOMMENT").asString(), "Imprime\r\nsur deux lignes\r\n");
+        if (!c.saisie) {
+            EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Avant");
+            EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), "Autre\r\n");
+        } else {
+            EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Testeur");
+            EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), "Neuf\r\n");
+        }
+    }
+    // A comment longer than the field is cut to it.
+    QPointer<TFmCommentRation> d = new TFmCommentRation;
+    d->show();
+    d->memComment->setPlainText(QString(300, QLatin1Char('c')));
+    EXPECT_EQ(d->memComment->toPlainText().size(), TFmCommentRation::LongueurMax);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete d.data();
+    EXPECT_EQ(rat.fieldByName("RAT_COMMENT").asString(), std::string(255, 'c'));
+}
+
+} // namespace
