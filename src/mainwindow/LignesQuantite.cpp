@@ -202,3 +202,27 @@ bool InsererLigne(TDmRation& Dm)
     t.locate("DRA_ORDRE", vx::Variant(std::int32_t(a)));
     return true;
 }
+
+DisponibiliteLigne DisponibiliteCommandesLigne(const FaitsLigne& f)
+{
+    DisponibiliteLigne d;
+    const int k = f.TypeLigne;
+    const bool ecriture = (f.DroitPrinc && f.FichierPrincOuvert) || (f.DroitSec && f.FichierSecOuvert);
+    d.DetailAliment = f.AvecAliment || k == 5 || (k == 4 && f.DroitDetailAdjuvant);
+    d.Recharger = k == 1;
+    d.CreerAliment = ecriture && (f.AvecAliment || k == 4 || k == 5);
+    d.Dupliquer = d.CreerAliment;
+    // Numbers below 1000 are the principal file's, the others the secondary file's.
+    d.SauverMemeNumero = f.AvecAliment
+        && ((f.DroitPrinc && f.FichierPrincOuvert && f.NoAliment < 1000)
+            || (f.DroitSec && f.FichierSecOuvert && f.NoAliment >= 1000));
+    d.NouveauMelange = d.Dupliquer && f.AvecMelange;
+    d.DetailMelange = d.DetailAliment && f.AvecMelange;
+    d.CompleterMelange = d.DetailMelange;
+    d.ExporterCarte = f.CreerAlimentCarte && f.AvecPdin && k == 4;
+    d.ImprimerCarte = d.ExporterCarte;
+    d.ValiderChoix = k == 2 && f.VueOptimisation;
+    d.Selection = k == 1;
+    d.NumeroModifiable = k == 1;
+    return d;
+}

@@ -48,3 +48,24 @@ bool DeplacerLigne(TDmRation& Dm, bool VersLeHaut);
 // Inserts an empty line where the current line stands; that line and the ones
 // after it go one place down. The new line is current.
 bool InsererLigne(TDmRation& Dm);
+
+// What the line commands may do on the current line: its kind, its feed, the
+// open feed files and the user's rights.
+struct FaitsLigne {
+    int TypeLigne = 1;
+    bool AvecAliment = false;
+    int NoAliment = 0;
+    bool AvecMelange = false;   // DRA_NOMEL is set
+    bool AvecPdin = false;      // DRA_PDIN is set
+    bool DroitPrinc = false, DroitSec = false, DroitDetailAdjuvant = false;
+    bool FichierPrincOuvert = false, FichierSecOuvert = false;
+    bool VueOptimisation = false;
+    bool CreerAlimentCarte = false; // its entry is enabled in the optimisation view
+};
+struct DisponibiliteLigne {
+    bool DetailAliment = false, Recharger = false, CreerAliment = false, Dupliquer = false, SauverMemeNumero = false;
+    bool NouveauMelange = false, DetailMelange = false, CompleterMelange = false;
+    bool ExporterCarte = false, ImprimerCarte = false, ValiderChoix = false, Selection = false;
+    bool NumeroModifiable = false; // the feed-number column can be typed in
+};
+DisponibiliteLigne DisponibiliteCommandesLigne(const FaitsLigne& Faits);

@@ -221,3 +221,73 @@ TEST_F(LignesQuantiteTest, InsertInAnEmptyRationGivesItsFirstLine)
 
 } // namespace
 
+
+namespace {
+
+TEST(LignesQuantite, CommandsAvailableByLineKindFilesAndRights)
+{
+    struct Cas {
+        const char* nom;
+        FaitsLigne faits;
+        // Expected: detail, reload, create, save over, mix detail, validate choice, pick.
+        bool detail, recharger, creer, sauver, melange, valider, selection;
+    };
+    FaitsLigne vide;
+    vide.DroitPrinc = vide.FichierPrincOuvert = true;
+    FaitsLigne princ = vide;
+    princ.AvecAliment = true;
+    princ.NoAliment = 12;
+    FaitsLigne sec1002 = princ;
+    sec1002.NoAliment = 1002;
+    FaitsLigne sec1002Ouvert = sec1002;
+    sec1002Ouvert.DroitSec = sec1002Ouvert.FichierSecOuvert = true;
+    FaitsLigne tete4 = vide;
+    tete4.TypeLigne = 4;
+    FaitsLigne tete4Droit = tete4;
+    tete4Droit.DroitDetailAdjuvant = true;
+    FaitsLigne melange = princ;
+    melange.TypeLigne = 5;
+    melange.AvecMelange = true;
+    FaitsLigne choix = princ;
+    choix.TypeLigne = 2;
+    FaitsLigne choixOptim = choix;
+    choixOptim.VueOptimisation = true;
+    FaitsLigne sansDroit = princ;
+    sansDroit.DroitPrinc = false;
+    const Cas cas[] = {
+        {"empty feed line", vide, false, true, false, false, false, false, true},
+        {"principal feed", princ, true, true, true, true, false, false, true},
+        {"feed 1002, principal file only", sec1002, true, true, true, false, false, false, true},
+        {"feed 1002, secondary file and right", sec1002Ouvert, true, true, true, true, false, false, true},
+        {"custom-feed head", tete4, false, false, true, false, false, false, false},
+        {"custom-feed head with the right", tete4Droit, true, false, true, false, false, false, false},
+        {"mix head", melange, true, false, true, true, true, false, false},
+        {"alternative, classic view", choix, true, false, true, true, false, false, false},
+        {"alternative, optimisation view", choixOptim, true, false, true, true, false, true, false},
+        {"no right to write", sansDroit, true, true, false, false, false, false, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const DisponibiliteLigne d = DisponibiliteCommandesLigne(c.faits);
+        EXPECT_EQ(d.DetailAliment, c.detail);
+        EXPECT_EQ(d.Recharger, c.recharger);
+        EXPECT_EQ(d.CreerAliment, c.creer);
+        EXPECT_EQ(d.Dupliquer, c.creer);
+        EXPECT_EQ(d.SauverMemeNumero, c.sauver);
+        EXPECT_EQ(d.DetailMelange, c.melange);
+        EXPECT_EQ(d.CompleterMelange, c.melange);
+        EXPECT_EQ(d.NouveauMelange, c.melange && c.creer);
+        EXPECT_EQ(d.ValiderChoix, c.valider);
+        EXPECT_EQ(d.Selection, c.selection);
+        EXPECT_EQ(d.NumeroModifiable, c.selection);
+    }
+    // The custom-feed card's export and print: its entry enabled, a head with values.
+    FaitsLigne carte = tete4;
+    carte.CreerAlimentCarte = carte.AvecPdin = true;
+    EXPECT_TRUE(DisponibiliteCommandesLigne(carte).ExporterCarte);
+    EXPECT_TRUE(DisponibiliteCommandesLigne(carte).ImprimerCarte);
+    carte.AvecPdin = false;
+    EXPECT_FALSE(DisponibiliteCommandesLigne(carte).ExporterCarte);
+}
+
+} // namespace
