@@ -249,4 +249,57 @@ TEST_F(QuantiteLignes, ArrowsCrossBetweenTitleAndValueGrids)
     EXPECT_EQ(q.dbgDetailTitre->selectedColumn(), 5);
 }
 
+TEST_F(QuantiteLignes, ClipboardKeysAndTheCalculationFlag)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    while (!t().isEmpty()) {
+        t().first();
+        DmRation->SupprimerLigne();
+    }
+    // Two lines of the first two feeds, typed as a user would give their numbers.
+    vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+    aliments.first();
+    const int n1 = aliments.fieldByName("ALI_NO").asInteger();
+    aliments.next();
+    const int n2 = aliments.fieldByName("ALI_NO").asInteger();
+    for (int n : {n1, n2}) {
+        ASSERT_TRUE(t().append());
+        t().fieldByName("DRA_ORDRE").setAsInteger(n == n1 ? 10 : 20);
+        t().fieldByName("DRA_NOALI").setAsInteger(n);
+        ASSERT_TRUE(t().post());
+    }
+    ASSERT_EQ(vues().size(), 2u);
+    const int premier = vues().front().first;
+    ASSERT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+
+    // Ctrl+C on the first line, Ctrl+V on the second: the second line becomes the first's feed.
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    focaliser(titre, "DRA_NOM");
+    QTest::keyClick(titre, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier + 10))));
+    QTest::keyClick(titre, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n1}}));
+    // Ctrl+X empties the line it takes.
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    QTest::keyClick(titre, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, 0}, {premier + 10, n1}}));
+
+    // Space in the calculation column inverts the flag of a fed line, not of an empty one.
+    focaliser(titre, "DRA_CALC");
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier + 10))));
+    const bool avant = t().fieldByName("DRA_CALC").asBoolean();
+    QTest::keyClick(titre, Qt::Key_Space);
+    EXPECT_FALSE(t().isEditing());
+    EXPECT_EQ(t().fieldByName("DRA_CALC").asBoolean(), !avant);
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    const vx::Variant vide = t().fieldByName("DRA_CALC").value();
+    QTest::keyClick(titre, Qt::Key_Space);
+    EXPECT_EQ(t().fieldByName("DRA_CALC").value(), vide);
+    EXPECT_FALSE(t().isEditing());
+}
+
 } // namespace
+
