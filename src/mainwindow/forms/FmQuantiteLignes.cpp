@@ -415,10 +415,11 @@ void TFmQuantite::dbgCumulTitreKeyDown(int& touche, Qt::KeyboardModifiers m)
 {
     if (!(m & Qt::ControlModifier))
         return;
+    // Normally the actions' own shortcuts take these keys first.
     if (touche == Qt::Key_Up)
-        AcCumulVersleHautExecute();
+        declencher(AcCumulVersleHaut);
     else if (touche == Qt::Key_Down)
-        AcCumulVersleBasExecute();
+        declencher(AcCumulVersleBas);
     else
         return;
     touche = 0;
