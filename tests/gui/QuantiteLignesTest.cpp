@@ -301,5 +301,41 @@ TEST_F(QuantiteLignes, ClipboardKeysAndTheCalculationFlag)
     EXPECT_FALSE(t().isEditing());
 }
 
+TEST_F(QuantiteLignes, EnterAndTabLeadToTheNextCell)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    focaliser(titre, "DRA_NOALI");
+    QTest::keyClick(titre, Qt::Key_Insert);
+    QTest::keyClick(titre, Qt::Key_Insert);
+    ASSERT_GE(vues().size(), 2u);
+    t().first();
+    // Enter on the feed number goes to the next line; elsewhere it stays.
+    QTest::keyClick(titre, Qt::Key_Return);
+    EXPECT_EQ(ordre(), vues()[1].first);
+    focaliser(titre, "DRA_NOM");
+    QTest::keyClick(titre, Qt::Key_Return);
+    EXPECT_EQ(ordre(), vues()[1].first);
+
+    // Tab on the last input column posts the inputs and goes to the first line's feed number.
+    DbGrid* o = q.dbgObjectifs;
+    int derniere = -1;
+    for (int c = 0; c < o->columnCount(); ++c)
+        if (o->column(c).visible && (derniere < 0 || o->visualColumn(c) > o->visualColumn(derniere)))
+            derniere = c;
+    ASSERT_GE(derniere, 0);
+    o->setFocus();
+    QCoreApplication::processEvents();
+    o->setSelectedColumn(derniere);
+    auto& rat = *DmRation->RatFichierRation;
+    ASSERT_TRUE(rat.edit());
+    QTest::keyClick(o, Qt::Key_Tab);
+    EXPECT_FALSE(rat.isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), titre);
+    EXPECT_EQ(titre->selectedColumn(), 0);
+    EXPECT_EQ(ordre(), vues()[0].first);
+}
+
 } // namespace
 
