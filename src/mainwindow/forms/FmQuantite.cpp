@@ -135,6 +135,7 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     FmQuantite = this;
     CreerComposants();
     CreerMenus();
+    CreerCommandesLignes();
     FormCreate();
 }
 

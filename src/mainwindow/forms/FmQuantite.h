@@ -7,6 +7,7 @@
 //   FmQuantite.cpp             creation, captions, refresh, closing and docking
 //   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
+//   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
 #include "core/forms/FmFille.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class QWidget;
-namespace vx::qt { class DbGrid; }
+namespace vx::qt { class DbGrid; struct DbGridCellPaint; }
 
 class TFmQuantite : public TFmFille {
     Q_OBJECT
@@ -118,6 +119,45 @@ public:
     void AcCumulVersleBasExecute();
     int NombreLignesCumulAffichees() const;
 
+    // Line editing (FmQuantiteLignes.cpp).
+    QAction* AcDetailVersleHaut = nullptr;
+    QAction* AcDetailVersleBas = nullptr;
+    QAction* acDetailInsererAliment = nullptr;
+    QAction* acDetailEffacerLigne = nullptr;
+    QAction* acDetailRechargerAliment = nullptr;
+    QAction* acDetailSupprimerLigne = nullptr;
+    QAction* acDetailSelectionAliment = nullptr;
+    QAction* AcDetailCut = nullptr;
+    QAction* acDetailCopy = nullptr;
+    QAction* AcDetailPaste = nullptr;
+    QAction* MenuCalculerLaRation = nullptr;
+    QAction* MenuEditionAliment = nullptr;
+    // Whether one of the four line grids has the focus; the line commands do nothing otherwise.
+    bool DetailGridFocused() const;
+    void FocusFirstObjective();
+    void AcDetailVersleHautExecute();
+    void AcDetailVersleBasExecute();
+    void acDetailInsererAlimentExecute();
+    void acDetailSupprimerLigneExecute();
+    void acDetailEffacerLigneExecute();
+    void acDetailRechargerAlimentExecute();
+    void acDetailSelectionAlimentExecute();
+    void MenuCalculerLaRationClick();
+    // Cut, copy and paste whole lines with their sub-lines: the rows selected in
+    // the titles grid of the view shown, else the current line.
+    void AcDetailCutExecute();
+    void acDetailCopyExecute();
+    void AcDetailPasteExecute();
+    void dbgGrilleDetailRationEnter();
+    void dbgGrilleDetailRationExit();
+    void dbgKeyDown(vx::qt::DbGrid& Grille, int& Touche, Qt::KeyboardModifiers Modificateurs);
+    void dbgCumulTitreKeyDown(int& Touche, Qt::KeyboardModifiers Modificateurs);
+    void dbgObjectifsKeyDown(int& Touche, Qt::KeyboardModifiers Modificateurs);
+    void dbgAlimentsRationKeyPress(vx::qt::DbGrid& Grille, QChar& Touche);
+    void dbgDetailTitreKeyPress(vx::qt::DbGrid& Grille, QChar& Touche);
+    void dbgDetailTitreColExit(vx::qt::DbGrid& Grille, int Colonne);
+    void dbgDetailTitreEditButtonClick(vx::qt::DbGrid& Grille, int Colonne);
+
     // The input box of the rename commands (caption, prompt, default text);
     // nothing on Cancel. A Qt input dialog unless replaced (tests).
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> DemanderTexte;
@@ -135,6 +175,12 @@ private:
     void CreerComposants();
     void CreerMenus();
     void CreerGrilleValeurs();
+    void CreerCommandesLignes();
+    std::vector<vx::qt::DbGrid*> GrillesLignes() const;
+    vx::qt::DbGrid* GrilleClipboard() const;
+    void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
+    static void PeindreCelluleValeur(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
+    static void PeindreCelluleCumul(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     void SuivreOngletRation(int Onglet);
     void ConstruireItemsGroupes(int Exclu);
     void AllerOngletSansChangement(QTabBar* Onglets, int Index);

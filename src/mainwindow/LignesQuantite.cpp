@@ -1,0 +1,228 @@
+#include "mainwindow/LignesQuantite.h"
+
+#include "core/ConstantTables.h"
+#include "platform/dataset/Dataset.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierDetailRation.h"
+
+#include <array>
+
+namespace {
+
+CouleurRgb DepuisBgr(std::uint32_t c)
+{
+    return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+}
+
+// "DRA_X" or "CRA_X" as the feed field "ALI_X".
+std::string ChampAliment(const std::string& Champ)
+{
+    if (Champ.size() > 4 && (Champ.compare(0, 4, "DRA_") == 0 || Champ.compare(0, 4, "CRA_") == 0))
+        return "ALI_" + Champ.substr(4);
+    return {};
+}
+
+bool EstTete(int TypeLigne) { return TypeLigne == 4 || TypeLigne == 5; }
+
+vx::Field& F(vx::Dataset& t, const char* nom) { return t.fieldByName(nom); }
+int Ordre(vx::Dataset& t) { return F(t, "DRA_ORDRE").asInteger(); }
+
+// Every line numbered De gets Vers, one at a time, so the lines sharing a
+// number move together.
+void Renumeroter(vx::Dataset& t, int De, int Vers)
+{
+    // Bounded: a post that fails must not loop forever.
+    for (int garde = t.recordCount(); garde >= 0 && t.locate("DRA_ORDRE", vx::Variant(std::int32_t(De))); --garde) {
+        if (!t.edit())
+            return;
+        F(t, "DRA_ORDRE").setAsInteger(Vers);
+        if (!t.post()) {
+            t.cancel();
+            return;
+        }
+    }
+}
+
+// Every renumbering runs with the module busy and the grids still.
+class Travail {
+public:
+    explicit Travail(TDmRation& dm) : m_t(*dm.RatFichierDetailRation), m_garde(dm.Occupe) { m_t.disableControls(); }
+    ~Travail() { m_t.enableControls(); }
+    Travail(const Travail&) = delete;
+    Travail& operator=(const Travail&) = delete;
+private:
+    vx::Dataset& m_t;
+    TDmRation::Garde m_garde;
+};
+
+class ToutesLesLignes {
+public:
+    explicit ToutesLesLignes(TDmRation& dm) : m_dm(dm), m_avant(dm.AfficherToutesLignes) { dm.AfficherLignes(true); }
+    ~ToutesLesLignes() { m_dm.AfficherLignes(m_avant); }
+    ToutesLesLignes(const ToutesLesLignes&) = delete;
+    ToutesLesLignes& operator=(const ToutesLesLignes&) = delete;
+private:
+    TDmRation& m_dm;
+    bool m_avant;
+};
+
+constexpr int NumeroTemporaire = 9999;
+
+} // namespace
+
+std::optional<CouleurRgb> CouleurGroupeColonne(const std::string& Champ)
+{
+    const int bloc = BlocChampAliment(ChampAliment(Champ));
+    if (bloc < 0)
+        return std::nullopt;
+    return DepuisBgr(CouleursBlocs[std::size_t(bloc)]);
+}
+
+std::optional<CouleurRgb> CouleurTypeLigne(int TypeLigne, const std::string& Categorie)
+{
+    switch (TypeLigne) {
+    case 2: return CouleurRgb{204, 204, 255};
+    case 4: return CouleurRgb{255, 204, 153};
+    case 5: return CouleurRgb{255, 238, 153};
+    default: break;
+    }
+    if (Categorie == "33000")
+        return CouleurRgb{205, 253, 193};
+    if (Categorie == "33001")
+        return CouleurRgb{206, 227, 231};
+    return std::nullopt;
+}
+
+FondColonneCumul FondCumul(const std::string& Champ)
+{
+    FondColonneCumul f;
+    if (Champ == "CRA_MGCAR")
+        return f;
+    if (Champ.find("CRA_VIDE") != std::string::npos) {
+        f.sorte = FondColonneCumul::FaceBouton;
+        return f;
+    }
+    f.rougeSiNegatif = true;
+    const std::string groupe = Champ == "CRA_PCAR" ? "CRA_PTOT" : Champ == "CRA_CACAR" ? "CRA_CATOT" : Champ;
+    if (const auto c = CouleurGroupeColonne(groupe)) {
+        f.sorte = FondColonneCumul::Groupe;
+        f.couleur = *c;
+    }
+    return f;
+}
+
+bool CumulEnRouge(double Valeur) { return Valeur < -0.001; }
+
+bool SaisieValeursAcceptee(bool AvecAliment, int TypeLigne, const std::string& Champ)
+{
+    if (AvecAliment)
+        return true;
+    return EstTete(TypeLigne)
+        && (Champ == "DRA_COUT1" || Champ == "DRA_COUT2" || Champ == "DRA_NOMEL" || Champ == "DRA_PCTMEL");
+}
+
+bool SaisieTitresAcceptee(bool AvecAliment, int TypeLigne, const std::string& Champ)
+{
+    if (EstTete(TypeLigne))
+        return Champ == "DRA_KGMS" || Champ == "DRA_KGMB" || Champ == "DRA_OPTIQTEMIN" || Champ == "DRA_OPTIQTEMAX"
+            || Champ == "DRA_NOM";
+    return Champ == "DRA_NOALI" || AvecAliment;
+}
+
+bool BasculeCalculPermise(bool AvecAliment, int TypeLigne, bool Optimisation)
+{
+    return AvecAliment || TypeLigne == 5 || (!Optimisation && TypeLigne == 4);
+}
+
+bool DeplacerLigne(TDmRation& Dm, bool VersLeHaut)
+{
+    vx::Dataset& t = *Dm.RatFichierDetailRation;
+    if (!t.active() || t.isEmpty())
+        return false;
+    if (t.state() != vx::DatasetState::Browse && !t.post())
+        return false;
+    Travail travail(Dm);
+    if (!VersLeHaut) {
+        t.next();
+        if (t.eof())
+            return false;
+    }
+    const int a = Ordre(t);
+    t.prior();
+    if (t.bof())
+        return false;
+    const int b = Ordre(t);
+    if (a == b)
+        return false;
+    {
+        ToutesLesLignes toutes(Dm);
+        Renumeroter(t, b, NumeroTemporaire);
+        Renumeroter(t, a, b);
+        Renumeroter(t, NumeroTemporaire, a);
+    }
+    t.locate("DRA_ORDRE", vx::Variant(std::int32_t(VersLeHaut ? b : a)));
+    return true;
+}
+
+bool InsererLigne(TDmRation& Dm)
+{
+    vx::Dataset& t = *Dm.RatFichierDetailRation;
+    if (!t.active())
+        return false;
+    if (t.state() != vx::DatasetState::Browse && !t.post())
+        return false;
+    Travail travail(Dm);
+    t.sortOn("DRA_NORAT;DRA_ORDRE");
+    // An empty ration gets its first line number.
+    const int a = t.isEmpty() ? 10 : Ordre(t);
+    {
+        ToutesLesLignes toutes(Dm);
+        std::vector<vx::Bookmark> aDecaler;
+        for (t.last(); !t.bof(); t.prior()) {
+            if (Ordre(t) < a)
+                break;
+            aDecaler.push_back(t.bookmark());
+        }
+        // From the last: a post moves the line in the sorted view, the bookmarks stay right.
+        for (const vx::Bookmark& m : aDecaler) {
+            if (!t.gotoBookmark(m) || !t.edit())
+                continue;
+            F(t, "DRA_ORDRE").setAsInteger(Ordre(t) + 10);
+            if (!t.post())
+                t.cancel();
+        }
+    }
+    if (!t.append())
+        return false;
+    F(t, "DRA_ORDRE").setAsInteger(a);
+    if (!t.post()) {
+        t.cancel();
+        return false;
+    }
+    t.locate("DRA_ORDRE", vx::Variant(std::int32_t(a)));
+    return true;
+}
+
+DisponibiliteLigne DisponibiliteCommandesLigne(const FaitsLigne& f)
+{
+    DisponibiliteLigne d;
+    const int k = f.TypeLigne;
+    const bool ecriture = (f.DroitPrinc && f.FichierPrincOuvert) || (f.DroitSec && f.FichierSecOuvert);
+    d.DetailAliment = f.AvecAliment || k == 5 || (k == 4 && f.DroitDetailAdjuvant);
+    d.Recharger = k == 1;
+    d.CreerAliment = ecriture && (f.AvecAliment || k == 4 || k == 5);
+    d.Dupliquer = d.CreerAliment;
+    // Numbers below 1000 are the principal file's, the others the secondary file's.
+    d.SauverMemeNumero = f.AvecAliment
+        && ((f.DroitPrinc && f.FichierPrincOuvert && f.NoAliment < 1000)
+            || (f.DroitSec && f.FichierSecOuvert && f.NoAliment >= 1000));
+    d.NouveauMelange = d.Dupliquer && f.AvecMelange;
+    d.DetailMelange = d.DetailAliment && f.AvecMelange;
+    d.CompleterMelange = d.DetailMelange;
+    d.ExporterCarte = f.CreerAlimentCarte && f.AvecPdin && k == 4;
+    d.ImprimerCarte = d.ExporterCarte;
+    d.ValiderChoix = k == 2 && f.VueOptimisation;
+    d.Selection = k == 1;
+    d.NumeroModifiable = k == 1;
+    return d;
+}

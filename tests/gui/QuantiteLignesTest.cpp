@@ -1,0 +1,341 @@
+// The feed lines edited from the keyboard in the quantities screen: insert,
+// pick a feed, type a quantity, move, clear and delete, each checked against
+// the line table, and the commands' silence when no line grid has the focus.
+#include "core/RatApplication.h"
+#include "core/ZephraUser.h"
+#include "feeds/DmAliments.h"
+#include "platform/ini/IniFile.h"
+#include "feeds/RatFichierAliment.h"
+#include "feeds/forms/FmSelectionAliments.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "platform/qt/DbGrid.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+
+#include "GuiFixture.h"
+#include "GuiTestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using vx::qt::DbGrid;
+
+class QuantiteLignes : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
+            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+        // The default feed file open, for the picker.
+        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
+                                   std::filesystem::copy_options::overwrite_existing);
+        vx::IniFile ini;
+        ini.load(m_root + "Data/Velantix.ini");
+        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
+        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
+        CreerRatApp(m_root);
+        RatApp->Utilisateur = std::make_shared<TZephraUser>();
+        RatApp->Utilisateur->UserName = NomAdministrateur;
+    }
+    // The fixture workbook as one dairy-cow ration.
+    std::string workbook()
+    {
+        TDmRation dm;
+        TESFichierRation& fichier = dm.FichierRation();
+        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
+        EXPECT_TRUE(dm.OuvrirClasseur());
+        auto& rat = *dm.RatFichierRation;
+        std::vector<int> enTrop;
+        int i = 0;
+        for (rat.first(); !rat.eof(); rat.next(), ++i) {
+            if (i > 0) {
+                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
+                continue;
+            }
+            EXPECT_TRUE(rat.edit());
+            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
+            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
+            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
+            EXPECT_TRUE(rat.post());
+        }
+        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
+            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
+        fichier.NomFichier = m_root + "Vaches.rat";
+        EXPECT_TRUE(dm.SauverClasseur());
+        dm.FermerTables();
+        fichier.NomFichier.clear();
+        m_ui.clear();
+        return m_root + "Vaches.rat";
+    }
+    void ouvrir()
+    {
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook()});
+        m_w->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_NE(FmQuantite, nullptr);
+        FmQuantite->activateWindow();
+    }
+    void TearDown() override
+    {
+        if (m_w) {
+            if (DmRation)
+                DmRation->RatFichierRation->ModifiedFlag = false;
+            m_w->close();
+            m_w.reset();
+        }
+        GuiFixture::TearDown();
+    }
+    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
+    // The visible lines as (order, feed number; 0 when none).
+    static std::vector<std::pair<int, int>> vues()
+    {
+        std::vector<std::pair<int, int>> v;
+        const vx::Bookmark b = t().bookmark();
+        for (t().first(); !t().eof(); t().next())
+            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
+        t().gotoBookmark(b);
+        return v;
+    }
+    static int ordre() { return t().fieldByName("DRA_ORDRE").asInteger(); }
+    static void focaliser(DbGrid* g, const char* champ)
+    {
+        // A modal dialog just closed leaves no active window offscreen.
+        g->window()->activateWindow();
+        QCoreApplication::processEvents();
+        g->setFocus();
+        QCoreApplication::processEvents();
+        g->setSelectedColumn(g->columnOfField(champ));
+    }
+    // Picks a feed in the picker F4 opens.
+    static int choisirAliment(DbGrid* g, int rang)
+    {
+        int no = 0;
+        vxtest::whenModal([&](QWidget* w) {
+            auto* choix = qobject_cast<TFmSelectionAliments*>(w);
+            ASSERT_NE(choix, nullptr);
+            vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+            aliments.first();
+            for (int i = 0; i < rang; ++i)
+                aliments.next();
+            no = aliments.fieldByName("ALI_NO").asInteger();
+            choix->btAjouter->click();
+        });
+        QTest::keyClick(g, Qt::Key_F4);
+        return no;
+    }
+
+    std::unique_ptr<TFmPrincipale> m_w;
+};
+
+TEST_F(QuantiteLignes, KeysInsertPickTypeMoveClearAndDeleteLines)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    // Start from a ration with no line.
+    while (!t().isEmpty()) {
+        t().first();
+        DmRation->SupprimerLigne();
+    }
+    focaliser(titre, "DRA_NOALI");
+    ASSERT_TRUE(q.DetailGridFocused());
+    EXPECT_TRUE(q.acDetailInsererAliment->isEnabled());
+
+    // Ins on an empty ration gives its first line; F4 fills it from the picker.
+    QTest::keyClick(titre, Qt::Key_Insert);
+    ASSERT_EQ(vues().size(), 1u);
+    const int n1 = choisirAliment(titre, 0);
+    ASSERT_GT(n1, 0);
+    EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), n1);
+    EXPECT_FALSE(t().fieldByName("DRA_NOM").asString().empty());
+
+    // A quantity typed into the dry-matter cell is posted by Enter.
+    focaliser(titre, "DRA_KGMS");
+    QTest::keyClicks(titre, "7");
+    QWidget* editeur = QApplication::focusWidget();
+    ASSERT_NE(editeur, nullptr);
+    QTest::keyClick(editeur, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(t().isEditing());
+    EXPECT_DOUBLE_EQ(t().fieldByName("DRA_KGMS").asFloat(), 7.0);
+    EXPECT_GT(t().fieldByName("DRA_KGMB").asFloat(), 7.0); // as fed, through the dry-matter content
+
+    // Ins on that line puts an empty line in its place; the feed goes one down.
+    focaliser(titre, "DRA_NOALI");
+    QTest::keyClick(titre, Qt::Key_Insert);
+    const int premier = vues().front().first;
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, 0}, {premier + 10, n1}}));
+    EXPECT_EQ(ordre(), premier);
+    // Typing into a value cell of the empty line is refused.
+    focaliser(titre, "DRA_KGMS");
+    QTest::keyClicks(titre, "3");
+    EXPECT_FALSE(t().isEditing());
+    EXPECT_TRUE(t().fieldByName("DRA_KGMS").isNull());
+    focaliser(titre, "DRA_NOALI");
+    const int n2 = choisirAliment(titre, 1);
+    ASSERT_NE(n2, n1);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n2}, {premier + 10, n1}}));
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    focaliser(titre, "DRA_NOALI");
+
+    // Ctrl+Down moves the line and keeps it current; Ctrl+Down on the last line changes nothing.
+    QTest::keyClick(titre, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+    EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), n2);
+    QTest::keyClick(titre, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+    // Ctrl+Up in the value grid moves it back; the cursor stays on the moved line.
+    focaliser(q.dbgAlimentsRation, "DRA_UFL");
+    QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n2}, {premier + 10, n1}}));
+    EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), n2);
+    EXPECT_FALSE(DmRation->Occupe);
+
+    // Ctrl+Del clears the current line, Shift+Del deletes it.
+    QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, 0}, {premier + 10, n1}}));
+    QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_EQ(vues().size(), 1u);
+    EXPECT_EQ(vues().front().second, n1);
+}
+
+TEST_F(QuantiteLignes, LineCommandsDoNothingOutsideTheLineGrids)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    focaliser(q.dbgDetailTitre, "DRA_NOALI");
+    QTest::keyClick(q.dbgDetailTitre, Qt::Key_Insert);
+    const auto avant = vues();
+    q.dbgObjectifs->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(q.DetailGridFocused());
+    // Leaving the line grids disables the editing commands.
+    EXPECT_FALSE(q.acDetailInsererAliment->isEnabled());
+    EXPECT_FALSE(q.acDetailSupprimerLigne->isEnabled());
+    QTest::keyClick(q.dbgObjectifs, Qt::Key_Insert);
+    QTest::keyClick(q.dbgObjectifs, Qt::Key_Delete, Qt::ShiftModifier);
+    for (QAction* a : {q.AcDetailVersleHaut, q.AcDetailVersleBas, q.acDetailRechargerAliment})
+        a->trigger();
+    q.acDetailInsererAlimentExecute();
+    q.acDetailSupprimerLigneExecute();
+    q.acDetailEffacerLigneExecute();
+    EXPECT_EQ(vues(), avant);
+}
+
+TEST_F(QuantiteLignes, ArrowsCrossBetweenTitleAndValueGrids)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    focaliser(q.dbgDetailTitre, "DRA_KGMB");
+    QTest::keyClick(q.dbgDetailTitre, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), q.dbgAlimentsRation);
+    EXPECT_EQ(q.dbgAlimentsRation->selectedColumn(), 0);
+    QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), q.dbgDetailTitre);
+    EXPECT_EQ(q.dbgDetailTitre->selectedColumn(), 5);
+}
+
+TEST_F(QuantiteLignes, ClipboardKeysAndTheCalculationFlag)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    while (!t().isEmpty()) {
+        t().first();
+        DmRation->SupprimerLigne();
+    }
+    // Two lines of the first two feeds, typed as a user would give their numbers.
+    vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+    aliments.first();
+    const int n1 = aliments.fieldByName("ALI_NO").asInteger();
+    aliments.next();
+    const int n2 = aliments.fieldByName("ALI_NO").asInteger();
+    for (int n : {n1, n2}) {
+        ASSERT_TRUE(t().append());
+        t().fieldByName("DRA_ORDRE").setAsInteger(n == n1 ? 10 : 20);
+        t().fieldByName("DRA_NOALI").setAsInteger(n);
+        ASSERT_TRUE(t().post());
+    }
+    ASSERT_EQ(vues().size(), 2u);
+    const int premier = vues().front().first;
+    ASSERT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+
+    // Ctrl+C on the first line, Ctrl+V on the second: the second line becomes the first's feed.
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    focaliser(titre, "DRA_NOM");
+    QTest::keyClick(titre, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n2}}));
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier + 10))));
+    QTest::keyClick(titre, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n1}, {premier + 10, n1}}));
+    // Ctrl+X empties the line it takes.
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    QTest::keyClick(titre, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, 0}, {premier + 10, n1}}));
+
+    // Space in the calculation column inverts the flag of a fed line, not of an empty one.
+    focaliser(titre, "DRA_CALC");
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier + 10))));
+    const bool avant = t().fieldByName("DRA_CALC").asBoolean();
+    QTest::keyClick(titre, Qt::Key_Space);
+    EXPECT_FALSE(t().isEditing());
+    EXPECT_EQ(t().fieldByName("DRA_CALC").asBoolean(), !avant);
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(premier))));
+    const vx::Variant vide = t().fieldByName("DRA_CALC").value();
+    QTest::keyClick(titre, Qt::Key_Space);
+    EXPECT_EQ(t().fieldByName("DRA_CALC").value(), vide);
+    EXPECT_FALSE(t().isEditing());
+}
+
+TEST_F(QuantiteLignes, EnterAndTabLeadToTheNextCell)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    focaliser(titre, "DRA_NOALI");
+    QTest::keyClick(titre, Qt::Key_Insert);
+    QTest::keyClick(titre, Qt::Key_Insert);
+    ASSERT_GE(vues().size(), 2u);
+    t().first();
+    // Enter on the feed number goes to the next line; elsewhere it stays.
+    QTest::keyClick(titre, Qt::Key_Return);
+    EXPECT_EQ(ordre(), vues()[1].first);
+    focaliser(titre, "DRA_NOM");
+    QTest::keyClick(titre, Qt::Key_Return);
+    EXPECT_EQ(ordre(), vues()[1].first);
+
+    // Tab on the last input column posts the inputs and goes to the first line's feed number.
+    DbGrid* o = q.dbgObjectifs;
+    int derniere = -1;
+    for (int c = 0; c < o->columnCount(); ++c)
+        if (o->column(c).visible && (derniere < 0 || o->visualColumn(c) > o->visualColumn(derniere)))
+            derniere = c;
+    ASSERT_GE(derniere, 0);
+    o->setFocus();
+    QCoreApplication::processEvents();
+    o->setSelectedColumn(derniere);
+    auto& rat = *DmRation->RatFichierRation;
+    ASSERT_TRUE(rat.edit());
+    QTest::keyClick(o, Qt::Key_Tab);
+    EXPECT_FALSE(rat.isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), titre);
+    EXPECT_EQ(titre->selectedColumn(), 0);
+    EXPECT_EQ(ordre(), vues()[0].first);
+}
+
+} // namespace
+
