@@ -140,6 +140,8 @@ TEST_F(CalculCommand, CalculatesUndoesAndKeepsTheValuesThroughSaveAndReopen)
     EXPECT_EQ(DmRation->RatFichierDetailRation->sortFields(), "DRA_NORAT;DRA_ORDRE");
 
     declencher("acRationDefaireCalcul");
+    // The lines put back are still calculated ones, and nothing waits to recalculate them.
+    EXPECT_FALSE(DmRation->RecalculEnAttente);
     EXPECT_EQ(quantitesCalculees(), avant);
     EXPECT_TRUE(cumulsAvecValeurs().empty());
     EXPECT_FALSE(actif("acRationDefaireCalcul"));

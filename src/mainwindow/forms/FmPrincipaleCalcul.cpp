@@ -98,7 +98,24 @@ void TFmPrincipale::acRationDefaireCalculExecute()
     DesactiverDefaireCalcul();
     if (!CalculRation || !m_dmRation || !m_dmRation->RatFichierRation->active())
         return;
-    CalculRation->AnnulerCalcul();
+    {
+        // The quantities put back are the engine's, not the user's: under the
+        // calculation flag the lines stay calculated and no recalculation is queued.
+        struct GardeCalculEnCours {
+            bool avant = RatApp ? RatApp->CalculEnCours : false;
+            GardeCalculEnCours()
+            {
+                if (RatApp)
+                    RatApp->CalculEnCours = true;
+            }
+            ~GardeCalculEnCours()
+            {
+                if (RatApp)
+                    RatApp->CalculEnCours = avant;
+            }
+        } garde;
+        CalculRation->AnnulerCalcul();
+    }
     // The ration-change steps: the screens, the menus and the windows follow.
     auto& rat = *m_dmRation->RatFichierRation;
     if (rat.MemAfterScroll)
