@@ -259,7 +259,9 @@ void TFmPrincipale::CloseRationWindows()
         FmResultat->close();
         synthese = true;
     }
-    if (RatApp)
+    // Only a workbook's windows have a synthesis to remember: closing nothing
+    // (an open command's first step) keeps what the last workbook left.
+    if (RatApp && (synthese || QuantiteOuverte()))
         EcrireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite", synthese ? "Oui" : "Non");
     fermerFenetre("FmIndicateursPerf");
     fermerFenetre("FmEnvironnement");
