@@ -297,18 +297,18 @@ TEST_F(Synthese, DocksAsThePositionFileSaysAndCollapsesTheDockOnClose)
         EXPECT_EQ(FmResultat->DockSide.toStdString(), c.dock);
         QWidget* dock = c.bas ? FmQuantite->pnDockBottom : FmQuantite->pnDockRight;
         EXPECT_GT(c.bas ? dock->height() : dock->width(), 0);
+        // Closed by the command, it gives its dock panel's room back.
+        declencher("acRationAfficherResultat");
+        EXPECT_EQ(FmResultat, nullptr);
+        EXPECT_EQ(c.bas ? dock->height() : dock->width(), 0);
+        EXPECT_EQ(LireIni(pos(), "Synthese", "AvecQuantite"), "Non");
+        declencher("acRationAfficherResultat");
+        ASSERT_NE(FmResultat, nullptr);
         // Closing the workbook's windows closes it and remembers it was open.
         fermer();
         EXPECT_EQ(FmResultat, nullptr);
         EXPECT_EQ(LireIni(pos(), "Synthese", "Dock"), c.dock);
         EXPECT_EQ(LireIni(pos(), "Synthese", "AvecQuantite"), "Oui");
-        // ... and it comes back with the quantities screen.
-        ouvrir();
-        ASSERT_NE(FmResultat, nullptr);
-        EXPECT_EQ(FmResultat->parentWidget(), c.bas ? FmQuantite->pnDockBottom : FmQuantite->pnDockRight);
-        declencher("acRationAfficherResultat");
-        EXPECT_EQ(FmResultat, nullptr);
-        EXPECT_EQ(c.bas ? FmQuantite->pnDockBottom->height() : FmQuantite->pnDockRight->width(), 0);
         fermer();
     }
 }

@@ -258,10 +258,10 @@ void TFmPrincipale::CloseRationWindows()
     if (FmResultat && !EstFenetreFermee(FmResultat)) {
         FmResultat->close();
         synthese = true;
+    } else {
+        synthese = fermerFenetre("FmResultat");
     }
-    // Only a workbook's windows have a synthesis to remember: closing nothing
-    // (an open command's first step) keeps what the last workbook left.
-    if (RatApp && (synthese || QuantiteOuverte()))
+    if (RatApp)
         EcrireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite", synthese ? "Oui" : "Non");
     fermerFenetre("FmIndicateursPerf");
     fermerFenetre("FmEnvironnement");
