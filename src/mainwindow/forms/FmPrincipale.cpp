@@ -12,6 +12,7 @@
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/FmInitiale.h"
+#include "mainwindow/forms/FmResultat.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
@@ -252,7 +253,14 @@ void TFmPrincipale::FreeParamTables()
 
 void TFmPrincipale::CloseRationWindows()
 {
-    const bool synthese = fermerFenetre("FmResultat");
+    // Docked, the synthesis window is a child of the quantities screen: found by its reference.
+    bool synthese = false;
+    if (FmResultat && !EstFenetreFermee(FmResultat)) {
+        FmResultat->close();
+        synthese = true;
+    } else {
+        synthese = fermerFenetre("FmResultat");
+    }
     if (RatApp)
         EcrireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite", synthese ? "Oui" : "Non");
     fermerFenetre("FmIndicateursPerf");

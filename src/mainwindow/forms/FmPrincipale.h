@@ -12,6 +12,7 @@
 //   FmPrincipaleAide.cpp      the help pages
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
 //   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook
+//   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -89,6 +90,16 @@ public:
     // The menu items shown for some calculation types only.
     void UpdateSpeciesMenus() override;
     void DesactiverDefaireCalcul() override;
+
+    // The calculation of the current ration and its undo (FmPrincipaleCalcul.cpp).
+    void acRationCalculerExecute();
+    void acRationDefaireCalculExecute();
+    // The optimisation view of the quantities screen is shown.
+    bool VueOptimisation() const;
+    // Opens the synthesis window as the position file places it, or closes it when open.
+    void acRationAfficherResultatExecute();
+    // Rebuilds the synthesis window when it is open.
+    void RefreshSynthese();
 
     // Status panel 0: the open feed files.
     void ShowFeedFileNames();

@@ -75,6 +75,7 @@ void TFmPrincipale::CreerActions()
         m_actions[d.nom] = action;
     }
     m_actions["acRationModeOptimisation"]->setCheckable(true);
+    m_actions["acRationAfficherResultat"]->setCheckable(true);
 
     // The commands this window runs today; the others come with their windows
     // and data and stay disabled until then.
@@ -93,10 +94,15 @@ void TFmPrincipale::CreerActions()
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
+    brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
+    brancher("acRationDefaireCalcul", [this] { acRationDefaireCalculExecute(); });
+    brancher("acRationAfficherResultat", [this] { acRationAfficherResultatExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
+    // Nothing to undo before a calculation.
+    DesactiverDefaireCalcul();
 }
 
 QAction* TFmPrincipale::Action(const std::string& nom) const

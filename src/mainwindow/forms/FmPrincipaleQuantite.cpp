@@ -3,8 +3,10 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmResultat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -45,5 +47,9 @@ void TFmPrincipale::OuvrirQuantite()
         fiche->tsClasseur->setCurrentIndex(0);
     }
     fiche->RefreshQuantite();
+    // The synthesis window comes back when it was open as the last workbook closed.
+    if (RatApp && LireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite") == "Oui"
+        && !FmResultat)
+        acRationAfficherResultatExecute();
     fiche->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "core/forms/Fenetres.h"
 #include "mainwindow/ReglesQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmResultat.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
@@ -702,6 +703,8 @@ void TFmQuantite::RefreshQuantite()
         CaptionQuantite(TRatApplication::LibelleCode(espece), texte(RatApp->TypeRation + 200000))));
     ShowOptimCost();
     ApplyHiddenCriteria();
+    if (FmResultat)
+        FmResultat->RefreshSynthese();
 }
 
 void TFmQuantite::ShowOptimCost()

@@ -1,0 +1,186 @@
+// The calculate command and its undo, and the refresh of the menus and windows
+// that follows each calculation and each change of current ration.
+#include "mainwindow/forms/FmPrincipale.h"
+
+#include "calc/CalculRation.h"
+#include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmResultat.h"
+#include "platform/ui/UiPort.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <optional>
+
+namespace {
+
+std::string texteCalcul(int id)
+{
+    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
+}
+
+// Puts the calculate action back however the command ends.
+struct GardeCalculer {
+    QAction* action;
+    explicit GardeCalculer(QAction* a) : action(a)
+    {
+        if (action)
+            action->setEnabled(false);
+    }
+    ~GardeCalculer()
+    {
+        if (action)
+            action->setEnabled(true);
+    }
+};
+
+} // namespace
+
+bool TFmPrincipale::VueOptimisation() const
+{
+    return QuantiteOuverte() && FmQuantite->pnOptimize && !FmQuantite->pnOptimize->isHidden();
+}
+
+void TFmPrincipale::acRationCalculerExecute()
+{
+    if (!CalculRation || !m_dmRation || !m_dmRation->RatFichierRation->active()
+        || m_dmRation->RatFichierRation->isEmpty())
+        return;
+    // The optimisation view is not offered yet: the classic calculation always runs.
+    const bool optimisation = false;
+    if (!CalculRation->VerifierRation(optimisation)) {
+        SetPanel(2, QString::fromStdString(texteCalcul(100086)));
+        return;
+    }
+    const QString echec = QString::fromStdString(texteCalcul(100085));
+    bool reussi = false;
+    {
+        GardeCalculer garde(Action("acRationCalculer"));
+        SetPanel(2, QString::fromStdString(texteCalcul(100009)));
+        vx::ui::ui().processEvents();
+        // Undo is offered only for a calculation that changed the ration; a failed
+        // one leaves the lines as they were (the engine has said why).
+        reussi = CalculRation->CalculerRation(true);
+        DesactiverDefaireCalcul();
+        if (!reussi)
+            SetPanel(2, echec);
+
+        UpdateSpeciesMenus();
+        RefreshSynthese();
+
+        auto& rat = *m_dmRation->RatFichierRation;
+        if (!rat.isEmpty() && rat.edit()) {
+            // Posting the header marks the workbook modified.
+            rat.fieldByName("RAT_NORAT").setAsInteger(rat.fieldByName("RAT_NORAT").asInteger());
+            rat.post();
+        }
+        m_dmRation->RatFichierDetailRation->sortOn("DRA_NORAT;DRA_ORDRE");
+        if (Panel(2) != echec)
+            SetPanel(2, QString());
+        UpdateActions();
+        RefreshQuantite();
+    }
+    if (reussi)
+        if (QAction* undo = Action("acRationDefaireCalcul"))
+            undo->setEnabled(true);
+}
+
+void TFmPrincipale::acRationDefaireCalculExecute()
+{
+    DesactiverDefaireCalcul();
+    if (!CalculRation || !m_dmRation || !m_dmRation->RatFichierRation->active())
+        return;
+    {
+        // The quantities put back are the engine's, not the user's: under the
+        // calculation flag the lines stay calculated and no recalculation is queued.
+        struct GardeCalculEnCours {
+            bool avant = RatApp ? RatApp->CalculEnCours : false;
+            GardeCalculEnCours()
+            {
+                if (RatApp)
+                    RatApp->CalculEnCours = true;
+            }
+            ~GardeCalculEnCours()
+            {
+                if (RatApp)
+                    RatApp->CalculEnCours = avant;
+            }
+        } garde;
+        CalculRation->AnnulerCalcul();
+    }
+    // The ration-change steps: the screens, the menus and the windows follow.
+    auto& rat = *m_dmRation->RatFichierRation;
+    if (rat.MemAfterScroll)
+        rat.MemAfterScroll(rat);
+    RefreshSynthese();
+    UpdateActions();
+}
+
+void TFmPrincipale::RefreshSynthese()
+{
+    if (FmResultat && !EstFenetreFermee(FmResultat))
+        FmResultat->RefreshSynthese();
+}
+
+void TFmPrincipale::acRationAfficherResultatExecute()
+{
+    QAction* action = Action("acRationAfficherResultat");
+    if (!QuantiteOuverte() || !RatApp) {
+        if (action)
+            action->setChecked(false);
+        return;
+    }
+    const std::string pos = RatApp->RepertoireData + "Velantix.pos";
+    if (FmResultat && !EstFenetreFermee(FmResultat)) {
+        FmResultat->close();
+        if (action)
+            action->setChecked(false);
+        EcrireIni(pos, "Synthese", "AvecQuantite", "Non");
+        return;
+    }
+    // Floating, it stays over the main window and goes with it.
+    auto* fiche = new TFmResultat(this);
+    if (action)
+        action->setChecked(true);
+    const QString dock = QString::fromStdString(LireIni(pos, "Synthese", "Dock"));
+    if (dock == QLatin1String("Bas")) {
+        fiche->Ancrer(FmQuantite->pnDockBottom, dock);
+    } else if (!dock.isEmpty()) {
+        fiche->Ancrer(FmQuantite->pnDockRight, dock);
+    } else {
+        const auto entier = [&pos](const char* cle) -> std::optional<int> {
+            const std::string v = LireIni(pos, "Synthese", cle);
+            if (v.empty())
+                return std::nullopt;
+            try {
+                return std::stoi(v);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        if (const auto largeur = entier("Width"); largeur && *largeur > 0)
+            fiche->resize(*largeur, fiche->height());
+        const auto gauche = entier("Left");
+        const auto haut = entier("Top");
+        if (gauche && haut) {
+            const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+            const QRect e = ecran ? ecran->geometry() : QRect(0, 0, 1024, 768);
+            // A place saved on a larger screen is not kept out of sight.
+            if (*gauche >= 0 && *haut >= 0 && e.width() - fiche->width() >= *gauche
+                && e.height() - fiche->height() >= *haut)
+                fiche->move(*gauche, *haut);
+            else
+                fiche->move((e.width() - fiche->width()) / 2, (e.height() - fiche->height()) / 2);
+        }
+    }
+    fiche->RefreshSynthese();
+    fiche->show();
+}
