@@ -78,6 +78,14 @@ protected:
     }
 
     bool handOverFileExists() const { return QFile::exists(m_root + "Data/ToOpen.tmp"); }
+    bool waitForHandOverFileGone(int ms = 20000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (handOverFileExists() && t.elapsed() < ms)
+            QThread::msleep(20);
+        return !handOverFileExists();
+    }
 
     QString m_root;
     QProcessEnvironment m_env;
@@ -119,7 +127,9 @@ TEST_F(HandOverProcesses, KilledInstanceDoesNotBlockTheNextStart)
     QProcess* handOver = start({m_root + "book.rat"});
     ASSERT_TRUE(handOver->waitForFinished(20000));
     EXPECT_EQ(handOver->exitCode(), 0);
-    EXPECT_FALSE(handOverFileExists());
+    // On a loaded machine the new instance may still be starting when the path is
+    // handed over: it reads the file once it listens.
+    EXPECT_TRUE(waitForHandOverFileGone());
 }
 
 TEST_F(HandOverProcesses, AnotherVersionRunsBesideIt)
