@@ -1,6 +1,7 @@
 // The quantities screen's creation, captions, refresh after a change of
 // ration, the optimisation view's display options, closing and docking.
 #include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmQuantiteTextes.h"
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
@@ -36,20 +37,9 @@ TFmQuantite* FmQuantite = nullptr;
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
-// A translated text as a grid title: the table's line breaks become the title's;
-// an empty text stays blank rather than showing the field's name.
-QString titre(int id)
-{
-    QString t = QString::fromStdString(texte(id));
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.isEmpty() ? QStringLiteral(" ") : t;
-}
+using quantite::texte;
+using quantite::titre;
+using quantite::hint;
 
 // An input title on two lines: the unit in brackets goes below the name.
 QString titreDeuxLignes(QString t)
@@ -57,13 +47,6 @@ QString titreDeuxLignes(QString t)
     const int p = t.lastIndexOf(QLatin1String(" ("));
     if (p > 0 && !t.contains(QLatin1Char('\n')))
         t[p] = QLatin1Char('\n');
-    return t;
-}
-
-QString hint(int id)
-{
-    QString t = titre(id);
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return t;
 }
 

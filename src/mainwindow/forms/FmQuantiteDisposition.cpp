@@ -2,6 +2,7 @@
 // parameter table keeps them: loading, saving, the criteria never shown, the
 // total-row popup and moves, and the production row's number format.
 #include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmQuantiteTextes.h"
 
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
@@ -30,25 +31,9 @@ using vx::qt::DbGridColumn;
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
-QString titre(int id)
-{
-    QString t = QString::fromStdString(texte(id));
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.isEmpty() ? QStringLiteral(" ") : t;
-}
-
-QString hint(int id)
-{
-    QString t = titre(id);
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t;
-}
+using quantite::texte;
+using quantite::titre;
+using quantite::hint;
 
 int position(const std::vector<std::string>& v, const std::string& c)
 {

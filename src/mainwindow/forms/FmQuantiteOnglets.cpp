@@ -1,6 +1,7 @@
 // The quantities screen's group and ration tabs: built from the ration-header
 // table, a change of tab, and the commands of the two tab popups.
 #include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmQuantiteTextes.h"
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
+using quantite::texte;
 
 int numero(const std::string& t) { return std::atoi(t.c_str()); }
 
