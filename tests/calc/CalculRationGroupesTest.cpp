@@ -178,7 +178,7 @@ TEST_F(Groupes, ForageAndConcentrateMixCorrectsItsFillBySubstitution)
     EXPECT_EQ(g.NoMelange, 2);
     EXPECT_EQ(g.Lignes.size(), 2u);
     EXPECT_EQ(moteur.TotalConcentres.Nombre, 1);
-    // Forage part: 0.6 x 0.5 = 0.3 kg DM, concentrate part 0.4 x 0.88 = 0.352 kg DM.
+    // Forage share: 0.6 x 0.5 = 0.3 kg DM; concentrate share: 0.4 x 0.88 = 0.352 kg DM.
     const double D = (0.3 + 0.352) / 1.0;
     const double S = 0.01 * 30 + 0.9 / 1.0; // def = UF / UE of the forage part
     EXPECT_NEAR(g.PMS, D * 100, 1e-9);
