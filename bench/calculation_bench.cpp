@@ -7,6 +7,7 @@
 #include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/ConsoleUi.h"
 #include "platform/ui/UiPort.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -28,25 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Messages (a refused check, a failed calculation) go to the error stream.
-class UiConsole : public vx::ui::UiPort {
-public:
-    int message(const std::string& text, int, int buttons, const std::string&) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return vx::ui::defaultAnswer(buttons);
-    }
-    void errorBox(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void setBusy(bool) override {}
-    void setStatusText(int, const std::string&) override {}
-    void processEvents() override {}
-    void progressShow(const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
-};
 
 using Valeurs = std::initializer_list<std::pair<const char*, double>>;
 
@@ -220,7 +202,8 @@ public:
     TCalculRation& moteur() { return m_moteur; }
 
 private:
-    UiConsole m_ui;
+    // Messages (a refused check, a failed calculation) go to the error stream.
+    vx::ui::ConsoleUi m_ui;
     vx::ui::ScopedUi m_scoped{m_ui};
     std::string m_dossier;
     std::unique_ptr<TRatApplication> m_app;

@@ -10,6 +10,7 @@
 #include "core/RatApplication.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/ConsoleUi.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
@@ -32,28 +33,23 @@
 namespace {
 
 // Messages go to the error stream and are kept: they make the verdict.
-class RecordingUi : public vx::ui::UiPort {
+class RecordingUi : public vx::ui::ConsoleUi {
 public:
     std::vector<std::string> texts;
-    int message(const std::string& text, int, int buttons, const std::string&) override
+    int message(const std::string& text, int icon, int buttons, const std::string& caption) override
     {
         keep(text);
-        return vx::ui::defaultAnswer(buttons);
+        return vx::ui::ConsoleUi::message(text, icon, buttons, caption);
     }
-    void errorBox(const std::string& text) override { keep(text); }
-    void setBusy(bool) override {}
-    void setStatusText(int, const std::string&) override {}
-    void processEvents() override {}
-    void progressShow(const std::string&) override {}
-    void progressSet(int) override {}
-    void progressHide() override {}
-    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest&) override { return {}; }
+    void errorBox(const std::string& text) override
+    {
+        keep(text);
+        vx::ui::ConsoleUi::errorBox(text);
+    }
 
 private:
     void keep(const std::string& text)
     {
-        std::fprintf(stderr, "%s\n", text.c_str());
         std::string t = text;
         for (char& c : t)
             if (c == '\r' || c == '\n' || c == '\t')

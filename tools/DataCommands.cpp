@@ -9,8 +9,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/ConsoleUi.h"
 #include "platform/ui/UiPort.h"
-#include "ConsoleUi.h"
 
 #include <cstdio>
 #include <optional>
@@ -54,7 +54,7 @@ int feedsFromTable(const std::vector<std::string>& args)
         std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
         return 1;
     }
-    vxtool::ConsoleUi console;
+    vx::ui::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     // The file description is a translated text: take the table of the source tree.
     if (!Traductor && vx::fs::fileExists("data/Data/Language.csv"))

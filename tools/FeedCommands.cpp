@@ -7,8 +7,8 @@
 #include "feeds/FeedPasswordPrompt.h"
 #include "feeds/FeedTableRows.h"
 #include "feeds/RatFichierAliment.h"
+#include "platform/ui/ConsoleUi.h"
 #include "platform/ui/UiPort.h"
-#include "ConsoleUi.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +46,7 @@ int dump(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool feeds-dump FILE [PASSWORD]\n");
         return 2;
     }
-    vxtool::ConsoleUi console;
+    vx::ui::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     vxtool::loadTexts();
     TESFichierAliment file;
@@ -86,7 +86,7 @@ int convert(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool feeds-convert IN OUT 3.0|1.6\n");
         return 2;
     }
-    vxtool::ConsoleUi console;
+    vx::ui::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     vxtool::loadTexts();
     TESFichierAliment in;

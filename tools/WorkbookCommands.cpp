@@ -2,8 +2,8 @@
 // alone into the ten plain tables and printed, header first.
 #include "ToolCommand.h"
 
-#include "ConsoleUi.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/ConsoleUi.h"
 #include "platform/ui/UiPort.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
@@ -25,7 +25,7 @@ int dump(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: velantix-tool workbook-dump FILE\n");
         return 2;
     }
-    vxtool::ConsoleUi console;
+    vx::ui::ConsoleUi console;
     vx::ui::ScopedUi scoped(console);
     vxtool::loadTexts();
     TRatFichierRation rations;
