@@ -91,7 +91,7 @@ TEST_F(StarterFeeds, PrincipalLibraryHoldsTheSourceTable)
     EXPECT_NE(file.EntetePrinc.description().find("Velantix"), std::string::npos);
     const TableSource source = readSource("Aliments.txt");
     ASSERT_EQ(table.recordCount(), int(source.rows.size()));
-    EXPECT_GE(table.recordCount(), 66);
+    EXPECT_GE(table.recordCount(), 67);
     for (const auto& row : source.rows) {
         ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(std::stoi(row[0])))) << row[1];
         for (std::size_t c = 1; c < source.columns.size(); ++c) {
