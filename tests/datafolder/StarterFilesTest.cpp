@@ -91,7 +91,7 @@ TEST_F(StarterFeeds, PrincipalLibraryHoldsTheSourceTable)
     EXPECT_NE(file.EntetePrinc.description().find("Velantix"), std::string::npos);
     const TableSource source = readSource("Aliments.txt");
     ASSERT_EQ(table.recordCount(), int(source.rows.size()));
-    EXPECT_GE(table.recordCount(), 40);
+    EXPECT_GE(table.recordCount(), 67);
     for (const auto& row : source.rows) {
         ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(std::stoi(row[0])))) << row[1];
         for (std::size_t c = 1; c < source.columns.size(); ++c) {
@@ -149,11 +149,67 @@ TEST_F(StarterFeeds, MineralsSitInTheirOwnColumns)
         // MgSO4.7H2O 24.305 / 246.47 = 98.6 g Mg and 32.06 / 246.47 = 130.1 g S.
         {49, "ALI_KTOT", 524.4}, {49, "ALI_CLTOT", 475.6}, {45, "ALI_MGTOT", 98.6}, {45, "ALI_MGDIG", 29.58},
         {45, "ALI_S", 130.1},
+        // CaHPO4.2H2O: 40.078 / 172.086 = 232.9 g Ca and 30.974 / 172.086 = 180.0 g P;
+        // dolomite CaMg(CO3)2: 40.078 / 184.399 = 217.3 g Ca, 24.305 / 184.399 = 131.8 g Mg;
+        // K2SO4: 2 x 39.098 / 174.252 = 448.8 g K and 32.06 / 174.252 = 184.0 g S.
+        {53, "ALI_CATOT", 232.9}, {53, "ALI_PTOT", 180}, {53, "ALI_PDIG", 135},   {62, "ALI_CATOT", 217.3},
+        {62, "ALI_MGTOT", 131.8}, {62, "ALI_MGDIG", 39.54}, {66, "ALI_KTOT", 448.8}, {66, "ALI_S", 184},
     };
     for (const Cas& c : cases) {
         ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(c.feed))) << c.feed;
         EXPECT_DOUBLE_EQ(table.fieldByName(c.field).asFloat(), c.value) << c.feed << " " << c.field;
     }
+}
+
+// The values of each feed hold together as the feed tables define them: a value typed
+// per kg of dry matter for a concentrate (read per kg as fed), a swapped column or a
+// mistyped digit breaks one of these.
+TEST_F(StarterFeeds, ValuesHoldTogetherAndStayInPublishedRanges)
+{
+    TESFichierAliment file;
+    TRatFichierAliment table;
+    file.NomFichierPrinc = datafolder::feedDir() + "Aliments.ali";
+    ASSERT_TRUE(file.ChargerFichiersAliment(table, TESFichierAliment::PartiePrinc, true, false, true, false))
+        << file.DerniereErreur();
+    const TableSource source = readSource("Aliments.txt");
+    int minerals = 0;
+    for (const auto& row : source.rows) {
+        ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(std::stoi(row[0])))) << row[1];
+        const auto v = [&](const char* name) { return table.fieldByName(name).asFloat(); };
+        const std::string category = table.fieldByName("ALI_TYPE").asString();
+        const bool forage = category == "33000", mineral = category == "33002";
+        SCOPED_TRACE(row[1]);
+        EXPECT_GT(v("ALI_PMS"), 0);
+        EXPECT_LE(v("ALI_PMS"), 100);
+        // PDIN and PDIE are each the dietary part PDIA plus a microbial part.
+        EXPECT_LE(v("ALI_PDIA"), v("ALI_PDIN"));
+        EXPECT_LE(v("ALI_PDIA"), v("ALI_PDIE"));
+        // No feed brings more PDIN than its crude protein (g per kg = 10 x %).
+        EXPECT_LE(v("ALI_PDIN"), 10 * v("ALI_MAT"));
+        if (mineral) {
+            // Minerals and urea bring no energy, and no protein digested as such.
+            ++minerals;
+            for (const char* name : {"ALI_UFL", "ALI_UFV", "ALI_PDIE", "ALI_PDIA"})
+                EXPECT_EQ(v(name), 0) << name;
+            continue;
+        }
+        // Crude fibre is part of the cell walls; walls, starch and protein part of the dry matter.
+        EXPECT_LE(v("ALI_CELLBRUTE"), v("ALI_NDF"));
+        const double dryMatter = forage ? 100 : v("ALI_PMS");
+        EXPECT_LE(v("ALI_NDF") + v("ALI_AMIDTOT") + v("ALI_MAT"), dryMatter);
+        // Energy per kg of dry matter within the range of the tables: straws about 0.4 UFL,
+        // young grass about 1, fat-rich seeds up to about 1.8.
+        const double uflDm = v("ALI_UFL") * 100 / dryMatter;
+        if (forage) {
+            EXPECT_GE(uflDm, 0.35);
+            EXPECT_LE(uflDm, 1.15);
+            EXPECT_LE(v("ALI_UFV"), v("ALI_UFL")) << "forages keep less energy for growth than for milk";
+        } else {
+            EXPECT_GE(uflDm, 0.5);
+            EXPECT_LE(uflDm, 1.9);
+        }
+    }
+    EXPECT_GE(minerals, 20);
 }
 
 TEST_F(StarterFeeds, SecondaryLibraryIsAnEmptyFileOfItsOwn)
