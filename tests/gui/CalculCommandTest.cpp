@@ -5,11 +5,14 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
+#include "core/forms/FenetresAnalyse.h"
 #include "core/forms/MvrPanelAutoAlign.h"
 #include "core/forms/MvrPanelResultat.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
+#include "optim/ServicesOptimisation.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
@@ -24,6 +27,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
 
@@ -46,9 +51,10 @@ protected:
         m_classeur = m_root + "Calcul.rat";
         std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
     }
-    void ouvrir()
+    void ouvrir() { ouvrir(m_classeur); }
+    void ouvrir(const std::string& classeur)
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{m_classeur});
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{classeur});
         m_w->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -215,6 +221,115 @@ TEST_F(CalculCommand, SpeciesMenusUseTheGenerationRule)
     }
 }
 
+// Stand-ins for the analysis and environment windows: they count the refreshes asked of them.
+class FenetreAnalyseComptee : public QWidget, public IFenetreAnalyse {
+public:
+    explicit FenetreAnalyseComptee(const char* nom) { setObjectName(QString::fromLatin1(nom)); }
+    void ActualiserJauges() override { ++jauges; }
+    void Actualiser() override { ++contenu; }
+    int jauges = 0, contenu = 0;
+};
+
+class FenetreEnvironnementComptee : public QWidget, public IFenetreEnvironnement {
+public:
+    FenetreEnvironnementComptee() { setObjectName(QStringLiteral("FmEnvironnement")); }
+    void ChargerEnvironnement() override { ++chargements; }
+    int chargements = 0;
+};
+
+// After a calculation and after a change of ration, each open window is
+// refreshed as its form name says, once.
+TEST_F(CalculCommand, RefreshesTheOpenAnalysisWindowsByTheirName)
+{
+    ouvrir();
+    allerRation(0);
+    struct Cas {
+        const char* nom;
+        int jauges, contenu; // per refresh
+    };
+    const Cas cas[] = {
+        {"FmAnalyseGlobale", 0, 1},   {"FmAnalyseEconomique", 0, 1}, {"FmIndicateursPerf", 0, 1},
+        {"FmMinerauxMajeurs", 1, 1},  {"FmOligoVitamines", 1, 1},    {"FmAnalyseVelantix", 1, 1},
+        {"FmConsommation", 1, 0},
+    };
+    std::vector<FenetreAnalyseComptee*> fenetres;
+    for (const Cas& c : cas) {
+        auto* f = new FenetreAnalyseComptee(c.nom);
+        ZoneMDI()->addSubWindow(f)->setAttribute(Qt::WA_DeleteOnClose);
+        f->show();
+        fenetres.push_back(f);
+    }
+    auto* environnement = new FenetreEnvironnementComptee;
+    ZoneMDI()->addSubWindow(environnement)->setAttribute(Qt::WA_DeleteOnClose);
+    environnement->show();
+    QCoreApplication::processEvents();
+    FmQuantite->parentWidget()->raise();
+
+    declencher("acRationCalculer");
+    allerRation(1);
+    for (std::size_t i = 0; i < fenetres.size(); ++i) {
+        SCOPED_TRACE(cas[i].nom);
+        EXPECT_EQ(fenetres[i]->jauges, 2 * cas[i].jauges);
+        EXPECT_EQ(fenetres[i]->contenu, 2 * cas[i].contenu);
+    }
+    EXPECT_EQ(environnement->chargements, 2);
+}
+
+// An optimiser that writes nothing and reports what it was given.
+class OptimiseurFactice : public IServicesOptimisation {
+public:
+    explicit OptimiseurFactice(bool reussit) : m_reussit(reussit) {}
+    void OptimiserRation() override
+    {
+        ++appels;
+        diagnostics = DiagnosticsOptimAutorises;
+        poids = PoidsCaDig + PoidsPDig + PoidsMgDig;
+        OptimisationReussie = m_reussit;
+    }
+    int appels = 0;
+    bool diagnostics = false;
+    double poids = -1;
+
+private:
+    bool m_reussit;
+};
+
+// In the optimisation view the optimiser runs first and the engine calculates
+// the lines as it left them; there is nothing to undo afterwards.
+TEST_F(CalculCommand, TheOptimisationViewOptimisesFirstAndOffersNoUndo)
+{
+    for (bool reussit : {true, false}) {
+        SCOPED_TRACE(reussit);
+        OptimiseurFactice optimiseur(reussit);
+        ServicesOptimisation = &optimiseur;
+        struct Retrait {
+            ~Retrait() { ServicesOptimisation = nullptr; }
+        } retrait;
+        ouvrir();
+        allerRation(0);
+        FmQuantite->pnClassic->setVisible(false);
+        FmQuantite->pnOptimize->setVisible(true);
+        ASSERT_TRUE(m_w->VueOptimisation());
+        m_ui.clear();
+        declencher("acRationCalculer");
+        EXPECT_EQ(optimiseur.appels, 1);
+        EXPECT_TRUE(optimiseur.diagnostics);
+        EXPECT_GE(optimiseur.poids, 0);
+        EXPECT_FALSE(actif("acRationDefaireCalcul"));
+        EXPECT_TRUE(actif("acRationCalculer"));
+        EXPECT_EQ(m_w->Panel(2).isEmpty(), reussit) << m_w->Panel(2).toStdString();
+        int echecs = 0;
+        for (const auto& m : m_ui.messages())
+            echecs += m.text == texte(100085);
+        EXPECT_EQ(echecs, reussit ? 0 : 1);
+        if (reussit) {
+            for (const char* code : {"0", "1", "3"})
+                EXPECT_TRUE(cumulsAvecValeurs().count(code)) << code;
+        }
+        fermer();
+    }
+}
+
 class Synthese : public CalculCommand {
 protected:
     // The shown result rows of the current ration: label and formatted value, in order.
@@ -309,7 +424,16 @@ TEST_F(Synthese, DocksAsThePositionFileSaysAndCollapsesTheDockOnClose)
         EXPECT_EQ(FmResultat, nullptr);
         EXPECT_EQ(LireIni(pos(), "Synthese", "Dock"), c.dock);
         EXPECT_EQ(LireIni(pos(), "Synthese", "AvecQuantite"), "Oui");
+        // The next workbook opens with it, in the same dock.
+        const std::string autre = m_root + "Autre.rat";
+        std::filesystem::copy_file(m_classeur, autre, std::filesystem::copy_options::overwrite_existing);
+        ouvrir(autre);
+        ASSERT_NE(FmResultat, nullptr);
+        EXPECT_EQ(FmResultat->parentWidget(), c.bas ? FmQuantite->pnDockBottom : FmQuantite->pnDockRight);
+        EXPECT_TRUE(m_w->Action("acRationAfficherResultat")->isChecked());
+        declencher("acRationAfficherResultat");
         fermer();
+        EXPECT_EQ(LireIni(pos(), "Synthese", "AvecQuantite"), "Non");
     }
 }
 

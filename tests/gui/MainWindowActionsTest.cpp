@@ -401,8 +401,17 @@ TEST_F(MainWindowActions, ClosingTheWorkbookWindowsRemembersTheSynthesisWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(avecQuantite(), "Oui");
     EXPECT_TRUE(w.ZoneClient->subWindowList().isEmpty());
+    // Nothing of a workbook on screen: the choice is kept for the next one.
     w.CloseRationWindows();
+    EXPECT_EQ(avecQuantite(), "Oui");
+    // A workbook shown without the synthesis window.
+    auto* quantite = new QWidget;
+    quantite->setObjectName(QStringLiteral("FmQuantite"));
+    w.ZoneClient->addSubWindow(quantite)->setAttribute(Qt::WA_DeleteOnClose);
+    w.CloseRationWindows();
+    QCoreApplication::processEvents();
     EXPECT_EQ(avecQuantite(), "Non");
+    EXPECT_TRUE(w.ZoneClient->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowActions, HelpOpensTheStartPageOrSaysItIsMissing)

@@ -261,7 +261,10 @@ void TFmPrincipale::CloseRationWindows()
     } else {
         synthese = fermerFenetre("FmResultat");
     }
-    if (RatApp)
+    // Without a workbook on screen there is nothing to remember: opening the first
+    // workbook closes the empty one first and must not forget the user's choice.
+    const bool classeurAffiche = fenetreNommee(QStringLiteral("FmQuantite")) != nullptr;
+    if (RatApp && (synthese || classeurAffiche))
         EcrireIni(RatApp->RepertoireData + "Velantix.pos", "Synthese", "AvecQuantite", synthese ? "Oui" : "Non");
     fermerFenetre("FmIndicateursPerf");
     fermerFenetre("FmEnvironnement");

@@ -100,6 +100,8 @@ public:
     void acRationAfficherResultatExecute();
     // Rebuilds the synthesis window when it is open.
     void RefreshSynthese();
+    // The open analysis and environment windows brought up to the current ration.
+    void ActualiserFenetresOuvertes();
 
     // Status panel 0: the open feed files.
     void ShowFeedFileNames();

@@ -3,6 +3,9 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
+#include "core/forms/FenetresAnalyse.h"
 #include "core/ZephraUser.h"
 #include "feeds/ESFichierAliment.h"
 #include "mainwindow/ControleParametres.h"
@@ -14,9 +17,15 @@
 #include "ration/forms/FmEditionRation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+#include <vector>
 
 namespace {
 
@@ -203,6 +212,50 @@ void TFmPrincipale::UpdateSpeciesMenus()
             item->setVisible(PlansDistributionVisibles(etat.TypeCalcul));
     if (QAction* item = MenuItem("MenuGenererDesRations"))
         item->setVisible(GenerationRationsVisible(etat));
+    if (QAction* item = MenuItem("MenuIndicateursPerformance"))
+        item->setVisible(false);
+    if (QAction* item = MenuItem("MenuParEcoParDefaut")) {
+        const int t = etat.TypeCalcul;
+        const bool viande = t == 3 || t == 4 || t == 5 || t == 6 || t == 15;
+        item->setText(QString::fromStdString(Traductor ? Traductor->Traduire(viande ? 1067 : 1071) : std::string()));
+    }
+    ActualiserFenetresOuvertes();
+    UpdateParamIndicators();
+}
+
+void TFmPrincipale::ActualiserFenetresOuvertes()
+{
+    // In the screen's order: child windows first, then the free-standing ones.
+    std::vector<QWidget*> fenetres;
+    if (QMdiArea* zone = ZoneMDI())
+        for (QMdiSubWindow* sub : zone->subWindowList(QMdiArea::CreationOrder))
+            if (QWidget* w = sub->widget())
+                fenetres.push_back(w);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            fenetres.push_back(w);
+    static const QSet<QString> seules = {QStringLiteral("FmAnalyseGlobale"), QStringLiteral("FmAnalyseEconomique"),
+                                         QStringLiteral("FmIndicateursPerf")};
+    static const QSet<QString> avecContenu = {
+        QStringLiteral("FmMinerauxMajeurs"),   QStringLiteral("FmDeperditions"),      QStringLiteral("FmApportIntestinaux"),
+        QStringLiteral("FmActiviteRuminale"), QStringLiteral("FmAnalyseVelantix"), QStringLiteral("FmOligoVitamines")};
+    for (QWidget* w : fenetres) {
+        if (EstFenetreFermee(w))
+            continue;
+        const QString nom = w->objectName();
+        if (nom == QLatin1String("FmEnvironnement")) {
+            if (auto* e = dynamic_cast<IFenetreEnvironnement*>(w))
+                e->ChargerEnvironnement();
+        } else if (auto* a = dynamic_cast<IFenetreAnalyse*>(w)) {
+            if (seules.contains(nom)) {
+                a->Actualiser();
+            } else {
+                a->ActualiserJauges();
+                if (avecContenu.contains(nom))
+                    a->Actualiser();
+            }
+        }
+    }
 }
 
 void TFmPrincipale::DesactiverDefaireCalcul()

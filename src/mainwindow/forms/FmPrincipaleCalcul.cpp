@@ -9,6 +9,7 @@
 #include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
+#include "optim/ServicesOptimisation.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -54,8 +55,9 @@ void TFmPrincipale::acRationCalculerExecute()
     if (!CalculRation || !m_dmRation || !m_dmRation->RatFichierRation->active()
         || m_dmRation->RatFichierRation->isEmpty())
         return;
-    // The optimisation view is not offered yet: the classic calculation always runs.
-    const bool optimisation = false;
+    // Without an optimiser the optimisation view calculates the lines as they stand.
+    IServicesOptimisation* optimiseur = VueOptimisation() ? ServicesOptimisation : nullptr;
+    const bool optimisation = optimiseur != nullptr;
     if (!CalculRation->VerifierRation(optimisation)) {
         SetPanel(2, QString::fromStdString(texteCalcul(100086)));
         return;
@@ -66,10 +68,29 @@ void TFmPrincipale::acRationCalculerExecute()
         GardeCalculer garde(Action("acRationCalculer"));
         SetPanel(2, QString::fromStdString(texteCalcul(100009)));
         vx::ui::ui().processEvents();
-        // Undo is offered only for a calculation that changed the ration; a failed
-        // one leaves the lines as they were (the engine has said why).
-        reussi = CalculRation->CalculerRation(true);
         DesactiverDefaireCalcul();
+        if (optimiseur) {
+            vx::ui::BusyCursor occupe;
+            optimiseur->DiagnosticsOptimAutorises = true;
+            optimiseur->PoidsCaDig = CalculRation->PonderationCaDig();
+            optimiseur->PoidsPDig = CalculRation->PonderationPDig();
+            optimiseur->PoidsMgDig = CalculRation->PonderationMgDig();
+            optimiseur->OptimiserRation();
+            reussi = optimiseur->OptimisationReussie && CalculRation->CalculerRation(false);
+            if (QuantiteOuverte())
+                FmQuantite->ShowOptimCost();
+            if (optimiseur->BalayageAlimentCarte) {
+                auto& lignes = *m_dmRation->RatFichierDetailRation;
+                for (lignes.first(); !lignes.eof(); lignes.next())
+                    if (lignes.fieldByName("DRA_TYPE1LIGNE").asInteger() == 4)
+                        break;
+            }
+            if (!reussi)
+                vx::ui::ui().message(echec.toStdString(), vx::ui::Information, vx::ui::ButtonOk, texteCalcul(100007));
+        } else {
+            // The engine reports its own failure (100085).
+            reussi = CalculRation->CalculerRation(true);
+        }
         if (!reussi)
             SetPanel(2, echec);
 
@@ -88,7 +109,9 @@ void TFmPrincipale::acRationCalculerExecute()
         UpdateActions();
         RefreshQuantite();
     }
-    if (reussi)
+    // Undo is offered only for a classic calculation that changed the ration:
+    // after a failure or an optimisation it would put back nothing.
+    if (reussi && !optimisation)
         if (QAction* undo = Action("acRationDefaireCalcul"))
             undo->setEnabled(true);
 }
