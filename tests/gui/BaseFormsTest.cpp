@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -145,6 +147,31 @@ TEST_F(BaseForms, ChildWindowOpensOncePerClass)
     OuvrirFenetreMDI(d);
     EXPECT_NE(d, nullptr);
     EXPECT_EQ(zone->subWindowList().size(), 2);
+}
+
+// Closed by itself (its own close button or Escape) or through its frame, a
+// child window takes its frame with it: no empty frame stays over the others.
+TEST_F(BaseForms, AChildWindowClosedByItselfTakesItsFrameAway)
+{
+    for (bool parLeCadre : {false, true}) {
+        SCOPED_TRACE(parLeCadre);
+        FmPrix* a = nullptr;
+        OuvrirFenetreMDI(a);
+        ASSERT_EQ(zone->subWindowList().size(), 1);
+        QPointer<QMdiSubWindow> cadre = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+        ASSERT_FALSE(cadre.isNull());
+        cadre->showMaximized();
+        if (parLeCadre)
+            cadre->close();
+        else
+            a->close();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(cadre.isNull());
+        EXPECT_TRUE(zone->subWindowList().isEmpty());
+    }
 }
 
 TEST_F(BaseForms, HiddenOpenWindowIsReturnedWithoutComingForward)

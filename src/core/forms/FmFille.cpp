@@ -93,8 +93,14 @@ void TFmFille::closeEvent(QCloseEvent* event)
     EnregistrerPlacement();
     event->accept();
     MarquerFenetreFermee(this);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         MarquerFenetreFermee(sub);
+        // Closed by its own button or key, the window would leave its empty
+        // frame behind, covering the windows under it: the frame follows it.
+        // Queued: while the window is being destroyed the frame still holds it.
+        connect(this, &QObject::destroyed, sub,
+                [sub] { QMetaObject::invokeMethod(sub, &QWidget::close, Qt::QueuedConnection); });
+    }
 }
 
 QChar TFmFille::CaractereDecimal(QChar tape, char separateurMachine)
