@@ -223,6 +223,24 @@ std::optional<InfosMiseAJour> LireInfosMiseAJour(const std::string& page)
     return infos;
 }
 
+std::string PageSansBalisesMiseAJour(const std::string& page)
+{
+    std::string r = page;
+    for (;;) {
+        const std::string bas = minuscules(r);
+        const std::size_t debut = bas.find("<mvrd");
+        if (debut == std::string::npos)
+            return r;
+        const std::size_t finNom = bas.find('>', debut);
+        if (finNom == std::string::npos)
+            return r;
+        const std::string fermant = "</" + bas.substr(debut + 1, finNom - debut - 1) + ">";
+        const std::size_t fin = bas.find(fermant, finNom);
+        // A tag without its end is taken out alone.
+        r.erase(debut, fin == std::string::npos ? finNom + 1 - debut : fin + fermant.size() - debut);
+    }
+}
+
 std::string NomFichierTelechargement(const InfosMiseAJour& infos, const std::string& adresseTelechargement)
 {
     std::string nom = infos.NomFichierClient;

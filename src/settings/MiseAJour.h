@@ -54,6 +54,9 @@ struct InfosMiseAJour {
 // The tags of the information page; nothing when the page has no version tag.
 std::optional<InfosMiseAJour> LireInfosMiseAJour(const std::string& page);
 
+// The page as the dialog shows it: the tags above, with their values, left out.
+std::string PageSansBalisesMiseAJour(const std::string& page);
+
 // The bare file name the download is saved under: the page's client-side name,
 // else the last part of the download address (without query or fragment). Folder
 // parts, "." and ".." and characters a file name cannot hold are dropped, so that

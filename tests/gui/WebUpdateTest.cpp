@@ -201,6 +201,8 @@ TEST_F(WebUpdate, NewerVersionDownloadsTheWholeFileAndOpensItsFolder)
     EXPECT_EQ(d->lbl_YourVersion->text(), "3.4.5.0");
     EXPECT_EQ(d->lbl_WebVersion->text(), "3.10.0.0");
     EXPECT_TRUE(d->WebBrowser->toPlainText().contains(QString::fromUtf8("Nouveaut\xc3\xa9s de la version.")));
+    // The tags are for the program, not for the reader.
+    EXPECT_FALSE(d->WebBrowser->toPlainText().contains(QStringLiteral("003.010")));
     EXPECT_EQ(d->windowTitle().toStdString(), Traductor->Traduire(30000));
     EXPECT_EQ(d->lbVactuelle->text().toStdString(), Traductor->Traduire(30002) + " :");
     // The silent check only looks.
@@ -227,7 +229,7 @@ TEST_F(WebUpdate, NewerVersionDownloadsTheWholeFileAndOpensItsFolder)
     // Not run: its folder is shown, and the user told where the file is.
     EXPECT_EQ(m_ui.openedFolders(), std::vector<std::string>{m_dossier});
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(109131) + " " + m_dossier + "/velantix.tar.gz");
+    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(109131) + "\n" + m_dossier + "/velantix.tar.gz");
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
 }
@@ -404,7 +406,7 @@ TEST_F(UpdateCommand, WithoutAnAddressItSaysWhereToSetOne)
     ASSERT_TRUE(w.Action("acVerifierMisesAJour")->isEnabled());
     w.Action("acVerifierMisesAJour")->trigger();
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(109130) + " " + m_root + "Data/Velantix.ini");
+    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(109130) + "\n" + m_root + "Data/Velantix.ini");
     EXPECT_TRUE(w.Panel(2).isEmpty());
 
     adresse("ftp://maj.example/page.htm");

@@ -116,6 +116,19 @@ TEST(MiseAJour, PageTagsAreReadInAnyCase)
     EXPECT_EQ(infos->ParametresExecution, "/S");
 }
 
+TEST(MiseAJour, ThePageIsShownWithoutItsTags)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<p>Nouveau</p><MVRDVersion>003.005.000.000</MVRDVersion><MVRDDownload>x</MVRDDownload>", "<p>Nouveau</p>"},
+        {"<P>a</P>\r\n<mvrdproduct>V</MVRDProduct>\r\n<p>b</p>", "<P>a</P>\r\n\r\n<p>b</p>"},
+        {"<p>a</p><MVRDVersion>3.5", "<p>a</p>3.5"},
+        {"<p>a</p><MVRDVersion", "<p>a</p><MVRDVersion"},
+        {"<p>rien</p>", "<p>rien</p>"},
+    };
+    for (const auto& [page, attendu] : cases)
+        EXPECT_EQ(PageSansBalisesMiseAJour(page), attendu) << page;
+}
+
 TEST(MiseAJour, PageWithoutAVersionTagHasNoInformation)
 {
     for (const char* page : {"", "<html><body>Maintenance</body></html>", "<MVRDVersion></MVRDVersion>",

@@ -44,7 +44,7 @@ void TFmPrincipale::MenuCheckUpdatesClick()
     const std::string adresse = AdressePageMiseAJour(LireIni(fichierIni, kSectionMiseAJour, kCleAdresseMiseAJour));
     // No server is built in: without an address there is nothing to ask.
     if (adresse.empty()) {
-        vx::ui::ui().message(texte(kIdSansAdresse) + " " + fichierIni, vx::ui::Information, vx::ui::ButtonOk,
+        vx::ui::ui().message(texte(kIdSansAdresse) + "\n" + fichierIni, vx::ui::Information, vx::ui::ButtonOk,
                              texte(100007));
         return;
     }

@@ -169,7 +169,8 @@ void TFmWebUpdate::VerifierMiseAJour()
         return WebUpdateDownloadError(texte(kIdPageSansVersion));
     if (!VersionPlusRecente(Infos->Version, m_options.VersionProduit))
         return;
-    WebBrowser->setHtml(texteDePage(page.body, page.contentType));
+    WebBrowser->setHtml(texteDePage(QByteArray::fromStdString(PageSansBalisesMiseAJour(page.body.toStdString())),
+                                    page.contentType));
     bool canUpdate = true;
     WebUpdateUpdateAvailable(canUpdate);
     if (!canUpdate)
@@ -244,7 +245,7 @@ void TFmWebUpdate::TelechargementTermine(int issue, const QString& raison)
         FichierTelecharge = m_cible;
         // This system installs programs through its package manager: the file is
         // shown, not run, and the program goes on.
-        vx::ui::ui().message(texte(kIdTelechargementFini) + " " + m_cible, vx::ui::Information, vx::ui::ButtonOk);
+        vx::ui::ui().message(texte(kIdTelechargementFini) + "\n" + m_cible, vx::ui::Information, vx::ui::ButtonOk);
         vx::ui::ui().openFolder(QFileInfo(QString::fromStdString(m_cible)).absolutePath().toStdString());
         accept();
         break;
