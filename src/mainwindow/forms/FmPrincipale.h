@@ -13,6 +13,7 @@
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
 //   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
+//   FmPrincipaleMiseAJour.cpp the update check
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -155,6 +156,16 @@ public:
     // Opens a local page in the desktop's browser; false when it could not.
     // The desktop's own opener unless replaced (tests).
     std::function<bool(const std::string& page)> OuvrirNavigateur;
+
+    // The update check against the information page the settings name
+    // (FmPrincipaleMiseAJour.cpp).
+    void MenuCheckUpdatesClick();
+    // False when the system knows it has no network for that address (tests replace it).
+    std::function<bool(const std::string& adresse)> ConnexionInternet;
+    // Where an update is downloaded (empty: the user's download folder) and how long
+    // the server may stay silent (tests shorten it).
+    std::string DossierMiseAJour;
+    int DelaiMiseAJourMs = 20000;
 
     // What the ration module asks of the window, passed on to the quantities
     // screen (FmPrincipaleQuantite.cpp).

@@ -102,6 +102,7 @@ void TFmPrincipale::CreerActions()
     brancher("acQuitter", [this] { acQuitterExecute(); });
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
+    brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
     brancher("acRationDefaireCalcul", [this] { acRationDefaireCalculExecute(); });

@@ -4,9 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace vx::qt {
 
@@ -191,6 +193,11 @@ std::optional<std::string> QtUi::askOpenFile(const vx::ui::FileDialogRequest& re
 std::optional<std::string> QtUi::askSaveFile(const vx::ui::FileDialogRequest& request)
 {
     return runFileDialog(request, true);
+}
+
+bool QtUi::openFolder(const std::string& folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(toQt(folder)));
 }
 
 } // namespace vx::qt

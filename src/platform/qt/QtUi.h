@@ -29,6 +29,7 @@ public:
     void progressHide() override;
     std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest& request) override;
     std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest& request) override;
+    bool openFolder(const std::string& folder) override;
 
     // The main window receives the status texts while it exists.
     void setStatusSink(StatusSink sink) { m_statusSink = std::move(sink); }

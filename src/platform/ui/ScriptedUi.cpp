@@ -55,8 +55,15 @@ std::optional<std::string> ScriptedUi::askSaveFile(const FileDialogRequest& requ
     return answer;
 }
 
+bool ScriptedUi::openFolder(const std::string& folder)
+{
+    m_folders.push_back(folder);
+    return m_openFolderResult;
+}
+
 void ScriptedUi::clear()
 {
+    m_folders.clear();
     m_answers.clear();
     m_openFiles.clear();
     m_saveFiles.clear();

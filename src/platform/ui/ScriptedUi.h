@@ -52,6 +52,9 @@ public:
     void progressHide() override;
     std::optional<std::string> askOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> askSaveFile(const FileDialogRequest& request) override;
+    // Recorded; answers what setOpenFolderResult set (true unless told).
+    bool openFolder(const std::string& folder) override;
+    void setOpenFolderResult(bool result) { m_openFolderResult = result; }
 
     // Records.
     const std::vector<MessageCall>& messages() const { return m_messages; }
@@ -62,6 +65,7 @@ public:
     int processEventsCount() const { return m_processEvents; }
     const std::vector<ProgressCall>& progressCalls() const { return m_progress; }
     const std::vector<FileCall>& fileCalls() const { return m_files; }
+    const std::vector<std::string>& openedFolders() const { return m_folders; }
     // Answers queued but not asked for.
     std::size_t pendingAnswers() const { return m_answers.size(); }
     // The text of the last message, empty when none.
@@ -81,6 +85,8 @@ private:
     int m_processEvents = 0;
     std::vector<ProgressCall> m_progress;
     std::vector<FileCall> m_files;
+    std::vector<std::string> m_folders;
+    bool m_openFolderResult = true;
 };
 
 } // namespace vx::ui

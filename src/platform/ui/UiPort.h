@@ -54,6 +54,10 @@ public:
     // File prompts; nothing when the user cancels.
     virtual std::optional<std::string> askOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> askSaveFile(const FileDialogRequest& request) = 0;
+
+    // Shows a folder in the desktop's file manager; false when it could not
+    // (a port without a desktop never can).
+    virtual bool openFolder(const std::string& folder) { return false; }
 };
 
 // The port in use. Until one is installed, a silent one answers every question
