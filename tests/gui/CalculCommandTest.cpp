@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -381,6 +382,12 @@ TEST_F(Synthese, ShowsTheResultsFormattedAndFollowsTheCalculation)
     for (const auto& [libelle, valeur] : voulus)
         avecValeur += !valeur.empty();
     EXPECT_GT(avecValeur, 3);
+    // Long criterion names are shown whole, in panels of one width.
+    for (TMvrPanelResultat* p : FmResultat->Panneaux()) {
+        EXPECT_LE(p->LibelleCritere()->width(), p->width()) << p->CritereResultat().toStdString();
+        EXPECT_GE(p->LibelleCritere()->x(), 0) << p->CritereResultat().toStdString();
+        EXPECT_EQ(p->width(), FmResultat->Panneaux().front()->width());
+    }
     EXPECT_EQ(FmResultat->height(), FmResultat->MvrPanelAutoAlign->HauteurUtile());
     EXPECT_EQ(FmResultat->width(), FmResultat->MvrPanelAutoAlign->LargeurUtile());
 

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 TMvrPanelResultat::TMvrPanelResultat(QWidget* parent)
     : QFrame(parent), m_critere(new QLabel(this)), m_valeur(new QLabel(this))
 {
@@ -38,6 +40,21 @@ QString TMvrPanelResultat::CritereValeur() const { return m_valeur->text(); }
 void TMvrPanelResultat::SetCritereResultat(const QString& texte) { placer(m_critere, texte); }
 
 void TMvrPanelResultat::SetCritereValeur(const QString& texte) { placer(m_valeur, texte); }
+
+int TMvrPanelResultat::LargeurVoulue() const
+{
+    constexpr int marges = 8;
+    return std::max(110, std::max(m_critere->width(), m_valeur->width()) + marges);
+}
+
+void TMvrPanelResultat::DonnerLargeur(int largeur)
+{
+    if (largeur == width())
+        return;
+    resize(largeur, height());
+    for (QLabel* l : {m_critere, m_valeur})
+        l->move(GaucheCentree(width(), l->width()), l->y());
+}
 
 void TMvrPanelResultat::placer(QLabel* libelle, const QString& texte)
 {

@@ -16,6 +16,11 @@ public:
     QString CritereValeur() const;
     void SetCritereValeur(const QString& texte);
 
+    // The width that shows both texts whole, never below the design width.
+    int LargeurVoulue() const;
+    // Takes that width (panels of one window share the widest), labels centred again.
+    void DonnerLargeur(int largeur);
+
     QLabel* LibelleCritere() const { return m_critere; }
     QLabel* LibelleValeur() const { return m_valeur; }
 

@@ -106,6 +106,12 @@ void TFmResultat::RefreshSynthese()
     // The surplus panels, the last first.
     for (std::size_t k = panneaux.size(); k > i; --k)
         delete panneaux[k - 1];
+    // Long criterion names stay whole: every panel takes the widest one's width.
+    int largeur = 0;
+    for (TMvrPanelResultat* p : Panneaux())
+        largeur = std::max(largeur, p->LargeurVoulue());
+    for (TMvrPanelResultat* p : Panneaux())
+        p->DonnerLargeur(largeur);
     MvrPanelAutoAlign->AlignerPanneaux();
     Ajuster();
 }
