@@ -3,6 +3,8 @@
 // completing a mix to 100 % and a mix written as a new feed.
 #include "mainwindow/MelangesQuantite.h"
 
+#include "mainwindow/DetailMelange.h"
+
 #include "core/RatApplication.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -396,6 +399,99 @@ TEST_F(MelangeAliment, ARefusedPostAddsNothing)
     EXPECT_FALSE(t.isEditing());
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_FALSE(t.controlsDisabled());
+}
+
+} // namespace
+
+namespace {
+
+// The mix detail's texts, with every value shown at one decimal and thousands grouped.
+class DetailMelangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vx::FormatSettings::setDecimalSeparator('.');
+        vx::FormatSettings::setThousandSeparator(',');
+        dialogue.AEdit = [this](const std::string& nom) { return !absentes.count(nom); };
+        dialogue.Formater = [](const std::string&, double v) { return vx::formatFloat("#,###,##0.0", v); };
+    }
+    AffichageDetailMelange contenu(const std::vector<LigneMelange>& lignes, const std::string& typeUE,
+                                   const std::string& typeUF = "UFL")
+    {
+        SubstitutionFixe s;
+        const ValeursMelange v =
+            ValeursDuMelange(CumulerMelange(lignes, typeUE, typeUF, ListeMelange::Detail), typeUE, 1, s);
+        return ContenuDetailMelange(v, 4, typeUE, typeUF, dialogue);
+    }
+    static std::string texte(const AffichageDetailMelange& a, const std::string& edit)
+    {
+        const auto it = a.Textes.find(edit);
+        return it == a.Textes.end() ? "(none)" : it->second;
+    }
+    std::set<std::string> absentes;
+    DialogueDetailMelange dialogue;
+};
+
+TEST_F(DetailMelangeTest, TheProductionsFillUnitIsMarked)
+{
+    struct Cas {
+        const char* nom;
+        std::vector<LigneMelange> lignes;
+        const char* typeUE;
+        const char* typeUF;
+        const char* uel;
+        const char* ueb;
+        std::set<std::string> fond, gras;
+    };
+    LigneMelange f = fourrage(100);
+    f["DRA_PMS"] = 50;
+    const std::vector<Cas> cas = {
+        {"forage mix, UEL production", {f}, "UEL", "UFL", "1.0", "1.1", {"EditUEL", "EditUEB"},
+         {"LabelUEL", "LabelUFL"}},
+        {"forage mix, UEB production", {f}, "UEB", "UFV", "1.0", "1.1", {"EditUEL", "EditUEB"},
+         {"LabelUEB", "LabelUFV"}},
+        // No fill value: the edits stay empty, the production's still on the window background.
+        {"concentrate mix, UEL production", {concentre(100)}, "UEL", "UFL", "(none)", "(none)", {"EditUEL"},
+         {"LabelUEL", "LabelUFL"}},
+        {"concentrate mix, UEB production", {concentre(100)}, "UEB", "UFL", "(none)", "(none)", {"EditUEB"},
+         {"LabelUEB", "LabelUFL"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const AffichageDetailMelange a = contenu(c.lignes, c.typeUE, c.typeUF);
+        EXPECT_EQ(texte(a, "EditNom"), "Mélange n°4");
+        EXPECT_EQ(texte(a, "EditUEL"), c.uel);
+        EXPECT_EQ(texte(a, "EditUEB"), c.ueb);
+        EXPECT_EQ(a.FondFenetre, c.fond);
+        EXPECT_EQ(a.Gras, c.gras);
+    }
+}
+
+TEST_F(DetailMelangeTest, CationAnionBalanceOfTheShownValuesAndAbsorptionRatios)
+{
+    LigneMelange l = concentre(100);
+    l["DRA_NATOT"] = 2.34;
+    l["DRA_KTOT"] = 1234.5;
+    l["DRA_CLTOT"] = 3;
+    l["DRA_CADIG"] = 2;
+    l["DRA_PTOT"] = 4;
+    l["DRA_PDIG"] = 3;
+    AffichageDetailMelange a = contenu({l}, "UEL");
+    EXPECT_EQ(texte(a, "EditKTOT"), "1,234.5");
+    EXPECT_EQ(texte(a, "EditS"), "0.0");
+    // Na 2.3 as shown, K 1234.5, Cl 3, S 0.
+    EXPECT_EQ(texte(a, "EditBIOPH"),
+              vx::formatFloat("#,###,##0.0", 2.3 * 1000 / 23 + 1234.5 * 1000 / 39 - 3 * 1000 / 35.5));
+    EXPECT_EQ(texte(a, "EditCACAR"), "0.4");
+    EXPECT_EQ(texte(a, "EditPCAR"), "0.8");
+    EXPECT_EQ(texte(a, "EditMGCAR"), "0.0") << "no magnesium: 0";
+
+    // A dialog without the sulphur and digestible phosphorus edits.
+    absentes = {"EditS", "EditPDIG"};
+    a = contenu({l}, "UEL");
+    EXPECT_EQ(texte(a, "EditS"), "0");
+    EXPECT_EQ(texte(a, "EditPCAR"), "");
+    EXPECT_EQ(texte(a, "EditCACAR"), "0.4");
 }
 
 } // namespace
