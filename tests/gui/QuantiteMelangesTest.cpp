@@ -155,6 +155,16 @@ TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
     EXPECT_FALSE(q.acDetailCreerMelange->isEnabled());
     ASSERT_NE(q.Item("MenuCreerUnMelange"), nullptr);
     EXPECT_TRUE(q.pmAlimentRation->actions().contains(q.Item("MenuCreerUnMelange")));
+    // Once the optimisation gives the calculator, Ctrl+M opens it with the screen as owner.
+    QWidget* proprietaire = nullptr;
+    q.CalculateurMelange = [&proprietaire](QWidget* p) { proprietaire = p; };
+    q.ActualiserCommandesMelange();
+    EXPECT_TRUE(q.acDetailCreerMelange->isEnabled());
+    focaliser(valeurs, "DRA_UFL");
+    QTest::keyClick(valeurs, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(proprietaire, &q);
+    q.CalculateurMelange = nullptr;
+    q.ActualiserCommandesMelange();
 
     // Mix number 1 typed on wheat, then on soya: the shares follow their quantities (4 and 2 kg).
     saisir(valeurs, "DRA_NOMEL", "1");
