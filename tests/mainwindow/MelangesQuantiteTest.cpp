@@ -11,6 +11,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/text/NumberFormat.h"
+#include "calc/MoteurFixture.h"
 #include "ration/DmRationFixture.h"
 #include "ration/RatFichierDetailRation.h"
 
@@ -492,6 +493,34 @@ TEST_F(DetailMelangeTest, CationAnionBalanceOfTheShownValuesAndAbsorptionRatios)
     EXPECT_EQ(texte(a, "EditS"), "0");
     EXPECT_EQ(texte(a, "EditPCAR"), "");
     EXPECT_EQ(texte(a, "EditCACAR"), "0.4");
+}
+
+} // namespace
+
+namespace {
+
+// The engine's own rates: the production's EqSubst with milk 30 and the
+// forage's UFL per fill unit, or the built-in rate of its two parameters.
+class MelangeMoteur : public MoteurTest {};
+
+TEST_F(MelangeMoteur, TheEnginesRatesEnterTheFill)
+{
+    param("EqSubst", "%LAIT% / 100 + %DEF%");
+    param("EqSubstS1", "100");
+    param("EqSubstS2", "60");
+    SubstitutionMoteur s(moteur);
+    const CumulMelange m = CumulerMelange({fourrage(50), concentre(50)}, "UEL", "UFL", ListeMelange::Detail);
+    const double dm = 63.5;
+    // Type 1: 30 / 100 + 0.9 (UFL 0.9 per UEL 1.0 of the forage).
+    ValeursMelange v = ValeursDuMelange(m, "UEL", 1, s);
+    EXPECT_NEAR(v.Substitution, 1.2, 1e-12);
+    EXPECT_NEAR(v.UEL, (20 + 1.2 * 0.5 * 87 * 1.0) / dm, 1e-12);
+    // Type 3: the built-in rate of the forage fill 1.0 and the concentrate share of DM.
+    v = ValeursDuMelange(m, "UEL", 3, s);
+    const double taux = moteur.TauxSubstitutionCalcule(1.0, 43.5 / dm);
+    EXPECT_GT(taux, 0);
+    EXPECT_NEAR(v.Substitution, taux, 1e-12);
+    EXPECT_NEAR(v.UEL, (20 + taux * 0.5 * 87 * 1.0) / dm, 1e-12);
 }
 
 } // namespace
