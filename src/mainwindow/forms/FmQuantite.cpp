@@ -126,6 +126,7 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
 
 TFmQuantite::~TFmQuantite()
 {
+    DetacherCommandesMelanges();
     if (FmQuantite == this)
         FmQuantite = nullptr;
 }

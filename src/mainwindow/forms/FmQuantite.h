@@ -194,6 +194,8 @@ private:
     void CreerGrilleValeurs();
     void CreerCommandesLignes();
     void CreerCommandesMelanges();
+    // Stops following the line table before the screen goes.
+    void DetacherCommandesMelanges();
     std::vector<vx::qt::DbGrid*> GrillesLignes() const;
     vx::qt::DbGrid* GrilleClipboard() const;
     void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);

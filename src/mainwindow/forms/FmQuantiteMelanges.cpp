@@ -63,10 +63,12 @@ public:
 };
 
 // The mix commands follow the current line: any move and any change of its data.
+constexpr const char* NomObservateur = "ObservateurMelanges";
 class ObservateurMelanges : public QObject, public vx::DatasetObserver {
 public:
     ObservateurMelanges(TFmQuantite& Ecran, vx::Dataset& Lignes) : QObject(&Ecran), m_ecran(Ecran), m_lignes(&Lignes)
     {
+        setObjectName(QLatin1String(NomObservateur));
         m_lignes->addObserver(this);
     }
     ~ObservateurMelanges() override
@@ -183,6 +185,11 @@ void TFmQuantite::CreerCommandesMelanges()
     if (vx::Dataset* t = lignes())
         new ObservateurMelanges(*this, *t);
     ActualiserCommandesMelange();
+}
+
+void TFmQuantite::DetacherCommandesMelanges()
+{
+    qDeleteAll(findChildren<QObject*>(QLatin1String(NomObservateur), Qt::FindDirectChildrenOnly));
 }
 
 void TFmQuantite::ActualiserCommandesMelange()
