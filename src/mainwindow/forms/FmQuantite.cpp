@@ -120,11 +120,13 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     CreerComposants();
     CreerMenus();
     CreerCommandesLignes();
+    CreerCommandesMelanges();
     FormCreate();
 }
 
 TFmQuantite::~TFmQuantite()
 {
+    DetacherCommandesMelanges();
     if (FmQuantite == this)
         FmQuantite = nullptr;
 }

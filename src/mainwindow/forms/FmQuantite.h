@@ -8,6 +8,7 @@
 //   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
 //   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
+//   FmQuantiteMelanges.cpp     the feed mixes: detail, saved as a feed, completed, the calculator's entry
 #include "core/forms/FmFille.h"
 
 #include <functional>
@@ -158,7 +159,23 @@ public:
     void dbgDetailTitreColExit(vx::qt::DbGrid& Grille, int Colonne);
     void dbgDetailTitreEditButtonClick(vx::qt::DbGrid& Grille, int Colonne);
 
-    // The input box of the rename commands (caption, prompt, default text);
+    // Feed mixes (FmQuantiteMelanges.cpp). The detail, the mix as a new feed and
+    // the completion need a line with a mix number.
+    QAction* acDetailMelange = nullptr;
+    QAction* acDetailNouveauMelange = nullptr;
+    QAction* acDetailCompleterMelange = nullptr;
+    QAction* acDetailCreerMelange = nullptr;
+    // The mix calculator, opened with the screen as owner; the optimisation
+    // subsystem provides it, and until then its command stays disabled.
+    std::function<void(QWidget* Proprietaire)> CalculateurMelange;
+    void acDetailMelangeExecute();
+    void acDetailNouveauMelangeExecute();
+    void acDetailCompleterMelangeExecute();
+    void acDetailCreerMelangeExecute();
+    // The mix commands' availability on the current line.
+    void ActualiserCommandesMelange();
+
+    // The input box of the rename commands and of a mix's feed name (caption, prompt, default text);
     // nothing on Cancel. A Qt input dialog unless replaced (tests).
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> DemanderTexte;
 
@@ -176,6 +193,9 @@ private:
     void CreerMenus();
     void CreerGrilleValeurs();
     void CreerCommandesLignes();
+    void CreerCommandesMelanges();
+    // Stops following the line table before the screen goes.
+    void DetacherCommandesMelanges();
     std::vector<vx::qt::DbGrid*> GrillesLignes() const;
     vx::qt::DbGrid* GrilleClipboard() const;
     void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);

@@ -1,0 +1,287 @@
+// Feed mixes driven through the quantities screen on the calculation fixture
+// workbook (a dairy cow: maize silage, wheat and soya bean meal calculated, a
+// mineral fixed): wheat and soya made a mix by typing its number, a share typed,
+// the mix completed, shown, saved as a feed, and the ration calculated.
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "core/ZephraUser.h"
+#include "feeds/DmAliments.h"
+#include "feeds/RatFichierAliment.h"
+#include "mainwindow/DispositionQuantite.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "optim/forms/FmDetailMelange.h"
+#include "platform/ini/IniFile.h"
+#include "platform/qt/DbGrid.h"
+#include "platform/text/NumberFormat.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatParametres.h"
+
+#include "GuiFixture.h"
+#include "GuiTestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using vx::qt::DbGrid;
+
+class QuantiteMelanges : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
+            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+        // The default feed file open, where a mix is saved.
+        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
+                                   std::filesystem::copy_options::overwrite_existing);
+        vx::IniFile ini;
+        ini.load(m_root + "Data/Velantix.ini");
+        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
+        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
+        CreerRatApp(m_root);
+        RatApp->Utilisateur = std::make_shared<TZephraUser>();
+        RatApp->Utilisateur->UserName = NomAdministrateur;
+        vx::FormatSettings::setDecimalSeparator('.');
+        m_classeur = m_root + "Calcul.rat";
+        std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
+    }
+    void ouvrir()
+    {
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{m_classeur});
+        m_w->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_NE(FmQuantite, nullptr);
+        FmQuantite->activateWindow();
+        FmQuantite->tsClasseur->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        // The production's layout with the mix columns after the dry matter, as a
+        // user would configure the value grid.
+        std::vector<EtatColonneValeur> colonnes;
+        for (const char* c : {"PMS", "NOMEL", "PCTMEL", "UEL", "UFL", "PDIN", "PDIE", "CADIG", "PDIG"})
+            colonnes.push_back({std::string("DRA_") + c, 60, true, false});
+        EnregistrerColonnesValeurs(*RatApp->ParametresCourants, colonnes);
+        FmQuantite->LoadGridLayout();
+        ASSERT_EQ(FmQuantite->dbgAlimentsRation->columnOfField("DRA_NOMEL"), 1);
+        m_ui.clear();
+    }
+    void TearDown() override
+    {
+        if (m_w) {
+            if (DmRation)
+                DmRation->RatFichierRation->ModifiedFlag = false;
+            m_w->close();
+            m_w.reset();
+        }
+        GuiFixture::TearDown();
+    }
+    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
+    static std::string texte(int id) { return Traductor->Traduire(id); }
+    static void aller(int noAliment)
+    {
+        ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(noAliment)))) << noAliment;
+    }
+    static double valeur(int noAliment, const char* champ)
+    {
+        const vx::Bookmark b = t().bookmark();
+        double v = -1;
+        if (t().locate("DRA_NOALI", vx::Variant(std::int32_t(noAliment))))
+            v = t().fieldByName(champ).asFloat();
+        t().gotoBookmark(b);
+        return v;
+    }
+    static void focaliser(DbGrid* g, const char* champ)
+    {
+        g->window()->activateWindow();
+        QCoreApplication::processEvents();
+        g->setFocus();
+        QCoreApplication::processEvents();
+        g->setSelectedColumn(g->columnOfField(champ));
+    }
+    // Types a value into a cell of the current line as a user does, Enter posting it.
+    static void saisir(DbGrid* g, const char* champ, const char* valeur)
+    {
+        focaliser(g, champ);
+        ASSERT_GE(g->columnOfField(champ), 0) << champ;
+        // The first key opens the cell's editor, which takes the others.
+        const std::string v = valeur;
+        QTest::keyClicks(g, QString::fromStdString(v.substr(0, 1)));
+        QWidget* editeur = QApplication::focusWidget();
+        ASSERT_NE(editeur, nullptr);
+        QTest::keyClicks(editeur, QString::fromStdString(v.substr(1)));
+        QTest::keyClick(editeur, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(t().isEditing());
+    }
+    int compterMessages(const std::string& debut) const
+    {
+        int n = 0;
+        for (const auto& m : m_ui.messages())
+            n += m.text.rfind(debut, 0) == 0;
+        return n;
+    }
+
+    static constexpr int Mais = 3, Ble = 16, Soja = 20;
+    std::string m_classeur;
+    std::unique_ptr<TFmPrincipale> m_w;
+};
+
+TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* valeurs = q.dbgAlimentsRation;
+
+    // A feed line without a mix number offers no mix command; the calculator waits for the optimisation.
+    aller(Ble);
+    EXPECT_FALSE(q.acDetailMelange->isEnabled());
+    EXPECT_FALSE(q.acDetailCompleterMelange->isEnabled());
+    EXPECT_FALSE(q.acDetailNouveauMelange->isEnabled());
+    EXPECT_FALSE(q.acDetailCreerMelange->isEnabled());
+    ASSERT_NE(q.Item("MenuCreerUnMelange"), nullptr);
+    EXPECT_TRUE(q.pmAlimentRation->actions().contains(q.Item("MenuCreerUnMelange")));
+    // Once the optimisation gives the calculator, Ctrl+M opens it with the screen as owner.
+    QWidget* proprietaire = nullptr;
+    q.CalculateurMelange = [&proprietaire](QWidget* p) { proprietaire = p; };
+    q.ActualiserCommandesMelange();
+    EXPECT_TRUE(q.acDetailCreerMelange->isEnabled());
+    focaliser(valeurs, "DRA_UFL");
+    QTest::keyClick(valeurs, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(proprietaire, &q);
+    q.CalculateurMelange = nullptr;
+    q.ActualiserCommandesMelange();
+
+    // Mix number 1 typed on wheat, then on soya: the shares follow their quantities (4 and 2 kg).
+    saisir(valeurs, "DRA_NOMEL", "1");
+    EXPECT_TRUE(q.acDetailMelange->isEnabled());
+    EXPECT_TRUE(q.acDetailCompleterMelange->isEnabled());
+    EXPECT_TRUE(q.acDetailNouveauMelange->isEnabled());
+    aller(Soja);
+    saisir(valeurs, "DRA_NOMEL", "1");
+    EXPECT_NEAR(valeur(Ble, "DRA_PCTMEL") + valeur(Soja, "DRA_PCTMEL"), 100, 1e-9);
+
+    // Wheat at 60 %: soya keeps its third, and the mix no longer totals 100 %.
+    aller(Ble);
+    saisir(valeurs, "DRA_PCTMEL", "60");
+    const double soja = valeur(Soja, "DRA_PCTMEL");
+    ASSERT_GT(60 + soja, 90);
+    ASSERT_LT(60 + soja, 99.5);
+    focaliser(valeurs, "DRA_UFL");
+    QTest::keyClick(valeurs, Qt::Key_F6);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.lastMessage(),
+              texte(100092) + " 1 " + texte(100093) + " " + vx::formatFloat("0.00", 60 + soja) + "%");
+    EXPECT_EQ(m_ui.messages().back().type, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Completed with soya: 40 %.
+    aller(Soja);
+    ASSERT_TRUE(q.acDetailCompleterMelange->isEnabled());
+    q.acDetailCompleterMelange->trigger();
+    EXPECT_NEAR(valeur(Soja, "DRA_PCTMEL"), 40, 1e-9);
+    EXPECT_NEAR(valeur(Ble, "DRA_PCTMEL"), 60, 1e-9);
+
+    // F6 shows the mix: concentrates only, so no fill value and values per kg as fed.
+    const double pdie = 0.6 * valeur(Ble, "DRA_PDIE") + 0.4 * valeur(Soja, "DRA_PDIE");
+    const double pms = 0.6 * valeur(Ble, "DRA_PMS") + 0.4 * valeur(Soja, "DRA_PMS");
+    bool montre = false;
+    vxtest::whenModal([&](QWidget* w) {
+        auto* d = dynamic_cast<TFmDetailMelange*>(w);
+        ASSERT_NE(d, nullptr);
+        montre = true;
+        EXPECT_EQ(d->EditNom->text().toStdString(), "Mélange n°1");
+        EXPECT_EQ(d->EditPMS->text().toStdString(), t().fieldByName("DRA_PMS").displayTextOf(vx::Variant(pms)));
+        EXPECT_EQ(d->Edit("EditPDIE")->text().toStdString(),
+                  t().fieldByName("DRA_PDIE").displayTextOf(vx::Variant(pdie)));
+        EXPECT_TRUE(d->Edit("EditUEL")->text().isEmpty());
+        EXPECT_TRUE(d->Label("LabelUEL")->font().bold());
+        EXPECT_FALSE(d->Edit("EditBIOPH")->text().isEmpty());
+        d->BitBtnFermer->click();
+    });
+    focaliser(valeurs, "DRA_UFL");
+    QTest::keyClick(valeurs, Qt::Key_F6);
+    EXPECT_TRUE(montre);
+
+    // Saved as a feed under the name asked for; the card is declined.
+    vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+    const int nbAliments = aliments.recordCount();
+    std::vector<std::string> questions;
+    q.DemanderTexte = [&](const std::string& legende, const std::string& invite, const std::string&) {
+        questions = {legende, invite};
+        return std::optional<std::string>("Blé soja 60/40");
+    };
+    m_ui.clear();
+    m_ui.queueAnswer(7);
+    ASSERT_TRUE(q.acDetailNouveauMelange->isEnabled());
+    q.acDetailNouveauMelange->trigger();
+    EXPECT_EQ(questions, (std::vector<std::string>{texte(100175), texte(100176)}));
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.lastMessage(), texte(100100));
+    EXPECT_EQ(aliments.recordCount(), nbAliments + 1);
+    ASSERT_TRUE(aliments.locate("ALI_NOM", vx::Variant(std::string("Blé soja 60/40"))));
+    EXPECT_NEAR(aliments.fieldByName("ALI_PDIE").asFloat(), pdie, 1e-9);
+    EXPECT_NEAR(aliments.fieldByName("ALI_PMS").asFloat(), pms, 1e-9);
+    EXPECT_TRUE(aliments.fieldByName("ALI_UEL").isNull());
+    EXPECT_TRUE(aliments.fieldByName("ALI_UEB").isNull());
+    // The ration's lines are not changed.
+    EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), Soja);
+    EXPECT_NEAR(valeur(Soja, "DRA_PCTMEL"), 40, 1e-9);
+
+    // F3 calculates the ration: the mix is found as one feed, its parts in their shares.
+    const double avant = valeur(Ble, "DRA_KGMB");
+    m_ui.clear();
+    focaliser(valeurs, "DRA_UFL");
+    QTest::keyClick(valeurs, Qt::Key_F3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_w->Panel(2).isEmpty()) << m_w->Panel(2).toStdString();
+    EXPECT_TRUE(m_w->Action("acRationDefaireCalcul")->isEnabled());
+    EXPECT_NE(valeur(Ble, "DRA_KGMB"), avant);
+    EXPECT_GT(valeur(Soja, "DRA_KGMB"), 0);
+    EXPECT_NEAR(valeur(Ble, "DRA_KGMB") / valeur(Soja, "DRA_KGMB"), 60.0 / 40.0, 1e-6);
+    EXPECT_GT(valeur(Mais, "DRA_KGMB"), 0);
+    EXPECT_NEAR(valeur(Ble, "DRA_PCTMEL") + valeur(Soja, "DRA_PCTMEL"), 100, 1e-6);
+}
+
+// Completing a mix whose other lines already exceed 100 % is refused with a
+// message; the line keeps its share.
+TEST_F(QuantiteMelanges, CompletingAMixAlreadyOver100IsRefused)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* valeurs = q.dbgAlimentsRation;
+    for (int no : {Mais, Ble, Soja}) {
+        aller(no);
+        saisir(valeurs, "DRA_NOMEL", "2");
+    }
+    aller(Mais);
+    saisir(valeurs, "DRA_PCTMEL", "70");
+    aller(Ble);
+    saisir(valeurs, "DRA_PCTMEL", "50");
+    aller(Soja);
+    const double part = valeur(Soja, "DRA_PCTMEL");
+    const double autres = valeur(Mais, "DRA_PCTMEL") + valeur(Ble, "DRA_PCTMEL");
+    ASSERT_GT(autres, 100);
+    m_ui.clear();
+    q.acDetailCompleterMelange->trigger();
+    EXPECT_NEAR(valeur(Soja, "DRA_PCTMEL"), part, 1e-9);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.lastMessage(), texte(109151) + " 2 : " + vx::formatFloat("0.00", autres) + " %");
+    EXPECT_FALSE(t().isEditing());
+}
+
+} // namespace
