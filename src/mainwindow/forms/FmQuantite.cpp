@@ -120,6 +120,7 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     CreerComposants();
     CreerMenus();
     CreerCommandesLignes();
+    CreerCommandesAliments();
     FormCreate();
 }
 

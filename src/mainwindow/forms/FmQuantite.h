@@ -8,6 +8,7 @@
 //   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
 //   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
+//   FmQuantiteAliments.cpp     the line's feed: its detail, feeds made from it, what the line allows
 #include "core/forms/FmFille.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class QWidget;
+namespace vx { class Field; }
 namespace vx::qt { class DbGrid; struct DbGridCellPaint; }
 
 class TFmQuantite : public TFmFille {
@@ -157,6 +159,19 @@ public:
     void dbgDetailTitreKeyPress(vx::qt::DbGrid& Grille, QChar& Touche);
     void dbgDetailTitreColExit(vx::qt::DbGrid& Grille, int Colonne);
     void dbgDetailTitreEditButtonClick(vx::qt::DbGrid& Grille, int Colonne);
+    // After a title column is resized, the titles grid and the totals' titles panel fit the columns.
+    void dbgDetailTitreColumnResize();
+
+    // The line's feed (FmQuantiteAliments.cpp).
+    QAction* acDetailAliment = nullptr;
+    QAction* acDetailAlimentDupliquer = nullptr;
+    QAction* acDetailAlimentSauverMemeNumero = nullptr;
+    QMenu* MenuCreerAliment = nullptr;
+    void acDetailAlimentExecute();
+    void acDetailAlimentDupliquerExecute();
+    void acDetailAlimentSauverMemeNumeroExecute();
+    // What the current line allows, recomputed at every move or change of the line.
+    void dsDetailDataChange(const vx::Field* Champ);
 
     // The input box of the rename commands (caption, prompt, default text);
     // nothing on Cancel. A Qt input dialog unless replaced (tests).
@@ -176,6 +191,7 @@ private:
     void CreerMenus();
     void CreerGrilleValeurs();
     void CreerCommandesLignes();
+    void CreerCommandesAliments();
     std::vector<vx::qt::DbGrid*> GrillesLignes() const;
     vx::qt::DbGrid* GrilleClipboard() const;
     void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
