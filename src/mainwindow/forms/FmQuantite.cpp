@@ -120,8 +120,8 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     CreerComposants();
     CreerMenus();
     CreerCommandesLignes();
-    CreerCommandesAliments();
     FormCreate();
+    CreerCommandesAliments();
 }
 
 TFmQuantite::~TFmQuantite()

@@ -6,9 +6,9 @@
 // class over several files:
 //   FmQuantite.cpp             creation, captions, refresh, closing and docking
 //   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
+//   FmQuantiteAliments.cpp     the line's feed: its detail, feeds made from it, what the line allows
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
 //   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
-//   FmQuantiteAliments.cpp     the line's feed: its detail, feeds made from it, what the line allows
 #include "core/forms/FmFille.h"
 
 #include <functional>
@@ -121,6 +121,19 @@ public:
     void AcCumulVersleBasExecute();
     int NombreLignesCumulAffichees() const;
 
+    // The line's feed (FmQuantiteAliments.cpp).
+    QAction* acDetailAliment = nullptr;
+    QAction* acDetailAlimentDupliquer = nullptr;
+    QAction* acDetailAlimentSauverMemeNumero = nullptr;
+    QMenu* MenuCreerAliment = nullptr;
+    void acDetailAlimentExecute();
+    void acDetailAlimentDupliquerExecute();
+    void acDetailAlimentSauverMemeNumeroExecute();
+    // What the current line allows, recomputed at every move or change of the line.
+    void dsDetailDataChange(const vx::Field* Champ);
+    // After a title column is resized, the titles grid and the totals' titles panel fit the columns.
+    void dbgDetailTitreColumnResize();
+
     // Line editing (FmQuantiteLignes.cpp).
     QAction* AcDetailVersleHaut = nullptr;
     QAction* AcDetailVersleBas = nullptr;
@@ -159,19 +172,6 @@ public:
     void dbgDetailTitreKeyPress(vx::qt::DbGrid& Grille, QChar& Touche);
     void dbgDetailTitreColExit(vx::qt::DbGrid& Grille, int Colonne);
     void dbgDetailTitreEditButtonClick(vx::qt::DbGrid& Grille, int Colonne);
-    // After a title column is resized, the titles grid and the totals' titles panel fit the columns.
-    void dbgDetailTitreColumnResize();
-
-    // The line's feed (FmQuantiteAliments.cpp).
-    QAction* acDetailAliment = nullptr;
-    QAction* acDetailAlimentDupliquer = nullptr;
-    QAction* acDetailAlimentSauverMemeNumero = nullptr;
-    QMenu* MenuCreerAliment = nullptr;
-    void acDetailAlimentExecute();
-    void acDetailAlimentDupliquerExecute();
-    void acDetailAlimentSauverMemeNumeroExecute();
-    // What the current line allows, recomputed at every move or change of the line.
-    void dsDetailDataChange(const vx::Field* Champ);
 
     // The input box of the rename commands (caption, prompt, default text);
     // nothing on Cancel. A Qt input dialog unless replaced (tests).
@@ -191,13 +191,13 @@ private:
     void CreerMenus();
     void CreerGrilleValeurs();
     void CreerCommandesLignes();
-    void CreerCommandesAliments();
     std::vector<vx::qt::DbGrid*> GrillesLignes() const;
     vx::qt::DbGrid* GrilleClipboard() const;
     void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     static void PeindreCelluleValeur(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     static void PeindreCelluleCumul(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     void SuivreOngletRation(int Onglet);
+    void CreerCommandesAliments();
     void ConstruireItemsGroupes(int Exclu);
     void AllerOngletSansChangement(QTabBar* Onglets, int Index);
     QAction* nouvelItem(QMenu* menu, const char* nom);

@@ -131,21 +131,43 @@ void TFmQuantite::CreerCommandesAliments()
     for (DbGrid* g : GrillesLignes())
         g->installEventFilter(touche);
 
-    // The popup's entries after the feed choice, before its last separator.
+    // The popup: the line's feed right after the feed choice, then the
+    // feed-creation submenu (shared with the mix as a new feed) before the
+    // mix completion, or before the popup's last separator.
     QAction* fin = Item("MenuDetailConfigurerGrille");
-    const QList<QAction*> entrees = pmAlimentRation->actions();
-    if (const qsizetype i = entrees.indexOf(fin); i > 0 && entrees[i - 1]->isSeparator())
-        fin = entrees[i - 1];
-    pmAlimentRation->insertAction(fin, acDetailAliment);
+    auto apres = [this](QAction* a) -> QAction* {
+        const QList<QAction*> entrees = pmAlimentRation->actions();
+        const qsizetype i = entrees.indexOf(a);
+        return i >= 0 && i + 1 < entrees.size() ? entrees[i + 1] : nullptr;
+    };
+    {
+        const QList<QAction*> entrees = pmAlimentRation->actions();
+        if (const qsizetype i = entrees.indexOf(fin); i > 0 && entrees[i - 1]->isSeparator())
+            fin = entrees[i - 1];
+    }
+    QAction* suivante = apres(acDetailSelectionAliment);
+    pmAlimentRation->insertAction(suivante ? suivante : fin, acDetailAliment);
     m_items.emplace_back("MenuVoirAliment", acDetailAliment);
-    MenuCreerAliment = new QMenu(this);
-    MenuCreerAliment->setObjectName(QStringLiteral("MenuCreerAliment"));
-    MenuCreerAliment->addAction(acDetailAlimentSauverMemeNumero);
-    MenuCreerAliment->addAction(acDetailAlimentDupliquer);
-    m_items.emplace_back("MenuCreerAliment", MenuCreerAliment->menuAction());
+    if (QAction* existant = Item("MenuCreerAliment"))
+        MenuCreerAliment = existant->menu();
+    if (!MenuCreerAliment) {
+        MenuCreerAliment = new QMenu(this);
+        MenuCreerAliment->setObjectName(QStringLiteral("MenuCreerAliment"));
+        m_items.emplace_back("MenuCreerAliment", MenuCreerAliment->menuAction());
+        QAction* avant = fin;
+        for (const char* nom : {"MenuCompleterMelange", "acDetailCompleterMelange"})
+            if (QAction* c = Item(nom); c && pmAlimentRation->actions().contains(c)) {
+                avant = c;
+                break;
+            }
+        pmAlimentRation->insertAction(avant, MenuCreerAliment->menuAction());
+    }
+    // Same number, new feed, then the mix as a new feed when it is there.
+    const QList<QAction*> dejaLa = MenuCreerAliment->actions();
+    MenuCreerAliment->insertActions(dejaLa.isEmpty() ? nullptr : dejaLa.front(),
+                                    {acDetailAlimentSauverMemeNumero, acDetailAlimentDupliquer});
     m_items.emplace_back("MenuEnregistrerAlimentMemeNumero", acDetailAlimentSauverMemeNumero);
     m_items.emplace_back("MenuCreerAlimentCommeNouveau", acDetailAlimentDupliquer);
-    pmAlimentRation->insertAction(fin, MenuCreerAliment->menuAction());
 
     // The popup's captions from the translation table; the actions are its entries.
     const struct {

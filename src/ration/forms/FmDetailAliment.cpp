@@ -172,6 +172,9 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     cbEditType = new QComboBox(cout);
     cbEditType->setObjectName("cbEditType");
     gc->addWidget(cbEditType, 1, 1, 1, 3);
+    lbTypeSpe = new QLabel(TexteAliments(24093), cout);
+    lbTypeSpe->setObjectName("lbTypeSpe");
+    gc->addWidget(lbTypeSpe, 2, 0);
     cbEditTypeSpe = new QComboBox(cout);
     cbEditTypeSpe->setObjectName("cbEditTypeSpe");
     gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
@@ -219,6 +222,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
             fond(l.edition, CouleurBlocAliment(bloc));
     }
     lbType->setVisible(!m_carte);
+    lbTypeSpe->setVisible(!m_carte);
     cbEditType->setVisible(!m_carte);
     cbEditTypeSpe->setVisible(!m_carte);
     cbEditType->setEnabled(!m_lectureSeule);

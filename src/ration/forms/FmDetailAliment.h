@@ -32,6 +32,7 @@ public:
     QLabel* lbType = nullptr;
     QComboBox* cbEditType = nullptr;
     QComboBox* cbEditTypeSpe = nullptr;
+    QLabel* lbTypeSpe = nullptr;
     QLabel* lbkgMS = nullptr;
     QLabel* lbkgMB = nullptr;
     QPushButton* btCalcIFIB = nullptr;
