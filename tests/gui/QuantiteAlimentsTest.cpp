@@ -557,6 +557,40 @@ TEST_F(QuantiteAliments, SavingOverAGoneFeedSaysSoAndAsksNothingMore)
     EXPECT_EQ(vues(), (Vues{{10, m_n1}, {20, gone}, {30, 0}}));
 }
 
+TEST_F(QuantiteAliments, FeedTableRefusalEndsTheCommandAndTheLineKeepsItsFeed)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    aller(20);
+    ecrire({{"DRA_COUT1", vx::Variant(789.0)}});
+    const int avant = aliments().recordCount();
+    ASSERT_TRUE(aliments().locate("ALI_NO", vx::Variant(std::int32_t(m_n2))));
+    const double prix = aliments().fieldByName("ALI_COUT1").asFloat();
+
+    // Without a right to change feeds the new feed is refused: nothing asked, nothing linked.
+    auto& droits = RatApp->Utilisateur->DroitsUtilisateur;
+    droits[DroitModifierAlimentsPrinc] = droits[DroitModifierAlimentsSec] = false;
+    nonModifiee();
+    m_ui.clear();
+    q.acDetailAlimentDupliquerExecute();
+    EXPECT_EQ(aliments().recordCount(), avant);
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_EQ(vues(), (Vues{{10, m_n1}, {20, m_n2}, {30, 0}}));
+    EXPECT_FALSE(modifiee());
+
+    // Without the principal file's right its feed is not overwritten, and no card is offered.
+    droits[DroitModifierAlimentsPrinc] = true;
+    droits[DroitSupprimerAlimentsPrinc] = false;
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    q.acDetailAlimentSauverMemeNumeroExecute();
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+    ASSERT_TRUE(aliments().locate("ALI_NO", vx::Variant(std::int32_t(m_n2))));
+    EXPECT_DOUBLE_EQ(aliments().fieldByName("ALI_COUT1").asFloat(), prix);
+    EXPECT_FALSE(aliments().isEditing());
+    EXPECT_EQ(vues(), (Vues{{10, m_n1}, {20, m_n2}, {30, 0}}));
+}
+
 TEST_F(QuantiteAliments, ResizingATitleColumnRefitsTheTitlesAndTheirTotals)
 {
     ouvrir();
