@@ -341,6 +341,18 @@ TEST_F(QuantiteAliments, DetailTypesEitherDecimalPointInNumbersOnly)
         EXPECT_DOUBLE_EQ(t().fieldByName("DRA_UFL").asFloat(), 1.25);
         // Enter moved on to the next control.
         EXPECT_NE(QApplication::focusWidget(), ufl);
+        // A text that is not a number is refused with a message; the value stays.
+        QLineEdit* ufv = edition(*d, "DRA_UFV");
+        const vx::Variant avantUfv = t().fieldByName("DRA_UFV").value();
+        m_ui.clear();
+        ufv->setFocus();
+        ufv->selectAll();
+        QTest::keyClicks(ufv, "abc");
+        QTest::keyClick(ufv, Qt::Key_Return);
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
+        EXPECT_EQ(t().fieldByName("DRA_UFV").value(), avantUfv);
+        EXPECT_EQ(ufv->text().toStdString(), avantUfv.isNull() ? std::string() : t().fieldByName("DRA_UFV").displayText());
         QLineEdit* nom = edition(*d, "DRA_NOM");
         nom->setFocus();
         nom->selectAll();

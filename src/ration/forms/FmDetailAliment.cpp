@@ -6,6 +6,7 @@
 #include "feeds/forms/FmCalcIfib.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetErrors.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DetailLigneAliment.h"
@@ -313,6 +314,9 @@ bool TFmDetailAliment::Ecrire(QLineEdit* e)
     try {
         if (m_table->isEditing() || m_table->edit())
             ok = texte.empty() ? f->clear() : f->setAsString(texte);
+    } catch (const vx::AbortOperation&) {
+        // The line's validation refused the value and has told the user why.
+        ok = false;
     } catch (const std::exception& ex) {
         vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
         ok = false;
@@ -330,6 +334,7 @@ void TFmDetailAliment::EcrireChamp(const char* champ, const std::string& valeur)
     try {
         if (m_table->isEditing() || m_table->edit())
             m_table->fieldByName(champ).setAsString(valeur);
+    } catch (const vx::AbortOperation&) {
     } catch (const std::exception& ex) {
         vx::ui::ui().message(ex.what(), vx::ui::Error, vx::ui::ButtonOk);
     }
