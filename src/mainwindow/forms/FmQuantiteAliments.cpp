@@ -15,6 +15,7 @@
 #include "mainwindow/forms/FmQuantiteTextes.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetObserver.h"
+#include "platform/dataset/Field.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
@@ -198,8 +199,12 @@ void TFmQuantite::dbgDetailTitreColumnResize()
     pnTitreCumul->setFixedWidth(largeur);
 }
 
-void TFmQuantite::dsDetailDataChange(const vx::Field*)
+void TFmQuantite::dsDetailDataChange(const vx::Field* Champ)
 {
+    // A feed copied into the line changes every field: only these decide.
+    if (Champ && Champ->name() != "DRA_TYPE1LIGNE" && Champ->name() != "DRA_NOALI" && Champ->name() != "DRA_NOMEL"
+        && Champ->name() != "DRA_PDIN")
+        return;
     FaitsLigne f;
     if (ligneCourante()) {
         vx::Dataset& t = *lignes();
