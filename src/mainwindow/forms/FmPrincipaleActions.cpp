@@ -10,6 +10,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "mainwindow/ControleParametres.h"
 #include "mainwindow/DisponibiliteActions.h"
+#include "mainwindow/forms/FmQuantite.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierParamRation.h"
@@ -201,6 +202,9 @@ void TFmPrincipale::ApplyUserRights()
     // The same rule as UpdateActions, its rights part only. The quantities screen
     // and the feed table window apply their own part when they exist.
     AppliquerEtats(CommandesSelonDroits(EtatCourant()));
+    // What the current line allows depends on the rights too.
+    if (FmQuantite)
+        FmQuantite->dsDetailDataChange(nullptr);
 }
 
 void TFmPrincipale::UpdateSpeciesMenus()

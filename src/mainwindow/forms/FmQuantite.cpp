@@ -122,6 +122,7 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     CreerCommandesLignes();
     CreerCommandesMelanges();
     FormCreate();
+    CreerCommandesAliments();
 }
 
 TFmQuantite::~TFmQuantite()

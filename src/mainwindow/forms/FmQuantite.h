@@ -6,6 +6,7 @@
 // class over several files:
 //   FmQuantite.cpp             creation, captions, refresh, closing and docking
 //   FmQuantiteOnglets.cpp      the group and ration tabs and their commands
+//   FmQuantiteAliments.cpp     the line's feed: its detail, feeds made from it, what the line allows
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
 //   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
 //   FmQuantiteMelanges.cpp     the feed mixes: detail, saved as a feed, completed, the calculator's entry
@@ -21,6 +22,7 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class QWidget;
+namespace vx { class Field; }
 namespace vx::qt { class DbGrid; struct DbGridCellPaint; }
 
 class TFmQuantite : public TFmFille {
@@ -120,6 +122,19 @@ public:
     void AcCumulVersleBasExecute();
     int NombreLignesCumulAffichees() const;
 
+    // The line's feed (FmQuantiteAliments.cpp).
+    QAction* acDetailAliment = nullptr;
+    QAction* acDetailAlimentDupliquer = nullptr;
+    QAction* acDetailAlimentSauverMemeNumero = nullptr;
+    QMenu* MenuCreerAliment = nullptr;
+    void acDetailAlimentExecute();
+    void acDetailAlimentDupliquerExecute();
+    void acDetailAlimentSauverMemeNumeroExecute();
+    // What the current line allows, recomputed at every move or change of the line.
+    void dsDetailDataChange(const vx::Field* Champ);
+    // After a title column is resized, the titles grid and the totals' titles panel fit the columns.
+    void dbgDetailTitreColumnResize();
+
     // Line editing (FmQuantiteLignes.cpp).
     QAction* AcDetailVersleHaut = nullptr;
     QAction* AcDetailVersleBas = nullptr;
@@ -202,6 +217,7 @@ private:
     static void PeindreCelluleValeur(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     static void PeindreCelluleCumul(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     void SuivreOngletRation(int Onglet);
+    void CreerCommandesAliments();
     void ConstruireItemsGroupes(int Exclu);
     void AllerOngletSansChangement(QTabBar* Onglets, int Index);
     QAction* nouvelItem(QMenu* menu, const char* nom);
