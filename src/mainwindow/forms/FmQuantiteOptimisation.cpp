@@ -450,12 +450,20 @@ void TFmQuantite::TitresVueOptimisation()
             c.title = titre(302000 + titresKg[std::size_t(i)]);
             c.titleHint = hint(303000 + titresKg[std::size_t(i)]);
         } else {
-            c.title = k >= 0 ? titre(306000 + k) : QString();
-            c.titleHint = k >= 0 ? hint(307000 + k) : QString();
+            // Totals that no criterion names go by their code.
+            c.title = k >= 0 ? titre(306000 + k) : QString::fromStdString(c.fieldName.substr(4));
+            c.titleHint = k >= 0 ? hint(307000 + k) : c.title;
         }
         XDBGridRes->setColumn(i, c);
     }
     XDBGridRes->endColumnsUpdate();
+    // The mark and the flag columns: an image and a check box under a blank title.
+    for (int i : {2, 3}) {
+        DbGridColumn c = dbgAlimOptim->column(i);
+        c.title = QStringLiteral(" ");
+        c.titleHint = hint(303000 + i);
+        dbgAlimOptim->setColumn(i, c);
+    }
     AlignerColonnesContraintes();
 }
 
@@ -463,6 +471,23 @@ void TFmQuantite::AlignerColonnesContraintes()
 {
     if (!dbgRes || !dbgNutriAlimOptim)
         return;
+    // A line column is never narrower than its title or its result's title (currency
+    // symbols change the price titles after the captions).
+    const QFontMetrics fm = dbgRes->horizontalHeader()->fontMetrics();
+    auto largeurTitre = [&fm](const QString& t) {
+        int l = 0;
+        for (const QString& ligne : t.split(QLatin1Char('\n')))
+            l = std::max(l, fm.horizontalAdvance(ligne));
+        return l + 12;
+    };
+    dbgNutriAlimOptim->beginColumnsUpdate();
+    for (int i = 0; i < dbgNutriAlimOptim->columnCount() && i < dbgRes->columnCount(); ++i) {
+        const DbGridColumn& n = dbgNutriAlimOptim->column(i);
+        const int l = std::max(largeurTitre(n.title), largeurTitre(dbgRes->column(i).title));
+        if (n.width < l)
+            dbgNutriAlimOptim->setColumnWidth(i, l);
+    }
+    dbgNutriAlimOptim->endColumnsUpdate();
     // Every constraint column stands under the line column of the same rank.
     for (DbGrid* g : {dbgRes, dbgMin, dbgMax, dbgCout}) {
         g->beginColumnsUpdate();
