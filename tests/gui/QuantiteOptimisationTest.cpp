@@ -659,13 +659,22 @@ TEST_F(QuantiteOptimisation, ChoiceListAndCustomFeedOpenTheOptimisationDialogs)
     QTest::keyClick(q.dbgAlimOptim, Qt::Key_F10);
     EXPECT_EQ(m_optim.choix, choix);
     EXPECT_EQ(m_optim.cartes, (std::vector<std::string>{"|||0.000000"}));
+    // The feed-number cell's button opens the editor of an alternative's list or of a custom feed.
+    ASSERT_TRUE(q.dbgAlimOptim->onEllipsisClick);
+    m_optim.cartes.clear();
+    aller(40);
+    q.dbgAlimOptim->onEllipsisClick(*q.dbgAlimOptim, 0);
+    EXPECT_EQ(m_optim.listes, 2);
+    aller(50);
+    q.dbgAlimOptim->onEllipsisClick(*q.dbgAlimOptim, 0);
+    EXPECT_EQ(m_optim.cartes.size(), 1u);
     // Without the optimisation subsystem nothing opens and nothing fails.
     ServicesOptimisation = nullptr;
     aller(10);
     QTest::keyClick(q.dbgAlimOptim, Qt::Key_F10);
     QTest::keyClick(q.dbgAlimOptim, Qt::Key_F7);
     ServicesOptimisation = &m_optim;
-    EXPECT_EQ(m_optim.listes, 1);
+    EXPECT_EQ(m_optim.listes, 2);
 }
 
 TEST_F(QuantiteOptimisation, ConstraintsTypedInTheViewAreSavedAndReadBack)
@@ -711,6 +720,27 @@ TEST_F(QuantiteOptimisation, ConstraintsTypedInTheViewAreSavedAndReadBack)
     EXPECT_DOUBLE_EQ(dm.RatMax->fieldByName("CRA_PDIN").asFloat(), 3000.0);
     EXPECT_DOUBLE_EQ(dm.RatMax->fieldByName("CRA_KGMS").asFloat(), 22.0);
     dm.FermerTables();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuantiteOptimisation, AutomaticActivationOpensTheScreenInTheOptimisationView)
+{
+    RatApp->ActivationAutoOptim = true;
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    ASSERT_TRUE(RatApp->ActivationAutoOptim);
+    EXPECT_TRUE(q.pnOptimize->isVisible());
+    EXPECT_FALSE(q.pnClassic->isVisible());
+    EXPECT_TRUE(m_w->Action("acRationModeOptimisation")->isChecked());
+    EXPECT_TRUE(q.MenuAlimentCarte->menuAction()->isVisible());
+    EXPECT_FALSE(q.Item("MenuDetailConfigurerGrille")->isVisible());
+    // F9 goes back to the classic view.
+    QTest::keyClick(m_w.get(), Qt::Key_F9);
+    EXPECT_TRUE(q.pnClassic->isVisible());
+    EXPECT_FALSE(m_w->Action("acRationModeOptimisation")->isChecked());
 }
 
 } // namespace

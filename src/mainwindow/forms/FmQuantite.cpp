@@ -489,9 +489,10 @@ void TFmQuantite::FormCreate()
         a->setEnabled(false);
     DimensionnerVueOptimisation();
     const bool optimisation = RatApp && RatApp->ActivationAutoOptim;
-    if (optimisation && FmPrincipale)
+    // The view button shows the view the screen opens in.
+    if (FmPrincipale)
         if (QAction* a = FmPrincipale->Action("acRationModeOptimisation"))
-            a->setChecked(true);
+            a->setChecked(optimisation);
     AppliquerVueOptimisation(optimisation);
     if (QAction* a = Item("MenuDetailConfigurerGrille"))
         a->setVisible(false);
