@@ -285,7 +285,6 @@ void TFmQuantite::CreerComposants()
     }
     dbgObjectifs->setColumns(objectifs);
 
-
     if (DmRation) {
         dbgObjectifs->setDataset(DmRation->RatFichierRation.get());
         dbgDetailTitre->setDataset(DmRation->RatFichierDetailRation.get());

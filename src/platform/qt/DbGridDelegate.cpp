@@ -42,10 +42,10 @@ void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
     m_grid.onPaintCell(m_grid, p);
     // A selected cell whose highlight the hook switched off is painted over the
     // view's highlighted row panel with its own background.
-    const bool deselectionnee = !p.selected && (option->state & QStyle::State_Selected);
+    const bool unselected = !p.selected && (option->state & QStyle::State_Selected);
     if (!p.selected)
         option->state &= ~QStyle::State_Selected;
-    if (p.background != background || deselectionnee)
+    if (p.background != background || unselected)
         option->backgroundBrush = p.background;
     if (p.foreground != foreground) {
         option->palette.setColor(QPalette::Text, p.foreground);
