@@ -457,11 +457,16 @@ void TFmQuantite::TitresVueOptimisation()
         XDBGridRes->setColumn(i, c);
     }
     XDBGridRes->endColumnsUpdate();
-    // The mark and the flag columns: an image and a check box under a blank title.
-    for (int i : {2, 3}) {
+    // The mark and the flag columns: an image and a check box under a blank title;
+    // the others as wide as their titles.
+    for (int i = 0; i < dbgAlimOptim->columnCount(); ++i) {
         DbGridColumn c = dbgAlimOptim->column(i);
-        c.title = QStringLiteral(" ");
-        c.titleHint = hint(303000 + i);
+        if (i == 2 || i == 3) {
+            c.title = QStringLiteral(" ");
+            c.titleHint = hint(303000 + i);
+        } else {
+            c.width = std::max(c.width, largeur(c.title));
+        }
         dbgAlimOptim->setColumn(i, c);
     }
     AlignerColonnesContraintes();
