@@ -521,15 +521,21 @@ TEST_F(QuantiteOptimisation, StateColoursMarkTheBoundReached)
         EXPECT_EQ(QColor(image.pixel(r.left() + 3, r.center().y())),
                   std::string(champ) == "CRA_UFL" ? jaune : blanc) << champ;
     }
-    // The current cell in bold red, on its state's background.
-    DbGridCellPaint courant;
-    courant.row = 0;
-    courant.column = q.dbgMax->columnOfField("CRA_PDIN");
-    courant.selected = true;
-    q.dbgMax->onPaintCell(*q.dbgMax, courant);
-    EXPECT_TRUE(courant.bold);
-    EXPECT_EQ(courant.foreground, QColor(Qt::red));
-    EXPECT_EQ(courant.background, jaune);
+    // The current cell of the grid that has the focus in bold red, on its state's background;
+    // the current cells of the other grids as the rest.
+    focaliser(q.dbgMax, "CRA_PDIN");
+    for (DbGrid* g : {q.dbgMax, q.dbgMin}) {
+        DbGridCellPaint courant;
+        courant.row = 0;
+        courant.column = g->columnOfField("CRA_PDIN");
+        courant.selected = true;
+        courant.foreground = Qt::black;
+        g->onPaintCell(*g, courant);
+        EXPECT_EQ(courant.bold, g == q.dbgMax);
+        EXPECT_EQ(courant.foreground, g == q.dbgMax ? QColor(Qt::red) : QColor(Qt::black));
+        EXPECT_EQ(courant.background, g == q.dbgMax ? jaune : blanc);
+        EXPECT_FALSE(courant.selected);
+    }
 }
 
 TEST_F(QuantiteOptimisation, ClicksToggleTheCalculationFlagsByLineKind)

@@ -190,7 +190,9 @@ void TFmQuantite::CreerVueOptimisation()
     lOpt->addWidget(pnOptimizeBas);
 
     // The lines with their bounds.
-    std::vector<DbGridColumn> titres = {colonne("DRA_NOALI", 40),       colonne("DRA_NOM", 150),
+    // The number column holds the head marks ">>>>" and "<<>>" whole.
+    const int largeurNumero = std::max(40, dbgAlimOptim->fontMetrics().horizontalAdvance(QStringLiteral(">>>>")) + 10);
+    std::vector<DbGridColumn> titres = {colonne("DRA_NOALI", largeurNumero),       colonne("DRA_NOM", 150),
                                         colonne("DRA_READONLY", 18),    colonne("DRA_OPTICALC", 22),
                                         colonne("DRA_KGMS", 50),        colonne("DRA_KGMB", 50),
                                         colonne("DRA_OPTIQTEMIN", 50),  colonne("DRA_OPTIQTEMAX", 50),
@@ -222,7 +224,7 @@ void TFmQuantite::CreerVueOptimisation()
         g->setColumns(contraintes);
     std::vector<DbGridColumn> kg;
     for (const std::string& c : ChampsTotauxOptimisation())
-        kg.push_back(colonne(c, 52));
+        kg.push_back(colonne(c, 60));
     for (DbGrid* g : {XDBGridRes, XDBGridMin, XDBGridMax, XDBGridCout})
         g->setColumns(kg);
 
@@ -644,12 +646,12 @@ void TFmQuantite::dbgContrainteKeyDown(DbGrid& Grille, int& Touche, Qt::Keyboard
 
 void TFmQuantite::PeindreCelluleContrainte(DbGrid& Grille, DbGridCellPaint& p)
 {
-    // The current cell in bold red on the same white as the others.
-    if (p.selected) {
+    // The current cell of the grid being typed in, in bold red on the same white as the others.
+    if (p.selected && (Grille.hasFocus() || Grille.isAncestorOf(QApplication::focusWidget()))) {
         p.bold = true;
         p.foreground = Qt::red;
-        p.selected = false;
     }
+    p.selected = false;
     GrilleContrainte g = GrilleContrainte::Cout;
     if (&Grille == dbgMin || &Grille == XDBGridMin)
         g = GrilleContrainte::Minimum;
