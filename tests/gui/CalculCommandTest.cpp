@@ -124,7 +124,7 @@ TEST_F(CalculCommand, CalculatesUndoesAndKeepsTheValuesThroughSaveAndReopen)
     allerRation(0);
     EXPECT_TRUE(actif("acRationCalculer"));
     EXPECT_FALSE(actif("acRationDefaireCalcul")) << "nothing to undo before a calculation";
-    EXPECT_FALSE(actif("acRationModeOptimisation")) << "the optimisation view is not offered";
+    EXPECT_TRUE(actif("acRationModeOptimisation")) << "F9 switches the quantities screen's view";
     const std::map<int, std::string> avant = quantitesCalculees();
     ASSERT_EQ(avant.size(), 3u);
 

@@ -284,6 +284,26 @@ TEST_F(DbGridTest, PaintHookColoursARow)
     EXPECT_NE(couleur(2, 1), rouge);
 }
 
+TEST_F(DbGridTest, PaintHookTakesTheHighlightOffTheCurrentCell)
+{
+    for (int no : {12, 13})
+        aliment(no, "Aliment " + std::to_string(no));
+    t().first();
+    DbGrid& g = ouvrir({colonne("ALI_NO"), colonne("ALI_NOM", 150)});
+    // White as the base, in place of the highlight: nothing but the white must show.
+    g.onPaintCell = [](DbGrid&, vx::qt::DbGridCellPaint& p) {
+        p.selected = false;
+        p.background = Qt::white;
+    };
+    g.setFocus();
+    g.setSelectedColumn(1);
+    ASSERT_TRUE(g.selectionModel()->isSelected(cellule(0, 1)));
+    g.viewport()->update();
+    const QImage image = g.viewport()->grab().toImage();
+    const QRect r = g.visualRect(cellule(0, 1));
+    EXPECT_EQ(image.pixelColor(r.left() + 3, r.center().y()), QColor(Qt::white));
+}
+
 TEST_F(DbGridTest, TwinGridsScrollTogether)
 {
     t().disableControls();

@@ -99,6 +99,8 @@ public:
     bool VueOptimisation() const;
     // Opens the synthesis window as the position file places it, or closes it when open.
     void acRationAfficherResultatExecute();
+    // F9 and the button spGoToOptimize: the optimisation view or the classic one.
+    void acRationModeOptimisationExecute();
     // Rebuilds the synthesis window when it is open.
     void RefreshSynthese();
     // The open analysis and environment windows brought up to the current ration.
@@ -172,7 +174,7 @@ public:
     bool QuantiteOuverte() const override;
     void RefreshQuantite() override;
     void SaveGridLayout() override;
-    void ApplyLineReadOnly() override {}
+    void ApplyLineReadOnly() override;
     // Creates the quantities screen on the open workbook and shows its first ration.
     void OuvrirQuantite();
     // Closes the window as the user would, once the current event is done.

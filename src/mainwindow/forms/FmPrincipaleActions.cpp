@@ -108,6 +108,7 @@ void TFmPrincipale::CreerActions()
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
     brancher("acRationDefaireCalcul", [this] { acRationDefaireCalculExecute(); });
     brancher("acRationAfficherResultat", [this] { acRationAfficherResultatExecute(); });
+    brancher("acRationModeOptimisation", [this] { acRationModeOptimisationExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
     for (const auto& [nom, action] : m_actions)

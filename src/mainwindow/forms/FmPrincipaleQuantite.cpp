@@ -10,6 +10,7 @@
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
+#include <QAction>
 #include <QTabBar>
 
 bool TFmPrincipale::QuantiteOuverte() const
@@ -52,4 +53,19 @@ void TFmPrincipale::OuvrirQuantite()
         && !FmResultat)
         acRationAfficherResultatExecute();
     fiche->setFocus();
+}
+
+void TFmPrincipale::ApplyLineReadOnly()
+{
+    if (QuantiteOuverte())
+        FmQuantite->ApplyLineReadOnly();
+}
+
+void TFmPrincipale::acRationModeOptimisationExecute()
+{
+    // The action has already inverted its check mark, which the button shows.
+    if (!QuantiteOuverte())
+        return;
+    QAction* action = Action("acRationModeOptimisation");
+    FmQuantite->AppliquerVueOptimisation(action && action->isChecked());
 }

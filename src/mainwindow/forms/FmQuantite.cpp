@@ -73,13 +73,6 @@ DbGrid* grille(QWidget* parent, const char* nom)
     return g;
 }
 
-QLabel* etiquette(QWidget* parent, const char* nom)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nom));
-    return l;
-}
-
 QPixmap imageLectureSeule()
 {
     QPixmap p(12, 12);
@@ -121,6 +114,7 @@ TFmQuantite::TFmQuantite(QWidget* parent) : TFmFille(parent)
     CreerMenus();
     CreerCommandesLignes();
     CreerCommandesMelanges();
+    CreerCommandesOptimisation();
     FormCreate();
     CreerCommandesAliments();
 }
@@ -251,52 +245,11 @@ void TFmQuantite::CreerComposants()
     lBas->addWidget(dbgCumulRation, 1);
     lBas->addWidget(Panel8);
 
-    // Optimisation view: the grids bound to the optimisation tables.
+    // Optimisation view: its grids and constraint stacks (FmQuantiteOptimisation.cpp).
     pnOptimize = panneau(pnGlobal, "pnOptimize");
     pnOptimize->hide();
     lGlobal->addWidget(pnOptimize);
-    auto* lOpt = new QVBoxLayout(pnOptimize);
-    lOpt->setContentsMargins(0, 0, 0, 0);
-    auto* pnOptimizeHaut = panneau(pnOptimize, "pnOptimizeHaut");
-    auto* lOptHaut = new QHBoxLayout(pnOptimizeHaut);
-    lOptHaut->setContentsMargins(0, 0, 0, 0);
-    dbgAlimOptim = grille(pnOptimizeHaut, "dbgAlimOptim");
-    dbgNutriAlimOptim = grille(pnOptimizeHaut, "dbgNutriAlimOptim");
-    lOptHaut->addWidget(dbgAlimOptim);
-    lOptHaut->addWidget(dbgNutriAlimOptim, 1);
-    pnOptimizeBas = panneau(pnOptimize, "pnOptimizeBas");
-    auto* lOptBas = new QHBoxLayout(pnOptimizeBas);
-    lOptBas->setContentsMargins(0, 0, 0, 0);
-    auto* pnBasOptim = panneau(pnOptimizeBas, "pnBasOptim");
-    auto* lLabels = new QVBoxLayout(pnBasOptim);
-    for (QLabel** l : {&lbOptiApports, &lbOptiMin, &lbOptiMax, &lbCoutCont, &lbCout, &lbOptiTot})
-        *l = etiquette(pnBasOptim, "");
-    lbOptiApports->setObjectName(QStringLiteral("lbOptiApports"));
-    lbOptiMin->setObjectName(QStringLiteral("lbOptiMin"));
-    lbOptiMax->setObjectName(QStringLiteral("lbOptiMax"));
-    lbCoutCont->setObjectName(QStringLiteral("lbCoutCont"));
-    lbCout->setObjectName(QStringLiteral("lbCout"));
-    lbOptiTot->setObjectName(QStringLiteral("lbOptiTot"));
-    for (QLabel* l : {lbOptiApports, lbOptiMin, lbOptiMax, lbCoutCont, lbOptiTot, lbCout})
-        lLabels->addWidget(l);
-    auto* Panel3 = panneau(pnOptimizeBas, "Panel3");
-    auto* l3 = new QVBoxLayout(Panel3);
-    l3->setContentsMargins(0, 0, 0, 0);
-    l3->setSpacing(0);
-    dbgRes = grille(Panel3, "dbgRes");
-    dbgMin = grille(Panel3, "dbgMin");
-    dbgMax = grille(Panel3, "dbgMax");
-    dbgCout = grille(Panel3, "dbgCout");
-    for (DbGrid* g : {dbgRes, dbgMin, dbgMax, dbgCout}) {
-        g->setFixedHeight(2 * 19 + 4);
-        l3->addWidget(g);
-    }
-    Panel7 = panneau(pnOptimizeBas, "Panel7");
-    lOptBas->addWidget(pnBasOptim);
-    lOptBas->addWidget(Panel3, 1);
-    lOptBas->addWidget(Panel7);
-    lOpt->addWidget(pnOptimizeHaut, 1);
-    lOpt->addWidget(pnOptimizeBas);
+    CreerVueOptimisation();
 
     // Columns as designed.
     // The quantity columns hold "000.00" in the grid's font.
@@ -335,25 +288,12 @@ void TFmQuantite::CreerComposants()
     }
     dbgObjectifs->setColumns(objectifs);
 
-    std::vector<DbGridColumn> alimOptim;
-    for (const char* c : {"DRA_NOALI", "DRA_NOM", "DRA_READONLY", "DRA_CALC", "DRA_KGMS", "DRA_KGMB", "DRA_OPTIQTEMIN",
-                          "DRA_OPTIQTEMAX", "DRA_OPTIUNITE", "DRA_OPTICOUTCONT", "DRA_OPTICOUTINT"})
-        alimOptim.push_back(colonne(c, 60));
-    dbgAlimOptim->setColumns(alimOptim);
-    dbgAlimOptim->setFixedWidth(420);
-
     if (DmRation) {
         dbgObjectifs->setDataset(DmRation->RatFichierRation.get());
         dbgDetailTitre->setDataset(DmRation->RatFichierDetailRation.get());
         dbgAlimentsRation->setDataset(DmRation->RatFichierDetailRation.get());
         dbgCumulTitre->setDataset(DmRation->RatFichierCumulRation.get());
         dbgCumulRation->setDataset(DmRation->RatFichierCumulRation.get());
-        dbgAlimOptim->setDataset(DmRation->RatFichierDetailRation.get());
-        dbgNutriAlimOptim->setDataset(DmRation->RatFichierDetailRation.get());
-        dbgRes->setDataset(DmRation->RatRes.get());
-        dbgMin->setDataset(DmRation->RatMin.get());
-        dbgMax->setDataset(DmRation->RatMax.get());
-        dbgCout->setDataset(DmRation->RatCout.get());
     }
     dbgDetailTitre->linkScrolling(*dbgAlimentsRation);
     dbgCumulTitre->linkScrolling(*dbgCumulRation);
@@ -377,10 +317,7 @@ void TFmQuantite::CreerComposants()
         return v.isBoolean() && v.boolean() ? 0 : -1;
     };
     dbgDetailTitre->setColumn(2, readOnly);
-    dbgDetailTitre->setGetText([](int, int col, QString& t) {
-        if (col == 2)
-            t.clear();
-    });
+    // The titles' texts: FmQuantiteOptimisation.cpp.
 
     connect(tsRations, &QTabBar::currentChanged, this, [this](int i) { tsRationsChange(i); });
     connect(tsClasseur, &QTabBar::currentChanged, this, [this](int i) { tsClasseurChange(i); });
@@ -395,21 +332,6 @@ void TFmQuantite::CreerGrilleValeurs()
     }
     dbgAlimentsRation->setColumns(lignes);
     dbgCumulRation->setColumns(cumuls);
-    // The optimisation grids: the same criteria, the free values last.
-    std::vector<DbGridColumn> nutri, res, mini, maxi, cout;
-    for (const char* c : {"PMS", "UEL", "UFL", "PDIN", "PDIE", "CATOT", "PTOT"}) {
-        nutri.push_back(colonne(std::string("DRA_") + c, 60));
-        res.push_back(colonne(std::string("CRA_") + c, 60));
-    }
-    for (int n = 1; n <= 15; ++n) {
-        nutri.push_back(colonne("DRA_VAL" + std::to_string(n), 60));
-        res.push_back(colonne("CRA_VAL" + std::to_string(n), 60));
-    }
-    dbgNutriAlimOptim->setColumns(nutri);
-    dbgRes->setColumns(res);
-    dbgMin->setColumns(res);
-    dbgMax->setColumns(res);
-    dbgCout->setColumns(res);
 }
 
 void TFmQuantite::CreerMenus()
@@ -567,13 +489,15 @@ void TFmQuantite::FormCreate()
     TFmFille::FormCreate();
     if (QAction* a = Item("MenuDetailConfigurerGrille"))
         a->setEnabled(false);
-    if (RatApp && RatApp->ActivationAutoOptim) {
-        pnOptimize->show();
-        if (FmPrincipale)
-            if (QAction* a = FmPrincipale->Action("acRationModeOptimisation"))
-                a->setChecked(true);
-    }
-    pnClassic->setVisible(pnOptimize->isHidden());
+    DimensionnerVueOptimisation();
+    const bool optimisation = RatApp && RatApp->ActivationAutoOptim;
+    // The view button shows the view the screen opens in.
+    if (FmPrincipale)
+        if (QAction* a = FmPrincipale->Action("acRationModeOptimisation"))
+            a->setChecked(optimisation);
+    AppliquerVueOptimisation(optimisation);
+    if (QAction* a = Item("MenuDetailConfigurerGrille"))
+        a->setVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -611,6 +535,7 @@ void TFmQuantite::TranslateQuantiteCaptions()
         c.titleHint = hint(303000 + i);
         dbgAlimOptim->setColumn(i, c);
     }
+    TitresVueOptimisation();
     SetValColumnCaptions();
     struct Libelle {
         const char* nom;
@@ -689,6 +614,7 @@ void TFmQuantite::RefreshQuantite()
         CaptionQuantite(TRatApplication::LibelleCode(espece), texte(RatApp->TypeRation + 200000))));
     ShowOptimCost();
     ApplyHiddenCriteria();
+    AlignerColonnesContraintes();
     if (FmResultat)
         FmResultat->RefreshSynthese();
 }
@@ -715,6 +641,7 @@ void TFmQuantite::ApplyOptimColumnOptions()
     dbgAlimOptim->setColumnVisible(10, RatApp->AfficherPxi);
     lbCoutCont->setVisible(RatApp->AfficherCoutContrainte);
     dbgCout->setVisible(RatApp->AfficherCoutContrainte);
+    XDBGridCout->setVisible(RatApp->AfficherCoutContrainte);
     if (agrandir) {
         dbgMax->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         dbgMax->setFixedHeight(dbgMin->height());
@@ -724,6 +651,10 @@ void TFmQuantite::ApplyOptimColumnOptions()
         dbgMax->setFixedHeight(dbgCout->height());
         pnOptimizeBas->setFixedHeight(std::max(0, pnOptimizeBas->height() - dbgMin->height()));
     }
+    // The totals stack keeps the rows of the nutrient stack.
+    XDBGridMax->setFixedHeight(dbgMax->height());
+    XDBGridMax->setHorizontalScrollBarPolicy(dbgMax->horizontalScrollBarPolicy());
+    AlignerColonnesContraintes();
 }
 
 void TFmQuantite::showEvent(QShowEvent* event)

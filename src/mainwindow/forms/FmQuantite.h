@@ -10,6 +10,8 @@
 //   FmQuantiteDisposition.cpp  the columns and total rows kept in the parameter table
 //   FmQuantiteLignes.cpp       the line commands, the grids' keys, typing rules and colours
 //   FmQuantiteMelanges.cpp     the feed mixes: detail, saved as a feed, completed, the calculator's entry
+//   FmQuantiteOptimisation.cpp the optimisation view: its grids' rules, the constraint
+//                              stacks, the choice lists and the custom compound feed
 #include "core/forms/FmFille.h"
 
 #include <functional>
@@ -47,7 +49,7 @@ public:
     QWidget* MvrPanel5 = nullptr;
     vx::qt::DbGrid* dbgCumulRation = nullptr;
     QWidget* Panel8 = nullptr;
-    // The optimisation view: its grids are bound here, its commands come with the optimisation.
+    // The optimisation view (FmQuantiteOptimisation.cpp).
     QWidget* pnOptimize = nullptr;
     vx::qt::DbGrid* dbgAlimOptim = nullptr;
     vx::qt::DbGrid* dbgNutriAlimOptim = nullptr;
@@ -55,6 +57,12 @@ public:
     vx::qt::DbGrid* dbgMin = nullptr;
     vx::qt::DbGrid* dbgMax = nullptr;
     vx::qt::DbGrid* dbgCout = nullptr;
+    QWidget* pnTotauxKgOptim = nullptr;
+    vx::qt::DbGrid* XDBGridRes = nullptr;
+    vx::qt::DbGrid* XDBGridMin = nullptr;
+    vx::qt::DbGrid* XDBGridMax = nullptr;
+    vx::qt::DbGrid* XDBGridCout = nullptr;
+    QWidget* pnBasOptim = nullptr;
     QWidget* pnOptimizeBas = nullptr;
     QWidget* Panel7 = nullptr;
     QLabel* lbOptiMin = nullptr;
@@ -190,6 +198,30 @@ public:
     // The mix commands' availability on the current line.
     void ActualiserCommandesMelange();
 
+    // Optimisation view (FmQuantiteOptimisation.cpp).
+    QAction* acDetailProposerUneListe = nullptr;
+    QAction* acDetailValiderChoixAliment = nullptr;
+    QMenu* MenuListeChoixAliments = nullptr;
+    QMenu* MenuAlimentCarte = nullptr;
+    QAction* MenuCreerAlimentCarte = nullptr;
+    QAction* MenuImprimeAlimentCarte = nullptr;
+    QMenu* MenuExportAlimentCarte = nullptr;
+    // Shows the optimisation view (true) or the classic view, with the commands of each.
+    void AppliquerVueOptimisation(bool Optimisation);
+    // The current line's read-only mark applied to the line grids.
+    void ApplyLineReadOnly();
+    // The commands that follow the current line and the view.
+    void MettreAJourCommandesOptimisation();
+    void dbgAlimColEnter(vx::qt::DbGrid& Grille, int Colonne);
+    void dbgAlimCellClick(vx::qt::DbGrid& Grille, int Colonne);
+    void dbgAlimOptimColEnter(vx::qt::DbGrid& Grille, int Colonne);
+    void dbgAlimOptimCellClick(int Colonne);
+    void dbgDetailTitreCellClick(int Colonne);
+    void dbgContrainteKeyDown(vx::qt::DbGrid& Grille, int& Touche, Qt::KeyboardModifiers Modificateurs);
+    void acDetailProposerUneListeExecute();
+    void acDetailValiderChoixAlimentExecute();
+    void MenuAlimentCarteClick();
+
     // The input box of the rename commands and of a mix's feed name (caption, prompt, default text);
     // nothing on Cancel. A Qt input dialog unless replaced (tests).
     std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)> DemanderTexte;
@@ -211,6 +243,12 @@ private:
     void CreerCommandesMelanges();
     // Stops following the line table before the screen goes.
     void DetacherCommandesMelanges();
+    void CreerVueOptimisation();
+    void CreerCommandesOptimisation();
+    void DimensionnerVueOptimisation();
+    void TitresVueOptimisation();
+    void AlignerColonnesContraintes();
+    void PeindreCelluleContrainte(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);
     std::vector<vx::qt::DbGrid*> GrillesLignes() const;
     vx::qt::DbGrid* GrilleClipboard() const;
     void PeindreCelluleTitre(vx::qt::DbGrid& Grille, vx::qt::DbGridCellPaint& Cellule);

@@ -343,10 +343,12 @@ void TFmQuantite::dbgDetailTitreEditButtonClick(DbGrid& g, int col)
 {
     if (champColonne(g, col) != "DRA_NOALI")
         return;
-    const int type = typeLigneCourante();
-    // Choice lists and custom feeds have their own editors, which come with the optimisation.
-    if (type == 2 || type == 4)
-        return;
+    // Choice lists and custom feeds have their own editors.
+    switch (typeLigneCourante()) {
+    case 2: declencher(acDetailProposerUneListe); return;
+    case 4: MenuAlimentCarteClick(); return;
+    default: break;
+    }
     acDetailSelectionAlimentExecute();
 }
 

@@ -40,9 +40,12 @@ void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
     p.foreground = option->palette.color(p.selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor background = p.background, foreground = p.foreground;
     m_grid.onPaintCell(m_grid, p);
+    // A selected cell whose highlight the hook switched off is painted over the
+    // view's highlighted row panel with its own background.
+    const bool unselected = !p.selected && (option->state & QStyle::State_Selected);
     if (!p.selected)
         option->state &= ~QStyle::State_Selected;
-    if (p.background != background)
+    if (p.background != background || unselected)
         option->backgroundBrush = p.background;
     if (p.foreground != foreground) {
         option->palette.setColor(QPalette::Text, p.foreground);
