@@ -287,6 +287,9 @@ public:
         poids = PoidsCaDig + PoidsPDig + PoidsMgDig;
         OptimisationReussie = m_reussit;
     }
+    void ProposerListeAliments() override {}
+    ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
+    void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
     int appels = 0;
     bool diagnostics = false;
     double poids = -1;

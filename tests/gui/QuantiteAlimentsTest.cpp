@@ -390,10 +390,11 @@ TEST_F(QuantiteAliments, AvailabilityFollowsTheCurrentLineAndTheRights)
     const qsizetype choix = entrees.indexOf(q.acDetailSelectionAliment);
     ASSERT_GE(choix, 0);
     EXPECT_EQ(entrees.indexOf(q.acDetailAliment), choix + 1);
-    EXPECT_EQ(entrees.indexOf(q.MenuCreerAliment->menuAction()), choix + 2);
+    // The feed-creation submenu just before the mix completion: same number, new feed, mix as new feed.
+    EXPECT_EQ(entrees.indexOf(q.MenuCreerAliment->menuAction()) + 1, entrees.indexOf(q.acDetailCompleterMelange));
     EXPECT_EQ(q.acDetailAliment->text(), QStringLiteral("Fiche de l'aliment"));
     EXPECT_EQ(q.MenuCreerAliment->actions(),
-              (QList<QAction*>{q.acDetailAlimentSauverMemeNumero, q.acDetailAlimentDupliquer}));
+              (QList<QAction*>{q.acDetailAlimentSauverMemeNumero, q.acDetailAlimentDupliquer, q.acDetailNouveauMelange}));
 
     struct Etat {
         bool detail, recharger, creer, dupliquer, memeNumero, selection, numero;
