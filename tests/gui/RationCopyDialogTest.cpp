@@ -151,7 +151,8 @@ TEST_F(RationCopy, FromAnotherListsTheOtherRationsSelected)
         EXPECT_EQ(d.lbRations->item(0)->text(), "Ration 1");
         EXPECT_TRUE(d.lbRations->item(0)->isSelected());
         EXPECT_EQ(d.NumerosRations(), std::vector<int>{10});
-        EXPECT_EQ(d.lbCopyMode->text().toStdString(), Traductor->Traduire(6000));
+        // "Copy into the current ration from:".
+        EXPECT_EQ(d.lbCopyMode->text().toStdString(), Traductor->Traduire(6001));
         // Every part is offered, the constraints and the flags unticked.
         for (QCheckBox* c : boites(d))
             EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
@@ -256,7 +257,8 @@ TEST_F(RationCopy, CopiesLinesFromAndToAnotherRation)
     // From the current ration 2 into ration 4: ration 2 stays current.
     FmQuantite->tsClasseur->setCurrentIndex(1);
     copier("acRationCopierVers", [](TFmRationCopier& d) {
-        EXPECT_EQ(d.lbCopyMode->text().toStdString(), Traductor->Traduire(6001));
+        // "Copy the current ration to:".
+        EXPECT_EQ(d.lbCopyMode->text().toStdString(), Traductor->Traduire(6000));
         ASSERT_EQ(d.NumerosRations(), (std::vector<int>{10, 30, 40}));
         d.lbRations->setCurrentRow(2);
         d.btValider->click();

@@ -234,7 +234,7 @@ void TFmListeRations::CreerComposants()
     principal->addLayout(bas);
     setMinimumWidth(350);
     setMaximumWidth(750);
-    resize(620, 480);
+    resize(700, 500);
 }
 
 void TFmListeRations::FormCreate()

@@ -156,7 +156,9 @@ void TFmRationCopier::FormShow()
     }
     if (lbRations->count() > 0)
         lbRations->setCurrentRow(0);
-    lbCopyMode->setText(texte(Mode == DepuisAutre ? 6000 : 6001));
+    // Text 6001 says "into the current ration from", 6000 "the current ration to":
+    // the caption names the direction the copy really takes.
+    lbCopyMode->setText(texte(Mode == DepuisAutre ? 6001 : 6000));
 }
 
 void TFmRationCopier::cbAlimentsClick()
