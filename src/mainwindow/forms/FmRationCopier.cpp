@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString texte(int id)
@@ -70,6 +72,7 @@ TFmRationCopier::TFmRationCopier(QWidget* parent) : TFmModale(parent)
     grille->addWidget(lbRations, 1, 0);
     grille->addWidget(pnChoix, 1, 1);
     grille->setColumnStretch(0, 1);
+    grille->setHorizontalSpacing(16);
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
     boutons->addWidget(btValider);
@@ -120,7 +123,15 @@ void TFmRationCopier::FormShow()
     if (Mode == VersNouvelle) {
         lbCopyMode->hide();
         lbRations->hide();
-        resize(EstEcranGrandesPolices() ? 264 : 220, height());
+        // The options alone: the list's column takes no room.
+        int largeur = EstEcranGrandesPolices() ? 264 : 220;
+        if (auto* grille = qobject_cast<QGridLayout*>(layout())) {
+            grille->setColumnStretch(0, 0);
+            grille->setHorizontalSpacing(0);
+            grille->activate();
+            largeur = std::max(largeur, grille->minimumSize().width());
+        }
+        resize(largeur, height());
         return;
     }
     auto& rat = *DmRation->RatFichierRation;
