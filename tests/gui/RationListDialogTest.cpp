@@ -253,4 +253,26 @@ TEST_F(RationList, CommentsPanelFollowsTheSetting)
     });
 }
 
+TEST_F(RationList, HoverHintDescribesTheSelectedRation)
+{
+    std::vector<RationTest> r(3);
+    r[2].type = 20470;
+    ouvrir(r);
+    avecListe([&](TFmListeRations& d) {
+        d.tvRations->setCurrentItem(d.tvRations->topLevelItem(2));
+        const QString type = d.lbTypeRation->text();
+        EXPECT_TRUE(type.startsWith(QString::fromStdString(TRatApplication::LibelleCode(20)) + ", "));
+        // Over the selected node: no hint.
+        d.tvRationsMouseMove(d.tvRations->visualItemRect(d.tvRations->topLevelItem(2)).center());
+        EXPECT_TRUE(d.Info->isHidden());
+        // Over another node: the selected ration's type, hidden again by the timer.
+        d.tvRationsMouseMove(d.tvRations->visualItemRect(d.tvRations->topLevelItem(0)).center());
+        EXPECT_FALSE(d.Info->isHidden());
+        EXPECT_EQ(d.Info->text(), type);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.Info->isHidden(); }, 2000));
+    });
+    // The current ration's production is current again.
+    EXPECT_EQ(RatApp->TypeCalcul, 1);
+}
+
 } // namespace
