@@ -188,6 +188,33 @@ TEST_F(RationList, DragAndDropRenumbersAndTheCurrentRationFollows)
     }
 }
 
+TEST_F(RationList, NumbersWithAGapAreFollowedAsTheyAre)
+{
+    // Rations 10, 20, 30 and 60: each node stands for its own ration.
+    ouvrir();
+    ASSERT_TRUE(DmRation->RenumeroterRation(40, 60));
+    ASSERT_EQ(libelles().count(60), 1u);
+    choisirOnglet(1);
+    const auto avant = contenuParRation();
+    RatApp->NomUtilisateur = "Testeur";
+    avecListe([&](TFmListeRations& d) {
+        d.tvRations->setCurrentItem(d.tvRations->topLevelItem(3));
+        EXPECT_EQ(d.edNomRation->text(), "Ration 4");
+        d.edNomRation->setText("Quatre");
+        deposer(d, 0);
+        EXPECT_EQ(noeuds(d), (std::vector<QString>{"Quatre", "Ration 1", "Ration 2", "Ration 3"}));
+        EXPECT_EQ(d.IndexCourant(), 2);
+    });
+    auto apres = contenuParRation();
+    apres["Ration 4"] = apres["Quatre"];
+    apres.erase("Quatre");
+    EXPECT_EQ(apres, avant);
+    EXPECT_EQ(libelles(), (std::map<int, std::string>{{10, "Quatre"}, {20, "Ration 1"}, {30, "Ration 2"}, {40, "Ration 3"}}));
+    EXPECT_EQ(libelleCourant(), "Ration 2");
+    EXPECT_EQ(courante(), 30);
+    EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 2);
+}
+
 TEST_F(RationList, RenamingFollowsInTheTreeAndReachesTheWorkbookAtClose)
 {
     ouvrir();

@@ -89,6 +89,18 @@ protected:
     }
 };
 
+// The move's status text, cleared however the move ends.
+struct StatutDeplacement {
+    StatutDeplacement()
+    {
+        vx::ui::ui().setStatusText(2, texte(100020).toStdString());
+        vx::ui::ui().processEvents();
+    }
+    ~StatutDeplacement() { vx::ui::ui().setStatusText(2, {}); }
+    StatutDeplacement(const StatutDeplacement&) = delete;
+    StatutDeplacement& operator=(const StatutDeplacement&) = delete;
+};
+
 void limiter(QPlainTextEdit* memo, int n)
 {
     const QString t = memo->toPlainText();
@@ -265,7 +277,8 @@ void TFmListeRations::FormCreate()
 
     auto& rat = *DmRation->RatFichierRation;
     m_position = rat.bookmark();
-    m_courant = rat.isEmpty() ? 0 : rat.fieldByName("RAT_NORAT").asInteger() / 10 - 1;
+    const int noCourant = rat.isEmpty() ? 0 : rat.fieldByName("RAT_NORAT").asInteger();
+    m_courant = 0;
     rat.disableControls();
     m_affichageSuspendu = true;
     m_avantDefilement = std::move(rat.MemBeforeScroll);
@@ -276,6 +289,9 @@ void TFmListeRations::FormCreate()
 
     for (rat.first(); !rat.eof(); rat.next()) {
         Description d;
+        d.No = rat.fieldByName("RAT_NORAT").asInteger();
+        if (d.No == noCourant)
+            m_courant = int(m_descriptions.size());
         d.TypeRation = rat.fieldByName("RAT_TYPERAT").asInteger();
         d.Libelle = rat.fieldByName("RAT_LIBELLE").asString();
         d.Comment = rat.fieldByName("RAT_COMMENT").asString();
@@ -390,7 +406,7 @@ void TFmListeRations::tvRationsChange()
     if (i < 0 || std::size_t(i) >= m_descriptions.size())
         return;
     const Description& d = m_descriptions[std::size_t(i)];
-    const int no = 10 * (i + 1);
+    const int no = d.No;
     DmRation->RatFichierRation->locate("RAT_NORAT", vx::Variant(std::int32_t(no)));
     lbTypeRation->setText(QString::fromStdString(TexteType(d.TypeRation)));
     edNomRation->setText(QString::fromStdString(d.Libelle));
@@ -435,9 +451,9 @@ void TFmListeRations::TexteChange(bool Nom)
 void TFmListeRations::tvRationsDblClick()
 {
     const int i = tvRations->indexOfTopLevelItem(tvRations->currentItem());
-    if (i < 0)
+    if (i < 0 || std::size_t(i) >= m_descriptions.size())
         return;
-    m_choisie = 10 * (i + 1);
+    m_choisie = m_descriptions[std::size_t(i)].No;
     accept();
 }
 
@@ -448,43 +464,59 @@ void TFmListeRations::tvRationsDragDrop(int Cible)
     const int n = tvRations->topLevelItemCount();
     if (!m_cree || s < 0 || t < 0 || s >= n || t >= n || s == t)
         return;
-    vx::ui::ui().setStatusText(2, texte(100020).toStdString());
-    vx::ui::ui().processEvents();
-    {
-        vx::ui::BusyCursor sablier;
-        bool deplace = false;
-        m_courant = IndexCourantApresDeplacement(s, t, m_courant, deplace);
-        m_courantDeplace = m_courantDeplace || deplace;
-        const bool premier = !m_depose;
-        auto& dm = *DmRation;
+    StatutDeplacement statut;
+    vx::ui::BusyCursor sablier;
+    const bool premier = !m_depose;
+    auto& dm = *DmRation;
+    if (premier)
+        for (vx::Dataset* d : {static_cast<vx::Dataset*>(dm.RatFichierDetailRation.get()),
+                               static_cast<vx::Dataset*>(dm.RatFichierCumulRation.get()),
+                               static_cast<vx::Dataset*>(dm.RatRes.get()), static_cast<vx::Dataset*>(dm.RatState.get()),
+                               static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get()),
+                               static_cast<vx::Dataset*>(dm.RatCout.get())})
+            d->disableControls();
+    m_depose = true;
+    bool ok = false;
+    try {
+        ok = dm.RenumeroterRation(m_descriptions[std::size_t(s)].No, m_descriptions[std::size_t(t)].No);
+    } catch (...) {
         if (premier)
-            for (vx::Dataset* d : {static_cast<vx::Dataset*>(dm.RatFichierDetailRation.get()),
-                                   static_cast<vx::Dataset*>(dm.RatFichierCumulRation.get()),
-                                   static_cast<vx::Dataset*>(dm.RatRes.get()), static_cast<vx::Dataset*>(dm.RatState.get()),
-                                   static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get()),
-                                   static_cast<vx::Dataset*>(dm.RatCout.get())})
-                d->disableControls();
-        m_depose = true;
-        const bool ok = dm.RenumeroterRation(10 * (s + 1), 10 * (t + 1));
-        if (premier)
-            for (vx::Dataset* d : {static_cast<vx::Dataset*>(dm.RatRes.get()), static_cast<vx::Dataset*>(dm.RatState.get()),
-                                   static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get()),
-                                   static_cast<vx::Dataset*>(dm.RatCout.get())})
-                d->enableControls();
-        if (ok) {
-            // The node and its description follow the ration to its new place.
-            m_remplissage = true;
-            QTreeWidgetItem* noeud = tvRations->takeTopLevelItem(s);
-            tvRations->insertTopLevelItem(t, noeud);
-            Description d = std::move(m_descriptions[std::size_t(s)]);
-            m_descriptions.erase(m_descriptions.begin() + s);
-            m_descriptions.insert(m_descriptions.begin() + t, std::move(d));
-            m_remplissage = false;
-            tvRations->setCurrentItem(noeud);
-            tvRationsChange();
-        }
+            RendreOptimisation();
+        throw;
     }
-    vx::ui::ui().setStatusText(2, {});
+    if (premier)
+        RendreOptimisation();
+    if (!ok)
+        return;
+    bool deplace = false;
+    m_courant = IndexCourantApresDeplacement(s, t, m_courant, deplace);
+    m_courantDeplace = m_courantDeplace || deplace;
+    // The node and its description follow the ration to its new place; the
+    // numbers are read again, in workbook order as the nodes now are.
+    m_remplissage = true;
+    QTreeWidgetItem* noeud = tvRations->takeTopLevelItem(s);
+    tvRations->insertTopLevelItem(t, noeud);
+    Description d = std::move(m_descriptions[std::size_t(s)]);
+    m_descriptions.erase(m_descriptions.begin() + s);
+    m_descriptions.insert(m_descriptions.begin() + t, std::move(d));
+    auto& rat = *dm.RatFichierRation;
+    const int colonne = rat.fieldIndex("RAT_NORAT");
+    for (int i = 0, n = rat.viewRowCount(); i < n && std::size_t(i) < m_descriptions.size(); ++i) {
+        const vx::Variant v = rat.viewValue(i, colonne);
+        m_descriptions[std::size_t(i)].No = v.isNumber() ? int(v.number()) : 0;
+    }
+    m_remplissage = false;
+    tvRations->setCurrentItem(noeud);
+    tvRationsChange();
+}
+
+void TFmListeRations::RendreOptimisation()
+{
+    auto& dm = *DmRation;
+    for (vx::Dataset* d : {static_cast<vx::Dataset*>(dm.RatRes.get()), static_cast<vx::Dataset*>(dm.RatState.get()),
+                           static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get()),
+                           static_cast<vx::Dataset*>(dm.RatCout.get())})
+        d->enableControls();
 }
 
 void TFmListeRations::tvRationsMouseMove(const QPoint& Position)
@@ -583,6 +615,8 @@ void TFmListeRations::FormClose()
     Timer->stop();
     auto& dm = *DmRation;
     auto& rat = *dm.RatFichierRation;
+    const int noCourant =
+        m_courant >= 0 && std::size_t(m_courant) < m_descriptions.size() ? m_descriptions[std::size_t(m_courant)].No : 0;
     try {
         bool courantEdite = false;
         {
@@ -590,7 +624,7 @@ void TFmListeRations::FormClose()
             TDmRation::Garde occupe(dm.Occupe);
             for (std::size_t i = 0; i < m_descriptions.size(); ++i) {
                 const Description& d = m_descriptions[i];
-                if (!d.Modifie || !rat.locate("RAT_NORAT", vx::Variant(std::int32_t(10 * (int(i) + 1))))
+                if (!d.Modifie || !rat.locate("RAT_NORAT", vx::Variant(std::int32_t(d.No)))
                     || !rat.edit())
                     continue;
                 rat.fieldByName("RAT_LIBELLE").setAsString(d.Libelle);
@@ -615,7 +649,7 @@ void TFmListeRations::FormClose()
             rat.MemBeforeScroll = std::move(m_avantDefilement);
         } else {
             if (!m_position || !rat.gotoBookmark(m_position))
-                rat.locate("RAT_NORAT", vx::Variant(std::int32_t(10 * (m_courant + 1))));
+                rat.locate("RAT_NORAT", vx::Variant(std::int32_t(noCourant)));
             if (!rat.isEmpty())
                 ChoisirParametresTypeRation(rat.fieldByName("RAT_TYPERAT").asInteger());
             rat.MemBeforeScroll = std::move(m_avantDefilement);

@@ -76,6 +76,7 @@ protected:
 private:
     // What the list shows and edits of a ration until it closes.
     struct Description {
+        int No = 0; // RAT_NORAT, read again after each move
         int TypeRation = 0;
         std::string Libelle, Comment, PrintComment, Createur, DateCreation, Modif, DateModif;
         bool Modifie = false;
@@ -89,6 +90,8 @@ private:
     void RendreResultats();
     // Everything the list held, given back (also after a failure).
     void RendreTables();
+    // The optimisation tables' displays after a move's renumbering.
+    void RendreOptimisation();
     std::string TexteType(int TypeRation) const;
     void ViderEtiquettes();
     void AjouterLigne(QGridLayout* Grille, int Colonne, std::vector<std::pair<QLabel*, QLabel*>>& Lignes,
