@@ -174,6 +174,7 @@ TEST_F(RationSelect, ChosenOrderIsHandedOverAndDragsReorderIt)
     // Successive growth rations start from the first one chosen.
     EXPECT_EQ(courante(), 30);
     EXPECT_EQ(RatApp->NoRation, 30);
+    EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 2);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 

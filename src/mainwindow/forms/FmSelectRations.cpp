@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "mainwindow/ReglesRations.h"
+#include "mainwindow/forms/FmQuantite.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
@@ -293,9 +294,13 @@ void TFmSelectRations::btValiderClick()
     hide();
     const std::vector<std::string> numeros = Numeros(lbDest);
     if (!m_stock && RatApp && DmRation
-        && (RatApp->TypeCalcul == 3 || RatApp->TypeCalcul == 4 || RatApp->TypeCalcul == 15))
-        // The successive rations start from the first one chosen: it becomes current.
+        && (RatApp->TypeCalcul == 3 || RatApp->TypeCalcul == 4 || RatApp->TypeCalcul == 15)) {
+        // The successive rations start from the first one chosen: it becomes
+        // current, and the quantities screen shows it.
         DmRation->RatFichierRation->locate("RAT_NORAT", vx::Variant(std::int32_t(std::stoi(numeros.front()))));
+        if (FmQuantite)
+            FmQuantite->RebuildTabs();
+    }
     if (OuvrirDestinataire)
         OuvrirDestinataire(m_stock, numeros);
     accept();
