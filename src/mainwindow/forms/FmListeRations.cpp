@@ -287,23 +287,32 @@ void TFmListeRations::FormCreate()
     rat.MemAfterScroll = nullptr;
     m_cree = true;
 
-    for (rat.first(); !rat.eof(); rat.next()) {
-        Description d;
-        d.No = rat.fieldByName("RAT_NORAT").asInteger();
-        if (d.No == noCourant)
-            m_courant = int(m_descriptions.size());
-        d.TypeRation = rat.fieldByName("RAT_TYPERAT").asInteger();
-        d.Libelle = rat.fieldByName("RAT_LIBELLE").asString();
-        d.Comment = rat.fieldByName("RAT_COMMENT").asString();
-        d.PrintComment = rat.fieldByName("RAT_PRINTCOMMENT").asString();
-        d.Createur = rat.fieldByName("RAT_CREATEUR").asString();
-        d.DateCreation = rat.fieldByName("RAT_DATECREATE").asString();
-        d.Modif = rat.fieldByName("RAT_MODIF").asString();
-        d.DateModif = rat.fieldByName("RAT_DATEMODIF").asString();
-        auto* noeud = new QTreeWidgetItem(tvRations, QStringList(QString::fromStdString(d.Libelle)));
-        noeud->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        noeud->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-        m_descriptions.push_back(std::move(d));
+    try {
+        for (rat.first(); !rat.eof(); rat.next()) {
+            Description d;
+            d.No = rat.fieldByName("RAT_NORAT").asInteger();
+            if (d.No == noCourant)
+                m_courant = int(m_descriptions.size());
+            d.TypeRation = rat.fieldByName("RAT_TYPERAT").asInteger();
+            d.Libelle = rat.fieldByName("RAT_LIBELLE").asString();
+            d.Comment = rat.fieldByName("RAT_COMMENT").asString();
+            d.PrintComment = rat.fieldByName("RAT_PRINTCOMMENT").asString();
+            d.Createur = rat.fieldByName("RAT_CREATEUR").asString();
+            d.DateCreation = rat.fieldByName("RAT_DATECREATE").asString();
+            d.Modif = rat.fieldByName("RAT_MODIF").asString();
+            d.DateModif = rat.fieldByName("RAT_DATEMODIF").asString();
+            auto* noeud = new QTreeWidgetItem(tvRations, QStringList(QString::fromStdString(d.Libelle)));
+            noeud->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            noeud->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+            m_descriptions.push_back(std::move(d));
+        }
+    } catch (...) {
+        // The workbook gets its place and handlers back before the failure goes on.
+        m_ferme = true;
+        if (m_position)
+            rat.gotoBookmark(m_position);
+        RendreTables();
+        throw;
     }
 
     connect(tvRations, &QTreeWidget::currentItemChanged, this, [this] { tvRationsChange(); });
