@@ -4,6 +4,7 @@
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmPrincipale.h"
+#include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -209,11 +210,17 @@ void TFmRationCopier::cbCommunClick()
 
 void TFmRationCopier::Copier(int Source, int Destination)
 {
+    // The copy leaves its status text and hourglass to its caller, also when it fails.
+    struct Fin {
+        ~Fin()
+        {
+            vx::ui::ui().setStatusText(2, {});
+            vx::ui::ui().setBusy(false);
+        }
+    } fin;
     DmRation->CopierRation(Source, Destination, cbObjectifs->isChecked(), cbAliments->isChecked(),
                            cbQuantites->isChecked(), cbCalcul->isChecked(), cbParamCalc->isChecked(),
                            cbParamEnv->isChecked(), cbParamEco->isChecked(), cbContraintes->isChecked());
-    vx::ui::ui().setStatusText(2, {});
-    vx::ui::ui().setBusy(false);
 }
 
 void TFmRationCopier::btValiderClick()
