@@ -11,7 +11,7 @@
 //   FmPrincipaleAliments.cpp  the feed files and the feed screens
 //   FmPrincipaleAide.cpp      the help pages
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
-//   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook
+//   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook, its dialogs' openers
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 //   FmPrincipaleMiseAJour.cpp the update check
 #include "ration/ServicesFenetrePrincipale.h"
@@ -188,6 +188,11 @@ public:
     void acRationSupprimerExecute();
     // The current ration's comments, modally.
     void acRationCommentairesExecute();
+    // The copy dialog from another ration, to another one, to a new one; the ration list.
+    void acRationCopierDepuisExecute();
+    void acRationCopierVersExecute();
+    void acRationCopierNouvelleExecute();
+    void acRationListeRationsExecute();
 
 signals:
     void cheminRecu(const QString& chemin);
@@ -224,6 +229,7 @@ private:
     int CreerRationLibellee(const std::string& libelle, bool depuisModele);
     // The new ration's tab at the end of the current group, and its number.
     void AjouterOngletRation(const std::string& libelle, int no, bool selectionner);
+    void CopierRationMode(int Mode);
     void NouveauFichierAliment(bool principal);
     void OuvrirFichierAliment(bool principal);
     bool SaveAliment(bool principal);

@@ -1,12 +1,14 @@
-// The Ration menu's commands on the open workbook: add, clone, clear and
-// delete a ration, and its comments. The data module does the rows; here come
+// The Ration menu's commands on the open workbook: add, clone, copy, clear and
+// delete a ration, the ration list and the comments. The data module does the rows; here come
 // the questions, the labels, the quantities screen's tabs and the order of the refreshes.
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "mainwindow/forms/FmListeRations.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "mainwindow/forms/FmRationCopier.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
@@ -84,6 +86,10 @@ void TFmPrincipale::BrancherActionsRations()
     brancher("acRationEffacer", [this] { acRationEffacerExecute(); });
     brancher("acRationSupprimer", [this] { acRationSupprimerExecute(); });
     brancher("acRationCommentaires", [this] { acRationCommentairesExecute(); });
+    brancher("acRationCopierDepuis", [this] { acRationCopierDepuisExecute(); });
+    brancher("acRationCopierVers", [this] { acRationCopierVersExecute(); });
+    brancher("acRationCopierNouvelle", [this] { acRationCopierNouvelleExecute(); });
+    brancher("acRationListeRations", [this] { acRationListeRationsExecute(); });
 }
 
 std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::string& defaut)
@@ -277,4 +283,37 @@ void TFmPrincipale::acRationCommentairesExecute()
         return;
     TFmCommentRation* fiche = nullptr;
     AfficherDialogueModal(fiche);
+}
+
+void TFmPrincipale::CopierRationMode(int Mode)
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active() || m_dmRation->RatFichierRation->isEmpty())
+        return;
+    auto* fiche = new TFmRationCopier(this);
+    fiche->Mode = Mode;
+    fiche->exec(); // frees itself when closed
+}
+
+void TFmPrincipale::acRationCopierDepuisExecute()
+{
+    CopierRationMode(TFmRationCopier::DepuisAutre);
+}
+
+void TFmPrincipale::acRationCopierVersExecute()
+{
+    CopierRationMode(TFmRationCopier::VersAutre);
+}
+
+void TFmPrincipale::acRationCopierNouvelleExecute()
+{
+    CopierRationMode(TFmRationCopier::VersNouvelle);
+}
+
+void TFmPrincipale::acRationListeRationsExecute()
+{
+    if (!m_dmRation || !m_dmRation->RatFichierRation->active() || m_dmRation->RatFichierRation->isEmpty())
+        return;
+    TFmListeRations* fiche = nullptr;
+    AfficherDialogueModal(fiche);
+    UpdateActions();
 }

@@ -1,0 +1,220 @@
+#pragma once
+// The main window on a workbook of rations made for the test (label, group,
+// production, milk yield, gain each), with the data folder's productions, the
+// label prompt and the new-ration dialog replaced, and a check that every ration
+// is whole across the ten workbook tables.
+#include "core/RatApplication.h"
+#include "mainwindow/forms/FmPrincipale.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierParamRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatFichierResultatRation.h"
+
+#include "GuiFixture.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+struct RationTest {
+    int groupe = 0;
+    int type = 10020; // dairy cow
+    std::optional<double> lait;
+    std::optional<double> gmq;
+};
+
+class RationDialogsFixture : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
+            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing);
+    }
+    void TearDown() override
+    {
+        fermer();
+        GuiFixture::TearDown();
+    }
+    void fermer()
+    {
+        if (!m_w)
+            return;
+        if (DmRation)
+            DmRation->RatFichierRation->ModifiedFlag = false;
+        m_w->close();
+        m_w.reset();
+    }
+    // "Ration 1".."Ration n" (numbers 10, 20 ...) from the ten-ration fixture
+    // workbook, each with plain feed lines of its own.
+    std::string workbook(const std::vector<RationTest>& rations)
+    {
+        TDmRation dm;
+        TESFichierRation& fichier = dm.FichierRation();
+        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
+        EXPECT_TRUE(dm.OuvrirClasseur());
+        auto& rat = *dm.RatFichierRation;
+        EXPECT_LE(rations.size(), std::size_t(rat.recordCount()));
+        std::size_t i = 0;
+        std::vector<int> enTrop;
+        for (rat.first(); !rat.eof(); rat.next(), ++i) {
+            if (i >= rations.size()) {
+                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
+                continue;
+            }
+            const RationTest& r = rations[i];
+            EXPECT_TRUE(rat.edit());
+            rat.fieldByName("RAT_ESPECE").setAsInteger(r.type / 1000);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(r.type);
+            rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
+            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(r.groupe);
+            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Groupe " + std::to_string(r.groupe));
+            rat.fieldByName("RAT_PDSVIF").setAsFloat(600 + 10 * double(i));
+            if (r.lait)
+                rat.fieldByName("RAT_PRODLAIT").setAsFloat(*r.lait);
+            else
+                rat.fieldByName("RAT_PRODLAIT").clear();
+            if (r.gmq)
+                rat.fieldByName("RAT_GMQ").setAsFloat(*r.gmq);
+            else
+                rat.fieldByName("RAT_GMQ").clear();
+            EXPECT_TRUE(rat.post());
+        }
+        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
+            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
+        // Plain feed lines of its own per ration: feed 1000 x ration index + line.
+        {
+            TDmRation::Garde silence(dm.Occupe);
+            auto& dra = *dm.RatFichierDetailRation;
+            dra.setFiltered(false);
+            for (dra.first(); !dra.eof(); dra.next()) {
+                const int no = dra.fieldByName("DRA_NORAT").asInteger();
+                EXPECT_TRUE(dra.edit());
+                dra.fieldByName("DRA_TYPE1LIGNE").setAsInteger(1);
+                dra.fieldByName("DRA_TYPE2LIGNE").setAsInteger(0);
+                dra.fieldByName("DRA_NOALI").setAsInteger(100 * no + dra.fieldByName("DRA_ORDRE").asInteger() / 10);
+                dra.fieldByName("DRA_KGMS").setAsFloat(no / 10.0);
+                EXPECT_TRUE(dra.post());
+            }
+        }
+        fichier.NomFichier = m_root + "Rations.rat";
+        EXPECT_TRUE(dm.SauverClasseur());
+        dm.FermerTables();
+        fichier.NomFichier.clear();
+        m_ui.clear();
+        return m_root + "Rations.rat";
+    }
+    void ouvrir(const std::vector<RationTest>& rations = std::vector<RationTest>(4))
+    {
+        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(rations)});
+        m_w->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_NE(FmQuantite, nullptr);
+        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string&) {
+            if (m_reponses.empty())
+                return std::optional<std::string>();
+            auto r = m_reponses.front();
+            m_reponses.erase(m_reponses.begin());
+            return r;
+        };
+        m_w->ChoisirNouvelleRation = [this] {
+            m_copieDansAssistant.push_back(RatApp->RationCopiee);
+            if (m_assistantOk) {
+                RatApp->TypeRation = 10020;
+                RatApp->LibelleProduction = "Vache laitiere";
+                RatApp->NoRationModele = -1;
+                RatApp->FichierModele.clear();
+            }
+            return m_assistantOk;
+        };
+    }
+
+    // Runs f on the modal dialog of class T once it is shown (the test's command
+    // then waits in the dialog's own loop); ends any other modal window.
+    template <class T>
+    static void quandModal(std::function<void(T&)> f, int essais = 200)
+    {
+        QTimer::singleShot(5, [f, essais] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget()))
+                f(*d);
+            else if (essais > 0)
+                quandModal<T>(f, essais - 1);
+        });
+    }
+
+    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
+    static std::string libelleCourant() { return DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(); }
+    static int rations() { return DmRation->RatFichierRation->recordCount(); }
+
+    // The label of each ration by its number, whatever the cursor.
+    static std::map<int, std::string> libelles()
+    {
+        auto& rat = *DmRation->RatFichierRation;
+        std::map<int, std::string> m;
+        const int no = rat.fieldIndex("RAT_NORAT"), lib = rat.fieldIndex("RAT_LIBELLE");
+        for (int i = 0, n = rat.viewRowCount(); i < n; ++i)
+            m[rat.viewValue(i, no).isNumber() ? int(rat.viewValue(i, no).number()) : 0] =
+                rat.viewDisplayText(i, lib);
+        return m;
+    }
+
+    // Every row of the nine tables beside the headers, as text without its
+    // ration number, gathered under its ration's label; rows of no ration go
+    // under "orphan".
+    static std::map<std::string, std::multiset<std::string>> contenuParRation()
+    {
+        const std::map<int, std::string> noms = libelles();
+        std::map<std::string, std::multiset<std::string>> m;
+        auto& dm = *DmRation;
+        const std::pair<vx::Dataset*, const char*> tables[] = {
+            {dm.RatFichierDetailRation.get(), "DRA_NORAT"}, {dm.RatFichierCumulRation.get(), "CRA_NORAT"},
+            {dm.RatRes.get(), "CRA_NORAT"},                 {dm.RatState.get(), "CRA_NORAT"},
+            {dm.RatMin.get(), "CRA_NORAT"},                 {dm.RatMax.get(), "CRA_NORAT"},
+            {dm.RatCout.get(), "CRA_NORAT"},                {dm.RatFichierResultatRation.get(), "RES_NORAT"},
+            {dm.RatFichierParamRation.get(), "PAR_NORAT"},
+        };
+        for (const auto& [t, champ] : tables) {
+            const bool filtre = t->filtered();
+            t->setFiltered(false);
+            const int c = t->fieldIndex(champ);
+            for (int i = 0, n = t->viewRowCount(); i < n; ++i) {
+                const vx::Variant v = t->viewValue(i, c);
+                const auto it = noms.find(v.isNumber() ? int(v.number()) : 0);
+                std::string ligne = std::string(champ) + ":";
+                for (int f = 0; f < t->fieldCount(); ++f)
+                    if (f != c && t->field(f).kind() == vx::FieldKind::Data)
+                        ligne += t->viewDisplayText(i, f) + "|";
+                m[it == noms.end() ? std::string("orphan") : it->second].insert(ligne);
+            }
+            t->setFiltered(filtre);
+        }
+        return m;
+    }
+
+    static std::vector<QString> onglets(QTabBar* t)
+    {
+        std::vector<QString> v;
+        for (int i = 0; i < t->count(); ++i)
+            v.push_back(t->tabText(i));
+        return v;
+    }
+
+    std::unique_ptr<TFmPrincipale> m_w;
+    std::vector<std::optional<std::string>> m_reponses;
+    bool m_assistantOk = true;
+    std::vector<bool> m_copieDansAssistant;
+};
