@@ -208,6 +208,36 @@ TEST_F(ParameterFiles, LayoutRowsOfBothProductions)
     }
 }
 
+// Every production's value grid offers the mix number and share beside the dry
+// matter, so that a user can make a mix without configuring the grid first; the
+// rows bind consecutive columns.
+TEST_F(ParameterFiles, EveryProductionOffersTheMixColumns)
+{
+    const std::pair<int, int> productions[] = {{10020, 1}, {10040, 2}, {20470, 3}, {20010, 5},
+                                               {20020, 6}, {30010, 7}, {30020, 8}};
+    for (auto [type, calculation] : productions) {
+        SCOPED_TRACE(type);
+        TRatParametres* t = this->production(type, calculation);
+        ASSERT_TRUE(t);
+        std::vector<std::string> colonnes;
+        std::vector<int> positions;
+        t->SetParamFilter(false, true, 70, "PAR_POS");
+        for (t->first(); !t->eof(); t->next()) {
+            colonnes.push_back(t->fieldByName("PAR_ID").asString());
+            positions.push_back(t->fieldByName("PAR_POS").asInteger());
+            if (colonnes.back() == "COL_NOMEL" || colonnes.back() == "COL_PCTMEL")
+                EXPECT_GT(t->fieldByName("PAR_LARG").asInteger(), 0) << colonnes.back();
+        }
+        t->ResetParamFilter();
+        ASSERT_GE(colonnes.size(), 3u);
+        EXPECT_EQ(colonnes[0], "COL_PMS");
+        EXPECT_EQ(colonnes[1], "COL_NOMEL");
+        EXPECT_EQ(colonnes[2], "COL_PCTMEL");
+        for (std::size_t i = 1; i < positions.size(); ++i)
+            EXPECT_EQ(positions[i], positions[i - 1] + 1) << colonnes[i];
+    }
+}
+
 // The criteria the engine, the gauges and the penalty indicators read. Each has a
 // value formula; each threshold given is a number or a formula the front-end reads.
 const std::vector<std::string> kRecommandations = {

@@ -163,12 +163,20 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
 
     // Lines: the user file's code-70 rows bind the first value columns.
     DbGrid& l = *q.dbgAlimentsRation;
-    const char* attendus[] = {"DRA_PMS", "DRA_UEL", "DRA_UFL", "DRA_PDIN", "DRA_PDIE", "DRA_CADIG", "DRA_PDIG"};
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(l.column(i).fieldName, attendus[i]);
+    // The mix number and share have no total: their total column stays empty.
+    const struct {
+        const char* champ;
+        int largeur;
+        const char* cumul;
+    } attendus[] = {{"DRA_PMS", 55, "CRA_PMS"},   {"DRA_NOMEL", 45, "CRA_VIDE0"}, {"DRA_PCTMEL", 50, "CRA_VIDE0"},
+                    {"DRA_UEL", 55, "CRA_UEL"},   {"DRA_UFL", 55, "CRA_UFL"},     {"DRA_PDIN", 55, "CRA_PDIN"},
+                    {"DRA_PDIE", 55, "CRA_PDIE"}, {"DRA_CADIG", 55, "CRA_CADIG"}, {"DRA_PDIG", 55, "CRA_PDIG"}};
+    for (int i = 0; i < int(std::size(attendus)); ++i) {
+        SCOPED_TRACE(attendus[i].champ);
+        EXPECT_EQ(l.column(i).fieldName, attendus[i].champ);
         EXPECT_TRUE(l.column(i).visible);
-        EXPECT_EQ(l.column(i).width, 55);
-        EXPECT_EQ(q.dbgCumulRation->column(i).fieldName, "CRA_" + std::string(attendus[i] + 4));
+        EXPECT_EQ(l.column(i).width, attendus[i].largeur);
+        EXPECT_EQ(q.dbgCumulRation->column(i).fieldName, attendus[i].cumul);
     }
     EXPECT_EQ(l.column(0).title, "MS\n(%)");
     EXPECT_EQ(q.dbgDetailTitre->column(1).fieldName, "DRA_NOM");
@@ -297,19 +305,19 @@ TEST_F(QuantiteScreen, LayoutIsSavedToTheUserFileAndTotalRowsShownFromThePopup)
 {
     ouvrir();
     TFmQuantite& q = *FmQuantite;
-    q.dbgAlimentsRation->setColumnWidth(2, 80);
-    q.dbgAlimentsRation->setColumnVisible(3, false);
+    q.dbgAlimentsRation->setColumnWidth(4, 80);
+    q.dbgAlimentsRation->setColumnVisible(5, false);
     // A change of ration saves the layout first, then loads it back.
     q.tsClasseur->setCurrentIndex(1);
-    EXPECT_EQ(q.dbgAlimentsRation->column(2).width, 80);
-    EXPECT_FALSE(q.dbgAlimentsRation->column(3).visible);
+    EXPECT_EQ(q.dbgAlimentsRation->column(4).width, 80);
+    EXPECT_FALSE(q.dbgAlimentsRation->column(5).visible);
     TRatParametres& p = *RatApp->ParametresCourants;
     p.SetParamFilter(false, true, 70, "PAR_POS");
-    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(2))));
+    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(4))));
     EXPECT_EQ(p.fieldByName("PAR_ID").asString(), "COL_UFL");
     EXPECT_EQ(p.fieldByName("PAR_LARG").asInteger(), 80);
-    EXPECT_EQ(p.fieldByName("PAR_NUM").asInteger(), 70020);
-    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(3))));
+    EXPECT_EQ(p.fieldByName("PAR_NUM").asInteger(), 70040);
+    ASSERT_TRUE(p.locate("PAR_POS", vx::Variant(std::int32_t(5))));
     EXPECT_EQ(p.fieldByName("PAR_LARG").asInteger(), 0);
     EXPECT_EQ(p.recordCount(), q.dbgAlimentsRation->columnCount());
     p.ResetParamFilter();
@@ -321,7 +329,7 @@ TEST_F(QuantiteScreen, LayoutIsSavedToTheUserFileAndTotalRowsShownFromThePopup)
     relu.open();
     ASSERT_TRUE(relu.LoadParametres());
     relu.SetParamFilter(false, true, 70, "PAR_POS");
-    ASSERT_TRUE(relu.locate("PAR_POS", vx::Variant(std::int32_t(2))));
+    ASSERT_TRUE(relu.locate("PAR_POS", vx::Variant(std::int32_t(4))));
     EXPECT_EQ(relu.fieldByName("PAR_LARG").asInteger(), 80);
 
     // The total-row popup: unchecking hides a row, checking shows it again.
