@@ -168,7 +168,7 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
         const char* champ;
         int largeur;
         const char* cumul;
-    } attendus[] = {{"DRA_PMS", 55, "CRA_PMS"},   {"DRA_NOMEL", 45, "CRA_VIDE0"}, {"DRA_PCTMEL", 50, "CRA_VIDE0"},
+    } attendus[] = {{"DRA_PMS", 55, "CRA_PMS"},   {"DRA_NOMEL", 52, "CRA_VIDE0"}, {"DRA_PCTMEL", 50, "CRA_VIDE0"},
                     {"DRA_UEL", 55, "CRA_UEL"},   {"DRA_UFL", 55, "CRA_UFL"},     {"DRA_PDIN", 55, "CRA_PDIN"},
                     {"DRA_PDIE", 55, "CRA_PDIE"}, {"DRA_CADIG", 55, "CRA_CADIG"}, {"DRA_PDIG", 55, "CRA_PDIG"}};
     for (int i = 0; i < int(std::size(attendus)); ++i) {
