@@ -8,6 +8,7 @@
 #include "calc/ParseCritere.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
@@ -86,8 +87,8 @@ bool TCalculRation::EntreesCroissanceValides()
     std::string libelle = RatFichierRation->fieldByName(champ).displayLabel();
     for (std::size_t i = 0; i < saisie.size(); ++i)
         if (saisie[i] == champ)
-            libelle = calcul::Traduire(301000 + int(i));
-    calcul::Erreur(calcul::Traduire(100088) + "\r\n" + libelle);
+            libelle = Texte(301000 + int(i));
+    calcul::Erreur(Texte(100088) + "\r\n" + libelle);
     return false;
 }
 

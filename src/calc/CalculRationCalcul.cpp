@@ -6,6 +6,7 @@
 #include "calc/ParseCritere.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
+#include "core/Traductor.h"
 #include "platform/ui/UiPort.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -80,9 +81,9 @@ private:
 
 void signalerEchec()
 {
-    const std::string texte = calcul::Traduire(TexteEchecCalcul);
+    const std::string texte = Texte(TexteEchecCalcul);
     vx::ui::ui().setStatusText(2, texte);
-    vx::ui::ui().message(texte, vx::ui::Information, vx::ui::ButtonOk, calcul::Traduire(TitreMessage));
+    vx::ui::ui().message(texte, vx::ui::Information, vx::ui::ButtonOk, Texte(TitreMessage));
 }
 
 } // namespace

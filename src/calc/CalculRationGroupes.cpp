@@ -35,11 +35,6 @@ bool EstTypeCroissance(int t)
     return t == 3 || t == 4 || t == 15;
 }
 
-std::string Traduire(int Id)
-{
-    return Traductor ? Traductor->Traduire(Id) : "Undefined ID : " + std::to_string(Id);
-}
-
 void Erreur(const std::string& Texte)
 {
     constexpr int MessageErreur = 1, BoutonOk = 4;
@@ -367,7 +362,7 @@ bool TCalculRation::PreparerLignes(bool AvecGroupes)
         else if (g[5].Nombre > 3)
             refus = 100084;
         if (refus) {
-            calcul::Erreur(calcul::Traduire(refus));
+            calcul::Erreur(Texte(refus));
             resultat = false;
         }
     }

@@ -51,8 +51,6 @@ int TypeCalcul();
 bool EstTypeLait(int Type);       // 1, 5, 7, 12, 14
 bool EstTypeGestation(int Type);  // 2, 6, 8, 10, 11
 bool EstTypeCroissance(int Type); // 3, 4, 15
-// Text of an id of the translation table.
-std::string Traduire(int Id);
 // An error box with an OK button.
 void Erreur(const std::string& Texte);
 // A field's value, 0 when it has none.

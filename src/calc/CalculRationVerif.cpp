@@ -20,11 +20,6 @@ constexpr int MessageErreur = 1;
 constexpr int BoutonOk = 4;
 const char* const SautDeLigne = "\r\n";
 
-std::string traduire(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 void erreur(const std::string& texte)
 {
     AfficherMessage(texte, MessageErreur, BoutonOk);
@@ -67,20 +62,20 @@ bool TCalculRation::VerifierSaisieRation()
         const auto& saisie = RatApp->ChampsSaisieRation;
         const auto pos = std::find(saisie.begin(), saisie.end(), nomChamp);
         const std::string libelle =
-            pos != saisie.end() ? traduire(301000 + int(pos - saisie.begin())) : champ.displayLabel();
+            pos != saisie.end() ? Texte(301000 + int(pos - saisie.begin())) : champ.displayLabel();
         if (!champ.asString().empty()) {
             const std::string min = p->fieldByName("PAR_MIN").asString();
             const std::string max = p->fieldByName("PAR_MAX").asString();
             const double valeur = champ.asFloat();
             if (borne(min) > valeur || valeur > borne(max)) {
-                erreur(traduire(100088) + SautDeLigne + libelle + SautDeLigne + traduire(100089) + " " + min
+                erreur(Texte(100088) + SautDeLigne + libelle + SautDeLigne + Texte(100089) + " " + min
                        + " - " + max);
                 if (Focus)
                     Focus->FocaliserChamp(nomChamp);
                 return false;
             }
         } else if (p->fieldByName("PAR_FORMULE").asString() == "Obligatoire") {
-            erreur(traduire(100087) + SautDeLigne + libelle);
+            erreur(Texte(100087) + SautDeLigne + libelle);
             if (Focus)
                 Focus->FocaliserChamp(nomChamp);
             return false;
@@ -115,7 +110,7 @@ bool TCalculRation::VerifierRation(bool VueOptimisation)
     auto message = [&](const vx::Field& manquant) {
         std::string detail = lignes.fieldByName("DRA_NOM").asString() + " - " + manquant.displayLabel();
         std::replace(detail.begin(), detail.end(), '\r', ' ');
-        erreur(traduire(100087) + SautDeLigne + detail);
+        erreur(Texte(100087) + SautDeLigne + detail);
     };
     try {
         for (lignes.first(); !lignes.eof(); lignes.next()) {
@@ -153,7 +148,7 @@ bool TCalculRation::VerifierRation(bool VueOptimisation)
             // Rounded so that shares summing to exactly 99.5 or 100.5 on paper pass.
             const double total = vx::roundHalfEven(totauxMelanges[n - 1], 6);
             if (total > 0 && (total < 99.5 || total > 100.5)) {
-                erreur(traduire(100092) + " " + std::to_string(n) + " " + traduire(100093) + " "
+                erreur(Texte(100092) + " " + std::to_string(n) + " " + Texte(100093) + " "
                        + vx::formatFloat("0.00", total) + "%");
                 resultat = false;
             }

@@ -26,11 +26,6 @@ bool estChiffre(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-std::string texteErreur()
-{
-    return Traductor ? Traductor->Traduire(100081) : std::string("Undefined ID : 100081");
-}
-
 struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -234,7 +229,7 @@ void TParseCritere::DevelopperFormule(std::string& Developpee)
         } else if (c == '\'') {
             const std::size_t fin = f.find_first_of("'\r\n", i + 1);
             if (fin == std::string::npos || f[fin] != '\'')
-                throw EExpressionParserError(texteErreur(), int(i + 1));
+                throw EExpressionParserError(Texte(100081), int(i + 1));
             Developpee.append(f, i + 1, fin - i - 1);
             i = fin + 1;
         } else {
@@ -252,7 +247,7 @@ double TParseCritere::EvaluerTexte(const std::string& Developpee)
     int position = 0;
     EvaluateExpression(Developpee, valeur, position);
     if (position != 0)
-        throw EExpressionParserError(texteErreur(), position);
+        throw EExpressionParserError(Texte(100081), position);
     return valeur;
 }
 

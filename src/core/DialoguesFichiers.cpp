@@ -22,12 +22,11 @@ std::string FiltreDialogue(const std::string& Libelle, std::string_view Extensio
 
 vx::ui::FileDialogRequest DemandeDialogueFichier(DialogueFichier Dialogue)
 {
-    auto texte = [](int id) { return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id); };
     const DescriptionDialogue d = DescriptionDialogueFichier(Dialogue);
     vx::ui::FileDialogRequest r;
     if (d.IdTitre)
-        r.title = texte(d.IdTitre);
-    r.filter = FiltreDialogue(texte(d.IdLibelleFiltre), d.Extension, texte(IdFiltreTousFichiers));
+        r.title = Texte(d.IdTitre);
+    r.filter = FiltreDialogue(Texte(d.IdLibelleFiltre), d.Extension, Texte(IdFiltreTousFichiers));
     r.defaultExtension = std::string(d.Extension);
     // Save dialogs ask before overwriting.
     r.overwritePrompt = Dialogue == DialogueFichier::SauverAliment || Dialogue == DialogueFichier::SauverClasseur

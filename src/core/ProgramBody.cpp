@@ -17,11 +17,6 @@ constexpr int kIdDossierNonCree = 109001;
 
 constexpr const char* kDossiers[] = {"Data", "Aliments", "Modeles", "Rations"};
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 std::string avecSeparateur(std::string dossier)
 {
     if (!dossier.empty() && dossier.back() != '/')
@@ -54,7 +49,7 @@ bool CreerDossiersDonnees(const std::string& dossierProgramme)
     for (const char* nom : kDossiers) {
         const std::string dossier = racine + nom;
         if (!vx::fs::ensureDirectory(dossier))
-            vx::ui::ui().message(texte(kIdDossierNonCree) + " " + dossier, vx::ui::Error, vx::ui::ButtonOk);
+            vx::ui::ui().message(Texte(kIdDossierNonCree) + " " + dossier, vx::ui::Error, vx::ui::ButtonOk);
     }
     return vx::fs::fileExists(racine + "Data/Velantix.ini");
 }

@@ -12,7 +12,6 @@ TTraductor* Traductor = nullptr;
 
 namespace {
 
-constexpr std::string_view TexteIndefini = "Undefined ID : ";
 constexpr std::string_view TexteVide = "$EMPTY$";
 
 bool estBlanc(char c) { return c == ' ' || c == '\t'; }
@@ -182,4 +181,9 @@ void LibererTraductor()
 {
     delete Traductor;
     Traductor = nullptr;
+}
+
+std::string Texte(int id)
+{
+    return Traductor ? Traductor->Traduire(id) : std::string(TexteIndefini) + std::to_string(id);
 }

@@ -13,6 +13,9 @@
 // Language codes.
 enum CodeLangue { LangueFrancais = 0, LangueAnglais = 1, LangueEspagnol = 2, LangueItalien = 3, LangueIds = 100 };
 
+// What a text the table lacks starts with; the id follows.
+inline constexpr std::string_view TexteIndefini = "Undefined ID : ";
+
 // Language.csv is missing or cannot be read.
 class ErreurFichierLangue : public std::runtime_error {
 public:
@@ -73,3 +76,7 @@ extern TTraductor* Traductor;
 // and leave Traductor as it was.
 TTraductor* CreerTraductor(const std::string& repertoireData, int Langue);
 void LibererTraductor();
+
+// The text of an id in the program's table; "Undefined ID : <id>" when there is no
+// table yet, as Traduire gives for an id the table lacks.
+std::string Texte(int id);

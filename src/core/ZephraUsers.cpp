@@ -29,11 +29,6 @@ bool estHexMajuscule(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 } // namespace
 
 TZephraUsers::TZephraUsers() = default;
@@ -93,7 +88,7 @@ bool TZephraUsers::LoadFromFile(const std::string& fichier)
         if (!contenu || !vide) {
             Lignes.clear();
             m_fichierIllisible = cheminNormalise(fichier);
-            vx::ui::ui().message(texte(kIdFichierIllisible) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
+            vx::ui::ui().message(Texte(kIdFichierIllisible) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
         }
     }
     AjouterAdministrateurParDefaut();
@@ -105,11 +100,11 @@ bool TZephraUsers::SaveToFile(const std::string& fichier)
     std::error_code ec;
     if (!m_fichierIllisible.empty() && cheminNormalise(fichier) == m_fichierIllisible
         && std::filesystem::exists(fichier, ec)) {
-        vx::ui::ui().message(texte(kIdFichierNonRemplace) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(kIdFichierNonRemplace) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
         return false;
     }
     if (!vx::fs::writeFileAtomically(fichier, Brouiller(Lignes), true)) {
-        vx::ui::ui().message(texte(kIdEcritureImpossible) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(kIdEcritureImpossible) + " " + fichier, vx::ui::Error, vx::ui::ButtonOk);
         return false;
     }
     return true;

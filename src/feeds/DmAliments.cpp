@@ -17,11 +17,6 @@ TDmAliments* DmAliments = nullptr;
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 bool droit(TDroitUtilisateur d)
 {
     return RatApp && RatApp->Utilisateur && RatApp->Utilisateur->Droit(d);
@@ -110,7 +105,7 @@ bool TDmAliments::LoadFichierAliment(int Mode, bool Reopen)
             RatApp->FichierAliment->NomFichierPrinc.clear();
             RatApp->FichierAliment->NomFichierSec.clear();
         }
-        vx::ui::ui().message(texte(100054), vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100054), vx::ui::Error, vx::ui::ButtonOk);
     }
     return ok;
 }
@@ -123,7 +118,7 @@ bool TDmAliments::LoadFichierAlimentsUsine(const std::string& NomFichier)
         ok = RatApp->FichierAliment->ChargerFichierAlimentUsine(*RatFichierAlimentsUsine, NomFichier);
     }
     if (!ok)
-        vx::ui::ui().message(texte(100054), vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100054), vx::ui::Error, vx::ui::ButtonOk);
     return ok;
 }
 
@@ -332,7 +327,7 @@ void TDmAliments::MemBeforeEdit(vx::Dataset& t)
 
 void TDmAliments::RefuserNumero(int IdTexte)
 {
-    vx::ui::ui().message(texte(IdTexte), vx::ui::Error, vx::ui::ButtonOk);
+    vx::ui::ui().message(Texte(IdTexte), vx::ui::Error, vx::ui::ButtonOk);
     if (m_hote)
         m_hote->PointerNumeroAliment();
     throw vx::AbortOperation();

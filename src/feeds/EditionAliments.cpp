@@ -19,11 +19,6 @@ const char* const MentionEditeur = "Logiciel d'aide au rationnement - valeurs in
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 bool droit(TDroitUtilisateur d)
 {
     return RatApp && RatApp->Utilisateur && RatApp->Utilisateur->Droit(d);
@@ -164,8 +159,8 @@ bool ChargerModeleEdition(vx::report::Report& Rapport, const std::string& Fichie
         return true;
     // A damaged template stops the print like a missing one: the user learns which
     // file, and nothing is printed from it.
-    AfficherMessage(texte(100039) + Fichier, vx::ui::Error, vx::ui::ButtonOk);
-    vx::ui::ui().errorBox(texte(100000));
+    AfficherMessage(Texte(100039) + Fichier, vx::ui::Error, vx::ui::ButtonOk);
+    vx::ui::ui().errorBox(Texte(100000));
     return false;
 }
 
@@ -182,7 +177,7 @@ void AppliquerPiedEdition(vx::report::Report& Rapport)
     setCaption(Rapport, "ppNomSociete", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "IDSOCIETE"));
     setCaption(Rapport, "ppCommentaireLigne1", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LIGNE1COMMENTAIRE"));
     setCaption(Rapport, "ppCommentaireLigne2", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LIGNE2COMMENTAIRE"));
-    setCaption(Rapport, "ppLbMentionLegale", texte(100156));
+    setCaption(Rapport, "ppLbMentionLegale", Texte(100156));
     setCaption(Rapport, "ppLabelVersion", (RatApp ? RatApp->LibelleVersion : std::string()) + " - " + MentionEditeur);
     vx::report::setLanguageFromProgram(Rapport.design, RatApp ? RatApp->Langue : 0);
 }
@@ -196,8 +191,8 @@ bool PreparerEditionAliments(vx::report::Report& Rapport, TDmAliments& Dm, int T
         return false;
 
     setCaption(Rapport, "ppLbTitre", Titre);
-    setCaption(Rapport, "ppLbDateImpression", texte(35008));
-    setCaption(Rapport, "ppLbPage", texte(35009));
+    setCaption(Rapport, "ppLbDateImpression", Texte(35008));
+    setCaption(Rapport, "ppLbPage", Texte(35009));
 
     // Stored category and type codes print as their translations.
     for (vx::report::ReportComponent* c : Rapport.design.components())

@@ -14,9 +14,7 @@ namespace {
 FeedFileServices defaults()
 {
     FeedFileServices s;
-    s.traduire = [](int id) {
-        return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-    };
+    s.traduire = Texte;
     s.traduireEnFrancais = [](int id) {
         return Traductor ? Traductor->TraduireEnFrancais(std::to_string(id)) : std::string();
     };

@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 const char* const kTri = "DRA_NORAT;DRA_ORDRE;DRA_TYPE1LIGNE;DRA_PCTMEL";
 
 // The head line's components walked with the ration filter off and the table
@@ -150,9 +145,9 @@ std::string TexteFormuleAlimentCarte(const std::string& Code, const TeteAlimentC
 std::string TexteCsvAlimentCarte(const TeteAlimentCarte& Tete, const std::vector<ComposantAlimentCarte>& Composants)
 {
     std::string out = Tete.Nom + ";;;\r\n";
-    out += texte(100186) + ";" + vx::formatFloat("0.00", Tete.Cout) + ";;\r\n";
+    out += Texte(100186) + ";" + vx::formatFloat("0.00", Tete.Cout) + ";;\r\n";
     out += ";;;\r\n";
-    out += texte(100184) + ";" + texte(100185) + ";%;\r\n";
+    out += Texte(100184) + ";" + Texte(100185) + ";%;\r\n";
     for (auto it = Composants.rbegin(); it != Composants.rend(); ++it)
         out += it->NoAli + ";" + it->Nom + ";" + vx::formatFloat("0.000000", it->Part) + ";\r\n";
     return out;
@@ -219,7 +214,7 @@ bool PreparerEditionExpert(vx::report::Report& Rapport, TDmAlimentExpert& Dm, TR
         {"ppLbZN", 24068},        {"ppLbSe", 24071},       {"ppLbVitA", 24076},     {"ppLbVITD", 24078},
         {"ppLbVITE", 24079},      {"pplbMillierUI1", 24081}, {"pplbMillierUI2", 24081}};
     for (const auto& [nom, id] : captions)
-        setCaption(Rapport, nom, texte(id));
+        setCaption(Rapport, nom, Texte(id));
 
     const std::string ini = RatApp ? RatApp->FichierIni() : std::string();
     if (vx::report::ReportComponent* c = Rapport.component("ppImageFidelior"))
@@ -236,10 +231,10 @@ bool PreparerEditionExpert(vx::report::Report& Rapport, TDmAlimentExpert& Dm, TR
     setCaption(Rapport, "ppLabelClasseur", classeur);
     const bool tete = Lignes.active() && !Lignes.isEmpty();
     setCaption(Rapport, "ppLabelReference",
-               texte(100187) + " : " + (tete ? Lignes.fieldByName("DRA_TYPSPE").asString() : std::string()) + "-" +
+               Texte(100187) + " : " + (tete ? Lignes.fieldByName("DRA_TYPSPE").asString() : std::string()) + "-" +
                    (tete ? Lignes.fieldByName("DRA_OPTIMININC").asString() : std::string()));
     AppliquerPiedEdition(Rapport);
     setCaption(Rapport, "ppCommentaireEdiExpert", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LIGNECOMMEXPERT"));
-    setCaption(Rapport, "ppLbMentionLegaleRation", texte(100157));
+    setCaption(Rapport, "ppLbMentionLegaleRation", Texte(100157));
     return true;
 }

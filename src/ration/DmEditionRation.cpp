@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 // A whole number written alone; nothing for any other text.
 std::optional<int> entier(const std::string& s)
 {
@@ -129,7 +124,7 @@ void TDmEditionRation::CopierCumuls(TRatFichierCumulRation& Cumuls, vx::Dataset*
         TRatFichierCumulRation& copie = !prod.empty() && code == prod ? *ProdRation : *CumulRation;
         copierEnregistrement(Cumuls, copie);
         if (const std::optional<int> n = entier(code))
-            copie.fieldByName("CRA_NOMCUMUL").setAsString(texte(310000 + *n));
+            copie.fieldByName("CRA_NOMCUMUL").setAsString(Texte(310000 + *n));
         copie.post();
     }
 }
@@ -154,7 +149,7 @@ void TDmEditionRation::CopierResultats(TRatFichierResultatRation& Resultats)
         ResultatRation->fieldByName("RES_NORAT").setValue(Resultats.fieldByName("RES_NORAT").value());
         ResultatRation->fieldByName("RES_ORDRE").setValue(Resultats.fieldByName("RES_ORDRE").value());
         ResultatRation->fieldByName("RES_VALEUR").setAsString(texteValeur);
-        ResultatRation->fieldByName("RES_LIBELLE").setAsString(n ? texte(311000 + *n) : code);
+        ResultatRation->fieldByName("RES_LIBELLE").setAsString(n ? Texte(311000 + *n) : code);
         ResultatRation->post();
     }
 }
@@ -165,7 +160,7 @@ void TDmEditionRation::ppEpoqueVelageGetText(const std::string& Champ, std::stri
         return;
     const std::optional<int> n = entier(Text);
     if (n == 0)
-        Text = texte(100164);
+        Text = Texte(100164);
     else if (n == 1)
-        Text = texte(100163);
+        Text = Texte(100163);
 }

@@ -25,11 +25,6 @@ using namespace dmration;
 
 TDmRation* DmRation = nullptr;
 
-std::string dmration::Texte(int Id)
-{
-    return Traductor ? Traductor->Traduire(Id) : std::string("Undefined ID : ") + std::to_string(Id);
-}
-
 // Hears the posts of a table: the update-data event of its data source.
 class TDmRation::Observateur : public vx::DatasetObserver {
 public:

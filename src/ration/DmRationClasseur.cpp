@@ -6,6 +6,7 @@
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/Traductor.h"
 #include "platform/dataset/Field.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"

@@ -5,6 +5,7 @@
 
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
+#include "core/Traductor.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
 #include "ration/RatFichierCumulRation.h"

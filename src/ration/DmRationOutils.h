@@ -67,6 +67,4 @@ inline std::vector<vx::Bookmark> Signets(vx::Dataset& t)
     return v;
 }
 
-std::string Texte(int Id);
-
 } // namespace dmration

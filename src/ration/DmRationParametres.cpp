@@ -1,6 +1,7 @@
 #include "ration/DmRation.h"
 
 #include "core/RatApplication.h"
+#include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"

@@ -2,6 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kProgressMax = 10000;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : std::string("Undefined ID : ") + std::to_string(id);
-}
-
 void boiteErreur(const std::string& t) { vx::ui::ui().message(t, vx::ui::Error, vx::ui::ButtonOk); }
 
 std::string dossierTemporaire()
@@ -200,7 +195,7 @@ bool TESFichierRation::LireEntete()
         return echec(NomFichier + ": shorter than its header");
     std::copy(octets.begin(), octets.end(), EnteteClasseur.Octets.begin());
     if (vx::upperCase(EnteteClasseur.Description()).find("VELANTIX") == std::string::npos) {
-        boiteErreur(texte(100112));
+        boiteErreur(Texte(100112));
         return echec(NomFichier + ": not a workbook of this program");
     }
     return true;
@@ -254,7 +249,7 @@ bool TESFichierRation::EcrireOctets(std::string_view Octets)
 
 bool TESFichierRation::EcrireEntete()
 {
-    EnteteClasseur.Remplir(VersionCourante, TResVersion().ProductVersion, texte(100214) + " Velantix",
+    EnteteClasseur.Remplir(VersionCourante, TResVersion().ProductVersion, Texte(100214) + " Velantix",
                            dateDuJour());
     return EcrireOctets(std::string_view(reinterpret_cast<const char*>(EnteteClasseur.Octets.data()),
                                          EnteteClasseur.Octets.size()));
@@ -326,10 +321,10 @@ bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool Affich
     m_erreur.clear();
     DefilementDetache detache(*Tables.Rations);
     if (RatApp) {
-        RatApp->LibellesGroupes = {texte(100134)};
+        RatApp->LibellesGroupes = {Texte(100134)};
         RatApp->GroupeCourant = 0;
     }
-    Progression progression(*this, AfficherProgression, texte(100077));
+    Progression progression(*this, AfficherProgression, Texte(100077));
     struct Fermeture {
         TESFichierRation* f;
         ~Fermeture() { f->FermerFichier(); }
@@ -339,7 +334,7 @@ bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool Affich
         return false;
     const std::string produit = EnteteClasseur.VersionProduit();
     if (produit == "1.0.0 (Build 7)" || produit == "1.0.0 (Build 8)") {
-        boiteErreur(texte(100078) + "\r" + produit);
+        boiteErreur(Texte(100078) + "\r" + produit);
         return echec(NomFichier + ": written by a refused build");
     }
     if (!LireBlocReserve() || !LireCompteurs())
@@ -347,7 +342,7 @@ bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool Affich
     const std::string version = EnteteClasseur.Version();
     const WbLecteursVersion* lecteurs = LecteursVersion(version);
     if (!lecteurs) {
-        boiteErreur(texte(100053) + " (v" + version + ")");
+        boiteErreur(Texte(100053) + " (v" + version + ")");
         return echec(NomFichier + ": unknown version " + version);
     }
     if (!lireTables(Tables, *lecteurs))
@@ -403,7 +398,7 @@ bool TESFichierRation::ChargerRations(TRatFichierRation& RatFichierRation)
         const std::string version = EnteteClasseur.Version();
         const WbLecteursVersion* lecteurs = LecteursVersion(version);
         if (!lecteurs) {
-            boiteErreur(texte(100053) + " (v" + version + ")");
+            boiteErreur(Texte(100053) + " (v" + version + ")");
             return echec(NomFichier + ": unknown version " + version);
         }
         if (std::uint64_t(BlocCompteurs.NbRations) * lecteurs->Tailles().Ration > OctetsRestants())
@@ -455,7 +450,7 @@ bool TESFichierRation::EnregistrerClasseur(const TablesClasseur& Tables, bool Af
             t->disableControls();
         const vx::Bookmark signet = Tables.Rations->bookmark();
         {
-            Progression progression(*this, AfficherProgression, texte(100162));
+            Progression progression(*this, AfficherProgression, Texte(100162));
             ok = ecrireTables(Tables);
             m_sortie.reset();
         }

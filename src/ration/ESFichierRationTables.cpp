@@ -29,11 +29,6 @@ namespace {
 
 constexpr int kProgressMax = 10000;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : std::string("Undefined ID : ") + std::to_string(id);
-}
-
 // Switches a table's filter off for a scope and back to what it was.
 class FiltreSuspendu {
 public:
@@ -140,9 +135,9 @@ std::string ConvertirValeurParametre(const std::string& Id, std::string Valeur, 
             if (auto id = Traductor->ChercherIdParControleEtFrancais(Id, Valeur))
                 return std::to_string(*id);
     } else if (CodeType == 500) {
-        if (Valeur == texte(100129))
+        if (Valeur == Texte(100129))
             return "100129";
-        if (Valeur == texte(100130))
+        if (Valeur == Texte(100130))
             return "100130";
     }
     return Valeur;
@@ -158,7 +153,7 @@ bool LireRations32(TESFichierRation& Fichier, TRatFichierRation& Rations)
     try {
         const WbRecordCodec codec(layout, Rations);
         vx::Field& libelleGroupe = *codec.column("RAT_GROUPLIBELLE");
-        const std::string groupeDefaut = vx::truncateToChars(texte(100134), 30);
+        const std::string groupeDefaut = vx::truncateToChars(Texte(100134), 30);
         std::string_view record;
         for (int i = 0; i < Fichier.BlocCompteurs.NbRations; ++i) {
             if (!Fichier.LireEnregistrement(std::size_t(layout.recordSize), record))

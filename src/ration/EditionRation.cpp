@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 void setCaption(vx::report::Report& r, const std::string& nom, const std::string& s)
 {
     if (vx::report::ReportComponent* c = r.component(nom))
@@ -66,7 +61,7 @@ std::vector<ColonneEdition> ObjectifsRenseignes(const TDmEditionRation& Dm)
     for (std::size_t i = 0; i < champs.size(); ++i) {
         const vx::Field* f = Dm.Ration->findField(champs[i]);
         if (f && !f->isNull())
-            colonnes.push_back({texte(301000 + int(i)), champs[i]});
+            colonnes.push_back({Texte(301000 + int(i)), champs[i]});
     }
     return colonnes;
 }
@@ -88,7 +83,7 @@ std::string NomModeleRation()
 
 std::string RationTypeLabel(int TypeRation)
 {
-    std::string s = texte(200000 + TypeRation);
+    std::string s = Texte(200000 + TypeRation);
     if (const std::size_t p = s.find("--"); p != std::string::npos)
         s.erase(p, 1);
     std::string bas = s;
@@ -196,7 +191,7 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         {"ppLbPage", 35009},     {"ppLbNum", 24002},      {"ppLbLib", 24003},      {"ppLbLib2", 24003},
         {"ppLibMel1", 27001}};
     for (const auto& [nom, id] : captions)
-        setCaption(Rapport, nom, texte(id));
+        setCaption(Rapport, nom, Texte(id));
 
     const std::string typeUE = parametre("TypeUE");
     const std::string typeUF = parametre("TypeUF");
@@ -249,14 +244,14 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         classeur.erase(p);
     setCaption(Rapport, "ppLabelClasseur", classeur);
     AppliquerPiedEdition(Rapport);
-    setCaption(Rapport, "ppLbMentionLegaleRation", texte(100157));
+    setCaption(Rapport, "ppLbMentionLegaleRation", Texte(100157));
 
     // A production whose energy or fill field the print tables lack is a damaged
     // set-up: refused like a damaged template rather than printed half empty.
     std::string erreur;
     if (!Rapport.checkBindings(erreur)) {
-        AfficherMessage(texte(100039) + fichier + " (" + erreur + ")", vx::ui::Error, vx::ui::ButtonOk);
-        vx::ui::ui().errorBox(texte(100000));
+        AfficherMessage(Texte(100039) + fichier + " (" + erreur + ")", vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().errorBox(Texte(100000));
         return false;
     }
     return true;

@@ -43,15 +43,10 @@ static_assert(std::size(kFields) == 22);
 
 constexpr int kColPAR_FILE = 21;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 // Messages of the parameter files: caption 100006, the text then the path.
 void signaler(int textId, const std::string& path)
 {
-    vx::ui::ui().message(texte(textId) + path, vx::ui::Error, vx::ui::ButtonOk, texte(100006));
+    vx::ui::ui().message(Texte(textId) + path, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
 }
 
 // Decimal integer with an optional sign, within 32 bits; blanks around allowed.

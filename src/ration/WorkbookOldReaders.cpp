@@ -29,11 +29,6 @@ bool FluxClasseurAncien::Lire(std::size_t Taille, std::string_view& Enregistreme
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 bool estVide(double v) { return std::fabs(v - ValeurVide) < 0.000001; }
 
 std::string lireTexte(vx::bin::RecordReader& r, const SlotAncien& s)
@@ -134,14 +129,14 @@ void CopierEnregistrementRation(const DispositionAncienne& D, std::string_view E
         if (s.EcritSeulement)
             continue;
         if (s.Nom == "RAT_GROUPLIBELLE" && lireTexte(r, s).empty()) {
-            EcrireChampTexte(C(Rations, s.Nom), vx::truncateToChars(texte(100134), 30));
+            EcrireChampTexte(C(Rations, s.Nom), vx::truncateToChars(Texte(100134), 30));
             continue;
         }
         poser(C(Rations, s.Nom), s, r);
     }
     if (D.Rang <= 12) {
         EcrireChampEntier(C(Rations, "RAT_GROUPNUMBER"), 0);
-        EcrireChampTexte(C(Rations, "RAT_GROUPLIBELLE"), texte(100134));
+        EcrireChampTexte(C(Rations, "RAT_GROUPLIBELLE"), Texte(100134));
     }
     if (D.Rang <= 20) {
         EcrireChampTexte(C(Rations, "RAT_GUID"), TDmRation::NouveauGuid());

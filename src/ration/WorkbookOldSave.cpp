@@ -22,11 +22,6 @@ namespace {
 
 bool EcrireEnteteV16(TESFichierRation& Fichier);
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 std::string dateDuJour()
 {
     const std::time_t maintenant = std::time(nullptr);
@@ -79,7 +74,7 @@ bool ecrireTables(TESFichierRation& f, const TablesClasseur& t)
 
 bool EcrireEnteteV16(TESFichierRation& Fichier)
 {
-    Fichier.EnteteClasseur.Remplir("1.6", TResVersion().ProductVersion, texte(100214) + " Velantix", dateDuJour());
+    Fichier.EnteteClasseur.Remplir("1.6", TResVersion().ProductVersion, Texte(100214) + " Velantix", dateDuJour());
     const auto& o = Fichier.EnteteClasseur.Octets;
     return Fichier.EcrireOctets(std::string_view(reinterpret_cast<const char*>(o.data()), o.size()));
 }
@@ -104,7 +99,7 @@ bool EnregistrerClasseurV16(TESFichierRation& Fichier, const TablesClasseur& Tab
             const vx::Bookmark signet = rations.bookmark();
             Fichier.ProgressionAffichee = AfficherProgression;
             if (AfficherProgression)
-                vx::ui::ui().progressShow(texte(100162));
+                vx::ui::ui().progressShow(Texte(100162));
             try {
                 ok = ecrireTables(Fichier, Tables);
             } catch (const std::exception&) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* Indefini = "Undefined ID : ";
-
 vx::Field& C(vx::Dataset& t, std::string_view nom) { return t.fieldByName(nom); }
 
 // The French text of a text id, or nothing when the table has none for it.
@@ -28,7 +26,7 @@ std::string francais(const std::string& id)
     if (!Traductor || id.empty())
         return {};
     std::string t = Traductor->TraduireEnFrancais(id);
-    return t.rfind(Indefini, 0) == 0 ? std::string() : t;
+    return t.rfind(TexteIndefini, 0) == 0 ? std::string() : t;
 }
 
 std::string libelleCode(const std::string& code)

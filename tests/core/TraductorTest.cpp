@@ -194,6 +194,20 @@ TEST(Traductor, GlobalTableIsCreatedAndFreed)
     EXPECT_EQ(Traductor, nullptr);
 }
 
+TEST(Traductor, SharedTextFallsBackWithoutTableOrId)
+{
+    TTraductor t("");
+    t.ChargerDepuisTexte("h\r\n5;c;Cinq\r\n", LangueFrancais);
+    TTraductor* const avant = Traductor;
+    Traductor = nullptr;
+    EXPECT_EQ(Texte(5), "Undefined ID : 5");
+    EXPECT_EQ(Texte(-3), "Undefined ID : -3");
+    Traductor = &t;
+    EXPECT_EQ(Texte(5), "Cinq");
+    EXPECT_EQ(Texte(6), "Undefined ID : 6");
+    Traductor = avant;
+}
+
 TEST(Traductor, ShippedTableHoldsTheCodeLabels)
 {
     TTraductor t(std::string(VELANTIX_DATA_DIR) + "/Data/");

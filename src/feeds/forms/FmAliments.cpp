@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ListeAlimentsOutils.h"
 #include "feeds/RatFichierAliment.h"
@@ -56,7 +57,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     auto* tete = new QHBoxLayout;
     const Libelle enTete[] = {{"ALI_NO", 24002}, {"ALI_NOM", 24003}, {"ALI_PMS", 24004}};
     for (const Libelle& l : enTete) {
-        tete->addWidget(new QLabel(TexteAliments(l.id), this));
+        tete->addWidget(new QLabel(TexteQt(l.id), this));
         QLineEdit* e = Lier(this, l.champ);
         tete->addWidget(e, std::string(l.champ) == "ALI_NOM" ? 3 : 1);
     }
@@ -67,7 +68,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     auto page = [this](const char* nom, int id) {
         auto* w = new QWidget(Pages);
         w->setObjectName(nom);
-        Pages->addTab(w, TexteAliments(id));
+        Pages->addTab(w, TexteQt(id));
         return w;
     };
     auto formulaire = [this](QWidget* w, std::initializer_list<Libelle> champs, int colonnes = 2) {
@@ -75,7 +76,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
         int i = 0;
         for (const Libelle& l : champs) {
             const int ligne = i / colonnes, col = (i % colonnes) * 2;
-            g->addWidget(new QLabel(TexteAliments(l.id), w), ligne, col);
+            g->addWidget(new QLabel(TexteQt(l.id), w), ligne, col);
             g->addWidget(Lier(w, l.champ), ligne, col + 1);
             ++i;
         }
@@ -86,8 +87,8 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     QGridLayout* gp = formulaire(principal, {{"ALI_UEL", 24006}, {"ALI_UEB", 24007}, {"ALI_UEM", 24008},
                                              {"ALI_UFL", 24009}, {"ALI_UFV", 24010}, {"ALI_MAT", 24011},
                                              {"ALI_PDIN", 24012}, {"ALI_PDIE", 24013}, {"ALI_PDIA", 24014}});
-    lbkgMS = new QLabel(TexteAliments(10009), principal);
-    lbkgMB = new QLabel(TexteAliments(10008), principal);
+    lbkgMS = new QLabel(TexteQt(10009), principal);
+    lbkgMB = new QLabel(TexteQt(10008), principal);
     gp->addWidget(lbkgMS, 6, 0, 1, 4);
     gp->addWidget(lbkgMB, 7, 0, 1, 4);
 
@@ -96,7 +97,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
                                             {"ALI_LIGNINE", 24019}, {"ALI_NDF", 24020}, {"ALI_AG", 24026},
                                             {"ALI_AMIDTOT", 24035}, {"ALI_SUCRE", 24039}, {"ALI_LYSDI", 24047},
                                             {"ALI_METDI", 24048}});
-    btCalcIFIB = new QPushButton(TexteAliments(26000), analyses);
+    btCalcIFIB = new QPushButton(TexteQt(26000), analyses);
     btCalcIFIB->setObjectName("btCalcIFIB");
     ga->addWidget(btCalcIFIB, 6, 0, 1, 2);
     connect(btCalcIFIB, &QPushButton::clicked, this, &TFmAliments::btCalcIFIBClick);
@@ -104,13 +105,13 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     // Minerals: a row per element, total, coefficient and absorbable amount.
     QWidget* mineraux = page("tsMineraux", 24055);
     auto* gm = new QGridLayout(mineraux);
-    gm->addWidget(new QLabel(TexteAliments(24056), mineraux), 0, 1);
-    gm->addWidget(new QLabel(TexteAliments(24057), mineraux), 0, 2);
-    gm->addWidget(new QLabel(TexteAliments(24058), mineraux), 0, 3);
+    gm->addWidget(new QLabel(TexteQt(24056), mineraux), 0, 1);
+    gm->addWidget(new QLabel(TexteQt(24057), mineraux), 0, 2);
+    gm->addWidget(new QLabel(TexteQt(24058), mineraux), 0, 3);
     const Libelle elements[] = {{"CA", 24059}, {"P", 24060}, {"MG", 24061}, {"NA", 24062}, {"CL", 24063}, {"K", 24064}};
     int ligne = 1;
     for (const Libelle& l : elements) {
-        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), ligne, 0);
+        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), ligne, 0);
         int col = 1;
         for (const char* suffixe : {"TOT", "CAR", "DIG"})
             gm->addWidget(Lier(mineraux, std::string("ALI_") + l.champ + suffixe), ligne, col++);
@@ -122,28 +123,28 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
                               {"ALI_VITB1", 24077}, {"ALI_VITD", 24078}, {"ALI_VITE", 24079}};
     int i = 0;
     for (const Libelle& l : autres) {
-        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), ligne + i / 2, (i % 2) * 2);
+        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), ligne + i / 2, (i % 2) * 2);
         gm->addWidget(Lier(mineraux, l.champ), ligne + i / 2, (i % 2) * 2 + 1);
         ++i;
     }
 
     QWidget* cout = page("tsCoutDescr", 24089);
     auto* gc = new QGridLayout(cout);
-    gc->addWidget(new QLabel(TexteAliments(24090), cout), 0, 0);
+    gc->addWidget(new QLabel(TexteQt(24090), cout), 0, 0);
     for (int k = 0; k < 3; ++k)
         gc->addWidget(Lier(cout, "ALI_COUT" + std::to_string(k + 1)), 0, 1 + k);
-    gc->addWidget(new QLabel(TexteAliments(24092), cout), 1, 0);
+    gc->addWidget(new QLabel(TexteQt(24092), cout), 1, 0);
     cbEditType = new QComboBox(cout);
     cbEditType->setObjectName("cbEditType");
     gc->addWidget(cbEditType, 1, 1, 1, 3);
-    gc->addWidget(new QLabel(TexteAliments(24093), cout), 2, 0);
+    gc->addWidget(new QLabel(TexteQt(24093), cout), 2, 0);
     cbEditTypeSpe = new QComboBox(cout);
     cbEditTypeSpe->setObjectName("cbEditTypeSpe");
     gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
     // The free category, told apart from the category box above it.
-    gc->addWidget(new QLabel(TexteAliments(305084), cout), 3, 0);
+    gc->addWidget(new QLabel(TexteQt(305084), cout), 3, 0);
     gc->addWidget(Lier(cout, "ALI_CAT"), 3, 1, 1, 3);
-    gc->addWidget(new QLabel(TexteAliments(24091), cout), 4, 0);
+    gc->addWidget(new QLabel(TexteQt(24091), cout), 4, 0);
     gc->addWidget(Lier(cout, "ALI_COMMENT"), 4, 1, 1, 3);
     gc->setRowStretch(5, 1);
 
@@ -182,7 +183,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
         nav->addWidget(b);
     }
     bas->addWidget(Navigateur);
-    btImprimer = new QPushButton(TexteAliments(10004), this);
+    btImprimer = new QPushButton(TexteQt(10004), this);
     btImprimer->setObjectName("btImprimer");
     bas->addWidget(btImprimer);
     connect(btImprimer, &QPushButton::clicked, this, [] {
@@ -190,11 +191,11 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
             TFmListeAliments::ImprimerAliments();
     });
     bas->addStretch();
-    btValider = new QPushButton(TexteAliments(100135).remove('&'), this);
+    btValider = new QPushButton(TexteSansRaccourci(100135), this);
     btValider->setObjectName("btValider");
-    btAnnuler = new QPushButton(TexteAliments(100126).remove('&'), this);
+    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
     btAnnuler->setObjectName("btAnnuler");
-    btFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    btFermer = new QPushButton(TexteSansRaccourci(100127), this);
     btFermer->setObjectName("btFermer");
     for (QPushButton* b : {btValider, btAnnuler, btFermer}) {
         b->setAutoDefault(false);
@@ -212,7 +213,7 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     connect(btFermer, &QPushButton::clicked, this, &QWidget::close);
 
     FormCreate();
-    setWindowTitle(TexteAliments(24000));
+    setWindowTitle(TexteQt(24000));
     btImprimer->setVisible(RatApp && RatApp->Langue == 0);
     Pages->setCurrentIndex(0);
     // Each edit wears the colour of its value block.
@@ -471,7 +472,7 @@ void TFmAliments::reject()
 {
     // Esc, the close button and the title bar all come here.
     if (m_table && m_table->isEditing()) {
-        const int r = vx::ui::ui().message(TexteAliments(100072).toStdString(), vx::ui::Confirmation,
+        const int r = vx::ui::ui().message(TexteQt(100072).toStdString(), vx::ui::Confirmation,
                                            vx::ui::ButtonYes | vx::ui::ButtonNo | vx::ui::ButtonCancel);
         if (r == vx::ui::ResultYes) {
             if (!m_table->post())

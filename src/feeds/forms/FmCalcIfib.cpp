@@ -1,5 +1,6 @@
 #include "feeds/forms/FmCalcIfib.h"
 
+#include "core/forms/TexteQt.h"
 #include "feeds/CalculIfib.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "platform/dataset/Dataset.h"
@@ -30,15 +31,15 @@ TFmCalcIfib::TFmCalcIfib(vx::Dataset& cible, QWidget* parent) : TFmModale(parent
     setObjectName("FmCalcIfib");
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto* grille = new QGridLayout(this);
-    lbHach = new QLabel(TexteAliments(26001), this);
+    lbHach = new QLabel(TexteQt(26001), this);
     cbTypeHach = new QComboBox(this);
     cbTypeHach->setObjectName("cbTypeHach");
-    lbIF = new QLabel(TexteAliments(26002), this);
+    lbIF = new QLabel(TexteQt(26002), this);
     lbResult = new QLabel(this);
     lbResult->setObjectName("lbResult");
-    btWriteIFIB = new QPushButton(TexteAliments(26003).remove('&'), this);
+    btWriteIFIB = new QPushButton(TexteSansRaccourci(26003), this);
     btWriteIFIB->setObjectName("btWriteIFIB");
-    btFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    btFermer = new QPushButton(TexteSansRaccourci(100127), this);
     btFermer->setObjectName("btFermer");
     grille->addWidget(lbHach, 0, 0);
     grille->addWidget(cbTypeHach, 0, 1);
@@ -49,13 +50,13 @@ TFmCalcIfib::TFmCalcIfib(vx::Dataset& cible, QWidget* parent) : TFmModale(parent
     connect(btWriteIFIB, &QPushButton::clicked, this, &TFmCalcIfib::btWriteIFIBClick);
     connect(btFermer, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
-    setWindowTitle(TexteAliments(26000));
+    setWindowTitle(TexteQt(26000));
 
     m_prefixe = m_cible.fieldCount() > 0 ? m_cible.field(0).name().substr(0, 4) : std::string("ALI_");
     vx::Field* type = m_cible.findField(m_prefixe + "TYPSPE");
     const int classe = ClasseIfib(type && !type->isNull() ? type->asString() : std::string());
     for (int i = 0; i < 3; ++i)
-        cbTypeHach->addItem(TexteAliments(PremierIdChoixIfib(classe) + i));
+        cbTypeHach->addItem(TexteQt(PremierIdChoixIfib(classe) + i));
     cbTypeHach->setCurrentIndex(0);
     setProperty("classe", classe);
     connect(cbTypeHach, &QComboBox::currentIndexChanged, this, &TFmCalcIfib::Calculer);
@@ -69,7 +70,7 @@ void TFmCalcIfib::Calculer()
                                         valeur(m_cible, m_prefixe + "LC"), valeur(m_cible, m_prefixe + "UEL"));
     if (!r.Calcule) {
         // Which value is missing, so that the user knows what to fill in.
-        lbResult->setText(TexteAliments(26016) + " (" + TexteAliments(r.IdValeurManquante) + ")");
+        lbResult->setText(TexteQt(26016) + " (" + TexteQt(r.IdValeurManquante) + ")");
         return;
     }
     // What is written is the number shown.

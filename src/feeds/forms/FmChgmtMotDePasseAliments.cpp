@@ -1,5 +1,6 @@
 #include "feeds/forms/FmChgmtMotDePasseAliments.h"
 
+#include "core/forms/TexteQt.h"
 #include "feeds/forms/FmLostPassword.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "platform/ui/UiPort.h"
@@ -25,7 +26,7 @@ TFmChgmtMotDePasseAliments::TFmChgmtMotDePasseAliments(QWidget* parent) : TFmMod
         e->setObjectName(nom);
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(20);
-        form->addRow(TexteAliments(id), e);
+        form->addRow(TexteQt(id), e);
         return e;
     };
     edOldMotDePasse = champ("edOldMotDePasse", 9000);
@@ -34,10 +35,10 @@ TFmChgmtMotDePasseAliments::TFmChgmtMotDePasseAliments(QWidget* parent) : TFmMod
     racine->addLayout(form);
     auto* bas = new QHBoxLayout;
     bas->addStretch();
-    btValider = new QPushButton(TexteAliments(100135).remove('&'), this);
+    btValider = new QPushButton(TexteSansRaccourci(100135), this);
     btValider->setObjectName("btValider");
     btValider->setDefault(true);
-    btAnnuler = new QPushButton(TexteAliments(100126).remove('&'), this);
+    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
     btAnnuler->setObjectName("btAnnuler");
     bas->addWidget(btValider);
     bas->addWidget(btAnnuler);
@@ -45,7 +46,7 @@ TFmChgmtMotDePasseAliments::TFmChgmtMotDePasseAliments(QWidget* parent) : TFmMod
     connect(btValider, &QPushButton::clicked, this, &TFmChgmtMotDePasseAliments::btValiderClick);
     connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
-    setWindowTitle(TexteAliments(9003));
+    setWindowTitle(TexteQt(9003));
 }
 
 void TFmChgmtMotDePasseAliments::showEvent(QShowEvent* event)
@@ -63,13 +64,13 @@ void TFmChgmtMotDePasseAliments::showEvent(QShowEvent* event)
 void TFmChgmtMotDePasseAliments::btValiderClick()
 {
     if (edOldMotDePasse->text().toStdString() != MotDePasseActuel) {
-        vx::ui::ui().message(TexteAliments(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(TexteQt(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
         edOldMotDePasse->clear();
         edOldMotDePasse->setFocus();
         return;
     }
     if (edNewMotDePasse1->text() != edNewMotDePasse2->text()) {
-        vx::ui::ui().message(TexteAliments(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(TexteQt(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
         edNewMotDePasse1->clear();
         edNewMotDePasse2->clear();
         edNewMotDePasse1->setFocus();

@@ -1,5 +1,6 @@
 #include "feeds/forms/FmConfigurerGrilles.h"
 
+#include "core/forms/TexteQt.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "platform/dataset/Field.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -22,7 +23,7 @@ TFmConfigurerGrilles::TFmConfigurerGrilles(DbGrid& grille, DbGrid* grille2, QWid
     racine->addWidget(clbColonnes, 1);
     auto* boutons = new QVBoxLayout;
     auto bouton = [this, boutons](const char* nom, int id) {
-        auto* b = new QPushButton(TexteAliments(id).remove('&'), this);
+        auto* b = new QPushButton(TexteSansRaccourci(id), this);
         b->setObjectName(nom);
         boutons->addWidget(b);
         return b;
@@ -42,7 +43,7 @@ TFmConfigurerGrilles::TFmConfigurerGrilles(DbGrid& grille, DbGrid* grille2, QWid
     connect(clbColonnes, &QListWidget::itemChanged, this, &TFmConfigurerGrilles::clbColonnesClickCheck);
 
     FormCreate();
-    setWindowTitle(TexteAliments(5029));
+    setWindowTitle(TexteQt(5029));
     m_enCours = true;
     for (int v = 0; v < m_grille.columnCount(); ++v) {
         const vx::qt::DbGridColumn& c = m_grille.column(m_grille.columnAtVisual(v));

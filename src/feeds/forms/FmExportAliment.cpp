@@ -2,7 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FichierTexteAliment.h"
 #include "feeds/TransfertAliments.h"
@@ -23,11 +23,6 @@
 #include <filesystem>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 std::string nomPrinc() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierPrinc : ""; }
 std::string nomSec() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierSec : ""; }
@@ -132,14 +127,14 @@ TFmExportAliment::TFmExportAliment(QWidget* parent) : TFmModale(parent)
 void TFmExportAliment::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(texte(1024));
-    gbFichiers->setTitle(texte(12000));
-    lbFichierSource->setText(texte(12013));
-    lbFichierDest->setText(texte(12014));
-    cbSrc->setText(texte(12003));
-    cbSrcSec->setText(texte(12004));
-    btExporter->setText(texte(12015));
-    btFermer->setText(texte(100127));
+    setWindowTitle(TexteQt(1024));
+    gbFichiers->setTitle(TexteQt(12000));
+    lbFichierSource->setText(TexteQt(12013));
+    lbFichierDest->setText(TexteQt(12014));
+    cbSrc->setText(TexteQt(12003));
+    cbSrcSec->setText(TexteQt(12004));
+    btExporter->setText(TexteQt(12015));
+    btFermer->setText(TexteQt(100127));
 
     const std::string derniereSource = lireParametre("LASTORIGEXPORTFILE");
     if (!derniereSource.empty() && vx::fs::fileExists(derniereSource)) {

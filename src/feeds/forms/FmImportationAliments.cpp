@@ -2,7 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ImportFichierAli.h"
 #include "feeds/TransfertAliments.h"
@@ -23,11 +23,6 @@
 #include <exception>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 std::string nomPrinc() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierPrinc : ""; }
 std::string nomSec() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierSec : ""; }
@@ -154,20 +149,20 @@ TFmImportationAliments::~TFmImportationAliments() = default;
 void TFmImportationAliments::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(texte(1023));
-    gbFichiers->setTitle(texte(12000));
-    lbFichierSource->setText(texte(12001));
-    lbDest->setText(texte(12002));
-    cbDest->setText(texte(12003));
-    cbDestSec->setText(texte(12004));
-    gbOptions->setTitle(texte(12005));
-    btRecuperer->setText(texte(12012));
-    btFermer->setText(texte(100127));
+    setWindowTitle(TexteQt(1023));
+    gbFichiers->setTitle(TexteQt(12000));
+    lbFichierSource->setText(TexteQt(12001));
+    lbDest->setText(TexteQt(12002));
+    cbDest->setText(TexteQt(12003));
+    cbDestSec->setText(TexteQt(12004));
+    gbOptions->setTitle(TexteQt(12005));
+    btRecuperer->setText(TexteQt(12012));
+    btFermer->setText(TexteQt(100127));
 
     {
         const QSignalBlocker bloque(cb1);
-        cb1->addItem(texte(12006));
-        cb1->addItem(texte(12007));
+        cb1->addItem(TexteQt(12006));
+        cb1->addItem(TexteQt(12007));
         cb1->setCurrentIndex(0);
     }
     activerListe(cb2, false, 12008);
@@ -200,8 +195,8 @@ void TFmImportationAliments::activerListe(QComboBox* liste, bool actif, int idPr
     const QSignalBlocker bloque(liste);
     liste->clear();
     if (actif) {
-        liste->addItem(texte(idPremier));
-        liste->addItem(texte(idPremier + 1));
+        liste->addItem(TexteQt(idPremier));
+        liste->addItem(TexteQt(idPremier + 1));
         liste->setCurrentIndex(0);
     }
     liste->setEnabled(actif);

@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DispositionGrilleAliments.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
@@ -81,7 +82,7 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     const int ids[] = {10005, 10006, 10007};
     QComboBox* boites[] = {Filtres.cbCategorie, Filtres.cbType, Filtres.cbFichier};
     for (int i = 0; i < 3; ++i) {
-        filtres->addWidget(new QLabel(TexteAliments(ids[i]), this), 0, i);
+        filtres->addWidget(new QLabel(TexteQt(ids[i]), this), 0, i);
         filtres->addWidget(boites[i], 1, i);
         boites[i]->setMinimumWidth(150);
         connect(boites[i], &QComboBox::currentIndexChanged, this, [this] { cbFiltreChange(); });
@@ -90,8 +91,8 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     auto bouton = [this, haut](const char* nom, int idHint) {
         auto* b = new QPushButton(this);
         b->setObjectName(nom);
-        b->setToolTip(TexteAliments(idHint));
-        b->setText(TexteAliments(idHint));
+        b->setToolTip(TexteQt(idHint));
+        b->setText(TexteQt(idHint));
         haut->addWidget(b);
         return b;
     };
@@ -101,8 +102,8 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     BtRechercheAliment = bouton("BtRechercheAliment", 10002);
     btImprimer = bouton("btImprimer", 10004);
     haut->addStretch();
-    lbkgMS = new QLabel(TexteAliments(100140), this);
-    lbkgMB = new QLabel(TexteAliments(100139), this);
+    lbkgMS = new QLabel(TexteQt(100140), this);
+    lbkgMB = new QLabel(TexteQt(100139), this);
     haut->addWidget(lbkgMS);
     haut->addWidget(lbkgMB);
     racine->addLayout(haut);
@@ -118,11 +119,11 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
 
     auto* bas = new QHBoxLayout;
     bas->addStretch();
-    btValider = new QPushButton(TexteAliments(100135).remove('&'), this);
+    btValider = new QPushButton(TexteSansRaccourci(100135), this);
     btValider->setObjectName("btValider");
-    btAnnuler = new QPushButton(TexteAliments(100126).remove('&'), this);
+    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
     btAnnuler->setObjectName("btAnnuler");
-    btFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    btFermer = new QPushButton(TexteSansRaccourci(100127), this);
     btFermer->setObjectName("btFermer");
     btFermer->setShortcut(Qt::Key_Escape);
     for (QPushButton* b : {btValider, btAnnuler, btFermer})
@@ -132,7 +133,7 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     // Popup menu.
     pmListeAliments = new QMenu(this);
     auto entree = [this](const char* nom, int id, auto&& f) {
-        QAction* a = pmListeAliments->addAction(TexteAliments(id));
+        QAction* a = pmListeAliments->addAction(TexteQt(id));
         a->setObjectName(nom);
         connect(a, &QAction::triggered, this, f);
         return a;
@@ -212,7 +213,7 @@ TFmListeAliments::TFmListeAliments(QWidget* parent) : TFmFille(parent), m_dm(DmA
     dbgTitresAliments->setMinimumWidth(260);
     Rafraichir();
     FormCreate();
-    setWindowTitle(TexteAliments(1021));
+    setWindowTitle(TexteQt(1021));
     if (t && t->active())
         t->first();
     AppliquerDroits();
@@ -359,7 +360,7 @@ void TFmListeAliments::btSupprimerAlimentClick()
         return;
     vx::Dataset& t = *m_dm->RatFichierAliment;
     const std::string question = t.fieldByName("ALI_NO").displayText() + " - " + t.fieldByName("ALI_NOM").asString() +
-                                 "\n" + TexteAliments(100073).toStdString();
+                                 "\n" + TexteQt(100073).toStdString();
     if (vx::ui::ui().message(question, vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo) != vx::ui::ResultYes)
         return;
     m_dm->DeleteAllowed = true;
@@ -387,7 +388,7 @@ void TFmListeAliments::showEvent(QShowEvent* event)
 void TFmListeAliments::closeEvent(QCloseEvent* event)
 {
     if (m_dm && m_dm->RatFichierAliment->isEditing()) {
-        const int r = vx::ui::ui().message(TexteAliments(100072).toStdString(), vx::ui::Confirmation,
+        const int r = vx::ui::ui().message(TexteQt(100072).toStdString(), vx::ui::Confirmation,
                                            vx::ui::ButtonYes | vx::ui::ButtonNo | vx::ui::ButtonCancel);
         if (r == vx::ui::ResultCancel || r == vx::ui::ResultNone) {
             event->ignore();

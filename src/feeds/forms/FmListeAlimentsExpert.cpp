@@ -3,6 +3,7 @@
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
 #include "core/forms/FmInitiale.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ListeAlimentsOutils.h"
@@ -74,15 +75,15 @@ TFmListeAlimentsExpert::TFmListeAlimentsExpert(QWidget* parent) : TFmModale(pare
     setObjectName("FmListeAlimentsExpert");
     auto* racine = new QVBoxLayout(this);
     auto* haut = new QHBoxLayout;
-    btAjouterAliment = new QPushButton(TexteAliments(31019), this);
+    btAjouterAliment = new QPushButton(TexteQt(31019), this);
     btAjouterAliment->setObjectName("btAjouterAliment");
-    btSupprimerAliment = new QPushButton(TexteAliments(31020), this);
+    btSupprimerAliment = new QPushButton(TexteQt(31020), this);
     btSupprimerAliment->setObjectName("btSupprimerAliment");
-    lbDesc = new QLabel(TexteAliments(31021), this);
+    lbDesc = new QLabel(TexteQt(31021), this);
     edDescription = new QLineEdit(this);
     edDescription->setObjectName("edDescription");
     edDescription->setMaxLength(100);
-    lbkgMB = new QLabel(TexteAliments(31022), this);
+    lbkgMB = new QLabel(TexteQt(31022), this);
     for (QWidget* w : std::initializer_list<QWidget*>{btAjouterAliment, btSupprimerAliment, lbDesc})
         haut->addWidget(w);
     haut->addWidget(edDescription, 1);
@@ -97,9 +98,9 @@ TFmListeAlimentsExpert::TFmListeAlimentsExpert(QWidget* parent) : TFmModale(pare
     racine->addWidget(split, 1);
     auto* bas = new QHBoxLayout;
     bas->addStretch();
-    btEnregistrer = new QPushButton(TexteAliments(100211).remove('&'), this);
+    btEnregistrer = new QPushButton(TexteSansRaccourci(100211), this);
     btEnregistrer->setObjectName("btEnregistrer");
-    btFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    btFermer = new QPushButton(TexteSansRaccourci(100127), this);
     btFermer->setObjectName("btFermer");
     bas->addWidget(btEnregistrer);
     bas->addWidget(btFermer);
@@ -111,7 +112,7 @@ TFmListeAlimentsExpert::TFmListeAlimentsExpert(QWidget* parent) : TFmModale(pare
     connect(edDescription, &QLineEdit::textEdited, this, [this] { btEnregistrer->setEnabled(true); });
 
     FormCreate();
-    setWindowTitle(TexteAliments(31018));
+    setWindowTitle(TexteQt(31018));
     dbgTitresAliments->setColumns(ColonnesTitresAliments());
     std::vector<DbGridColumn> cols;
     const int titres[][3] = {{0, 31000, 31001}, {2, 31002, 31003}, {3, 31004, 31005}, {4, 31006, 31007},
@@ -125,8 +126,8 @@ TFmListeAlimentsExpert::TFmListeAlimentsExpert(QWidget* parent) : TFmModale(pare
         TitreColonneAliment(c);
         for (const auto& t : titres)
             if (t[0] == int(i)) {
-                c.title = TexteAliments(t[1]);
-                c.titleHint = TexteAliments(t[2]);
+                c.title = TexteQt(t[1]);
+                c.titleHint = TexteQt(t[2]);
             }
         if (c.fieldName == "ALI_OPTIDEFSELECT" || c.fieldName == "ALI_OPTIPROTTAN") {
             c.checkBox = true;
@@ -223,7 +224,7 @@ bool TFmListeAlimentsExpert::btEnregistrerClick()
     RatApp->FichierAliment->EnteteUsine.setDescription(DescriptionFichierUsine(edDescription->text().toStdString()));
     if (!RatApp->FichierAliment->EnregistrerFichiersAliment(*m_dm->RatFichierAlimentsUsine, TESFichierAliment::PartieUsine,
                                                            true)) {
-        vx::ui::ui().message(TexteAliments(100059).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(TexteQt(100059).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
         return false;
     }
     btEnregistrer->setEnabled(false);
@@ -235,7 +236,7 @@ void TFmListeAlimentsExpert::reject()
     if (m_dm && m_dm->RatFichierAlimentsUsine->isEditing())
         m_dm->RatFichierAlimentsUsine->post();
     if (btEnregistrer->isEnabled() &&
-        vx::ui::ui().message(TexteAliments(100051).toStdString(), vx::ui::Confirmation,
+        vx::ui::ui().message(TexteQt(100051).toStdString(), vx::ui::Confirmation,
                              vx::ui::ButtonYes | vx::ui::ButtonNo) == vx::ui::ResultYes)
         btEnregistrerClick();
     TFmModale::reject();

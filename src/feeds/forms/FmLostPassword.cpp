@@ -1,6 +1,6 @@
 #include "feeds/forms/FmLostPassword.h"
 
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,15 +10,6 @@
 #include <QTime>
 
 #include <random>
-
-namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
-
-} // namespace
 
 TFmLostPassword::TFmLostPassword(QWidget* parent) : TFmModale(parent)
 {
@@ -73,12 +64,12 @@ TFmLostPassword::TFmLostPassword(QWidget* parent) : TFmModale(parent)
 
     // FormCreate
     FormCreate();
-    setWindowTitle(texte(29000));
-    lbCode->setText(texte(29001));
-    lbUnlock->setText(texte(29002));
-    btValider->setText(texte(100135));
-    btFermer->setText(texte(100127));
-    LabelPwd->setText(texte(29003));
+    setWindowTitle(TexteQt(29000));
+    lbCode->setText(TexteQt(29001));
+    lbUnlock->setText(TexteQt(29002));
+    btValider->setText(TexteQt(100135));
+    btFermer->setText(TexteQt(100127));
+    LabelPwd->setText(TexteQt(29003));
 }
 
 void TFmLostPassword::PreparerCodeATransmettre(const std::string& MotDePasse)

@@ -1,6 +1,6 @@
 #include "feeds/forms/FmMotDePasseFichAliment.h"
 
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/forms/FmLostPassword.h"
 #include "platform/ui/UiPort.h"
 
@@ -11,31 +11,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
-
-} // namespace
-
 TFmMotDePasseFichAliment::TFmMotDePasseFichAliment(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("FmMotDePasseFichAliment");
-    setWindowTitle(texte(100188));
-    lbTypeFichier = new QLabel(texte(100066), this);
+    setWindowTitle(TexteQt(100188));
+    lbTypeFichier = new QLabel(TexteQt(100066), this);
     lbTypeFichier->setObjectName("lbTypeFichier");
-    lbPwd = new QLabel(texte(2004), this);
+    lbPwd = new QLabel(TexteQt(2004), this);
     edMotDePasse = new QLineEdit(this);
     edMotDePasse->setObjectName("edMotDePasse");
     edMotDePasse->setEchoMode(QLineEdit::Password);
     edMotDePasse->setMaxLength(20);
-    btValider = new QPushButton(texte(100135), this);
+    btValider = new QPushButton(TexteQt(100135), this);
     btValider->setObjectName("btValider");
     btValider->setDefault(true);
-    btAnnuler = new QPushButton(texte(100126), this);
+    btAnnuler = new QPushButton(TexteQt(100126), this);
     btAnnuler->setObjectName("btAnnuler");
 
     auto* grid = new QGridLayout(this);
@@ -59,7 +50,7 @@ void TFmMotDePasseFichAliment::btValiderClick()
         accept();
         return;
     }
-    vx::ui::ui().message(texte(100045).toStdString(), vx::ui::Error, vx::ui::ButtonOk, texte(100006).toStdString());
+    vx::ui::ui().message(TexteQt(100045).toStdString(), vx::ui::Error, vx::ui::ButtonOk, TexteQt(100006).toStdString());
     edMotDePasse->clear();
     edMotDePasse->setFocus();
 }
@@ -78,7 +69,7 @@ void TFmMotDePasseFichAliment::keyPressEvent(QKeyEvent* event)
 bool DemanderMotDePasseFichAliment(int idLibelle, const std::string& motDePasseAttendu, QWidget* parent)
 {
     TFmMotDePasseFichAliment prompt(parent);
-    prompt.lbTypeFichier->setText(texte(idLibelle));
+    prompt.lbTypeFichier->setText(TexteQt(idLibelle));
     prompt.MotDePasseAttendu = motDePasseAttendu;
     return prompt.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,6 @@
 #include "feeds/forms/FmRechercherAliment.h"
 
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAlimentsRecherche.h"
 
 #include <QComboBox>
@@ -9,15 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
-
-} // namespace
 
 TFmRechercherAliment::TFmRechercherAliment(vx::Dataset& Table, QWidget* parent)
     : TFmModale(parent), m_table(Table)
@@ -55,15 +46,15 @@ TFmRechercherAliment::TFmRechercherAliment(vx::Dataset& Table, QWidget* parent)
     connect(btFemer, &QPushButton::clicked, this, &QDialog::reject); // Esc as well
 
     FormCreate();
-    setWindowTitle(texte(10002));
-    lbChamp->setText(texte(11000));
-    lbContient->setText(texte(11001));
-    btPremier->setText(texte(11002));
-    btSuivant->setText(texte(11003));
-    btFemer->setText(texte(100127));
+    setWindowTitle(TexteQt(10002));
+    lbChamp->setText(TexteQt(11000));
+    lbContient->setText(TexteQt(11001));
+    btPremier->setText(TexteQt(11002));
+    btSuivant->setText(TexteQt(11003));
+    btFemer->setText(TexteQt(100127));
     // Item i searches the table's column at position i: 0 the number, 1 the name.
-    cbChamps->addItem(texte(11004));
-    cbChamps->addItem(texte(11005));
+    cbChamps->addItem(TexteQt(11004));
+    cbChamps->addItem(TexteQt(11005));
     cbChamps->setCurrentIndex(1);
 }
 

@@ -1,6 +1,7 @@
 #include "feeds/forms/FmSelectionAliments.h"
 
 #include "core/RatApplication.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmRechercherAliment.h"
@@ -30,18 +31,18 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
     auto* haut = new QHBoxLayout;
     Filtres.Creer(this);
     auto* filtres = new QGridLayout;
-    filtres->addWidget(new QLabel(TexteAliments(10012), this), 0, 0);
+    filtres->addWidget(new QLabel(TexteQt(10012), this), 0, 0);
     const int ids[] = {10005, 10006, 10007};
     QComboBox* boites[] = {Filtres.cbCategorie, Filtres.cbType, Filtres.cbFichier};
     for (int i = 0; i < 3; ++i) {
-        filtres->addWidget(new QLabel(TexteAliments(ids[i]), this), 1, i);
+        filtres->addWidget(new QLabel(TexteQt(ids[i]), this), 1, i);
         filtres->addWidget(boites[i], 2, i);
         boites[i]->setMinimumWidth(150);
         connect(boites[i], &QComboBox::currentIndexChanged, this, [this] { cbFiltreChange(); });
     }
     haut->addLayout(filtres);
-    haut->addWidget(new QLabel(TexteAliments(10011), this));
-    BtRechercheAliment = new QPushButton(TexteAliments(10002), this);
+    haut->addWidget(new QLabel(TexteQt(10011), this));
+    BtRechercheAliment = new QPushButton(TexteQt(10002), this);
     BtRechercheAliment->setObjectName("BtRechercheAliment");
     haut->addWidget(BtRechercheAliment);
     haut->addStretch();
@@ -59,10 +60,10 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
 
     auto* bas = new QHBoxLayout;
     bas->addStretch();
-    btAjouter = new QPushButton(TexteAliments(100135).remove('&'), this);
+    btAjouter = new QPushButton(TexteSansRaccourci(100135), this);
     btAjouter->setObjectName("btAjouter");
     btAjouter->setDefault(true);
-    btAnnuler = new QPushButton(TexteAliments(100126).remove('&'), this);
+    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
     btAnnuler->setObjectName("btAnnuler");
     bas->addWidget(btAjouter);
     bas->addWidget(btAnnuler);
@@ -117,7 +118,7 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
         LierTriAliments(*dbgTitresAliments, *dbgListeAliments);
     }
     FormCreate();
-    setWindowTitle(TexteAliments(5011));
+    setWindowTitle(TexteQt(5011));
     if (QScreen* ecran = QApplication::primaryScreen()) {
         const QRect r = ecran->availableGeometry();
         resize(std::max(400, r.width() - 50), std::max(300, r.height() - 50));

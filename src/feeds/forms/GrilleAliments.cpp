@@ -3,6 +3,7 @@
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DispositionGrilleAliments.h"
 #include "feeds/ListeAlimentsOutils.h"
 #include "platform/dataset/Dataset.h"
@@ -20,11 +21,6 @@ using vx::qt::DbGridCellPaint;
 using vx::qt::DbGridColumn;
 
 const TFiltreAliments* FiltreAlimentsActif = nullptr;
-
-QString TexteAliments(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 namespace {
 
@@ -51,8 +47,8 @@ std::vector<DbGridColumn> ColonnesTitresAliments()
     cols[1].fieldName = "ALI_NOM";
     cols[1].width = 200;
     for (int i = 0; i < 2; ++i) {
-        cols[std::size_t(i)].title = TexteAliments(302000 + i);
-        cols[std::size_t(i)].titleHint = TexteAliments(303000 + i);
+        cols[std::size_t(i)].title = TexteQt(302000 + i);
+        cols[std::size_t(i)].titleHint = TexteQt(303000 + i);
     }
     return cols;
 }
@@ -76,8 +72,8 @@ void TitreColonneAliment(DbGridColumn& c)
             const int k = int(it - champs.begin());
             // The translation table breaks a title with a carriage return; the
             // header breaks lines on a line feed.
-            c.title = TexteAliments(304000 + k).replace("\r\n", "\n").replace('\r', '\n');
-            c.titleHint = TexteAliments(305000 + k);
+            c.title = TexteQt(304000 + k).replace("\r\n", "\n").replace('\r', '\n');
+            c.titleHint = TexteQt(305000 + k);
         }
     }
     if (nom.rfind("CALCAUTO", 0) == 0) {
@@ -205,7 +201,7 @@ void TexteTypesAliment(DbGrid& g)
         const vx::Variant v = grille->gridModel().value(row, champ);
         const std::string code = v.isString() ? v.string() : std::string();
         if (code.empty())
-            text = TexteAliments(champ == "ALI_TYPE" ? 33000 : 34000);
+            text = TexteQt(champ == "ALI_TYPE" ? 33000 : 34000);
         else
             text = traduireCode(code);
     });
@@ -220,23 +216,23 @@ void FiltresAliments::Creer(QWidget* parent)
     cbFichier = new QComboBox(parent);
     cbFichier->setObjectName("cbFichier");
     for (int id : {10010, 1015, 1016})
-        cbFichier->addItem(TexteAliments(id));
+        cbFichier->addItem(TexteQt(id));
     cbFichier->setCurrentIndex(0);
-    cbCategorie->addItem(TexteAliments(10010));
-    cbType->addItem(TexteAliments(10010));
+    cbCategorie->addItem(TexteQt(10010));
+    cbType->addItem(TexteQt(10010));
     CodesTypes = {"10010"};
 }
 
 void FiltresAliments::Remplir(vx::Dataset& t)
 {
-    const QString cat = cbCategorie->currentText().isEmpty() ? TexteAliments(10010) : cbCategorie->currentText();
-    const QString type = cbType->currentText().isEmpty() ? TexteAliments(10010) : cbType->currentText();
+    const QString cat = cbCategorie->currentText().isEmpty() ? TexteQt(10010) : cbCategorie->currentText();
+    const QString type = cbType->currentText().isEmpty() ? TexteQt(10010) : cbType->currentText();
     const ListesFiltreAliments l = ConstruireListesFiltreAliments(t);
     const QSignalBlocker b1(cbCategorie), b2(cbType);
     cbCategorie->clear();
     cbType->clear();
-    cbCategorie->addItem(TexteAliments(10010));
-    cbType->addItem(TexteAliments(10010));
+    cbCategorie->addItem(TexteQt(10010));
+    cbType->addItem(TexteQt(10010));
     CodesTypes = {"10010"};
     for (const std::string& c : l.Categories)
         cbCategorie->addItem(QString::fromStdString(c));

@@ -16,8 +16,6 @@ struct ColonneGrilleAliments;
 namespace vx { class Dataset; }
 namespace vx::qt { class DbGrid; struct DbGridCellPaint; }
 
-QString TexteAliments(int id);
-
 // The selectors of the feed screen or picker in front; null when none is open.
 extern const TFiltreAliments* FiltreAlimentsActif;
 

@@ -4,8 +4,8 @@
 #include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
-#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/ReglesQuantite.h"
 #include "mainwindow/ReglesRations.h"
@@ -45,11 +45,6 @@
 #include <functional>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 QString depuisStocke(const std::string& stocke)
 {
@@ -93,7 +88,7 @@ protected:
 struct StatutDeplacement {
     StatutDeplacement()
     {
-        vx::ui::ui().setStatusText(2, texte(100020).toStdString());
+        vx::ui::ui().setStatusText(2, TexteQt(100020).toStdString());
         vx::ui::ui().processEvents();
     }
     ~StatutDeplacement() { vx::ui::ui().setStatusText(2, {}); }
@@ -252,13 +247,13 @@ void TFmListeRations::CreerComposants()
 void TFmListeRations::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(texte(1028));
-    lbObjectifs->setText(texte(13000));
-    lbResultats->setText(texte(13001));
-    lbCommImpr->setText(texte(13002));
-    lbAutresComm->setText(texte(13003));
-    lbBtnCommentaires->setText(texte(13004));
-    btFermer->setText(texte(100127));
+    setWindowTitle(TexteQt(1028));
+    lbObjectifs->setText(TexteQt(13000));
+    lbResultats->setText(TexteQt(13001));
+    lbCommImpr->setText(TexteQt(13002));
+    lbAutresComm->setText(TexteQt(13003));
+    lbBtnCommentaires->setText(TexteQt(13004));
+    btFermer->setText(TexteQt(100127));
     if (EstEcranGrandesPolices()) {
         QFont f = lbBtnCommentaires->font();
         f.setPointSize(8);
@@ -378,7 +373,7 @@ void TFmListeRations::RemplirObjectifs()
         vx::Field* f = rat.findField(c.Champ);
         if (it == champs.end() || !f)
             continue;
-        QString libelle = texte(301000 + int(it - champs.begin()));
+        QString libelle = TexteQt(301000 + int(it - champs.begin()));
         libelle.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         AjouterLigne(m_grilleDetail, 0, m_objectifs, libelle.simplified(), QString::fromStdString(f->asString()));
     }
@@ -396,7 +391,7 @@ void TFmListeRations::RemplirResultats(int No)
         const vx::Field& v = res.fieldByName("RES_VALEUR");
         const std::string masque =
             code >= 0 && std::size_t(code) < ResultFormats.size() ? std::string(ResultFormats[std::size_t(code)]) : "0.0";
-        AjouterLigne(m_grilleDetail, 2, m_resultats, texte(311000 + code),
+        AjouterLigne(m_grilleDetail, 2, m_resultats, TexteQt(311000 + code),
                      v.isNull() ? QString() : QString::fromStdString(vx::formatFloat(masque, v.asFloat())));
     }
 }
@@ -421,9 +416,9 @@ void TFmListeRations::tvRationsChange()
     edNomRation->setText(QString::fromStdString(d.Libelle));
     memComment->setPlainText(depuisStocke(d.Comment));
     memPrintComment->setPlainText(depuisStocke(d.PrintComment));
-    lbCreation->setText(texte(13005) + " " + QString::fromStdString(d.Createur) + ", " + texte(13007) + " "
+    lbCreation->setText(TexteQt(13005) + " " + QString::fromStdString(d.Createur) + ", " + TexteQt(13007) + " "
                         + QString::fromStdString(d.DateCreation));
-    lbModif->setText(texte(13006) + " " + QString::fromStdString(d.Modif) + ", " + texte(13007) + " "
+    lbModif->setText(TexteQt(13006) + " " + QString::fromStdString(d.Modif) + ", " + TexteQt(13007) + " "
                      + QString::fromStdString(d.DateModif));
     RemplirObjectifs();
     RemplirResultats(no);
@@ -548,7 +543,7 @@ void TFmListeRations::spCommentairesClick()
     pnComments->setVisible(bas);
     if (RatApp)
         EcrireIni(RatApp->FichierIni(), "PARAMETRES", "COMMENTAIRESLISTE", bas ? "OUI" : "NON");
-    lbBtnCommentaires->setText(texte(bas ? 100103 : 100102));
+    lbBtnCommentaires->setText(TexteQt(bas ? 100103 : 100102));
 }
 
 void TFmListeRations::RendreAffichage()

@@ -48,11 +48,6 @@ TFmPrincipale* FmPrincipale = nullptr;
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 vx::qt::QtUi* portQt()
 {
     return dynamic_cast<vx::qt::QtUi*>(&vx::ui::ui());
@@ -238,7 +233,7 @@ void TFmPrincipale::FreeParamTables()
             TRatParametres* table = m_cache->Item(i);
             table->ResetParamFilter();
             if (table->recordCount() > 0 && !table->SaveParametres())
-                vx::ui::ui().message(texte(100040) + std::to_string(table->TypeRation), vx::ui::Error,
+                vx::ui::ui().message(Texte(100040) + std::to_string(table->TypeRation), vx::ui::Error,
                                      vx::ui::ButtonOk);
         }
     }
@@ -353,7 +348,7 @@ bool TFmPrincipale::FormClose()
                 vx::ui::ui().setStatusText(2, texte);
         }
     } retour{Panel(2).toStdString()};
-    vx::ui::ui().setStatusText(2, texte(100022));
+    vx::ui::ui().setStatusText(2, Texte(100022));
     vx::ui::ui().processEvents();
     {
         vx::ui::BusyCursor occupe;

@@ -14,11 +14,6 @@ namespace {
 constexpr int kIdAideAbsente = 109101;
 constexpr int kIdAideNonOuverte = 109102;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 } // namespace
 
 std::string TFmPrincipale::PageAide()
@@ -31,7 +26,7 @@ void TFmPrincipale::acAideSommaireExecute()
 {
     const std::string page = PageAide();
     if (page.empty()) {
-        vx::ui::ui().message(texte(kIdAideAbsente) + " " + DossierProgramme() + "Aide", vx::ui::Information,
+        vx::ui::ui().message(Texte(kIdAideAbsente) + " " + DossierProgramme() + "Aide", vx::ui::Information,
                              vx::ui::ButtonOk);
         return;
     }
@@ -39,5 +34,5 @@ void TFmPrincipale::acAideSommaireExecute()
         ? OuvrirNavigateur(page)
         : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
     if (!ouverte)
-        vx::ui::ui().message(texte(kIdAideNonOuverte) + " " + page, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(kIdAideNonOuverte) + " " + page, vx::ui::Error, vx::ui::ButtonOk);
 }

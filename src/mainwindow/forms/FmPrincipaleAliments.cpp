@@ -8,6 +8,7 @@
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 std::string nomSeul(const std::string& chemin)
 {
     return std::filesystem::path(chemin).filename().string();
@@ -46,7 +42,7 @@ std::string nomSeul(const std::string& chemin)
 
 bool sansTitre(const std::string& nom)
 {
-    return nom.empty() || vx::upperCase(nomSeul(nom)) == vx::upperCase(texte(100213) + ".ali");
+    return nom.empty() || vx::upperCase(nomSeul(nom)) == vx::upperCase(Texte(100213) + ".ali");
 }
 
 // An existing file we may not write: the user is told.
@@ -54,7 +50,7 @@ bool lectureSeule(const std::string& chemin)
 {
     if (!vx::fs::fileExists(chemin) || vx::fs::isWritableFile(chemin))
         return false;
-    vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+    vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
     return true;
 }
 
@@ -106,9 +102,9 @@ void TFmPrincipale::BrancherActionsAliments()
 void TFmPrincipale::ShowFeedFileNames()
 {
     const TESFichierAliment* f = fichiers();
-    std::string ligne = texte(100041) + " ";
+    std::string ligne = Texte(100041) + " ";
     if (!f || f->NomFichierPrinc.empty())
-        ligne += texte(100042);
+        ligne += Texte(100042);
     else if (!f->NomFichierSec.empty())
         ligne += nomSeul(f->NomFichierPrinc) + " - " + nomSeul(f->NomFichierSec);
     else
@@ -138,7 +134,7 @@ bool TFmPrincipale::acAlimentFermerExecute()
     for (const auto& p : parties) {
         if (!p.modifie || !f)
             continue;
-        if (vx::ui::ui().message(texte(p.question), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo) !=
+        if (vx::ui::ui().message(Texte(p.question), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo) !=
             vx::ui::ResultYes)
             continue;
         if (sansTitre(nomFichier(p.principal)) && !m_dmAliments->ChooseFichierAlimentName(p.principal))
@@ -184,7 +180,7 @@ void TFmPrincipale::OuvrirFichierAliment(bool principal)
     if (!m_dmAliments || !fichiers())
         return;
     vx::ui::FileDialogRequest demande = DemandeDialogueFichier(DialogueFichier::OuvrirAliment);
-    demande.title = texte(principal ? 100067 : 100068);
+    demande.title = Texte(principal ? 100067 : 100068);
     const std::string defaut =
         LireIni(RatApp->FichierIni(), "ALIMENT", principal ? "FICHIER ALIMENT DEFAUT" : "FICHIER ALIMENT SECONDAIRE DEFAUT");
     demande.initialDirectory = std::filesystem::path(defaut).parent_path().string();
@@ -321,7 +317,7 @@ void TFmPrincipale::ChangerMotDePasseAliment(bool principal)
     TFmChgmtMotDePasseAliments dlg(this);
     // On the stack: exec must not free it.
     dlg.setAttribute(Qt::WA_DeleteOnClose, false);
-    dlg.lbTypeFichier->setText(QString::fromStdString(texte(principal ? 100067 : 100068)));
+    dlg.lbTypeFichier->setText(TexteQt(principal ? 100067 : 100068));
     dlg.MotDePasseActuel = motDePasse;
     if (dlg.exec() != QDialog::Accepted)
         return;

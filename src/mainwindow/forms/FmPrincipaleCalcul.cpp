@@ -7,6 +7,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
 #include "optim/ServicesOptimisation.h"
@@ -22,11 +23,6 @@
 #include <optional>
 
 namespace {
-
-std::string texteCalcul(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
 
 // Puts the calculate action back however the command ends.
 struct GardeCalculer {
@@ -59,14 +55,14 @@ void TFmPrincipale::acRationCalculerExecute()
     IServicesOptimisation* optimiseur = VueOptimisation() ? ServicesOptimisation : nullptr;
     const bool optimisation = optimiseur != nullptr;
     if (!CalculRation->VerifierRation(optimisation)) {
-        SetPanel(2, QString::fromStdString(texteCalcul(100086)));
+        SetPanel(2, TexteQt(100086));
         return;
     }
-    const QString echec = QString::fromStdString(texteCalcul(100085));
+    const QString echec = TexteQt(100085);
     bool reussi = false;
     {
         GardeCalculer garde(Action("acRationCalculer"));
-        SetPanel(2, QString::fromStdString(texteCalcul(100009)));
+        SetPanel(2, TexteQt(100009));
         vx::ui::ui().processEvents();
         DesactiverDefaireCalcul();
         if (optimiseur) {
@@ -86,7 +82,7 @@ void TFmPrincipale::acRationCalculerExecute()
                         break;
             }
             if (!reussi)
-                vx::ui::ui().message(echec.toStdString(), vx::ui::Information, vx::ui::ButtonOk, texteCalcul(100007));
+                vx::ui::ui().message(echec.toStdString(), vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
         } else {
             // The engine reports its own failure (100085).
             reussi = CalculRation->CalculerRation(true);

@@ -6,6 +6,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/DialoguesFichiers.h"
+#include "core/forms/TexteQt.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
@@ -21,11 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
 
 // The first n characters (not bytes) of a UTF-8 text.
 std::string PremiersCaracteres(const std::string& t, std::size_t n)
@@ -46,8 +42,8 @@ std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::strin
     dialogue.setWindowTitle(QString::fromStdString(titre));
     dialogue.setLabelText(QString::fromStdString(invite));
     dialogue.setTextValue(QString::fromStdString(defaut));
-    dialogue.setOkButtonText(QString::fromStdString(texte(100125)));
-    dialogue.setCancelButtonText(QString::fromStdString(texte(100126)));
+    dialogue.setOkButtonText(TexteQt(100125));
+    dialogue.setCancelButtonText(TexteQt(100126));
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialogue.textValue().toStdString();
@@ -72,13 +68,13 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         return;
     }
     if (!vx::fs::fileExists(chemin)) {
-        vx::ui::ui().message(texte(100039) + chemin, vx::ui::Information, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100039) + chemin, vx::ui::Information, vx::ui::ButtonOk);
         return;
     }
     TESFichierRation& fichier = m_dmRation->FichierRation();
     const bool meme = chemin == fichier.NomFichier;
     if (meme
-        && vx::ui::ui().message(texte(100052), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+        && vx::ui::ui().message(Texte(100052), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
             != vx::ui::ResultYes)
         return;
     // A file that cannot be read is found out before anything open is given up.
@@ -91,7 +87,7 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         // Without a workbook, the tables stay closed as after a close.
         if (fichier.NomFichier.empty())
             m_dmRation->FermerTables();
-        vx::ui::ui().message(texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
+        vx::ui::ui().message(Texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
                              vx::ui::ButtonOk);
         UpdateActions();
         return;
@@ -104,7 +100,7 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         m_dmRation->FermerTables();
     }
 
-    vx::ui::ui().setStatusText(2, texte(100016));
+    vx::ui::ui().setStatusText(2, Texte(100016));
     bool lu = false;
     {
         vx::ui::BusyCursor occupe;
@@ -119,7 +115,7 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
         m_dmRation->FermerTables();
         fichier.NomFichier.clear();
         MettreTitre();
-        vx::ui::ui().message(texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
+        vx::ui::ui().message(Texte(FichierModifiable(chemin) ? 100040 : 100076) + chemin, vx::ui::Error,
                              vx::ui::ButtonOk);
         UpdateActions();
         return;
@@ -138,7 +134,7 @@ bool TFmPrincipale::acClasseurFermerExecute()
             t->cancel();
     TESFichierRation& fichier = m_dmRation->FichierRation();
     if (m_dmRation->RatFichierRation->ModifiedSinceLastSave()) {
-        const int reponse = vx::ui::ui().message(texte(100033), vx::ui::Confirmation,
+        const int reponse = vx::ui::ui().message(Texte(100033), vx::ui::Confirmation,
                                                  vx::ui::ButtonYes | vx::ui::ButtonNo | vx::ui::ButtonCancel);
         if (reponse == vx::ui::ResultCancel)
             return false;
@@ -150,7 +146,7 @@ bool TFmPrincipale::acClasseurFermerExecute()
             const std::string chemin = fichier.NomFichier;
             bool ecrit = false;
             if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-                vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+                vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
             else if (!(ecrit = m_dmRation->SauverClasseur()))
                 SignalerEchecEcriture(chemin);
             if (!ecrit) {
@@ -193,7 +189,7 @@ bool TFmPrincipale::ClasseurSansTitre() const
 void TFmPrincipale::SignalerEchecEcriture(const std::string& chemin)
 {
     std::string raison = RatApp && RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
-    vx::ui::ui().message(texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
+    vx::ui::ui().message(Texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
                          vx::ui::ButtonOk);
 }
 
@@ -218,12 +214,12 @@ void TFmPrincipale::acClasseurNouveauExecute()
                                                   : ::ChoisirNouvelleRation([this] { FreeParamTables(); });
         std::optional<std::string> libelle;
         if (choisi)
-            libelle = SaisirTexte ? SaisirTexte(texte(100013), texte(100014), RatApp->LibelleProduction)
-                                  : SaisirTexteDialogue(this, texte(100013), texte(100014), RatApp->LibelleProduction);
+            libelle = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction)
+                                  : SaisirTexteDialogue(this, Texte(100013), Texte(100014), RatApp->LibelleProduction);
         if (libelle) {
             const std::string court = PremiersCaracteres(*libelle, 30);
             MettreTitre();
-            vx::ui::ui().setStatusText(2, texte(100017));
+            vx::ui::ui().setStatusText(2, Texte(100017));
             vx::ui::ui().processEvents();
             m_dmRation->NouveauClasseur();
             auto& rat = *m_dmRation->RatFichierRation;
@@ -289,7 +285,7 @@ bool TFmPrincipale::SaveClasseur()
     const std::string chemin = fichier.NomFichier;
     bool ecrit = false;
     if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
     else if (!(ecrit = m_dmRation->SauverClasseur()))
         SignalerEchecEcriture(chemin);
     if (!ecrit)
@@ -317,7 +313,7 @@ bool TFmPrincipale::acClasseurEnregistrerSousExecute()
     const std::string chemin = fichier.NomFichier;
     bool ecrit = false;
     if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
     else if (!(ecrit = m_dmRation->SauverClasseur()))
         SignalerEchecEcriture(chemin);
     // A refused name is not the workbook's name, nor a file to reopen.
@@ -350,12 +346,12 @@ void TFmPrincipale::acClasseurEnregistrerCommeModeleExecute()
         return;
     const std::string chemin = RatApp->FichierModele;
     if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin)) {
-        vx::ui::ui().message(texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
         return;
     }
     if (!m_dmRation->SauverCommeModele()) {
         std::string raison = RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
-        vx::ui::ui().message(texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
+        vx::ui::ui().message(Texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
                              vx::ui::ButtonOk);
     }
     UpdateActions();

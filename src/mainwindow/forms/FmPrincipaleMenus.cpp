@@ -3,8 +3,8 @@
 
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
-#include "core/Traductor.h"
 #include "core/ZephraUser.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
 #include "mainwindow/ListeReouvrir.h"
 #include "platform/fs/Files.h"
@@ -22,11 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString traduire(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 // A menu entry: a submenu (action empty, its items follow until its end marker),
 // an item bound to an action, a separator ("-") or the end of a submenu ("").
@@ -274,7 +269,7 @@ void TFmPrincipale::TranslateCaptions()
 {
     for (const LibelleControle& l : LibellesFenetrePrincipale()) {
         const std::string nom(l.Controle);
-        const QString texte = traduire(l.Id);
+        const QString texte = TexteQt(l.Id);
         if (l.Bulle) {
             if (QToolButton* b = Bouton(nom)) {
                 if (QAction* a = b->defaultAction())
@@ -289,14 +284,14 @@ void TFmPrincipale::TranslateCaptions()
         }
     }
     // This system's own captions.
-    const QString globale = traduire(1068);
+    const QString globale = TexteQt(1068);
     MenuItem("MenuAnalyseGlobale")->setText(globale);
     Action("acAnalyseGlobale")->setToolTip(globale);
-    Action("acRationsSuccessives")->setText(traduire(1069));
-    Action("acRationsStock")->setText(traduire(1100));
+    Action("acRationsSuccessives")->setText(TexteQt(1069));
+    Action("acRationsStock")->setText(TexteQt(1100));
     // The panel of the user (hidden in this system) and the window's texts.
     if (RatApp && RatApp->Utilisateur)
-        SetPanel(1, traduire(1232) + QStringLiteral(" : ") + QString::fromStdString(RatApp->Utilisateur->UserName));
+        SetPanel(1, TexteQt(1232) + QStringLiteral(" : ") + QString::fromStdString(RatApp->Utilisateur->UserName));
 }
 
 void TFmPrincipale::UpdateReopenMenu()

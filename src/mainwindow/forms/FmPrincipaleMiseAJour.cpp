@@ -6,6 +6,7 @@
 #include "core/ResVersion.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "platform/qt/WebClient.h"
 #include "platform/ui/UiPort.h"
 #include "settings/MiseAJour.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int kIdSansAdresse = 109130;
 constexpr int kIdAdresseInvalide = 109132;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
-QString qtexte(int id) { return QString::fromStdString(texte(id)); }
+QString qtexte(int id) { return TexteQt(id); }
 
 std::string dossierTelechargement(const std::string& reglage)
 {
@@ -44,12 +40,12 @@ void TFmPrincipale::MenuCheckUpdatesClick()
     const std::string adresse = AdressePageMiseAJour(LireIni(fichierIni, kSectionMiseAJour, kCleAdresseMiseAJour));
     // No server is built in: without an address there is nothing to ask.
     if (adresse.empty()) {
-        vx::ui::ui().message(texte(kIdSansAdresse) + "\n" + fichierIni, vx::ui::Information, vx::ui::ButtonOk,
-                             texte(100007));
+        vx::ui::ui().message(Texte(kIdSansAdresse) + "\n" + fichierIni, vx::ui::Information, vx::ui::ButtonOk,
+                             Texte(100007));
         return;
     }
     if (!AdresseWebValide(adresse)) {
-        vx::ui::ui().message(texte(kIdAdresseInvalide) + " " + adresse, vx::ui::Error, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(kIdAdresseInvalide) + " " + adresse, vx::ui::Error, vx::ui::ButtonOk);
         return;
     }
 
@@ -76,7 +72,7 @@ void TFmPrincipale::MenuCheckUpdatesClick()
     if (!dialogue->NoDownloadError) {
         // A check that failed is said as such, never as "no update".
         SetPanel(2, qtexte(100172));
-        std::string message = texte(100172);
+        std::string message = Texte(100172);
         if (!dialogue->Erreur.empty())
             message += "\n" + dialogue->Erreur;
         vx::ui::ui().message(message, vx::ui::Error, vx::ui::ButtonOk);
@@ -86,7 +82,7 @@ void TFmPrincipale::MenuCheckUpdatesClick()
         dialogue->exec();
         SetPanel(2, QString());
     } else {
-        vx::ui::ui().message(texte(100174), vx::ui::Information, vx::ui::ButtonOk, texte(100007));
+        vx::ui::ui().message(Texte(100174), vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
         SetPanel(2, qtexte(100174));
     }
 }

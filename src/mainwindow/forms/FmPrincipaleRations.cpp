@@ -6,6 +6,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmListeRations.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmRationCopier.h"
@@ -23,11 +24,6 @@
 #include <cstdlib>
 
 namespace {
-
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
 
 // The first n characters (not bytes) of a UTF-8 text.
 std::string PremiersCaracteres(const std::string& t, std::size_t n)
@@ -65,7 +61,7 @@ struct DetacheDefilement {
 struct StatutTemporaire {
     explicit StatutTemporaire(int id)
     {
-        vx::ui::ui().setStatusText(2, texte(id));
+        vx::ui::ui().setStatusText(2, Texte(id));
         vx::ui::ui().processEvents();
     }
     ~StatutTemporaire() { vx::ui::ui().setStatusText(2, {}); }
@@ -96,14 +92,14 @@ std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::strin
 {
     std::optional<std::string> r;
     if (SaisirTexte) {
-        r = SaisirTexte(texte(100013), texte(100014), defaut);
+        r = SaisirTexte(Texte(100013), Texte(100014), defaut);
     } else {
         QInputDialog dialogue(this);
-        dialogue.setWindowTitle(QString::fromStdString(texte(100013)));
-        dialogue.setLabelText(QString::fromStdString(texte(100014)));
+        dialogue.setWindowTitle(TexteQt(100013));
+        dialogue.setLabelText(TexteQt(100014));
         dialogue.setTextValue(QString::fromStdString(defaut));
-        dialogue.setOkButtonText(QString::fromStdString(texte(100125)));
-        dialogue.setCancelButtonText(QString::fromStdString(texte(100126)));
+        dialogue.setOkButtonText(TexteQt(100125));
+        dialogue.setCancelButtonText(TexteQt(100126));
         if (dialogue.exec() == QDialog::Accepted)
             r = dialogue.textValue().toStdString();
     }
@@ -227,7 +223,7 @@ void TFmPrincipale::acRationEffacerExecute()
 {
     if (!m_dmRation || !m_dmRation->RatFichierRation->active() || m_dmRation->RatFichierRation->isEmpty())
         return;
-    if (vx::ui::ui().message(texte(100056), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+    if (vx::ui::ui().message(Texte(100056), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;
     SaveGridLayout();
@@ -250,7 +246,7 @@ void TFmPrincipale::acRationSupprimerExecute()
     const auto& numeros = RatApp->NumerosRationsGroupe;
     if (courant < 0 || courant >= int(numeros.size()))
         return;
-    if (vx::ui::ui().message(texte(100057) + "\n" + q.tsClasseur->tabText(courant).toStdString(),
+    if (vx::ui::ui().message(Texte(100057) + "\n" + q.tsClasseur->tabText(courant).toStdString(),
                              vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;

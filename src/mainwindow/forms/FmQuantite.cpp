@@ -1,5 +1,6 @@
 // The quantities screen's creation, captions, refresh after a change of
 // ration, the optimisation view's display options, closing and docking.
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
@@ -37,7 +38,6 @@ TFmQuantite* FmQuantite = nullptr;
 
 namespace {
 
-using quantite::texte;
 using quantite::titre;
 using quantite::hint;
 
@@ -309,7 +309,7 @@ void TFmQuantite::CreerComposants()
     };
     dbgCumulTitre->setGetText([](int, int col, QString& t) {
         if (col == 1 && !t.isEmpty())
-            t = QString::fromStdString(texte(310000 + t.toInt()));
+            t = TexteQt(310000 + t.toInt());
     });
     auto readOnly = dbgDetailTitre->column(2);
     readOnly.imageIndex = [this](int row) {
@@ -513,7 +513,7 @@ void TFmQuantite::TranslateQuantiteCaptions()
             col.title = titreDeuxLignes(titre(301000 + int(it - saisie.begin())));
             col.titleHint = hint(301000 + int(it - saisie.begin()));
             if (col.fieldName == "RAT_VELAGE")
-                col.pickTexts = {QString::fromStdString(texte(100163)), QString::fromStdString(texte(100164))};
+                col.pickTexts = {TexteQt(100163), TexteQt(100164)};
             dbgObjectifs->setColumn(c, col);
         }
     }
@@ -554,12 +554,12 @@ void TFmQuantite::TranslateQuantiteCaptions()
         {"pmCommentairesRation", 5037}};
     for (const Libelle& l : libelles)
         if (QAction* a = Item(l.nom))
-            a->setText(QString::fromStdString(texte(l.id)));
-    lbOptiMin->setText(QString::fromStdString(texte(5038)));
-    lbOptiMax->setText(QString::fromStdString(texte(5039)));
-    lbCoutCont->setText(QString::fromStdString(texte(5040)));
-    lbOptiApports->setText(QString::fromStdString(texte(5041)));
-    lbOptiTot->setText(QString::fromStdString(texte(5042)));
+            a->setText(TexteQt(l.id));
+    lbOptiMin->setText(TexteQt(5038));
+    lbOptiMax->setText(TexteQt(5039));
+    lbCoutCont->setText(TexteQt(5040));
+    lbOptiApports->setText(TexteQt(5041));
+    lbOptiTot->setText(TexteQt(5042));
 }
 
 void TFmQuantite::SetValColumnCaptions()
@@ -611,7 +611,7 @@ void TFmQuantite::RefreshQuantite()
     auto& rat = *DmRation->RatFichierRation;
     const int espece = rat.isEmpty() ? 0 : rat.fieldByName("RAT_ESPECE").asInteger();
     setWindowTitle(QString::fromStdString(
-        CaptionQuantite(TRatApplication::LibelleCode(espece), texte(RatApp->TypeRation + 200000))));
+        CaptionQuantite(TRatApplication::LibelleCode(espece), Texte(RatApp->TypeRation + 200000))));
     ShowOptimCost();
     ApplyHiddenCriteria();
     AlignerColonnesContraintes();
@@ -626,7 +626,7 @@ void TFmQuantite::ShowOptimCost()
     auto& res = *DmRation->RatRes;
     const bool present = res.active() && !res.isEmpty() && !res.fieldByName("CRA_COUT1").isNull();
     lbCout->setText(QString::fromStdString(TexteCoutOptimise(
-        texte(100113), present, present ? res.fieldByName("CRA_COUT1").asFloat() : 0.0,
+        Texte(100113), present, present ? res.fieldByName("CRA_COUT1").asFloat() : 0.0,
         RatApp->Monnaie1.NbDecimales, RatApp->Monnaie1.Symbole)));
 }
 

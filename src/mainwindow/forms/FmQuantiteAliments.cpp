@@ -6,6 +6,7 @@
 #include "core/RatApplication.h"
 #include "core/ZephraUser.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
@@ -29,7 +30,6 @@
 
 #include <cstdint>
 
-using quantite::texte;
 using vx::qt::DbGrid;
 
 namespace {
@@ -182,7 +182,7 @@ void TFmQuantite::CreerCommandesAliments()
                     {acDetailAlimentSauverMemeNumero, 5025}, {acDetailAlimentDupliquer, 5026}};
     for (const auto& l : libelles)
         if (l.entree && Traductor)
-            l.entree->setText(QString::fromStdString(texte(l.id)));
+            l.entree->setText(TexteQt(l.id));
 
     new ObservateurLignes(this, lignes());
     dsDetailDataChange(nullptr);
@@ -279,7 +279,7 @@ void TFmQuantite::acDetailAlimentDupliquerExecute()
     // A refusal was told by the feed table's rules; the line keeps its feed.
     if (n < 0)
         return;
-    if (vx::ui::ui().message(texte(100100), vx::ui::Information, vx::ui::ButtonYes | vx::ui::ButtonNo)
+    if (vx::ui::ui().message(Texte(100100), vx::ui::Information, vx::ui::ButtonYes | vx::ui::ButtonNo)
         == vx::ui::ResultYes) {
         DmAliments->RatFichierAliment->locate("ALI_NO", vx::Variant(std::int32_t(n)));
         DrapeauNouvelAliment drapeau;
@@ -297,21 +297,21 @@ void TFmQuantite::acDetailAlimentSauverMemeNumeroExecute()
     vx::Dataset& t = *lignes();
     if (t.isEditing() && !t.post())
         return;
-    if (vx::ui::ui().message(texte(100074), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+    if (vx::ui::ui().message(Texte(100074), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;
     const vx::Variant no(std::int32_t(t.fieldByName("DRA_NOALI").asInteger()));
     switch (EnregistrerLigneSurAliment(*DmAliments, *DmRation)) {
     case ResultatEcrasement::AlimentAbsent:
         // Nothing was written: there is no card to offer.
-        vx::ui::ui().message(texte(100250), vx::ui::Warning, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(100250), vx::ui::Warning, vx::ui::ButtonOk);
         return;
     case ResultatEcrasement::Refuse:
         return;
     case ResultatEcrasement::Ecrit:
         break;
     }
-    if (vx::ui::ui().message(texte(100099), vx::ui::Information, vx::ui::ButtonYes | vx::ui::ButtonNo)
+    if (vx::ui::ui().message(Texte(100099), vx::ui::Information, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;
     declencherPrincipale("acAlimentListe");

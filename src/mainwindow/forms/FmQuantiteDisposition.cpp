@@ -1,13 +1,13 @@
 // The quantities screen's columns and total rows as the current production's
 // parameter table keeps them: loading, saving, the criteria never shown, the
 // total-row popup and moves, and the production row's number format.
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
-#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/ReglesQuantite.h"
@@ -31,7 +31,6 @@ using vx::qt::DbGridColumn;
 
 namespace {
 
-using quantite::texte;
 using quantite::titre;
 using quantite::hint;
 
@@ -293,7 +292,7 @@ void TFmQuantite::LoadCumulRows()
     int coches = 0;
     for (std::size_t j = 0; j < lignes.size() && j < ItemsCumul.size(); ++j) {
         QAction* a = ItemsCumul[j];
-        a->setText(QString::fromStdString(texte(310000 + lignes[j].Code)));
+        a->setText(TexteQt(310000 + lignes[j].Code));
         a->setChecked(lignes[j].Cochee);
         a->setVisible(true);
         a->setData(lignes[j].Code);

@@ -2,6 +2,7 @@
 // feed, completing a mix to 100 % with the current line, and the entry to the
 // mix calculator. The values come from the model (MelangesQuantite); the screen
 // reads the production's units, asks and shows.
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
@@ -35,7 +36,6 @@
 #include <optional>
 
 using vx::qt::DbGrid;
-using quantite::texte;
 
 namespace {
 
@@ -180,7 +180,7 @@ void TFmQuantite::CreerCommandesMelanges()
                              Libelle{"MenuCreerAliment", 5024}, Libelle{"MenuCreerMelangeCommeNouvelAliment", 5027},
                              Libelle{"MenuCompleterMelange", 5028}})
         if (QAction* a = Item(l.nom))
-            a->setText(QString::fromStdString(texte(l.id)));
+            a->setText(TexteQt(l.id));
 
     if (vx::Dataset* t = lignes())
         new ObservateurMelanges(*this, *t);
@@ -264,11 +264,11 @@ void TFmQuantite::acDetailNouveauMelangeExecute()
         return;
     std::optional<std::string> nom;
     if (DemanderTexte) {
-        nom = DemanderTexte(texte(100175), texte(100176), "");
+        nom = DemanderTexte(Texte(100175), Texte(100176), "");
     } else {
         bool ok = false;
-        const QString r = QInputDialog::getText(this, QString::fromStdString(texte(100175)),
-                                                QString::fromStdString(texte(100176)), QLineEdit::Normal, QString(), &ok);
+        const QString r = QInputDialog::getText(this, TexteQt(100175),
+                                                TexteQt(100176), QLineEdit::Normal, QString(), &ok);
         if (ok)
             nom = r.toStdString();
     }
@@ -279,7 +279,7 @@ void TFmQuantite::acDetailNouveauMelangeExecute()
     vx::Dataset& aliments = *DmAliments->RatFichierAliment;
     if (n < 0 || !EnregistrerMelangeCommeAliment(aliments, n, *nom, v))
         return;
-    if (AfficherMessage(texte(100100), 2, 1 | 2) != 6)
+    if (AfficherMessage(Texte(100100), 2, 1 | 2) != 6)
         return;
     aliments.locate("ALI_NO", vx::Variant(std::int32_t(n)));
     // The feed card opened from a ration shows this feed alone.

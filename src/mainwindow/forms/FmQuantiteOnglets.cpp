@@ -1,5 +1,6 @@
 // The quantities screen's group and ration tabs: built from the ration-header
 // table, a change of tab, and the commands of the two tab popups.
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
@@ -22,17 +23,16 @@
 
 namespace {
 
-using quantite::texte;
 
 int numero(const std::string& t) { return std::atoi(t.c_str()); }
 
 std::optional<std::string> demander(TFmQuantite& f, int caption, int prompt, const std::string& defaut)
 {
     if (f.DemanderTexte)
-        return f.DemanderTexte(texte(caption), texte(prompt), defaut);
+        return f.DemanderTexte(Texte(caption), Texte(prompt), defaut);
     bool ok = false;
-    const QString r = QInputDialog::getText(&f, QString::fromStdString(texte(caption)),
-                                            QString::fromStdString(texte(prompt)), QLineEdit::Normal,
+    const QString r = QInputDialog::getText(&f, TexteQt(caption),
+                                            TexteQt(prompt), QLineEdit::Normal,
                                             QString::fromStdString(defaut), &ok);
     if (!ok)
         return std::nullopt;
@@ -92,7 +92,7 @@ void TFmQuantite::ConstruireItemsGroupes(int Exclu)
             continue;
         auto* a = new QAction(MenuEnvoyerVersGroupe);
         a->setObjectName(QStringLiteral("EnvoyerVersGroupe%1").arg(i));
-        a->setText(QString::fromStdString(texte(100134)) + QStringLiteral(" %1 - ").arg(i + 1) + tsRations->tabText(i));
+        a->setText(TexteQt(100134) + QStringLiteral(" %1 - ").arg(i + 1) + tsRations->tabText(i));
         a->setData(i); // the Tag
         connect(a, &QAction::triggered, this, [this, i] { EnvoyerVersGroupexClick(i); });
         MenuEnvoyerVersGroupe->addAction(a);
@@ -231,11 +231,11 @@ void TFmQuantite::pmSupprimerGroupeClick()
 {
     if (!DmRation || !RatApp || tsRations->currentIndex() < 0)
         return;
-    if (vx::ui::ui().message(texte(100133) + "\n" + tsRations->tabText(tsRations->currentIndex()).toStdString(),
+    if (vx::ui::ui().message(Texte(100133) + "\n" + tsRations->tabText(tsRations->currentIndex()).toStdString(),
                              vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;
-    vx::ui::ui().setStatusText(2, texte(100018));
+    vx::ui::ui().setStatusText(2, Texte(100018));
     vx::ui::ui().processEvents();
     {
         vx::ui::BusyCursor occupe;

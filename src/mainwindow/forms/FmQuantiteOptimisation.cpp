@@ -3,6 +3,7 @@
 // rules the line grids of both views share (read-only cells, the
 // to-calculate toggles, the texts shown), the choice lists and the custom
 // compound feed.
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
@@ -39,7 +40,6 @@ using vx::qt::DbGridColumn;
 namespace {
 
 using quantite::hint;
-using quantite::texte;
 using quantite::titre;
 
 vx::Dataset* lignes() { return DmRation ? DmRation->RatFichierDetailRation.get() : nullptr; }
@@ -256,12 +256,12 @@ void TFmQuantite::CreerVueOptimisation()
         const auto& m = dbgAlimOptim->gridModel();
         if (champ == "DRA_NOALI") {
             t = QString::fromStdString(TexteNumeroAliment(entier(m.value(row, "DRA_TYPE1LIGNE")), t.toStdString(),
-                                                          true, texte(100177)));
+                                                          true, Texte(100177)));
         } else if (champ == "DRA_OPTIUNITE") {
             const vx::Variant uel = m.value(row, "DRA_UEL");
             t = QString::fromStdString(TexteUniteOptimisation(
                 t.toStdString(), m.value(row, "DRA_OPTIQTEMIN").isNull(), m.value(row, "DRA_OPTIQTEMAX").isNull(),
-                uel.isNumber() ? uel.number() : 0.0, texte(100178), texte(100179)));
+                uel.isNumber() ? uel.number() : 0.0, Texte(100178), Texte(100179)));
         } else if (champ == "DRA_READONLY") {
             t.clear();
         }
@@ -365,7 +365,7 @@ void TFmQuantite::CreerCommandesOptimisation()
                               std::tuple{"MenuCreerAlimentCarte", 5019, MenuCreerAlimentCarte},
                               std::tuple{"MenuImprimeAlimentCarte", 5020, MenuImprimeAlimentCarte},
                               std::tuple{"MenuExportAlimentCarte", 5021, MenuExportAlimentCarte->menuAction()}}) {
-        a->setText(QString::fromStdString(texte(id)));
+        a->setText(TexteQt(id));
         m_items.emplace_back(nom, a);
     }
     m_items.emplace_back("acDetailProposerUneListe", acDetailProposerUneListe);

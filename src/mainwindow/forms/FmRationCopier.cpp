@@ -1,8 +1,8 @@
 #include "mainwindow/forms/FmRationCopier.h"
 
 #include "core/RatApplication.h"
-#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
@@ -20,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 int numeroCourant()
 {
@@ -95,15 +90,15 @@ TFmRationCopier::TFmRationCopier(QWidget* parent) : TFmModale(parent)
 void TFmRationCopier::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(texte(1033));
+    setWindowTitle(TexteQt(1033));
     const std::pair<QCheckBox*, int> captions[] = {{cbObjectifs, 6002}, {cbAliments, 6003}, {cbQuantites, 6004},
                                                    {cbCalcul, 6005},    {cbParamCalc, 6006}, {cbParamEnv, 6007},
                                                    {cbParamEco, 6008},  {cbContraintes, 6009}};
     for (const auto& [c, id] : captions)
-        c->setText(texte(id));
-    lbCopy->setText(texte(6010));
-    btValider->setText(texte(100135));
-    btAnnuler->setText(texte(100126));
+        c->setText(TexteQt(id));
+    lbCopy->setText(TexteQt(6010));
+    btValider->setText(TexteQt(100135));
+    btAnnuler->setText(TexteQt(100126));
     resize(440, 300);
 }
 
@@ -170,7 +165,7 @@ void TFmRationCopier::FormShow()
         lbRations->setCurrentRow(0);
     // Text 6001 says "into the current ration from", 6000 "the current ration to":
     // the caption names the direction the copy really takes.
-    lbCopyMode->setText(texte(Mode == DepuisAutre ? 6001 : 6000));
+    lbCopyMode->setText(TexteQt(Mode == DepuisAutre ? 6001 : 6000));
 }
 
 void TFmRationCopier::cbAlimentsClick()

@@ -3,10 +3,10 @@
 #include "calc/CalculRation.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
-#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/MvrPanelAutoAlign.h"
 #include "core/forms/MvrPanelResultat.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
@@ -23,11 +23,6 @@
 TFmResultat* FmResultat = nullptr;
 
 namespace {
-
-std::string texteResultat(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
 
 struct LigneResultat {
     int ordre;
@@ -71,7 +66,7 @@ std::vector<TMvrPanelResultat*> TFmResultat::Panneaux() const
 void TFmResultat::RefreshSynthese()
 {
     update();
-    setWindowTitle(QString::fromStdString(texteResultat(1032)));
+    setWindowTitle(TexteQt(1032));
     std::vector<LigneResultat> lignes;
     if (DmRation && DmRation->RatFichierResultatRation && DmRation->RatFichierResultatRation->active()) {
         auto& res = *DmRation->RatFichierResultatRation;
@@ -98,7 +93,7 @@ void TFmResultat::RefreshSynthese()
             p->show();
         }
         ++i;
-        p->SetCritereResultat(QString::fromStdString(texteResultat(311000 + l.code)));
+        p->SetCritereResultat(TexteQt(311000 + l.code));
         const std::size_t nFormats = std::size(TCalculRation::ResultFormats);
         const char* masque = std::size_t(l.code) < nFormats ? TCalculRation::ResultFormats[l.code] : "0.0";
         p->SetCritereValeur(l.avecValeur ? QString::fromStdString(vx::formatFloat(masque, l.valeur)) : QString());

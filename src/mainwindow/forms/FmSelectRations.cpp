@@ -2,7 +2,7 @@
 
 #include "core/ParametresCache.h"
 #include "core/RatApplication.h"
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "mainwindow/ReglesRations.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/ui/UiPort.h"
@@ -25,11 +25,6 @@
 #include <optional>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 // A list of rations whose drags and drops the dialog decides.
 class ListeRations : public QListWidget {
@@ -143,11 +138,11 @@ void TFmSelectRations::showEvent(QShowEvent* event)
 
 void TFmSelectRations::FormShow()
 {
-    setWindowTitle(texte(100147));
-    lbDispo->setText(texte(100148));
-    lbSelect->setText(texte(100149));
-    btValider->setText(texte(100135));
-    btAnnuler->setText(texte(100126));
+    setWindowTitle(TexteQt(100147));
+    lbDispo->setText(TexteQt(100148));
+    lbSelect->setText(TexteQt(100149));
+    btValider->setText(TexteQt(100135));
+    btAnnuler->setText(TexteQt(100126));
     lbSource->clear();
     lbDest->clear();
     if (!DmRation || !DmRation->RatFichierRation->active() || DmRation->RatFichierRation->isEmpty() || !RatApp) {
@@ -231,7 +226,7 @@ void TFmSelectRations::DeplacerSelection(QListWidget* De, QListWidget* Vers)
 void TFmSelectRations::sbAddClick()
 {
     if (lbDest->count() + int(lbSource->selectedItems().size()) > MaxRations) {
-        vx::ui::ui().message(texte(100080).toStdString(), vx::ui::Information, vx::ui::ButtonOk);
+        vx::ui::ui().message(TexteQt(100080).toStdString(), vx::ui::Information, vx::ui::ButtonOk);
         return;
     }
     DeplacerSelection(lbSource, lbDest);

@@ -1,6 +1,6 @@
 #include "ration/forms/FmCommentRation.h"
 
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -13,11 +13,6 @@
 #include <QTextCursor>
 
 namespace {
-
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
 
 // The stored text, split into the memo's lines.
 QString VersMemo(const std::string& stocke)
@@ -71,10 +66,10 @@ TFmCommentRation::TFmCommentRation(QWidget* parent) : TFmModale(parent)
     connect(btFermer, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
-    setWindowTitle(texte(1029));
-    lbCommImpr->setText(texte(13002));
-    lbAutresComm->setText(texte(13003));
-    btFermer->setText(texte(100127));
+    setWindowTitle(TexteQt(1029));
+    lbCommImpr->setText(TexteQt(13002));
+    lbAutresComm->setText(TexteQt(13003));
+    btFermer->setText(TexteQt(100127));
     if (DmRation && DmRation->RatFichierRation->active() && !DmRation->RatFichierRation->isEmpty()) {
         auto& rat = *DmRation->RatFichierRation;
         memPrintComment->setPlainText(VersMemo(rat.fieldByName("RAT_PRINTCOMMENT").asString()));

@@ -3,6 +3,7 @@
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "feeds/forms/FmCalcIfib.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "platform/dataset/Dataset.h"
@@ -63,14 +64,14 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     auto* ok = new QVBoxLayout(pnAlimentOK);
     ok->setContentsMargins(0, 0, 0, 0);
     racine->addWidget(pnAlimentOK, 1);
-    pnAucunAliment = new QLabel(TexteAliments(31023), this);
+    pnAucunAliment = new QLabel(TexteQt(31023), this);
     pnAucunAliment->setObjectName("pnAucunAliment");
     static_cast<QLabel*>(pnAucunAliment)->setAlignment(Qt::AlignCenter);
     racine->addWidget(pnAucunAliment, 1);
 
     // Head: number, name and dry matter; a custom-feed head shows its name and ">>>" instead.
     auto* tete = new QHBoxLayout;
-    tete->addWidget(new QLabel(TexteAliments(24002), pnAlimentOK));
+    tete->addWidget(new QLabel(TexteQt(24002), pnAlimentOK));
     QLineEdit* numero = Lier(pnAlimentOK, "DRA_NOALI");
     numero->setObjectName("DbNumero");
     tete->addWidget(numero, 1);
@@ -78,7 +79,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     edNumCarte->setObjectName("edNumCarte");
     edNumCarte->setReadOnly(true);
     tete->addWidget(edNumCarte, 1);
-    tete->addWidget(new QLabel(TexteAliments(24003), pnAlimentOK));
+    tete->addWidget(new QLabel(TexteQt(24003), pnAlimentOK));
     QLineEdit* nom = Lier(pnAlimentOK, "DRA_NOM");
     nom->setObjectName("dbNom");
     tete->addWidget(nom, 4);
@@ -86,7 +87,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     edAlimCarte->setObjectName("edAlimCarte");
     edAlimCarte->setReadOnly(true);
     tete->addWidget(edAlimCarte, 4);
-    tete->addWidget(new QLabel(TexteAliments(24004), pnAlimentOK));
+    tete->addWidget(new QLabel(TexteQt(24004), pnAlimentOK));
     tete->addWidget(Lier(pnAlimentOK, "DRA_PMS"), 1);
     ok->addLayout(tete);
 
@@ -104,7 +105,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
         int i = 0;
         for (const Libelle& l : champs) {
             const int rang = i / 2, col = (i % 2) * 2;
-            g->addWidget(new QLabel(TexteAliments(l.id), w), rang, col);
+            g->addWidget(new QLabel(TexteQt(l.id), w), rang, col);
             g->addWidget(Lier(w, l.champ), rang, col + 1);
             ++i;
         }
@@ -115,9 +116,9 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     QGridLayout* gp = formulaire(calcul, {{"DRA_UEL", 24006}, {"DRA_UEB", 24007}, {"DRA_UEM", 24008},
                                           {"DRA_UFL", 24009}, {"DRA_UFV", 24010}, {"DRA_PDIN", 24012},
                                           {"DRA_PDIE", 24013}, {"DRA_PDIA", 24014}, {"DRA_MAT", 24011}});
-    lbkgMS = new QLabel(TexteAliments(10009), calcul);
+    lbkgMS = new QLabel(TexteQt(10009), calcul);
     lbkgMS->setObjectName("lbkgMS");
-    lbkgMB = new QLabel(TexteAliments(10008), calcul);
+    lbkgMB = new QLabel(TexteQt(10008), calcul);
     lbkgMB->setObjectName("lbkgMB");
     gp->addWidget(lbkgMS, 6, 0, 1, 4);
     gp->addWidget(lbkgMB, 7, 0, 1, 4);
@@ -128,7 +129,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
                                            {"DRA_AMIDTOT", 24035}, {"DRA_SUCRE", 24039}, {"DRA_IFIB", 24016},
                                            {"DRA_LC", 24017}, {"DRA_CELLBRUTE", 24018}, {"DRA_LIGNINE", 24019},
                                            {"DRA_NDF", 24020}});
-    btCalcIFIB = new QPushButton(TexteAliments(26000), analyse);
+    btCalcIFIB = new QPushButton(TexteQt(26000), analyse);
     btCalcIFIB->setObjectName("btCalcIFIB");
     btCalcIFIB->setAutoDefault(false);
     ga->addWidget(btCalcIFIB, 6, 0, 1, 2);
@@ -138,13 +139,13 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     // Minerals: total, coefficient and absorbable amount of each major element, then the rest.
     QWidget* mineraux = page("TabSheet4", "Minéraux - Vitamines");
     auto* gm = new QGridLayout(mineraux);
-    gm->addWidget(new QLabel(TexteAliments(24056), mineraux), 0, 1);
-    gm->addWidget(new QLabel(TexteAliments(24057), mineraux), 0, 2);
-    gm->addWidget(new QLabel(TexteAliments(24058), mineraux), 0, 3);
+    gm->addWidget(new QLabel(TexteQt(24056), mineraux), 0, 1);
+    gm->addWidget(new QLabel(TexteQt(24057), mineraux), 0, 2);
+    gm->addWidget(new QLabel(TexteQt(24058), mineraux), 0, 3);
     const Libelle elements[] = {{"CA", 24059}, {"P", 24060}, {"MG", 24061}, {"NA", 24062}, {"CL", 24063}, {"K", 24064}};
     int rang = 1;
     for (const Libelle& l : elements) {
-        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), rang, 0);
+        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), rang, 0);
         int col = 1;
         for (const char* suffixe : {"TOT", "CAR", "DIG"})
             gm->addWidget(Lier(mineraux, std::string("DRA_") + l.champ + suffixe), rang, col++);
@@ -156,7 +157,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
                               {"DRA_VITB1", 24077}, {"DRA_VITD", 24078}, {"DRA_VITE", 24079}};
     int i = 0;
     for (const Libelle& l : autres) {
-        gm->addWidget(new QLabel(TexteAliments(l.id), mineraux), rang + i / 2, (i % 2) * 2);
+        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), rang + i / 2, (i % 2) * 2);
         gm->addWidget(Lier(mineraux, l.champ), rang + i / 2, (i % 2) * 2 + 1);
         ++i;
     }
@@ -164,16 +165,16 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
 
     QWidget* cout = page("TabSheet5", "Coût et description");
     auto* gc = new QGridLayout(cout);
-    gc->addWidget(new QLabel(TexteAliments(24090), cout), 0, 0);
+    gc->addWidget(new QLabel(TexteQt(24090), cout), 0, 0);
     for (int k = 1; k <= 3; ++k)
         gc->addWidget(Lier(cout, "DRA_COUT" + std::to_string(k)), 0, k);
-    lbType = new QLabel(TexteAliments(24092), cout);
+    lbType = new QLabel(TexteQt(24092), cout);
     lbType->setObjectName("lbType");
     gc->addWidget(lbType, 1, 0);
     cbEditType = new QComboBox(cout);
     cbEditType->setObjectName("cbEditType");
     gc->addWidget(cbEditType, 1, 1, 1, 3);
-    lbTypeSpe = new QLabel(TexteAliments(24093), cout);
+    lbTypeSpe = new QLabel(TexteQt(24093), cout);
     lbTypeSpe->setObjectName("lbTypeSpe");
     gc->addWidget(lbTypeSpe, 2, 0);
     cbEditTypeSpe = new QComboBox(cout);
@@ -205,7 +206,7 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
 
     auto* bas = new QHBoxLayout;
     bas->addStretch();
-    BitBtnFermer = new QPushButton(TexteAliments(100127).remove('&'), this);
+    BitBtnFermer = new QPushButton(TexteSansRaccourci(100127), this);
     BitBtnFermer->setObjectName("BitBtnFermer");
     BitBtnFermer->setAutoDefault(false);
     bas->addWidget(BitBtnFermer);

@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
+#include "core/forms/TexteQt.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/qt/report/ReportRenderer.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 bool sortie(vx::report::Report& rapport, QWidget* parent, const QString& fichierPdf)
@@ -56,7 +52,7 @@ class AvisImpression {
 public:
     AvisImpression()
     {
-        vx::ui::ui().setStatusText(2, texte(100019));
+        vx::ui::ui().setStatusText(2, Texte(100019));
         vx::ui::ui().processEvents();
     }
     ~AvisImpression() { vx::ui::ui().setStatusText(2, std::string()); }
@@ -189,7 +185,7 @@ std::optional<std::string> fichierExport(int idFiltre, const char* extension)
     demande.title = "Aliment à la carte";
     demande.defaultExtension = "txt";
     demande.fileName.clear();
-    demande.filter = texte(idFiltre) + "|*." + extension;
+    demande.filter = Texte(idFiltre) + "|*." + extension;
     return vx::ui::ui().askSaveFile(demande);
 }
 
@@ -209,7 +205,7 @@ bool ExporterAlimentCarteFormat(QWidget* parent)
     if (!ligneCourante())
         return false;
     bool ok = false;
-    const QString code = QInputDialog::getText(parent, q(texte(100180)), q(texte(100181)), QLineEdit::Normal, QString(), &ok);
+    const QString code = QInputDialog::getText(parent, TexteQt(100180), TexteQt(100181), QLineEdit::Normal, QString(), &ok);
     if (!ok || code.isEmpty())
         return false;
     const std::optional<std::string> fichier = fichierExport(100182, "txt");

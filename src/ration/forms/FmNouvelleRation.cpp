@@ -4,6 +4,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-QString qtexte(int id) { return QString::fromStdString(texte(id)); }
 
 constexpr int RoleCode = Qt::UserRole;       // production code (productions only)
 constexpr int RoleProduction = Qt::UserRole + 1;
@@ -120,13 +116,13 @@ TFmNouvelleRation::TFmNouvelleRation(QWidget* parent) : TFmModale(parent)
 void TFmNouvelleRation::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(qtexte(3000));
-    lbDispo->setText(qtexte(3001));
-    btCreer->setText(qtexte(3002));
-    btUtiliserCreer->setText(qtexte(3003));
-    btFermer->setText(qtexte(100127));
-    MenuParamUser->setText(qtexte(3004));
-    MenuSupprimer->setText(qtexte(3005));
+    setWindowTitle(TexteQt(3000));
+    lbDispo->setText(TexteQt(3001));
+    btCreer->setText(TexteQt(3002));
+    btUtiliserCreer->setText(TexteQt(3003));
+    btFermer->setText(TexteQt(100127));
+    MenuParamUser->setText(TexteQt(3004));
+    MenuSupprimer->setText(TexteQt(3005));
 
     if (RatApp && RatApp->RationCopiee) {
         // A copy into a new ration takes no model: only the trees.
@@ -266,7 +262,7 @@ void TFmNouvelleRation::DeplierGroupe(int k)
     btCreer->setEnabled(production);
     MenuParamUser->setVisible(production && RatApp && RatApp->TypeRation == 0);
     if (RatApp && RatApp->TypeRation == 0 && !(RatApp->RationCopiee)) {
-        lbDispo->setText(qtexte(3007));
+        lbDispo->setText(TexteQt(3007));
         ListerClasseursModeles();
     }
 }
@@ -318,7 +314,7 @@ void TFmNouvelleRation::TreeChange()
         item->setData(0, RoleIndex, int(i));
         item->setData(0, RoleEstRation, true);
     }
-    lbDispo->setText(qtexte(3006));
+    lbDispo->setText(TexteQt(3006));
     lvModelesChange();
 }
 
@@ -377,7 +373,7 @@ void TFmNouvelleRation::MenuSupprimerClick()
     const auto items = lvModeles->selectedItems();
     if (items.isEmpty())
         return;
-    if (vx::ui::ui().message(texte(100058), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+    if (vx::ui::ui().message(Texte(100058), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
         != vx::ui::ResultYes)
         return;
     const QTreeWidgetItem* item = items.front();
@@ -396,7 +392,7 @@ void TFmNouvelleRation::MenuSupprimerClick()
         return;
     }
     if (!ok)
-        vx::ui::ui().message(texte(FichierModifiable(fichier) ? 100040 : 100076) + fichier, vx::ui::Error,
+        vx::ui::ui().message(Texte(FichierModifiable(fichier) ? 100040 : 100076) + fichier, vx::ui::Error,
                              vx::ui::ButtonOk);
     ChargerModeles();
     if (ration)
@@ -416,8 +412,8 @@ void TFmNouvelleRation::MenuParamUserClick()
     const std::string sauvegarde = vx::fs::joinPath(vx::fs::joinPath(RatApp->RepertoireData, "Backup"), nom);
     if (!vx::fs::copyFile(sauvegarde, cheminDonnees(nom), true))
         return;
-    vx::ui::ui().message(texte(3008) + "\n" + noeud->text(0).toStdString(), vx::ui::Information, vx::ui::ButtonOk,
-                         texte(100007));
+    vx::ui::ui().message(Texte(3008) + "\n" + noeud->text(0).toStdString(), vx::ui::Information, vx::ui::ButtonOk,
+                         Texte(100007));
 }
 
 bool ChoisirNouvelleRation(const std::function<void()>& libererParametres)

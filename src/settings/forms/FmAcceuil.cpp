@@ -1,7 +1,7 @@
 #include "settings/forms/FmAcceuil.h"
 
 #include "core/ProgramBody.h"
-#include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/UiPort.h"
@@ -14,14 +14,9 @@
 
 namespace {
 
-QString texte(int id)
-{
-    return QString::fromStdString(Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id));
-}
-
 void erreur(const QString& message)
 {
-    vx::ui::ui().message(message.toStdString(), vx::ui::Error, vx::ui::ButtonOk, texte(100006).toStdString());
+    vx::ui::ui().message(message.toStdString(), vx::ui::Error, vx::ui::ButtonOk, TexteQt(100006).toStdString());
 }
 
 } // namespace
@@ -30,22 +25,22 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FmAcceuil"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Velantix - ") + texte(23000));
+    setWindowTitle(QStringLiteral("Velantix - ") + TexteQt(23000));
 
     PageControl = new QStackedWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     auto* tsRepertoires = new QWidget(PageControl);
     tsRepertoires->setObjectName(QStringLiteral("tsRepertoires"));
-    auto* titre = new QLabel(texte(23007), tsRepertoires);
+    auto* titre = new QLabel(TexteQt(23007), tsRepertoires);
     titre->setWordWrap(true);
     auto* pageLayout = new QVBoxLayout(tsRepertoires);
     pageLayout->addWidget(titre);
     pageLayout->addStretch();
     PageControl->addWidget(tsRepertoires);
 
-    btAbandon = new QPushButton(texte(23003), this);
+    btAbandon = new QPushButton(TexteQt(23003), this);
     btAbandon->setObjectName(QStringLiteral("btAbandon"));
-    btTerminer = new QPushButton(texte(23004), this);
+    btTerminer = new QPushButton(TexteQt(23004), this);
     btTerminer->setObjectName(QStringLiteral("btTerminer"));
     btTerminer->setDefault(true);
     connect(btAbandon, &QPushButton::clicked, this, &TFmAcceuil::btAbandonClick);
@@ -81,23 +76,23 @@ void TFmAcceuil::btTerminerClick()
 bool TFmAcceuil::Terminer()
 {
     if (!vx::fs::fileExists(edFichierAlimentPrinc.toStdString())) {
-        erreur(texte(100150) + u' ' + edFichierAlimentPrinc + u' ' + texte(100151));
+        erreur(TexteQt(100150) + u' ' + edFichierAlimentPrinc + u' ' + TexteQt(100151));
         return false;
     }
     if (!edFichierAlimentSec.isEmpty() && !vx::fs::fileExists(edFichierAlimentSec.toStdString())) {
-        erreur(texte(100150) + u' ' + edFichierAlimentSec + u' ' + texte(100151));
+        erreur(TexteQt(100150) + u' ' + edFichierAlimentSec + u' ' + TexteQt(100151));
         return false;
     }
     for (const QString& dossier : {edRepModele, edRepEnrRations}) {
         if (!vx::fs::ensureDirectory(dossier.toStdString())) {
-            erreur(texte(100152) + u' ' + dossier + u' ' + texte(100153));
+            erreur(TexteQt(100152) + u' ' + dossier + u' ' + TexteQt(100153));
             return false;
         }
     }
     const std::string fichier = DossierProgramme() + "Data/Velantix.ini";
     vx::IniFile ini;
     if (!ini.load(fichier)) {
-        erreur(texte(109007) + u' ' + QString::fromStdString(fichier));
+        erreur(TexteQt(109007) + u' ' + QString::fromStdString(fichier));
         return false;
     }
     ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", edFichierAlimentPrinc.toStdString());
@@ -105,7 +100,7 @@ bool TFmAcceuil::Terminer()
     ini.writeString("ALIMENT", "REPERTOIRE MODELE DEFAUT", edRepModele.toStdString());
     ini.writeString("ALIMENT", "REPERTOIRE RATIONS DEFAUT", edRepEnrRations.toStdString());
     if (!ini.save(fichier)) {
-        erreur(texte(109007) + u' ' + QString::fromStdString(fichier));
+        erreur(TexteQt(109007) + u' ' + QString::fromStdString(fichier));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "settings/forms/FmWebUpdate.h"
 
 #include "core/Traductor.h"
+#include "core/forms/TexteQt.h"
 #include "platform/qt/WebClient.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
@@ -27,12 +28,6 @@ constexpr int kIdPageSansVersion = 109133;
 constexpr int kIdPageSansFichier = 109134;
 constexpr int kIdTelechargementFini = 109131;
 
-std::string texte(int id)
-{
-    return Traductor ? Traductor->Traduire(id) : "Undefined ID : " + std::to_string(id);
-}
-
-QString qtexte(int id) { return QString::fromStdString(texte(id)).remove(QLatin1Char('&')); }
 
 // The page as text: its declared character set, else UTF-8 when it is valid, else Windows-1252.
 QString texteDePage(const QByteArray& corps, const QString& typeContenu)
@@ -148,12 +143,12 @@ TFmWebUpdate::~TFmWebUpdate() = default;
 
 void TFmWebUpdate::TranslateCaptions()
 {
-    setWindowTitle(qtexte(30000));
-    grp_ComponentUpdate->setTitle(qtexte(30001));
-    lbVactuelle->setText(qtexte(30002) + QStringLiteral(" :"));
-    lbVDispo->setText(qtexte(30003) + QStringLiteral(" :"));
-    btDownload->setText(qtexte(30004));
-    btAbort->setText(qtexte(100126));
+    setWindowTitle(TexteSansRaccourci(30000));
+    grp_ComponentUpdate->setTitle(TexteSansRaccourci(30001));
+    lbVactuelle->setText(TexteSansRaccourci(30002) + QStringLiteral(" :"));
+    lbVDispo->setText(TexteSansRaccourci(30003) + QStringLiteral(" :"));
+    btDownload->setText(TexteSansRaccourci(30004));
+    btAbort->setText(TexteSansRaccourci(100126));
 }
 
 void TFmWebUpdate::VerifierMiseAJour()
@@ -166,7 +161,7 @@ void TFmWebUpdate::VerifierMiseAJour()
     m_page = page.url.toString().toStdString();
     Infos = LireInfosMiseAJour(page.body.toStdString());
     if (!Infos)
-        return WebUpdateDownloadError(texte(kIdPageSansVersion));
+        return WebUpdateDownloadError(Texte(kIdPageSansVersion));
     if (!VersionPlusRecente(Infos->Version, m_options.VersionProduit))
         return;
     WebBrowser->setHtml(texteDePage(QByteArray::fromStdString(PageSansBalisesMiseAJour(page.body.toStdString())),
@@ -178,7 +173,7 @@ void TFmWebUpdate::VerifierMiseAJour()
     const QUrl adresse = page.url.resolved(QUrl(QString::fromStdString(Infos->Telechargement)));
     const std::string nom = NomFichierTelechargement(*Infos, adresse.toString().toStdString());
     if (Infos->Telechargement.empty() || !adresse.isValid() || nom.empty())
-        return WebUpdateDownloadError(texte(kIdPageSansFichier));
+        return WebUpdateDownloadError(Texte(kIdPageSansFichier));
     WebUpdateBeforeDownload(nom);
     Telecharger(adresse.toString().toStdString(), nom);
 }
@@ -196,7 +191,7 @@ void TFmWebUpdate::WebUpdateDownloadError(const std::string& raison)
     Erreur = raison;
     if (CheckingSilently)
         return;
-    std::string message = texte(30005);
+    std::string message = Texte(30005);
     if (!raison.empty())
         message += "\n" + raison;
     vx::ui::ui().message(message, vx::ui::Error, vx::ui::ButtonOk);
@@ -223,7 +218,7 @@ void TFmWebUpdate::WebUpdateBeforeDownload(const std::string& nomFichier)
 {
     if (CheckingSilently)
         return;
-    lbl_File->setText(qtexte(30006) + QStringLiteral(" ") + QString::fromStdString(nomFichier));
+    lbl_File->setText(TexteSansRaccourci(30006) + QStringLiteral(" ") + QString::fromStdString(nomFichier));
 }
 
 void TFmWebUpdate::Telecharger(const std::string& adresse, const std::string& nomFichier)
@@ -245,7 +240,7 @@ void TFmWebUpdate::TelechargementTermine(int issue, const QString& raison)
         FichierTelecharge = m_cible;
         // This system installs programs through its package manager: the file is
         // shown, not run, and the program goes on.
-        vx::ui::ui().message(texte(kIdTelechargementFini) + "\n" + m_cible, vx::ui::Information, vx::ui::ButtonOk);
+        vx::ui::ui().message(Texte(kIdTelechargementFini) + "\n" + m_cible, vx::ui::Information, vx::ui::ButtonOk);
         vx::ui::ui().openFolder(QFileInfo(QString::fromStdString(m_cible)).absolutePath().toStdString());
         accept();
         break;
@@ -267,7 +262,7 @@ void TFmWebUpdate::btDownloadClick()
     VerifierMiseAJour();
     // The page no longer announces a newer version: nothing to download.
     if (NoDownloadError && !UpdateAvailable) {
-        vx::ui::ui().message(texte(100174), vx::ui::Information, vx::ui::ButtonOk, texte(100007));
+        vx::ui::ui().message(Texte(100174), vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
         btDownload->setEnabled(true);
     }
 }
