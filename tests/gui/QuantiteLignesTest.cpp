@@ -15,7 +15,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -30,76 +30,20 @@ namespace {
 
 using vx::qt::DbGrid;
 
-class QuantiteLignes : public GuiFixture {
+class QuantiteLignes : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         // The default feed file open, for the picker.
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
-                                   std::filesystem::copy_options::overwrite_existing);
-        vx::IniFile ini;
-        ini.load(m_root + "Data/Velantix.ini");
-        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
-        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
-        CreerRatApp(m_root);
-        RatApp->Utilisateur = std::make_shared<TZephraUser>();
-        RatApp->Utilisateur->UserName = NomAdministrateur;
-    }
-    // The fixture workbook as one dairy-cow ration.
-    std::string workbook()
-    {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        std::vector<int> enTrop;
-        int i = 0;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i > 0) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
-            }
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-            EXPECT_TRUE(rat.post());
-        }
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        fichier.NomFichier = m_root + "Vaches.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Vaches.rat";
+        ASSERT_NO_FATAL_FAILURE(installerAliments());
+        administrateur();
     }
     void ouvrir()
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook()});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache()));
         FmQuantite->activateWindow();
     }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
     // The visible lines as (order, feed number; 0 when none).
     static std::vector<std::pair<int, int>> vues()
     {
@@ -111,15 +55,6 @@ protected:
         return v;
     }
     static int ordre() { return t().fieldByName("DRA_ORDRE").asInteger(); }
-    static void focaliser(DbGrid* g, const char* champ)
-    {
-        // A modal dialog just closed leaves no active window offscreen.
-        g->window()->activateWindow();
-        QCoreApplication::processEvents();
-        g->setFocus();
-        QCoreApplication::processEvents();
-        g->setSelectedColumn(g->columnOfField(champ));
-    }
     // Picks a feed in the picker F4 opens.
     static int choisirAliment(DbGrid* g, int rang)
     {
@@ -137,8 +72,6 @@ protected:
         QTest::keyClick(g, Qt::Key_F4);
         return no;
     }
-
-    std::unique_ptr<TFmPrincipale> m_w;
 };
 
 TEST_F(QuantiteLignes, KeysInsertPickTypeMoveClearAndDeleteLines)
