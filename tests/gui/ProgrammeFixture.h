@@ -20,10 +20,13 @@
 #include <QCoreApplication>
 #include <QTabBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgrammeFixture : public GuiFixture {
@@ -153,6 +156,21 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The answers the text prompts get in turn (none once they run out); the
+    // prefilled answers they offered are kept in m_defauts.
+    std::function<std::optional<std::string>(const std::string&, const std::string&, const std::string&)>
+    reponsesScriptees()
+    {
+        return [this](const std::string&, const std::string&, const std::string& defaut) {
+            m_defauts.push_back(defaut);
+            if (m_reponses.empty())
+                return std::optional<std::string>();
+            auto r = m_reponses.front();
+            m_reponses.erase(m_reponses.begin());
+            return r;
+        };
+    }
+
     static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
     static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
     static int rations() { return DmRation->RatFichierRation->recordCount(); }
@@ -176,5 +194,28 @@ protected:
             g->setSelectedColumn(g->columnOfField(champ));
     }
 
+    // The feeds of ration no's lines in order, whatever the filter; the lines
+    // then from their first when auDebut.
+    static std::vector<int> alimentsRation(int no, bool auDebut)
+    {
+        auto& dra = *DmRation->RatFichierDetailRation;
+        const bool filtre = dra.filtered();
+        dra.setFiltered(false);
+        std::vector<std::pair<int, int>> v;
+        for (dra.first(); !dra.eof(); dra.next())
+            if (dra.fieldByName("DRA_NORAT").asInteger() == no)
+                v.emplace_back(dra.fieldByName("DRA_ORDRE").asInteger(), dra.fieldByName("DRA_NOALI").asInteger());
+        dra.setFiltered(filtre);
+        if (auDebut)
+            dra.first();
+        std::sort(v.begin(), v.end());
+        std::vector<int> r;
+        for (auto& p : v)
+            r.push_back(p.second);
+        return r;
+    }
+
     std::unique_ptr<TFmPrincipale> m_w;
+    std::vector<std::optional<std::string>> m_reponses;
+    std::vector<std::string> m_defauts;
 };

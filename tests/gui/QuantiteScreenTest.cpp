@@ -64,14 +64,7 @@ protected:
     void ouvrir(int rations = 4)
     {
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(rations)));
-        FmQuantite->DemanderTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
-            m_defauts.push_back(defaut);
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        FmQuantite->DemanderTexte = reponsesScriptees();
     }
     static std::set<int> rationsVues(DbGrid& g, const char* champ)
     {
@@ -81,8 +74,6 @@ protected:
         return s;
     }
 
-    std::vector<std::optional<std::string>> m_reponses;
-    std::vector<std::string> m_defauts;
 };
 
 TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)

@@ -42,14 +42,7 @@ protected:
     void ouvrir(std::vector<int> groupes = {0, 0, 0, 0})
     {
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(groupes)));
-        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
-            m_defauts.push_back(defaut);
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        m_w->SaisirTexte = reponsesScriptees();
     }
     // The dialog's choice without the dialog: a dairy cow, from a model or not.
     void choix(bool ok, const std::string& modele = {}, int noModele = -1)
@@ -65,23 +58,7 @@ protected:
         };
     }
     // The line feeds of ration no, in order, whatever the filter.
-    static std::vector<int> aliments(int no)
-    {
-        auto& dra = *DmRation->RatFichierDetailRation;
-        const bool filtre = dra.filtered();
-        dra.setFiltered(false);
-        std::vector<std::pair<int, int>> v;
-        for (dra.first(); !dra.eof(); dra.next())
-            if (dra.fieldByName("DRA_NORAT").asInteger() == no)
-                v.emplace_back(dra.fieldByName("DRA_ORDRE").asInteger(), dra.fieldByName("DRA_NOALI").asInteger());
-        dra.setFiltered(filtre);
-        dra.first();
-        std::sort(v.begin(), v.end());
-        std::vector<int> r;
-        for (auto& p : v)
-            r.push_back(p.second);
-        return r;
-    }
+    static std::vector<int> aliments(int no) { return alimentsRation(no, true); }
     // The feeds of the lines the line grid shows (the current ration's).
     static std::vector<int> alimentsVus()
     {
@@ -127,8 +104,6 @@ protected:
         return t;
     }
 
-    std::vector<std::optional<std::string>> m_reponses;
-    std::vector<std::string> m_defauts;
 };
 
 TEST_F(RationCommands, RationCommandsAreEnabledOnAnOpenWorkbook)

@@ -80,13 +80,7 @@ protected:
     void ouvrir(const std::vector<RationTest>& rations = std::vector<RationTest>(4))
     {
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(rations)));
-        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string&) {
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        m_w->SaisirTexte = reponsesScriptees();
         m_w->ChoisirNouvelleRation = [this] {
             m_copieDansAssistant.push_back(RatApp->RationCopiee);
             if (m_assistantOk) {
@@ -160,7 +154,6 @@ protected:
     }
 
 
-    std::vector<std::optional<std::string>> m_reponses;
     bool m_assistantOk = true;
     std::vector<bool> m_copieDansAssistant;
 };
