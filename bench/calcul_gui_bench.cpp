@@ -2,6 +2,7 @@
 // twenty-line dairy-cow ration of the engine benchmark: from the key press to
 // the quantities screen and the synthesis window drawn again.
 #include "RationLaitiere.h"
+#include "SessionFenetre.h"
 
 #include "core/ParametresCache.h"
 #include "core/RatApplication.h"
@@ -35,22 +36,6 @@ std::string dossierDonnees()
         return (fs::path(d) / "Data").string();
     return std::string(VELANTIX_DATA_DIR) + "/Data";
 }
-
-struct Programme {
-    fs::path racine = fs::temp_directory_path() / ("vx-bench-calcul-" + std::to_string(::getpid()));
-    Programme()
-    {
-        fs::create_directories(racine / "Data");
-        for (const auto& e : fs::directory_iterator(dossierDonnees()))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
-        ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
-    }
-    ~Programme()
-    {
-        std::error_code ec;
-        fs::remove_all(racine, ec);
-    }
-};
 
 // A workbook of that one ration, its lines calculated, written as the program writes it.
 bool construireClasseur(const std::string& chemin)
@@ -87,55 +72,17 @@ bool construireClasseur(const std::string& chemin)
                                  false);
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "calcul_gui_bench";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 // The program with the workbook open and the synthesis window shown.
-struct Session {
-    QApplication& app = application();
-    Programme programme;
-    vx::ui::ScriptedUi ui;
-    vx::ui::ScopedUi installe{ui};
-    std::unique_ptr<TFmPrincipale> fenetre;
+struct Session : bench::SessionFenetre {
     bool pret = false;
-    Session()
+    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", dossierDonnees, construireClasseur)
     {
-        CreerRatApp(programme.racine.string() + "/");
-        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
-        const std::string chemin = programme.racine.string() + "/Bench.rat";
-        if (!construireClasseur(chemin))
-            return;
-        fenetre = std::make_unique<TFmPrincipale>(std::vector<std::string>{chemin});
-        fenetre->resize(1280, 1024);
-        fenetre->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        if (!FmQuantite)
+        if (!ouverte)
             return;
         if (!FmResultat)
             fenetre->Action("acRationAfficherResultat")->trigger();
         QApplication::processEvents();
         pret = FmResultat != nullptr && fenetre->Action("acRationCalculer")->isEnabled();
-    }
-    ~Session()
-    {
-        if (fenetre) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            fenetre->close();
-            fenetre.reset();
-        }
-        LibererTraductor();
-        LibererRatApp();
     }
 };
 

@@ -1,6 +1,8 @@
 // The quantities screen on a workbook of 500 dairy-cow rations x 20 lines,
 // offscreen: a change of ration tab (the ration-change steps, the layout saved
 // and loaded, the total rows) up to a fully drawn screen.
+#include "SessionFenetre.h"
+
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -44,22 +46,6 @@ std::string dossierDonnees()
         return (fs::path(d) / "Data").string();
     return (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "data" / "Data").string();
 }
-
-struct Programme {
-    fs::path racine = fs::temp_directory_path() / ("vx-bench-quantite-" + std::to_string(::getpid()));
-    Programme()
-    {
-        fs::create_directories(racine / "Data");
-        for (const auto& e : fs::directory_iterator(dossierDonnees()))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
-        ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
-    }
-    ~Programme()
-    {
-        std::error_code ec;
-        fs::remove_all(racine, ec);
-    }
-};
 
 // 500 rations of production 10020 in one group, 20 feed lines each, their seven total rows.
 bool construireClasseur(const std::string& chemin, int n)
@@ -117,50 +103,15 @@ bool construireClasseur(const std::string& chemin, int n)
                                  false);
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "quantite_gui_bench";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// The program with the workbook open, built once for every benchmark.
-struct Session {
-    QApplication& app = application(); // first: the data folder is found beside the program
-    Programme programme;
-    vx::ui::ScriptedUi ui;
-    vx::ui::ScopedUi installe{ui};
-    std::unique_ptr<TFmPrincipale> fenetre;
+// The program with the workbook open, built once for every benchmark; the
+// application made first, the data folder being found beside the program.
+struct Session : bench::SessionFenetre {
     bool pret = false;
     Session()
+        : SessionFenetre("quantite_gui_bench", "vx-bench-quantite", dossierDonnees,
+                         [](const std::string& chemin) { return construireClasseur(chemin, rationCount()); })
     {
-        CreerRatApp(programme.racine.string() + "/");
-        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
-        const std::string chemin = programme.racine.string() + "/Bench.rat";
-        if (!construireClasseur(chemin, rationCount()))
-            return;
-        fenetre = std::make_unique<TFmPrincipale>(std::vector<std::string>{chemin});
-        fenetre->resize(1280, 1024);
-        fenetre->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        pret = FmQuantite && FmQuantite->tsClasseur->count() == rationCount();
-    }
-    ~Session()
-    {
-        if (fenetre) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            fenetre->close();
-            fenetre.reset();
-        }
-        LibererTraductor();
-        LibererRatApp();
+        pret = ouverte && FmQuantite->tsClasseur->count() == rationCount();
     }
 };
 
