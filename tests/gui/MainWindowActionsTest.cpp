@@ -1,7 +1,6 @@
 // The main window's menus, captions, availability, reopen list, workbook
 // hand-over, shutdown, help and the guard of the event loop.
 #include "calc/ParseCritere.h"
-#include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
 #include "mainwindow/ListeReouvrir.h"
@@ -10,7 +9,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/qt/GuardedApplication.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierRation.h"
 
 #include "ProgrammeFixture.h"

@@ -3,7 +3,6 @@
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmNouvelleRation.h"
 

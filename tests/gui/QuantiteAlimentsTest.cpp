@@ -9,11 +9,9 @@
 #include "feeds/forms/FmCalcIfib.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
-#include "platform/ini/IniFile.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmDetailAliment.h"
@@ -33,7 +31,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <filesystem>
 
 namespace {
 

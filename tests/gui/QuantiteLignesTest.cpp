@@ -2,16 +2,13 @@
 // pick a feed, type a quantity, move, clear and delete, each checked against
 // the line table, and the commands' silence when no line grid has the focus.
 #include "core/RatApplication.h"
-#include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
-#include "platform/ini/IniFile.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmSelectionAliments.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -24,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <filesystem>
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -29,7 +28,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {

@@ -8,7 +8,6 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QTabBar>
 
-#include <filesystem>
 #include <set>
 
 namespace {

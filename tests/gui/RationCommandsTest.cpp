@@ -6,7 +6,6 @@
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -22,7 +21,6 @@
 #include <QTabBar>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 

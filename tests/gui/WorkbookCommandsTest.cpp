@@ -6,7 +6,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/zip/ZipArchive.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmNouvelleRation.h"
