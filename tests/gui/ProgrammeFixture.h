@@ -75,6 +75,13 @@ protected:
         RatApp->Utilisateur->UserName = NomAdministrateur;
     }
 
+    // Both: the administrator on the settings with the default feed file.
+    void administrateurAvecAliments()
+    {
+        ASSERT_NO_FATAL_FAILURE(installerAliments());
+        administrateur();
+    }
+
     using CompleterRation = std::function<void(vx::Dataset& rat, int index)>;
     using FinirClasseur = std::function<void(TDmRation& dm)>;
     // The fixture workbook saved as m_root + nom: its first `garder` rations
@@ -135,6 +142,12 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         ASSERT_NE(FmQuantite, nullptr);
+    }
+    // The main window on the one-cow workbook, its quantities screen active.
+    void ouvrirUneVache()
+    {
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache()));
+        FmQuantite->activateWindow();
     }
     // Closes the main window without the question on the changes.
     void fermer()

@@ -41,14 +41,12 @@ protected:
     void SetUp() override
     {
         ProgrammeFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(installerAliments());
-        administrateur();
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     }
     // The screen open on a ration of three lines: two feeds, then an empty line.
     void ouvrir()
     {
-        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache()));
-        FmQuantite->activateWindow();
+        ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
         while (!t().isEmpty()) {
             t().first();
             DmRation->SupprimerLigne();

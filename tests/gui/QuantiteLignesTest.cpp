@@ -32,13 +32,11 @@ protected:
     {
         ProgrammeFixture::SetUp();
         // The default feed file open, for the picker.
-        ASSERT_NO_FATAL_FAILURE(installerAliments());
-        administrateur();
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     }
     void ouvrir()
     {
-        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache()));
-        FmQuantite->activateWindow();
+        ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
     }
     // The visible lines as (order, feed number; 0 when none).
     static std::vector<std::pair<int, int>> vues()

@@ -42,8 +42,7 @@ protected:
     {
         ProgrammeFixture::SetUp();
         // The default feed file open, where a mix is saved.
-        ASSERT_NO_FATAL_FAILURE(installerAliments());
-        administrateur();
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
         vx::FormatSettings::setDecimalSeparator('.');
         m_classeur = m_root + "Calcul.rat";
         std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
