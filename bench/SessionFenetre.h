@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -99,5 +101,18 @@ struct SessionFenetre {
     SessionFenetre(const SessionFenetre&) = delete;
     SessionFenetre& operator=(const SessionFenetre&) = delete;
 };
+
+// The benchmark's session S, made at its first use and kept for the others;
+// null, the benchmark skipped with `raison`, when S is not ready.
+template <class S>
+S* sessionPrete(benchmark::State& state, const char* raison)
+{
+    static S s;
+    if (!s.pret) {
+        state.SkipWithError(raison);
+        return nullptr;
+    }
+    return &s;
+}
 
 } // namespace bench

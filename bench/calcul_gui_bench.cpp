@@ -86,23 +86,15 @@ struct Session : bench::SessionFenetre {
     }
 };
 
-Session& session()
-{
-    static Session s;
-    return s;
-}
-
 // F3 as the user presses it, the events it queued run, both windows drawn.
 void BM_CalculerF3(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the workbook did not open with the synthesis window");
+    Session* s = bench::sessionPrete<Session>(state, "the workbook did not open with the synthesis window");
+    if (!s)
         return;
-    }
     QImage quantite(FmQuantite->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        s.fenetre->Action("acRationCalculer")->trigger();
+        s->fenetre->Action("acRationCalculer")->trigger();
         QApplication::processEvents();
         FmQuantite->render(&quantite);
         QImage synthese(FmResultat->size(), QImage::Format_ARGB32_Premultiplied);
@@ -110,7 +102,7 @@ void BM_CalculerF3(benchmark::State& state)
         benchmark::DoNotOptimize(quantite.constBits());
         benchmark::DoNotOptimize(synthese.constBits());
     }
-    state.counters["failures"] = double(s.ui.messages().size());
+    state.counters["failures"] = double(s->ui.messages().size());
 }
 BENCHMARK(BM_CalculerF3)->Unit(benchmark::kMillisecond);
 

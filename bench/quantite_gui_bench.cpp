@@ -115,20 +115,12 @@ struct Session : bench::SessionFenetre {
     }
 };
 
-Session& session()
-{
-    static Session s;
-    return s;
-}
-
 // A change of ration tab, then the whole screen drawn.
 void BM_ChangementOngletRation(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     TFmQuantite* q = FmQuantite;
     QImage image(q->size(), QImage::Format_ARGB32_Premultiplied);
     int onglet = 0;
@@ -144,11 +136,9 @@ BENCHMARK(BM_ChangementOngletRation)->Unit(benchmark::kMillisecond);
 // Its parts: the screen drawn alone, the refresh alone, the layout saved alone.
 void BM_DessinEcran(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     QImage image(FmQuantite->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         FmQuantite->render(&image);
@@ -159,11 +149,9 @@ BENCHMARK(BM_DessinEcran)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshQuantite(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     for (auto _ : state)
         FmQuantite->RefreshQuantite();
 }
@@ -171,11 +159,9 @@ BENCHMARK(BM_RefreshQuantite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGridLayout(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     for (auto _ : state)
         FmQuantite->SaveGridLayout();
 }
