@@ -8,7 +8,12 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/RatFichierResultatRation.h"
 
 #include <QApplication>
 
@@ -17,12 +22,36 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace bench {
+
+// The ten tables of a workbook, open and empty, written as the program writes
+// a workbook.
+struct ClasseurBench {
+    TRatFichierRation rations;
+    TRatFichierDetailRation lignes;
+    TRatFichierCumulRation cumuls, res, min, max, state, cout;
+    TRatFichierResultatRation resultats;
+    TRatFichierParamRation parametres;
+    ClasseurBench()
+    {
+        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max, &state,
+                                                                  &cout, &resultats, &parametres})
+            t->open();
+    }
+    bool enregistrer(const std::string& chemin)
+    {
+        TESFichierRation f;
+        f.NomFichier = chemin;
+        return f.EnregistrerClasseur(
+            {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres}, false);
+    }
+};
 
 // The offscreen application, made once under the benchmark's name.
 inline QApplication& application(const char* nom)

@@ -45,14 +45,8 @@ bool construireClasseur(const std::string& chemin)
     int type = 0;
     if (!cache.Choisir(10020, table, type))
         return false;
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
-    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max, &state,
-                                                              &cout, &resultats, &parametres})
-        t->open();
+    bench::ClasseurBench classeur;
+    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
     bench::RemplirRationLaitiere(table, rations, cumuls, lignes, resultats, parametres, true);
     rations.first();
     rations.edit();
@@ -66,10 +60,7 @@ bool construireClasseur(const std::string& chemin)
         t->fieldByName("CRA_NORAT").setAsInteger(10);
         t->post();
     }
-    TESFichierRation f;
-    f.NomFichier = chemin;
-    return f.EnregistrerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},
-                                 false);
+    return classeur.enregistrer(chemin);
 }
 
 // The program with the workbook open and the synthesis window shown.

@@ -50,14 +50,8 @@ std::string dossierDonnees()
 // 500 rations of production 10020 in one group, 20 feed lines each, their seven total rows.
 bool construireClasseur(const std::string& chemin, int n)
 {
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
-    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max, &state,
-                                                              &cout, &resultats, &parametres})
-        t->open();
+    bench::ClasseurBench classeur;
+    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
     const char* codes[] = {"1", "0", "3", "2", "5", "4", "6"};
     for (int r = 1; r <= n; ++r) {
         const int no = r * 10;
@@ -97,10 +91,7 @@ bool construireClasseur(const std::string& chemin, int n)
             t->post();
         }
     }
-    TESFichierRation f;
-    f.NomFichier = chemin;
-    return f.EnregistrerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},
-                                 false);
+    return classeur.enregistrer(chemin);
 }
 
 // The program with the workbook open, built once for every benchmark; the
