@@ -185,6 +185,17 @@ protected:
     }
 
     static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
+    // The visible lines as (order, feed number; 0 when none).
+    using Vues = std::vector<std::pair<int, int>>;
+    static Vues vues()
+    {
+        Vues v;
+        const vx::Bookmark b = t().bookmark();
+        for (t().first(); !t().eof(); t().next())
+            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
+        t().gotoBookmark(b);
+        return v;
+    }
     static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
     static int rations() { return DmRation->RatFichierRation->recordCount(); }
     static std::string texte(int id) { return Traductor->Traduire(id); }

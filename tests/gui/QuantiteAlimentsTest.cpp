@@ -69,18 +69,7 @@ protected:
         aller(10);
         m_ui.clear();
     }
-    using Vues = std::vector<std::pair<int, int>>;
     static vx::Dataset& aliments() { return *DmAliments->RatFichierAliment; }
-    // The visible lines as (order, feed number; 0 when none).
-    static Vues vues()
-    {
-        Vues v;
-        const vx::Bookmark b = t().bookmark();
-        for (t().first(); !t().eof(); t().next())
-            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
-        t().gotoBookmark(b);
-        return v;
-    }
     static int ordreCourant() { return t().fieldByName("DRA_ORDRE").asInteger(); }
     static void aller(int ordre) { ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre)))); }
     // Writes line values as the program's own steps would, without the feed copy.

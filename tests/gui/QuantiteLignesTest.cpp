@@ -38,16 +38,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
     }
-    // The visible lines as (order, feed number; 0 when none).
-    static std::vector<std::pair<int, int>> vues()
-    {
-        std::vector<std::pair<int, int>> v;
-        const vx::Bookmark b = t().bookmark();
-        for (t().first(); !t().eof(); t().next())
-            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
-        t().gotoBookmark(b);
-        return v;
-    }
     static int ordre() { return t().fieldByName("DRA_ORDRE").asInteger(); }
     // Picks a feed in the picker F4 opens.
     static int choisirAliment(DbGrid* g, int rang)
