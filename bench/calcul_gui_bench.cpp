@@ -2,6 +2,7 @@
 // twenty-line dairy-cow ration of the engine benchmark: from the key press to
 // the quantities screen and the synthesis window drawn again.
 #include "RationLaitiere.h"
+#include "SessionFenetre.h"
 
 #include "core/ParametresCache.h"
 #include "core/RatApplication.h"
@@ -36,22 +37,6 @@ std::string dossierDonnees()
     return std::string(VELANTIX_DATA_DIR) + "/Data";
 }
 
-struct Programme {
-    fs::path racine = fs::temp_directory_path() / ("vx-bench-calcul-" + std::to_string(::getpid()));
-    Programme()
-    {
-        fs::create_directories(racine / "Data");
-        for (const auto& e : fs::directory_iterator(dossierDonnees()))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
-        ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
-    }
-    ~Programme()
-    {
-        std::error_code ec;
-        fs::remove_all(racine, ec);
-    }
-};
-
 // A workbook of that one ration, its lines calculated, written as the program writes it.
 bool construireClasseur(const std::string& chemin)
 {
@@ -60,14 +45,8 @@ bool construireClasseur(const std::string& chemin)
     int type = 0;
     if (!cache.Choisir(10020, table, type))
         return false;
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
-    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max, &state,
-                                                              &cout, &resultats, &parametres})
-        t->open();
+    bench::ClasseurBench classeur;
+    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
     bench::RemplirRationLaitiere(table, rations, cumuls, lignes, resultats, parametres, true);
     rations.first();
     rations.edit();
@@ -81,81 +60,32 @@ bool construireClasseur(const std::string& chemin)
         t->fieldByName("CRA_NORAT").setAsInteger(10);
         t->post();
     }
-    TESFichierRation f;
-    f.NomFichier = chemin;
-    return f.EnregistrerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},
-                                 false);
-}
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "calcul_gui_bench";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return classeur.enregistrer(chemin);
 }
 
 // The program with the workbook open and the synthesis window shown.
-struct Session {
-    QApplication& app = application();
-    Programme programme;
-    vx::ui::ScriptedUi ui;
-    vx::ui::ScopedUi installe{ui};
-    std::unique_ptr<TFmPrincipale> fenetre;
+struct Session : bench::SessionFenetre {
     bool pret = false;
-    Session()
+    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", dossierDonnees, construireClasseur)
     {
-        CreerRatApp(programme.racine.string() + "/");
-        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
-        const std::string chemin = programme.racine.string() + "/Bench.rat";
-        if (!construireClasseur(chemin))
-            return;
-        fenetre = std::make_unique<TFmPrincipale>(std::vector<std::string>{chemin});
-        fenetre->resize(1280, 1024);
-        fenetre->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        if (!FmQuantite)
+        if (!ouverte)
             return;
         if (!FmResultat)
             fenetre->Action("acRationAfficherResultat")->trigger();
         QApplication::processEvents();
         pret = FmResultat != nullptr && fenetre->Action("acRationCalculer")->isEnabled();
     }
-    ~Session()
-    {
-        if (fenetre) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            fenetre->close();
-            fenetre.reset();
-        }
-        LibererTraductor();
-        LibererRatApp();
-    }
 };
-
-Session& session()
-{
-    static Session s;
-    return s;
-}
 
 // F3 as the user presses it, the events it queued run, both windows drawn.
 void BM_CalculerF3(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the workbook did not open with the synthesis window");
+    Session* s = bench::sessionPrete<Session>(state, "the workbook did not open with the synthesis window");
+    if (!s)
         return;
-    }
     QImage quantite(FmQuantite->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        s.fenetre->Action("acRationCalculer")->trigger();
+        s->fenetre->Action("acRationCalculer")->trigger();
         QApplication::processEvents();
         FmQuantite->render(&quantite);
         QImage synthese(FmResultat->size(), QImage::Format_ARGB32_Premultiplied);
@@ -163,7 +93,7 @@ void BM_CalculerF3(benchmark::State& state)
         benchmark::DoNotOptimize(quantite.constBits());
         benchmark::DoNotOptimize(synthese.constBits());
     }
-    state.counters["failures"] = double(s.ui.messages().size());
+    state.counters["failures"] = double(s->ui.messages().size());
 }
 BENCHMARK(BM_CalculerF3)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // The quantities screen on a workbook of 500 dairy-cow rations x 20 lines,
 // offscreen: a change of ration tab (the ration-change steps, the layout saved
 // and loaded, the total rows) up to a fully drawn screen.
+#include "SessionFenetre.h"
+
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -45,33 +47,11 @@ std::string dossierDonnees()
     return (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "data" / "Data").string();
 }
 
-struct Programme {
-    fs::path racine = fs::temp_directory_path() / ("vx-bench-quantite-" + std::to_string(::getpid()));
-    Programme()
-    {
-        fs::create_directories(racine / "Data");
-        for (const auto& e : fs::directory_iterator(dossierDonnees()))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
-        ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
-    }
-    ~Programme()
-    {
-        std::error_code ec;
-        fs::remove_all(racine, ec);
-    }
-};
-
 // 500 rations of production 10020 in one group, 20 feed lines each, their seven total rows.
 bool construireClasseur(const std::string& chemin, int n)
 {
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
-    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max, &state,
-                                                              &cout, &resultats, &parametres})
-        t->open();
+    bench::ClasseurBench classeur;
+    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
     const char* codes[] = {"1", "0", "3", "2", "5", "4", "6"};
     for (int r = 1; r <= n; ++r) {
         const int no = r * 10;
@@ -111,73 +91,27 @@ bool construireClasseur(const std::string& chemin, int n)
             t->post();
         }
     }
-    TESFichierRation f;
-    f.NomFichier = chemin;
-    return f.EnregistrerClasseur({&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres},
-                                 false);
+    return classeur.enregistrer(chemin);
 }
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "quantite_gui_bench";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// The program with the workbook open, built once for every benchmark.
-struct Session {
-    QApplication& app = application(); // first: the data folder is found beside the program
-    Programme programme;
-    vx::ui::ScriptedUi ui;
-    vx::ui::ScopedUi installe{ui};
-    std::unique_ptr<TFmPrincipale> fenetre;
+// The program with the workbook open, built once for every benchmark; the
+// application made first, the data folder being found beside the program.
+struct Session : bench::SessionFenetre {
     bool pret = false;
     Session()
+        : SessionFenetre("quantite_gui_bench", "vx-bench-quantite", dossierDonnees,
+                         [](const std::string& chemin) { return construireClasseur(chemin, rationCount()); })
     {
-        CreerRatApp(programme.racine.string() + "/");
-        CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
-        const std::string chemin = programme.racine.string() + "/Bench.rat";
-        if (!construireClasseur(chemin, rationCount()))
-            return;
-        fenetre = std::make_unique<TFmPrincipale>(std::vector<std::string>{chemin});
-        fenetre->resize(1280, 1024);
-        fenetre->show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        pret = FmQuantite && FmQuantite->tsClasseur->count() == rationCount();
-    }
-    ~Session()
-    {
-        if (fenetre) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            fenetre->close();
-            fenetre.reset();
-        }
-        LibererTraductor();
-        LibererRatApp();
+        pret = ouverte && FmQuantite->tsClasseur->count() == rationCount();
     }
 };
-
-Session& session()
-{
-    static Session s;
-    return s;
-}
 
 // A change of ration tab, then the whole screen drawn.
 void BM_ChangementOngletRation(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     TFmQuantite* q = FmQuantite;
     QImage image(q->size(), QImage::Format_ARGB32_Premultiplied);
     int onglet = 0;
@@ -193,11 +127,9 @@ BENCHMARK(BM_ChangementOngletRation)->Unit(benchmark::kMillisecond);
 // Its parts: the screen drawn alone, the refresh alone, the layout saved alone.
 void BM_DessinEcran(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     QImage image(FmQuantite->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         FmQuantite->render(&image);
@@ -208,11 +140,9 @@ BENCHMARK(BM_DessinEcran)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshQuantite(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     for (auto _ : state)
         FmQuantite->RefreshQuantite();
 }
@@ -220,11 +150,9 @@ BENCHMARK(BM_RefreshQuantite)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGridLayout(benchmark::State& state)
 {
-    Session& s = session();
-    if (!s.pret) {
-        state.SkipWithError("the screen did not open on the workbook");
+    Session* s = bench::sessionPrete<Session>(state, "the screen did not open on the workbook");
+    if (!s)
         return;
-    }
     for (auto _ : state)
         FmQuantite->SaveGridLayout();
 }

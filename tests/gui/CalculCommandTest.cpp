@@ -22,7 +22,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,51 +41,30 @@
 
 namespace {
 
-class CalculCommand : public GuiFixture {
+class CalculCommand : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         m_classeur = m_root + "Calcul.rat";
         std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
     }
     void ouvrir() { ouvrir(m_classeur); }
-    void ouvrir(const std::string& classeur)
-    {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{classeur});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-    }
+    void ouvrir(const std::string& classeur) { ouvrirFenetre(classeur); }
+    // The window closed, then the deletions it queued run.
     void fermer()
     {
         if (!m_w)
             return;
-        if (DmRation)
-            DmRation->RatFichierRation->ModifiedFlag = false;
-        m_w->close();
-        m_w.reset();
+        ProgrammeFixture::fermer();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
         fermer();
-        GuiFixture::TearDown();
-    }
-    void declencher(const char* action)
-    {
-        QAction* a = m_w->Action(action);
-        ASSERT_NE(a, nullptr) << action;
-        ASSERT_TRUE(a->isEnabled()) << action;
-        a->trigger();
-        QCoreApplication::processEvents();
+        ProgrammeFixture::TearDown();
     }
     bool actif(const char* action) const { return m_w->Action(action)->isEnabled(); }
-    static std::string texte(int id) { return Traductor->Traduire(id); }
     // The quantities as fed of the current ration's calculated lines, by order, as the line grid shows them.
     static std::map<int, std::string> quantitesCalculees()
     {
@@ -115,7 +94,6 @@ protected:
     std::string pos() const { return m_root + "Data/Velantix.pos"; }
 
     std::string m_classeur;
-    std::unique_ptr<TFmPrincipale> m_w;
 };
 
 TEST_F(CalculCommand, CalculatesUndoesAndKeepsTheValuesThroughSaveAndReopen)

@@ -1,7 +1,6 @@
 // The main window's menus, captions, availability, reopen list, workbook
 // hand-over, shutdown, help and the guard of the event loop.
 #include "calc/ParseCritere.h"
-#include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
 #include "mainwindow/ListeReouvrir.h"
@@ -10,10 +9,9 @@
 #include "platform/ini/IniFile.h"
 #include "platform/qt/GuardedApplication.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,50 +25,20 @@
 
 namespace {
 
-class MainWindowActions : public GuiFixture {
+class MainWindowActions : public ProgrammeFixture {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        // Every production of the default data folder: workbooks name theirs.
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-    }
     // Settings naming the starter feed library, and the reopen list as given.
     void settings(bool feeds, const std::vector<std::string>& reouvrir = {})
     {
         vx::IniFile ini;
-        if (feeds) {
-            std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali",
-                                       m_root + "Aliments.ali", std::filesystem::copy_options::overwrite_existing);
-            ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
-        }
+        if (feeds)
+            ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", copierAliments());
         for (std::size_t i = 0; i < reouvrir.size(); ++i)
             ini.writeString("OLDFILES", "FICHIER" + std::to_string(i + 1), reouvrir[i]);
         ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
     }
     // A workbook of the fixture's rations, all of a production the data folder holds.
-    std::string workbook(const std::string& nom = "Dix.rat")
-    {
-        TDmRation dm; // no cache: no production is loaded while the rations are rewritten
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        for (rat.first(); !rat.eof(); rat.next()) {
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            EXPECT_TRUE(rat.post());
-        }
-        fichier.NomFichier = m_root + nom;
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + nom;
-    }
+    std::string workbook(const std::string& nom = "Dix.rat") { return classeurDix(nom, -1); }
     std::string reouvrir(int n) const
     {
         vx::IniFile ini;

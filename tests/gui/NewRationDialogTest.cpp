@@ -3,11 +3,10 @@
 #include "platform/fs/Files.h"
 #include "platform/ini/IniFile.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmNouvelleRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,14 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewRationDialog : public GuiFixture {
+class NewRationDialog : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : fs::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            fs::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                          fs::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         fs::create_directories(m_root + "Modeles");
         vx::IniFile ini;
         ini.writeString("ALIMENT", "REPERTOIRE MODELE DEFAUT", m_root + "Modeles");
@@ -38,27 +34,12 @@ protected:
     // A model workbook: the fixture's rations, all dairy cows, labelled R1, R2, ...
     std::string modele(const std::string& nom)
     {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        int i = 0;
-        for (rat.first(); !rat.eof(); rat.next()) {
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            rat.fieldByName("RAT_LIBELLE").setAsString("R" + std::to_string(++i));
-            EXPECT_TRUE(rat.post());
-        }
-        m_rations = i;
-        fichier.NomFichier = m_root + "Modeles/" + nom;
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
+        m_rations = 0;
+        const std::string chemin = classeurDix("Modeles/" + nom, -1, [this](vx::Dataset& rat, int) {
+            rat.fieldByName("RAT_LIBELLE").setAsString("R" + std::to_string(++m_rations));
+        });
         RatApp->TypeRation = 0; // the read moved it to the rations' type
-        return m_root + "Modeles/" + nom;
+        return chemin;
     }
     static QTreeWidgetItem* noeud(QTreeWidget* arbre, const std::string& texte)
     {

@@ -9,16 +9,14 @@
 #include "feeds/forms/FmCalcIfib.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
-#include "platform/ini/IniFile.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmDetailAliment.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -33,70 +31,22 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <filesystem>
 
 namespace {
 
 using vx::qt::DbGrid;
 
-class QuantiteAliments : public GuiFixture {
+class QuantiteAliments : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
-                                   std::filesystem::copy_options::overwrite_existing);
-        vx::IniFile ini;
-        ini.load(m_root + "Data/Velantix.ini");
-        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
-        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
-        CreerRatApp(m_root);
-        RatApp->Utilisateur = std::make_shared<TZephraUser>();
-        RatApp->Utilisateur->UserName = NomAdministrateur;
-    }
-    // The fixture workbook as one dairy-cow ration.
-    std::string workbook()
-    {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        std::vector<int> enTrop;
-        int i = 0;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i > 0) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
-            }
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-            EXPECT_TRUE(rat.post());
-        }
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        fichier.NomFichier = m_root + "Vaches.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Vaches.rat";
+        ProgrammeFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     }
     // The screen open on a ration of three lines: two feeds, then an empty line.
     void ouvrir()
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook()});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-        FmQuantite->activateWindow();
+        ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
         while (!t().isEmpty()) {
             t().first();
             DmRation->SupprimerLigne();
@@ -119,29 +69,7 @@ protected:
         aller(10);
         m_ui.clear();
     }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    using Vues = std::vector<std::pair<int, int>>;
-    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
     static vx::Dataset& aliments() { return *DmAliments->RatFichierAliment; }
-    // The visible lines as (order, feed number; 0 when none).
-    static Vues vues()
-    {
-        Vues v;
-        const vx::Bookmark b = t().bookmark();
-        for (t().first(); !t().eof(); t().next())
-            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
-        t().gotoBookmark(b);
-        return v;
-    }
     static int ordreCourant() { return t().fieldByName("DRA_ORDRE").asInteger(); }
     static void aller(int ordre) { ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre)))); }
     // Writes line values as the program's own steps would, without the feed copy.
@@ -152,14 +80,6 @@ protected:
         for (const auto& [champ, v] : valeurs)
             t().fieldByName(champ).setValue(v);
         ASSERT_TRUE(t().post());
-    }
-    static void focaliser(DbGrid* g, const char* champ)
-    {
-        g->window()->activateWindow();
-        QCoreApplication::processEvents();
-        g->setFocus();
-        QCoreApplication::processEvents();
-        g->setSelectedColumn(g->columnOfField(champ));
     }
     static bool modifiee() { return DmRation->RatFichierRation->ModifiedFlag; }
     static void nonModifiee() { DmRation->RatFichierRation->ModifiedFlag = false; }
@@ -186,7 +106,6 @@ protected:
         return e;
     }
 
-    std::unique_ptr<TFmPrincipale> m_w;
     int m_n1 = 0, m_n2 = 0;
 };
 

@@ -2,20 +2,17 @@
 // pick a feed, type a quantity, move, clear and delete, each checked against
 // the line table, and the commands' silence when no line grid has the focus.
 #include "core/RatApplication.h"
-#include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
-#include "platform/ini/IniFile.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmSelectionAliments.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -24,102 +21,24 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <filesystem>
 
 namespace {
 
 using vx::qt::DbGrid;
 
-class QuantiteLignes : public GuiFixture {
+class QuantiteLignes : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         // The default feed file open, for the picker.
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
-                                   std::filesystem::copy_options::overwrite_existing);
-        vx::IniFile ini;
-        ini.load(m_root + "Data/Velantix.ini");
-        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
-        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
-        CreerRatApp(m_root);
-        RatApp->Utilisateur = std::make_shared<TZephraUser>();
-        RatApp->Utilisateur->UserName = NomAdministrateur;
-    }
-    // The fixture workbook as one dairy-cow ration.
-    std::string workbook()
-    {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        std::vector<int> enTrop;
-        int i = 0;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i > 0) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
-            }
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-            EXPECT_TRUE(rat.post());
-        }
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        fichier.NomFichier = m_root + "Vaches.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Vaches.rat";
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     }
     void ouvrir()
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook()});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-        FmQuantite->activateWindow();
-    }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
-    // The visible lines as (order, feed number; 0 when none).
-    static std::vector<std::pair<int, int>> vues()
-    {
-        std::vector<std::pair<int, int>> v;
-        const vx::Bookmark b = t().bookmark();
-        for (t().first(); !t().eof(); t().next())
-            v.emplace_back(t().fieldByName("DRA_ORDRE").asInteger(), t().fieldByName("DRA_NOALI").asInteger());
-        t().gotoBookmark(b);
-        return v;
+        ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
     }
     static int ordre() { return t().fieldByName("DRA_ORDRE").asInteger(); }
-    static void focaliser(DbGrid* g, const char* champ)
-    {
-        // A modal dialog just closed leaves no active window offscreen.
-        g->window()->activateWindow();
-        QCoreApplication::processEvents();
-        g->setFocus();
-        QCoreApplication::processEvents();
-        g->setSelectedColumn(g->columnOfField(champ));
-    }
     // Picks a feed in the picker F4 opens.
     static int choisirAliment(DbGrid* g, int rang)
     {
@@ -137,8 +56,6 @@ protected:
         QTest::keyClick(g, Qt::Key_F4);
         return no;
     }
-
-    std::unique_ptr<TFmPrincipale> m_w;
 };
 
 TEST_F(QuantiteLignes, KeysInsertPickTypeMoveClearAndDeleteLines)

@@ -4,14 +4,12 @@
 // the mix completed, shown, saved as a feed, and the ration calculated.
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
-#include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "optim/forms/FmDetailMelange.h"
-#include "platform/ini/IniFile.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
@@ -19,7 +17,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -38,35 +36,20 @@ namespace {
 
 using vx::qt::DbGrid;
 
-class QuantiteMelanges : public GuiFixture {
+class QuantiteMelanges : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         // The default feed file open, where a mix is saved.
-        std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali",
-                                   std::filesystem::copy_options::overwrite_existing);
-        vx::IniFile ini;
-        ini.load(m_root + "Data/Velantix.ini");
-        ini.writeString("ALIMENT", "FICHIER ALIMENT DEFAUT", m_root + "Aliments.ali");
-        ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
-        CreerRatApp(m_root);
-        RatApp->Utilisateur = std::make_shared<TZephraUser>();
-        RatApp->Utilisateur->UserName = NomAdministrateur;
+        ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
         vx::FormatSettings::setDecimalSeparator('.');
         m_classeur = m_root + "Calcul.rat";
         std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
     }
     void ouvrir()
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{m_classeur});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(m_classeur));
         FmQuantite->activateWindow();
         FmQuantite->tsClasseur->setCurrentIndex(0);
         QCoreApplication::processEvents();
@@ -80,18 +63,6 @@ protected:
         ASSERT_EQ(FmQuantite->dbgAlimentsRation->columnOfField("DRA_NOMEL"), 1);
         m_ui.clear();
     }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
-    static std::string texte(int id) { return Traductor->Traduire(id); }
     static void aller(int noAliment)
     {
         ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(noAliment)))) << noAliment;
@@ -104,14 +75,6 @@ protected:
             v = t().fieldByName(champ).asFloat();
         t().gotoBookmark(b);
         return v;
-    }
-    static void focaliser(DbGrid* g, const char* champ)
-    {
-        g->window()->activateWindow();
-        QCoreApplication::processEvents();
-        g->setFocus();
-        QCoreApplication::processEvents();
-        g->setSelectedColumn(g->columnOfField(champ));
     }
     // Types a value into a cell of the current line as a user does, Enter posting it.
     static void saisir(DbGrid* g, const char* champ, const char* valeur)
@@ -138,7 +101,6 @@ protected:
 
     static constexpr int Mais = 3, Ble = 16, Soja = 20;
     std::string m_classeur;
-    std::unique_ptr<TFmPrincipale> m_w;
 };
 
 TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)

@@ -13,12 +13,11 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -29,7 +28,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -79,123 +77,89 @@ const Ligne kLignes[] = {
     {60, 5, 0, 0, "Mélange", false, -1, -1, -1, "", false},
 };
 
-class QuantiteOptimisation : public GuiFixture {
+class QuantiteOptimisation : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-        CreerRatApp(m_root);
-        RatApp->Utilisateur = std::make_shared<TZephraUser>();
-        RatApp->Utilisateur->UserName = NomAdministrateur;
+        ProgrammeFixture::SetUp();
+        administrateur();
         RatApp->Utilisateur->DroitsUtilisateur.fill(true);
         ServicesOptimisation = &m_optim;
     }
     void TearDown() override
     {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
+        fermer();
         ServicesOptimisation = nullptr;
-        GuiFixture::TearDown();
+        ProgrammeFixture::TearDown();
     }
     // The fixture workbook: one dairy-cow ration with the lines above, a
     // minimum, a maximum and the states of a past optimisation.
     std::string workbook()
     {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        std::vector<int> enTrop;
-        rat.first();
-        for (rat.next(); !rat.eof(); rat.next())
-            enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        rat.first();
-        EXPECT_TRUE(rat.edit());
-        rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-        rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-        rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-        rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-        EXPECT_TRUE(rat.post());
-        {
-            TDmRation::Garde occupe(dm.Occupe);
-            auto& l = *dm.RatFichierDetailRation;
-            dm.AfficherLignes(true);
-            while (!l.isEmpty()) {
-                l.first();
-                EXPECT_TRUE(l.remove());
+        return uneVache("Optim.rat", [](TDmRation& dm) {
+            auto& rat = *dm.RatFichierRation;
+            rat.first();
+            {
+                TDmRation::Garde occupe(dm.Occupe);
+                auto& l = *dm.RatFichierDetailRation;
+                dm.AfficherLignes(true);
+                while (!l.isEmpty()) {
+                    l.first();
+                    EXPECT_TRUE(l.remove());
+                }
+                for (const Ligne& d : kLignes) {
+                    EXPECT_TRUE(l.append());
+                    l.fieldByName("DRA_ORDRE").setAsInteger(d.ordre);
+                    l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(d.type);
+                    l.fieldByName("DRA_TYPE2LIGNE").setAsInteger(d.type2);
+                    if (d.noali)
+                        l.fieldByName("DRA_NOALI").setAsInteger(d.noali);
+                    l.fieldByName("DRA_NOM").setAsString(d.nom);
+                    l.fieldByName("DRA_READONLY").setAsBoolean(d.lectureSeule);
+                    if (d.uel >= 0)
+                        l.fieldByName("DRA_UEL").setAsFloat(d.uel);
+                    if (d.min >= 0)
+                        l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(d.min);
+                    if (d.max >= 0)
+                        l.fieldByName("DRA_OPTIQTEMAX").setAsFloat(d.max);
+                    l.fieldByName("DRA_OPTIUNITE").setAsString(d.unite);
+                    l.fieldByName("DRA_OPTICALC").setAsBoolean(d.optiCalc);
+                    l.fieldByName("DRA_CALC").setAsBoolean(false);
+                    l.fieldByName("DRA_UFL").setAsFloat(0.9);
+                    l.fieldByName("DRA_PDIN").setAsFloat(100);
+                    l.fieldByName("DRA_COUT1").setAsFloat(150);
+                    l.fieldByName("DRA_KGMS").setAsFloat(2);
+                    EXPECT_TRUE(l.post());
+                }
+                dm.AfficherLignes(false);
             }
-            for (const Ligne& d : kLignes) {
-                EXPECT_TRUE(l.append());
-                l.fieldByName("DRA_ORDRE").setAsInteger(d.ordre);
-                l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(d.type);
-                l.fieldByName("DRA_TYPE2LIGNE").setAsInteger(d.type2);
-                if (d.noali)
-                    l.fieldByName("DRA_NOALI").setAsInteger(d.noali);
-                l.fieldByName("DRA_NOM").setAsString(d.nom);
-                l.fieldByName("DRA_READONLY").setAsBoolean(d.lectureSeule);
-                if (d.uel >= 0)
-                    l.fieldByName("DRA_UEL").setAsFloat(d.uel);
-                if (d.min >= 0)
-                    l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(d.min);
-                if (d.max >= 0)
-                    l.fieldByName("DRA_OPTIQTEMAX").setAsFloat(d.max);
-                l.fieldByName("DRA_OPTIUNITE").setAsString(d.unite);
-                l.fieldByName("DRA_OPTICALC").setAsBoolean(d.optiCalc);
-                l.fieldByName("DRA_CALC").setAsBoolean(false);
-                l.fieldByName("DRA_UFL").setAsFloat(0.9);
-                l.fieldByName("DRA_PDIN").setAsFloat(100);
-                l.fieldByName("DRA_COUT1").setAsFloat(150);
-                l.fieldByName("DRA_KGMS").setAsFloat(2);
-                EXPECT_TRUE(l.post());
-            }
-            dm.AfficherLignes(false);
-        }
-        auto ligneUnique = [](vx::Dataset& t) -> vx::Dataset& {
-            if (t.isEmpty())
-                EXPECT_TRUE(t.append());
-            else
-                EXPECT_TRUE(t.edit());
-            return t;
-        };
-        ligneUnique(*dm.RatMin).fieldByName("CRA_UFL").setAsFloat(20);
-        EXPECT_TRUE(dm.RatMin->post());
-        ligneUnique(*dm.RatMax).fieldByName("CRA_PDIN").setAsFloat(3000);
-        EXPECT_TRUE(dm.RatMax->post());
-        vx::Dataset& etat = ligneUnique(*dm.RatState);
-        etat.fieldByName("CRA_UFL").setAsFloat(2);
-        etat.fieldByName("CRA_PDIN").setAsFloat(1);
-        etat.fieldByName("CRA_PDIE").setAsFloat(3);
-        etat.fieldByName("CRA_KGMS").setAsFloat(1);
-        EXPECT_TRUE(dm.RatState->post());
-        for (vx::Dataset* t : {dm.RatRes.get(), dm.RatCout.get()})
-            if (t->isEmpty()) {
-                EXPECT_TRUE(t->append());
-                EXPECT_TRUE(t->post());
-            }
-        fichier.NomFichier = m_root + "Optim.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Optim.rat";
+            auto ligneUnique = [](vx::Dataset& t) -> vx::Dataset& {
+                if (t.isEmpty())
+                    EXPECT_TRUE(t.append());
+                else
+                    EXPECT_TRUE(t.edit());
+                return t;
+            };
+            ligneUnique(*dm.RatMin).fieldByName("CRA_UFL").setAsFloat(20);
+            EXPECT_TRUE(dm.RatMin->post());
+            ligneUnique(*dm.RatMax).fieldByName("CRA_PDIN").setAsFloat(3000);
+            EXPECT_TRUE(dm.RatMax->post());
+            vx::Dataset& etat = ligneUnique(*dm.RatState);
+            etat.fieldByName("CRA_UFL").setAsFloat(2);
+            etat.fieldByName("CRA_PDIN").setAsFloat(1);
+            etat.fieldByName("CRA_PDIE").setAsFloat(3);
+            etat.fieldByName("CRA_KGMS").setAsFloat(1);
+            EXPECT_TRUE(dm.RatState->post());
+            for (vx::Dataset* t : {dm.RatRes.get(), dm.RatCout.get()})
+                if (t->isEmpty()) {
+                    EXPECT_TRUE(t->append());
+                    EXPECT_TRUE(t->post());
+                }
+        });
     }
     void ouvrir()
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook()});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook()));
         FmQuantite->activateWindow();
     }
     // F9 on the main window, as the user switches views.
@@ -207,17 +171,7 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(FmQuantite->pnOptimize->isVisible());
     }
-    static vx::Dataset& t() { return *DmRation->RatFichierDetailRation; }
     static void aller(int ordre) { ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre)))); }
-    static void focaliser(DbGrid* g, const std::string& champ = {})
-    {
-        g->window()->activateWindow();
-        QCoreApplication::processEvents();
-        g->setFocus();
-        QCoreApplication::processEvents();
-        if (!champ.empty())
-            g->setSelectedColumn(g->columnOfField(champ));
-    }
     // The view row of a line by its order (first alternative of a list).
     static int rang(DbGrid* g, int ordre)
     {
@@ -240,7 +194,6 @@ protected:
     }
 
     FauxOptimisation m_optim;
-    std::unique_ptr<TFmPrincipale> m_w;
 };
 
 TEST_F(QuantiteOptimisation, F9AndTheButtonSwitchTheViewAndItsCommands)

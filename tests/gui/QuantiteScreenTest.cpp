@@ -8,13 +8,12 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,99 +23,47 @@
 #include <QPointer>
 #include <QTabBar>
 
-#include <filesystem>
 #include <set>
 
 namespace {
 
 using vx::qt::DbGrid;
 
-class QuantiteScreen : public GuiFixture {
+class QuantiteScreen : public ProgrammeFixture {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-    }
     // The fixture workbook's rations as dairy cows, each with lines of its own, in one group.
     std::string workbook(int rations = 4)
     {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        int i = 0;
-        std::vector<int> enTrop;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i >= rations) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
-            }
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
+        const auto ration = [](vx::Dataset& rat, int i) {
             rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
-            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
+            troupeau(rat, i);
             rat.fieldByName("RAT_PDSVIF").setAsFloat(600 + 10 * i);
-            EXPECT_TRUE(rat.post());
-        }
-        // From the last one, so the renumbering leaves the others' numbers as read.
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        // The production's total rows, placed by the screen from the parameter file.
-        auto& cumuls = *dm.RatFichierCumulRation;
-        cumuls.setFiltered(false);
-        while (!cumuls.isEmpty()) {
-            cumuls.first();
-            cumuls.remove();
-        }
-        for (rat.first(); !rat.eof(); rat.next())
-            for (const char* code : {"0", "1", "2", "3", "4", "5", "6"}) {
-                EXPECT_TRUE(cumuls.append());
-                cumuls.fieldByName("CRA_NORAT").setAsInteger(rat.fieldByName("RAT_NORAT").asInteger());
-                cumuls.fieldByName("CRA_NOMCUMUL").setAsString(code);
-                cumuls.fieldByName("CRA_ORDRE").setAsInteger(1);
-                cumuls.fieldByName("CRA_UFL").setAsFloat(1234.567);
-                EXPECT_TRUE(cumuls.post());
+        };
+        return classeurDix("Vaches.rat", rations, ration, [](TDmRation& dm) {
+            // The production's total rows, placed by the screen from the parameter file.
+            auto& rat = *dm.RatFichierRation;
+            auto& cumuls = *dm.RatFichierCumulRation;
+            cumuls.setFiltered(false);
+            while (!cumuls.isEmpty()) {
+                cumuls.first();
+                cumuls.remove();
             }
-        fichier.NomFichier = m_root + "Vaches.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Vaches.rat";
+            for (rat.first(); !rat.eof(); rat.next())
+                for (const char* code : {"0", "1", "2", "3", "4", "5", "6"}) {
+                    EXPECT_TRUE(cumuls.append());
+                    cumuls.fieldByName("CRA_NORAT").setAsInteger(rat.fieldByName("RAT_NORAT").asInteger());
+                    cumuls.fieldByName("CRA_NOMCUMUL").setAsString(code);
+                    cumuls.fieldByName("CRA_ORDRE").setAsInteger(1);
+                    cumuls.fieldByName("CRA_UFL").setAsFloat(1234.567);
+                    EXPECT_TRUE(cumuls.post());
+                }
+        });
     }
     void ouvrir(int rations = 4)
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(rations)});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-        FmQuantite->DemanderTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
-            m_defauts.push_back(defaut);
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(rations)));
+        FmQuantite->DemanderTexte = reponsesScriptees();
     }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
     static std::set<int> rationsVues(DbGrid& g, const char* champ)
     {
         std::set<int> s;
@@ -124,17 +71,7 @@ protected:
             s.insert(g.gridModel().value(r, champ).integer());
         return s;
     }
-    static std::vector<QString> onglets(QTabBar* t)
-    {
-        std::vector<QString> v;
-        for (int i = 0; i < t->count(); ++i)
-            v.push_back(t->tabText(i));
-        return v;
-    }
 
-    std::unique_ptr<TFmPrincipale> m_w;
-    std::vector<std::optional<std::string>> m_reponses;
-    std::vector<std::string> m_defauts;
 };
 
 TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)

@@ -6,13 +6,12 @@
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmCommentRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -22,68 +21,26 @@
 #include <QTabBar>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
-class RationCommands : public GuiFixture {
+class RationCommands : public ProgrammeFixture {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-    }
     // Four dairy-cow rations "Ration 1".."Ration 4" (numbers 10..40) in one group,
     // each with lines of its own; optionally split over groups by ration index.
     std::string workbook(std::vector<int> groupes = {0, 0, 0, 0})
     {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        std::size_t i = 0;
-        std::vector<int> enTrop;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i >= groupes.size()) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
-            }
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
+        return classeurDix("Vaches.rat", int(groupes.size()), [&groupes](vx::Dataset& rat, int i) {
             rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
-            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(groupes[i]);
-            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Groupe " + std::to_string(groupes[i]));
+            rat.fieldByName("RAT_GROUPNUMBER").setAsInteger(groupes[std::size_t(i)]);
+            rat.fieldByName("RAT_GROUPLIBELLE").setAsString("Groupe " + std::to_string(groupes[std::size_t(i)]));
             rat.fieldByName("RAT_PDSVIF").setAsFloat(600 + 10 * double(i));
-            EXPECT_TRUE(rat.post());
-        }
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        fichier.NomFichier = m_root + "Vaches.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Vaches.rat";
+        });
     }
     void ouvrir(std::vector<int> groupes = {0, 0, 0, 0})
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(groupes)});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string& defaut) {
-            m_defauts.push_back(defaut);
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(groupes)));
+        m_w->SaisirTexte = reponsesScriptees();
     }
     // The dialog's choice without the dialog: a dairy cow, from a model or not.
     void choix(bool ok, const std::string& modele = {}, int noModele = -1)
@@ -98,43 +55,8 @@ protected:
             return ok;
         };
     }
-    void TearDown() override
-    {
-        if (m_w) {
-            if (DmRation)
-                DmRation->RatFichierRation->ModifiedFlag = false;
-            m_w->close();
-            m_w.reset();
-        }
-        GuiFixture::TearDown();
-    }
-    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
-    static int rations() { return DmRation->RatFichierRation->recordCount(); }
-    static std::vector<QString> onglets(QTabBar* t)
-    {
-        std::vector<QString> v;
-        for (int i = 0; i < t->count(); ++i)
-            v.push_back(t->tabText(i));
-        return v;
-    }
     // The line feeds of ration no, in order, whatever the filter.
-    static std::vector<int> aliments(int no)
-    {
-        auto& dra = *DmRation->RatFichierDetailRation;
-        const bool filtre = dra.filtered();
-        dra.setFiltered(false);
-        std::vector<std::pair<int, int>> v;
-        for (dra.first(); !dra.eof(); dra.next())
-            if (dra.fieldByName("DRA_NORAT").asInteger() == no)
-                v.emplace_back(dra.fieldByName("DRA_ORDRE").asInteger(), dra.fieldByName("DRA_NOALI").asInteger());
-        dra.setFiltered(filtre);
-        dra.first();
-        std::sort(v.begin(), v.end());
-        std::vector<int> r;
-        for (auto& p : v)
-            r.push_back(p.second);
-        return r;
-    }
+    static std::vector<int> aliments(int no) { return alimentsRation(no, true); }
     // The feeds of the lines the line grid shows (the current ration's).
     static std::vector<int> alimentsVus()
     {
@@ -180,9 +102,6 @@ protected:
         return t;
     }
 
-    std::unique_ptr<TFmPrincipale> m_w;
-    std::vector<std::optional<std::string>> m_reponses;
-    std::vector<std::string> m_defauts;
 };
 
 TEST_F(RationCommands, RationCommandsAreEnabledOnAnOpenWorkbook)

@@ -43,22 +43,7 @@ protected:
                 b[i]->click();
     }
     // The line feeds of ration no in order, whatever the filter.
-    static std::vector<int> aliments(int no)
-    {
-        auto& dra = *DmRation->RatFichierDetailRation;
-        const bool filtre = dra.filtered();
-        dra.setFiltered(false);
-        std::vector<std::pair<int, int>> v;
-        for (dra.first(); !dra.eof(); dra.next())
-            if (dra.fieldByName("DRA_NORAT").asInteger() == no)
-                v.emplace_back(dra.fieldByName("DRA_ORDRE").asInteger(), dra.fieldByName("DRA_NOALI").asInteger());
-        dra.setFiltered(filtre);
-        std::sort(v.begin(), v.end());
-        std::vector<int> r;
-        for (auto& p : v)
-            r.push_back(p.second);
-        return r;
-    }
+    static std::vector<int> aliments(int no) { return alimentsRation(no, false); }
     // A field of ration no's row in an optimisation table or header, as text.
     static std::string valeur(vx::Dataset& t, const char* champNo, int no, const char* champ)
     {

@@ -7,14 +7,13 @@
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,48 +33,17 @@ struct RationTest {
     std::optional<double> gmq;
 };
 
-class RationDialogsFixture : public GuiFixture {
+class RationDialogsFixture : public ProgrammeFixture {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        for (const auto& e : std::filesystem::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            std::filesystem::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                                       std::filesystem::copy_options::skip_existing);
-    }
-    void TearDown() override
-    {
-        fermer();
-        GuiFixture::TearDown();
-    }
-    void fermer()
-    {
-        if (!m_w)
-            return;
-        if (DmRation)
-            DmRation->RatFichierRation->ModifiedFlag = false;
-        m_w->close();
-        m_w.reset();
-    }
     // "Ration 1".."Ration n" (numbers 10, 20 ...) from the ten-ration fixture
     // workbook, each with plain feed lines of its own.
     std::string workbook(const std::vector<RationTest>& rations)
     {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        EXPECT_LE(rations.size(), std::size_t(rat.recordCount()));
-        std::size_t i = 0;
-        std::vector<int> enTrop;
-        for (rat.first(); !rat.eof(); rat.next(), ++i) {
-            if (i >= rations.size()) {
-                enTrop.push_back(rat.fieldByName("RAT_NORAT").asInteger());
-                continue;
+        const auto ration = [&rations](vx::Dataset& rat, int i) {
+            if (i == 0) {
+                EXPECT_LE(rations.size(), std::size_t(rat.recordCount()));
             }
-            const RationTest& r = rations[i];
-            EXPECT_TRUE(rat.edit());
+            const RationTest& r = rations[std::size_t(i)];
             rat.fieldByName("RAT_ESPECE").setAsInteger(r.type / 1000);
             rat.fieldByName("RAT_TYPERAT").setAsInteger(r.type);
             rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(i + 1));
@@ -91,12 +58,9 @@ protected:
                 rat.fieldByName("RAT_GMQ").setAsFloat(*r.gmq);
             else
                 rat.fieldByName("RAT_GMQ").clear();
-            EXPECT_TRUE(rat.post());
-        }
-        for (auto it = enTrop.rbegin(); it != enTrop.rend(); ++it)
-            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
-        // Plain feed lines of its own per ration: feed 1000 x ration index + line.
-        {
+        };
+        return classeurDix("Rations.rat", int(rations.size()), ration, [](TDmRation& dm) {
+            // Plain feed lines of its own per ration: feed 1000 x ration index + line.
             TDmRation::Garde silence(dm.Occupe);
             auto& dra = *dm.RatFichierDetailRation;
             dra.setFiltered(false);
@@ -109,28 +73,12 @@ protected:
                 dra.fieldByName("DRA_KGMS").setAsFloat(no / 10.0);
                 EXPECT_TRUE(dra.post());
             }
-        }
-        fichier.NomFichier = m_root + "Rations.rat";
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + "Rations.rat";
+        });
     }
     void ouvrir(const std::vector<RationTest>& rations = std::vector<RationTest>(4))
     {
-        m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{workbook(rations)});
-        m_w->show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        ASSERT_NE(FmQuantite, nullptr);
-        m_w->SaisirTexte = [this](const std::string&, const std::string&, const std::string&) {
-            if (m_reponses.empty())
-                return std::optional<std::string>();
-            auto r = m_reponses.front();
-            m_reponses.erase(m_reponses.begin());
-            return r;
-        };
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(rations)));
+        m_w->SaisirTexte = reponsesScriptees();
         m_w->ChoisirNouvelleRation = [this] {
             m_copieDansAssistant.push_back(RatApp->RationCopiee);
             if (m_assistantOk) {
@@ -156,9 +104,7 @@ protected:
         });
     }
 
-    static int courante() { return DmRation->RatFichierRation->fieldByName("RAT_NORAT").asInteger(); }
     static std::string libelleCourant() { return DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(); }
-    static int rations() { return DmRation->RatFichierRation->recordCount(); }
 
     // The label of each ration by its number, whatever the cursor.
     static std::map<int, std::string> libelles()
@@ -205,16 +151,7 @@ protected:
         return m;
     }
 
-    static std::vector<QString> onglets(QTabBar* t)
-    {
-        std::vector<QString> v;
-        for (int i = 0; i < t->count(); ++i)
-            v.push_back(t->tabText(i));
-        return v;
-    }
 
-    std::unique_ptr<TFmPrincipale> m_w;
-    std::vector<std::optional<std::string>> m_reponses;
     bool m_assistantOk = true;
     std::vector<bool> m_copieDansAssistant;
 };

@@ -6,12 +6,11 @@
 #include "platform/ini/IniFile.h"
 #include "platform/zip/ZipArchive.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmNouvelleRation.h"
 
-#include "GuiFixture.h"
+#include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
 #include <QAction>
@@ -27,14 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WorkbookCommands : public GuiFixture {
+class WorkbookCommands : public ProgrammeFixture {
 protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        for (const auto& e : fs::directory_iterator(std::string(VELANTIX_DATA_DIR) + "/Data"))
-            fs::copy_file(e.path(), m_root + "Data/" + e.path().filename().string(),
-                          fs::copy_options::skip_existing);
+        ProgrammeFixture::SetUp();
         fs::create_directories(m_root + "Modeles");
         fs::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali", m_root + "Aliments.ali");
         vx::IniFile ini;
@@ -43,26 +39,7 @@ protected:
         ASSERT_TRUE(ini.save(m_root + "Data/Velantix.ini"));
     }
     // A workbook of the fixture's rations, all dairy cows.
-    std::string workbook(const std::string& nom = "Dix.rat")
-    {
-        TDmRation dm;
-        TESFichierRation& fichier = dm.FichierRation();
-        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat";
-        EXPECT_TRUE(dm.OuvrirClasseur());
-        auto& rat = *dm.RatFichierRation;
-        for (rat.first(); !rat.eof(); rat.next()) {
-            EXPECT_TRUE(rat.edit());
-            rat.fieldByName("RAT_ESPECE").setAsInteger(10);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(10020);
-            EXPECT_TRUE(rat.post());
-        }
-        fichier.NomFichier = m_root + nom;
-        EXPECT_TRUE(dm.SauverClasseur());
-        dm.FermerTables();
-        fichier.NomFichier.clear();
-        m_ui.clear();
-        return m_root + nom;
-    }
+    std::string workbook(const std::string& nom = "Dix.rat") { return classeurDix(nom, -1); }
     std::string reouvrir(int n) const
     {
         vx::IniFile ini;
@@ -74,7 +51,6 @@ protected:
     static std::string sansTitre() { return TDmRation::NomClasseurSansTitre(); }
     static bool ouvert() { return DmRation && DmRation->RatFichierRation->active(); }
     static bool modifie() { return DmRation->RatFichierRation->ModifiedSinceLastSave(); }
-    static int rations() { return DmRation->RatFichierRation->recordCount(); }
     static void modifier()
     {
         auto& rat = *DmRation->RatFichierRation;
