@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -254,5 +256,52 @@ TEST_F(QuantiteLignes, EnterAndTabLeadToTheNextCell)
     EXPECT_EQ(ordre(), vues()[0].first);
 }
 
-} // namespace
+// A line cut in one ration and pasted into another: the first ration keeps an
+// empty line in its place, the second gets the feed, and the workbook is modified.
+TEST_F(QuantiteLignes, CutInOneRationPastesIntoAnother)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeurDix("Deux.rat", 2, troupeau)));
+    TFmQuantite& q = *FmQuantite;
+    ASSERT_EQ(q.tsClasseur->count(), 2);
+    DbGrid* titre = q.dbgDetailTitre;
+    q.tsClasseur->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const int premiere = courante();
+    // The first fed line of the first ration.
+    int ordre = 0, aliment = 0;
+    for (const auto& [o, n] : vues())
+        if (n != 0) {
+            ordre = o;
+            aliment = n;
+            break;
+        }
+    ASSERT_NE(aliment, 0) << "the fixture's first ration has a fed line";
+    const std::vector<int> avant = alimentsRation(premiere, false);
+    DmRation->RatFichierRation->ModifiedFlag = false;
 
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre))));
+    focaliser(titre, "DRA_NOM");
+    QTest::keyClick(titre, Qt::Key_X, Qt::ControlModifier);
+    std::vector<int> attendu = avant;
+    *std::find(attendu.begin(), attendu.end(), aliment) = 0;
+    EXPECT_EQ(alimentsRation(premiere, false), attendu);
+
+    q.tsClasseur->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const int seconde = courante();
+    ASSERT_NE(seconde, premiere);
+    const std::size_t lignes = alimentsRation(seconde, false).size();
+    focaliser(titre, "DRA_NOM");
+    t().first();
+    QTest::keyClick(titre, Qt::Key_Insert);
+    QTest::keyClick(titre, Qt::Key_V, Qt::ControlModifier);
+    const std::vector<int> apres = alimentsRation(seconde, false);
+    ASSERT_EQ(apres.size(), lignes + 1);
+    EXPECT_EQ(apres.front(), aliment);
+    EXPECT_EQ(t().fieldByName("DRA_NORAT").asInteger(), seconde);
+    // The first ration is as the cut left it.
+    EXPECT_EQ(alimentsRation(premiere, false), attendu);
+    EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
+}
+
+} // namespace
