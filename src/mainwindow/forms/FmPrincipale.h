@@ -220,6 +220,9 @@ private:
     bool ClasseurSansTitre() const;
     // Says that the workbook could not be written, with the writer's reason.
     void SignalerEchecEcriture(const std::string& chemin);
+    // The workbook written to chemin (its current name): a read-only file is
+    // refused and a failed write reported; true when it is written.
+    bool EcrireClasseur(const std::string& chemin);
     void BrancherActionsAliments();
     void BrancherActionsRations();
     // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.

@@ -144,11 +144,7 @@ bool TFmPrincipale::acClasseurFermerExecute()
                 return false;
             // A workbook that could not be written stays open under its name: closing would lose it.
             const std::string chemin = fichier.NomFichier;
-            bool ecrit = false;
-            if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-                vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
-            else if (!(ecrit = m_dmRation->SauverClasseur()))
-                SignalerEchecEcriture(chemin);
+            const bool ecrit = EcrireClasseur(chemin);
             if (!ecrit) {
                 fichier.NomFichier = ancien;
                 MettreTitre();
@@ -283,11 +279,7 @@ bool TFmPrincipale::SaveClasseur()
     if (sansTitre && !m_dmRation->ChoisirNomClasseur())
         return false;
     const std::string chemin = fichier.NomFichier;
-    bool ecrit = false;
-    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
-    else if (!(ecrit = m_dmRation->SauverClasseur()))
-        SignalerEchecEcriture(chemin);
+    const bool ecrit = EcrireClasseur(chemin);
     if (!ecrit)
         fichier.NomFichier = ancien; // asked again next time
     else if (sansTitre)
@@ -295,6 +287,18 @@ bool TFmPrincipale::SaveClasseur()
     MettreTitre();
     UpdateActions();
     return ecrit;
+}
+
+bool TFmPrincipale::EcrireClasseur(const std::string& chemin)
+{
+    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin)) {
+        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
+        return false;
+    }
+    if (m_dmRation->SauverClasseur())
+        return true;
+    SignalerEchecEcriture(chemin);
+    return false;
 }
 
 void TFmPrincipale::acClasseurEnregistrerExecute()
@@ -311,11 +315,7 @@ bool TFmPrincipale::acClasseurEnregistrerSousExecute()
     if (!m_dmRation->ChoisirNomClasseur())
         return false;
     const std::string chemin = fichier.NomFichier;
-    bool ecrit = false;
-    if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin))
-        vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
-    else if (!(ecrit = m_dmRation->SauverClasseur()))
-        SignalerEchecEcriture(chemin);
+    const bool ecrit = EcrireClasseur(chemin);
     // A refused name is not the workbook's name, nor a file to reopen.
     if (!ecrit)
         fichier.NomFichier = ancien;
