@@ -10,6 +10,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using vx::qt::SingleInstance;
 
 namespace {
@@ -77,6 +80,40 @@ TEST(SingleInstance, SignalWithoutARunningInstanceGivesUpInTime)
 {
     SingleInstance lonely(uniqueName("d"));
     EXPECT_FALSE(lonely.signalPrimary(300));
+}
+
+// A knock that arrives while the program is still starting (nobody handles
+// it yet) reaches the handler connected later, once; a knock with a handler
+// connected is not delivered again.
+TEST(SingleInstance, AKnockBeforeTheWindowListensIsDeliveredOnceItDoes)
+{
+    const QString nom = uniqueName("e");
+    SingleInstance primaire(nom);
+    ASSERT_TRUE(primaire.acquire());
+    auto frapper = [&nom, &primaire] {
+        std::atomic<bool> fini{false};
+        bool repondu = false;
+        std::thread second([&] {
+            repondu = SingleInstance(nom).signalPrimary(10000);
+            fini = true;
+        });
+        while (!fini)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.join();
+        return repondu;
+    };
+    ASSERT_TRUE(frapper());
+    int recus = 0;
+    QObject::connect(&primaire, &SingleInstance::activated, [&recus] { ++recus; });
+    EXPECT_EQ(recus, 0) << "delivered after the connection is made";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recus, 1);
+
+    ASSERT_TRUE(frapper());
+    EXPECT_EQ(recus, 2);
+    QObject::connect(&primaire, &SingleInstance::activated, [] {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recus, 2);
 }
 
 } // namespace

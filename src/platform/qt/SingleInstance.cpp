@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMetaMethod>
 #include <QThread>
 
 #include <unistd.h>
@@ -86,12 +87,24 @@ void SingleInstance::onNewConnection()
                 socket->abort();
                 return;
             }
-            emit activated();
+            if (isSignalConnected(QMetaMethod::fromSignal(&SingleInstance::activated)))
+                emit activated();
+            else
+                m_activationEnAttente = true;
             socket->write(kAnswer);
             socket->flush();
             socket->disconnectFromServer();
         });
     }
+}
+
+void SingleInstance::connectNotify(const QMetaMethod& signal)
+{
+    if (signal != QMetaMethod::fromSignal(&SingleInstance::activated) || !m_activationEnAttente)
+        return;
+    m_activationEnAttente = false;
+    // Queued: the connection being made is complete when the handler runs.
+    QMetaObject::invokeMethod(this, &SingleInstance::activated, Qt::QueuedConnection);
 }
 
 bool SingleInstance::signalPrimary(int timeoutMs) const

@@ -32,11 +32,18 @@ public:
     static QString lockFilePath(const QString& name);
 
 signals:
-    // A second instance knocked; handlers run before it is answered.
+    // A second instance knocked; handlers run before it is answered. A knock
+    // answered before anyone listens (the program still starting) is delivered
+    // once a handler is connected.
     void activated();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     void onNewConnection();
+
+    bool m_activationEnAttente = false;
 
     QString m_name;
     bool m_primary = false;
