@@ -4,7 +4,6 @@
 #include "RationLaitiere.h"
 #include "SessionFenetre.h"
 
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
+#include "ration/ParametresCache.h"
 
 #include <QApplication>
 #include <QImage>

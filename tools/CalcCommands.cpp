@@ -6,7 +6,6 @@
 
 #include "calc/CalculRation.h"
 #include "calc/ServicesCalculMoteur.h"
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"

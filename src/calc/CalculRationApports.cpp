@@ -3,10 +3,10 @@
 #include "calc/CalculRation.h"
 
 #include "calc/CalculRationOutils.h"
-#include "calc/FeedValues.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "feeds/FeedValues.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 

@@ -1,7 +1,7 @@
 #include "calc/ServicesCalculMoteur.h"
 
 #include "calc/CalculRation.h"
-#include "calc/FeedValues.h"
+#include "feeds/FeedValues.h"
 #include "ration/ServicesCalcul.h"
 
 namespace {

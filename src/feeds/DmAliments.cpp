@@ -1,12 +1,12 @@
 #include "feeds/DmAliments.h"
 
-#include "calc/FeedValues.h"
 #include "core/Routines.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAlimentsHote.h"
 #include "feeds/ESFichierAliment.h"
+#include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/UiPort.h"
 

@@ -2,11 +2,11 @@
 // one value rewrites the values that derive from it.
 #include "feeds/DmAliments.h"
 
-#include "calc/FeedValues.h"
 #include "core/ConstantTables.h"
 #include "core/Routines.h"
 #include "core/ZephraUser.h"
 #include "core/RatApplication.h"
+#include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "feeds/FeedFileServices.h"
 
-#include "calc/FeedValues.h"
 #include "core/RatApplication.h"
 #include "core/ResVersion.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "feeds/FeedValues.h"
 #include "platform/text/Dates.h"
 
 #include <filesystem>

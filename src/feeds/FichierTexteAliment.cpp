@@ -1,8 +1,8 @@
 #include "feeds/FichierTexteAliment.h"
 
-#include "calc/FeedValues.h"
 #include "core/RatApplication.h"
 #include "feeds/FeedFields.h"
+#include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The feed table: one row per feed, the 123 ALI_ columns in table order.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 class TRatFichierAliment : public TMvrRatMemTable {
 public:

@@ -1,7 +1,7 @@
 #include "mainwindow/DetailMelange.h"
 
-#include "calc/FeedValues.h"
 #include "core/Routines.h"
+#include "feeds/FeedValues.h"
 #include "mainwindow/MelangesQuantite.h"
 #include "platform/text/NumberFormat.h"
 

@@ -1,6 +1,5 @@
 #include "ration/DmRation.h"
 
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "platform/dataset/DatasetObserver.h"
@@ -9,6 +8,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"

@@ -4,7 +4,7 @@
 #include "core/Routines.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
-#include "calc/FeedValues.h"
+#include "feeds/FeedValues.h"
 #include "platform/binary/RecordCodec.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/Cp1252.h"

@@ -2,7 +2,7 @@
 // The total-row table (prefix CRA_): the total rows of each ration, and the
 // one-row-per-ration optimisation tables. It carries the current ration number
 // so that the calculation can filter it without the data module.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 

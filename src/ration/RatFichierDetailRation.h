@@ -2,7 +2,7 @@
 // The ration line table: one row per line of a ration (prefix DRA_). A line is
 // identified by DRA_NORAT, DRA_ORDRE, DRA_TYPE1LIGNE and DRA_TYPE2LIGNE, since the
 // sub-lines of kinds 2, 3, 6 and 7 share the DRA_ORDRE of their head.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 

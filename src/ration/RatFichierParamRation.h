@@ -1,7 +1,7 @@
 #pragma once
 // Each ration's own copies of some parameters of its production (code types
 // 110, 140, 400 and 500). The table filters itself on the current ration.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 #include <string>

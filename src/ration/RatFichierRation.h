@@ -1,6 +1,6 @@
 #pragma once
 // The ration header table: one row per ration of the workbook (prefix RAT_).
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 

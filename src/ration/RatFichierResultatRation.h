@@ -1,6 +1,6 @@
 #pragma once
 // The result rows of each ration (prefix RES_); filtered by the data module.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Short builders for the constant column lists of the workbook and parameter
 // tables, so that each list reads like its layout table.
-#include "ration/FieldStruct.h"
+#include "feeds/FieldStruct.h"
 
 namespace ratfields {
 

@@ -3,7 +3,7 @@
 // of a species family), loaded from its scrambled parameter files: the user file
 // "RA<n>.par", the system file "RA<n>.syr" and up to two linked common system
 // files. PAR_FILE remembers each record's origin; only user records are saved.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 #include <string>

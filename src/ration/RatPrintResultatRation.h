@@ -1,6 +1,6 @@
 #pragma once
 // The result rows of the ration print-out: label and value already as texts.
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <span>
 

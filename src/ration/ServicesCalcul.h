@@ -22,4 +22,4 @@ public:
 };
 
 // The stand-alone feed-value routines (cation-anion balance, currency conversion).
-#include "calc/FeedValues.h"
+#include "feeds/FeedValues.h"

@@ -1,10 +1,10 @@
 #include "ration/WorkbookOldReaders.h"
 
-#include "calc/FeedValues.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "feeds/FeedValues.h"
 #include "platform/binary/RecordCodec.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"

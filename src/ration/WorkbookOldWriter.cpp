@@ -2,12 +2,12 @@
 
 #include "core/FieldAccess.h"
 #include "core/Traductor.h"
+#include "feeds/MvrRatMemTable.h"
 #include "platform/binary/RecordCodec.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
-#include "ration/MvrRatMemTable.h"
 #include "ration/WorkbookOldLayouts.h"
 #include "ration/WorkbookLayout.h"
 

@@ -3,7 +3,6 @@
 // checks or the calculation refuse, each reported and passed over.
 #include "calc/CalculRation.h"
 #include "calc/ServicesCalculMoteur.h"
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "feeds/ESFichierAliment.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"

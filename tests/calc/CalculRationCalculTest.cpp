@@ -5,7 +5,7 @@
 #include "MoteurFixture.h"
 
 #include "calc/ParseCritere.h"
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 #include <cmath>
 #include <map>

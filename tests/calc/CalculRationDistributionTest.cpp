@@ -4,7 +4,7 @@
 #include "EngineRowsFixture.h"
 
 #include "calc/ServicesCalculMoteur.h"
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 #include "ration/ServicesCalcul.h"
 
 #include <vector>

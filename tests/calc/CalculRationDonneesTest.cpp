@@ -3,7 +3,7 @@
 // (production 20470).
 #include "MoteurFixture.h"
 
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // objectives and the nitrogen and phosphorus balance texts.
 #include "EngineRowsFixture.h"
 
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 namespace {
 

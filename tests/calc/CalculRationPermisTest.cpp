@@ -2,8 +2,8 @@
 // permitted milk and the gain of calculation type 13.
 #include "EngineRowsFixture.h"
 
-#include "core/ParametresCache.h"
 #include "platform/dataset/DatasetErrors.h"
+#include "ration/ParametresCache.h"
 
 namespace {
 

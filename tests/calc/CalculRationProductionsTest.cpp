@@ -3,7 +3,7 @@
 // from the published equations their parameter files hold.
 #include "MoteurFixture.h"
 
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 #include <cmath>
 

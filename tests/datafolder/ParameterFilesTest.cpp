@@ -5,12 +5,12 @@
 #include "DataFolderPaths.h"
 
 #include "calc/ParseCritere.h"
-#include "core/ParametresCache.h"
 #include "core/Traductor.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatParametres.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "core/RatApplication.h"
 #include "core/ZephraUser.h"
 #include "feeds/CalculIfib.h"
-#include "feeds/DispositionGrilleAliments.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ListeAlimentsOutils.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/ScriptedUi.h"
+#include "ration/DispositionGrilleAliments.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatParametres.h"
 

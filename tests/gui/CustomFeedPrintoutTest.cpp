@@ -6,12 +6,12 @@
 
 #include "core/Routines.h"
 #include "core/ZephraUser.h"
+#include "feeds/MvrRatMemTable.h"
 #include "platform/qt/report/ReportRenderer.h"
 #include "platform/report/Report.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/AlimentExpert.h"
-#include "ration/MvrRatMemTable.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmEditionRation.h"

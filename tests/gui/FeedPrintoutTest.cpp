@@ -3,12 +3,12 @@
 // template stops the print with its messages and no file.
 #include "GuiFixture.h"
 
-#include "calc/FeedValues.h"
 #include "core/Routines.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
 #include "feeds/DmAlimentsHote.h"
 #include "feeds/EditionAliments.h"
+#include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmEditionAliments.h"
 #include "platform/qt/report/ReportRenderer.h"

@@ -3,7 +3,6 @@
 // the fibrosity calculator, the expert list and the feed-file commands.
 #include "core/ZephraUser.h"
 #include "core/forms/Fenetres.h"
-#include "feeds/DispositionGrilleAliments.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
@@ -19,6 +18,7 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
+#include "ration/DispositionGrilleAliments.h"
 #include "ration/RatFichierDetailRation.h"
 
 #include "GuiFixture.h"

@@ -1,13 +1,13 @@
 // The main window owns the engine and both data modules, opens the default
 // feed files named in the settings and closes them in order.
 #include "calc/CalculRation.h"
-#include "core/ParametresCache.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "platform/ini/IniFile.h"
 #include "ration/DmRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatParametres.h"
 
 #include "GuiFixture.h"

@@ -1,8 +1,8 @@
 // The ordered choice of rations for the stock and successive-rations windows,
 // driven through its lists and buttons on workbooks of several productions.
-#include "core/ParametresCache.h"
 #include "platform/text/NumberFormat.h"
 #include "mainwindow/forms/FmSelectRations.h"
+#include "ration/ParametresCache.h"
 
 #include "RationDialogsFixture.h"
 

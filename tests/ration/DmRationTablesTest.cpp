@@ -2,8 +2,8 @@
 // renumbering, mixes, calculated columns and the rows of a new ration.
 #include "DmRationFixture.h"
 
-#include "core/ParametresCache.h"
 #include "platform/text/NumberFormat.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatParametres.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The parameter-set cache: one table per production, loaded once, retried
 // after a failure, and the calculation type from "Objectifs".
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 #include "platform/ui/ScriptedUi.h"
 #include "ration/RatParametres.h"

@@ -2,8 +2,8 @@
 // tables, the ".bak" copy, bad input and the save that fails.
 #include "WorkbookFixture.h"
 
-#include "calc/FeedValues.h"
 #include "core/Routines.h"
+#include "feeds/FeedValues.h"
 #include "platform/text/Cp1252.h"
 #include "platform/binary/RecordCodec.h"
 #include "platform/fs/Files.h"

@@ -5,7 +5,6 @@
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "core/forms/TexteQt.h"
-#include "feeds/DispositionGrilleAliments.h"
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ListeAlimentsOutils.h"
@@ -14,6 +13,7 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/ui/UiPort.h"
+#include "ration/DispositionGrilleAliments.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/forms/TexteQt.h"
-#include "feeds/DispositionGrilleAliments.h"
 #include "feeds/ListeAlimentsOutils.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
+#include "ration/DispositionGrilleAliments.h"
 #include "ration/RatParametres.h"
 
 #include <QComboBox>

@@ -1,7 +1,6 @@
 #include "mainwindow/forms/FmListeRations.h"
 
 #include "core/ConstantTables.h"
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/forms/Fenetres.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/EditionRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"

@@ -4,7 +4,6 @@
 
 #include "calc/CalculRation.h"
 #include "calc/ServicesCalculMoteur.h"
-#include "core/ParametresCache.h"
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
@@ -18,6 +17,7 @@
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/DmAlimentsHoteQt.h"
 #include "ration/DmRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"

@@ -1,12 +1,12 @@
 #include "mainwindow/forms/FmSelectRations.h"
 
-#include "core/ParametresCache.h"
 #include "core/RatApplication.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/ReglesRations.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierRation.h"
 
 #include <QDragMoveEvent>

@@ -1,4 +1,4 @@
-#include "core/ParametresCache.h"
+#include "ration/ParametresCache.h"
 
 #include "core/RatApplication.h"
 #include "ration/RatParametres.h"

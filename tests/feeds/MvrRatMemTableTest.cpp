@@ -1,4 +1,4 @@
-#include "ration/MvrRatMemTable.h"
+#include "feeds/MvrRatMemTable.h"
 
 #include <gtest/gtest.h>
 

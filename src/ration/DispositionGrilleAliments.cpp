@@ -1,4 +1,4 @@
-#include "feeds/DispositionGrilleAliments.h"
+#include "ration/DispositionGrilleAliments.h"
 
 #include "platform/dataset/Variant.h"
 #include "ration/RatParametres.h"

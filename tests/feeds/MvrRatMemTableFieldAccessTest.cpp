@@ -1,8 +1,8 @@
 // The typed field readers and writers over a record table, and field handlers
 // that recompute one another.
 #include "core/FieldAccess.h"
+#include "feeds/MvrRatMemTable.h"
 #include "platform/text/NumberFormat.h"
-#include "ration/MvrRatMemTable.h"
 
 #include <gtest/gtest.h>
 

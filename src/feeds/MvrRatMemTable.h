@@ -3,8 +3,8 @@
 // table events for the data modules (the base keeps the table's own events for
 // its forwarders), a dormant primary-key check, and the column set built from a
 // constant TFieldStruct list.
+#include "feeds/FieldStruct.h"
 #include "platform/dataset/Dataset.h"
-#include "ration/FieldStruct.h"
 
 #include <span>
 #include <string>

@@ -1,4 +1,4 @@
-#include "calc/FeedValues.h"
+#include "feeds/FeedValues.h"
 
 #include "core/RatApplication.h"
 #include "platform/dataset/Dataset.h"
