@@ -1,10 +1,11 @@
 # Fails when an include runs against the layer order
 #   platform <- core <- feeds <- ration <- calc <- optim, analyses, settings <- mainwindow <- app
+# (optim, analyses and settings share one layer).
 # A model folder includes only folders at or below its own, and no window code;
 # a forms/ folder includes any model folder and the forms of folders at or below its own;
 # platform includes only platform (platform/qt is the Qt side of it, never included by the rest of it);
-# src/app and the developer tools sit on top and may include anything.
-# Usage: cmake -DSRC=<src> [-DTOOLS=<tools>] -P CheckIncludeOrder.cmake
+# src/app, like the developer tools outside src/, sits on top and may include anything.
+# Usage: cmake -DSRC=<src> -P CheckIncludeOrder.cmake
 
 set(rank_platform 0)
 set(rank_core 1)
@@ -38,20 +39,9 @@ function(classify path prefix)
   set(${prefix}_windows ${windows} PARENT_SCOPE)
 endfunction()
 
-set(files)
-file(GLOB_RECURSE src_files ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp)
-list(APPEND files ${src_files})
-if(TOOLS)
-  file(GLOB_RECURSE tool_files ${TOOLS}/*.h ${TOOLS}/*.cpp)
-  list(APPEND files ${tool_files})
-endif()
-
+file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp)
 set(bad)
 foreach(f IN LISTS files)
-  string(FIND "${f}" "${SRC}/" at)
-  if(NOT at EQUAL 0)
-    continue()  # a developer tool: on top, like src/app
-  endif()
   file(RELATIVE_PATH rel ${SRC} ${f})
   classify(${rel} from)
   if(from_folder STREQUAL "" OR from_folder STREQUAL "app")
