@@ -6,7 +6,6 @@
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmRechercherAliment.h"
 #include "platform/qt/DbGrid.h"
-#include "ration/DmRation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,13 +140,7 @@ void TFmSelectionAliments::Terminer(bool transfert)
         g->setDataset(nullptr);
     if (!m_dm)
         return;
-    auto remplir = RemplirLigne;
-    if (!remplir && DmRation)
-        remplir = [](vx::Dataset& a, vx::Dataset& l) { DmRation->RemplirLigneDepuisAliment(a, l); };
-    m_dm->EndSelectionAliments(RatDetailCible, transfert, remplir, [](bool occupe) {
-        if (DmRation)
-            DmRation->Occupe = occupe;
-    });
+    m_dm->EndSelectionAliments(RatDetailCible, transfert, RemplirLigne, Occupe);
 }
 
 void TFmSelectionAliments::btAjouterClick()
@@ -205,12 +198,14 @@ void TFmSelectionAliments::Rechercher(const QString& texte)
 }
 
 int AfficherSelectionAliments(vx::Dataset& cible, QWidget* parent,
-                              std::function<void(vx::Dataset&, vx::Dataset&)> remplir)
+                              std::function<void(vx::Dataset&, vx::Dataset&)> remplir,
+                              std::function<void(bool)> occupe)
 {
     auto* dlg = new TFmSelectionAliments(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->RatDetailCible = &cible;
     dlg->RemplirLigne = std::move(remplir);
+    dlg->Occupe = std::move(occupe);
     FmSelectionAliments = dlg;
     int r = 0;
     try {

@@ -19,8 +19,11 @@ public:
     ~TFmSelectionAliments() override;
 
     vx::Dataset* RatDetailCible = nullptr;
-    // Fills a line from a feed; the ration data module's fill when unset.
+    // Fills a line from a feed; nothing is transferred when unset.
     std::function<void(vx::Dataset& Aliments, vx::Dataset& Ligne)> RemplirLigne;
+    // Told true before the transfer and false after it (the owner of the lines
+    // holds its own reactions meanwhile); may be unset.
+    std::function<void(bool)> Occupe;
 
     FiltresAliments Filtres;
     vx::qt::DbGrid* dbgSelected;
@@ -54,6 +57,8 @@ private:
 extern TFmSelectionAliments* FmSelectionAliments;
 
 // Shows the picker modally over that target line table (F4 in the quantities
-// screen, the mix calculator, the candidate feeds); its result.
+// screen, the mix calculator, the candidate feeds); its result. The caller, who
+// owns the lines, says how a line is filled and who is told around the transfer.
 int AfficherSelectionAliments(vx::Dataset& Cible, QWidget* parent = nullptr,
-                              std::function<void(vx::Dataset& Aliments, vx::Dataset& Ligne)> Remplir = {});
+                              std::function<void(vx::Dataset& Aliments, vx::Dataset& Ligne)> Remplir = {},
+                              std::function<void(bool)> Occupe = {});

@@ -271,7 +271,11 @@ void TFmPrincipale::acAlimentSelectionExecute()
             liste->close();
     }
     vx::ui::ui().processEvents();
-    AfficherSelectionAliments(*m_dmRation->RatFichierDetailRation, this);
+    TDmRation* dm = m_dmRation.get();
+    AfficherSelectionAliments(
+        *dm->RatFichierDetailRation, this,
+        [dm](vx::Dataset& aliment, vx::Dataset& ligne) { dm->RemplirLigneDepuisAliment(aliment, ligne); },
+        [dm](bool occupe) { dm->Occupe = occupe; });
     // The quantities screen clears its line grid's multi-selection itself.
     if (QuantiteOuverte())
         ApplyLineReadOnly();
