@@ -107,7 +107,17 @@ bool lireRations32(TESFichierRation& f, TRatFichierRation& r, TRatFichierCumulRa
 
 WbTaillesEnregistrements tailles32() { return {2200, 2864, 896}; }
 
-const WbLecteursVersion kLecteurs32{&lireRations32, &LireLignesRationCourant, &LireCumulsCourant, true, &tailles32};
+bool lireLignes32(TESFichierRation& f, TRatFichierDetailRation& l)
+{
+    return LireLignesRationCourant(f, l);
+}
+
+bool lireCumuls32(TESFichierRation& f, TRatFichierCumulRation& c, int n)
+{
+    return LireCumulsCourant(f, c, n);
+}
+
+const WbLecteursVersion kLecteurs32{&lireRations32, &lireLignes32, &lireCumuls32, true, &tailles32};
 
 // Bytes each record of a "3.2" file takes, per count.
 constexpr std::uint64_t kTailleResultat = 48, kTailleParametre = 112;

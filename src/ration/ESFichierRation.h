@@ -4,6 +4,8 @@
 // records of the ten workbook tables. Reads every version through the version
 // dispatch, writes the current version "3.2". A save writes the whole file
 // aside and replaces the old one only once it is complete, keeping it as ".bak".
+#include "ration/FluxClasseur.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +49,7 @@ struct TEnteteClasseur {
                  std::string_view Date);  // zeros everywhere else
 };
 
-struct TBlocCompteurs {
-    std::int32_t NbRations = 0, NbLignes = 0, NbCumuls = 0, NbResultats = 0, NbParametres = 0;
-};
-
-class TESFichierRation {
+class TESFichierRation : public TFluxClasseur {
 public:
     static constexpr const char* VersionCourante = "3.2";
     static constexpr std::size_t TailleBlocReserve = 1026;
@@ -66,13 +64,6 @@ public:
     std::string NomFichierTemp; // the binary copy: name of the archive's entry, or the bare file name
     TEnteteClasseur EnteteClasseur;
     std::array<unsigned char, TailleBlocReserve> BlocReserve{};
-    TBlocCompteurs BlocCompteurs;
-    // Feed table the auto-updated lines are compared with while reading; none:
-    // the lines keep their new-row update flag.
-    vx::Dataset* RatFichierAliment = nullptr;
-    // Set by a driver while its progress window shows; the line reader and
-    // writer move its bar.
-    bool ProgressionAffichee = false;
 
     // Drivers; each returns true when every step succeeded.
     bool ChargerClasseur(TRatFichierRation& RatFichierRation, TRatFichierDetailRation& RatFichierDetailRation,
@@ -107,12 +98,10 @@ public:
     bool EcrireCompteurs(const TBlocCompteurs& Compteurs);
     bool CompresserFichier();
 
-    // Record access for the table readers: the next Taille bytes of the input;
-    // false (nothing consumed) when fewer remain.
-    bool LireEnregistrement(std::size_t Taille, std::string_view& Enregistrement);
+    // Record access for the table readers.
+    bool LireEnregistrement(std::size_t Taille, std::string_view& Enregistrement) override;
     std::size_t OctetsRestants() const;
-    // Appends bytes to the copy being written.
-    bool EcrireOctets(std::string_view Octets);
+    bool EcrireOctets(std::string_view Octets) override;
 
     // The readers of a version text: "3.2" here, the others through the hook of
     // the older versions; nullptr for an unknown version.

@@ -11,7 +11,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
-#include "ration/ESFichierRation.h"
+#include "ration/FluxClasseur.h"
 #include "ration/ParamFileText.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -69,7 +69,7 @@ private:
     FiltreSuspendu m_filtre;
 };
 
-bool ecrireTable(TESFichierRation& fichier, vx::Dataset& t, const WbLayout& layout, bool progression)
+bool ecrireTable(TFluxClasseur& fichier, vx::Dataset& t, const WbLayout& layout, bool progression)
 {
     try {
         if (!t.checkBrowseMode())
@@ -146,7 +146,7 @@ std::string ConvertirValeurParametre(const std::string& Id, std::string Valeur, 
 // ---------------------------------------------------------------------------
 // Readers
 
-bool LireRations32(TESFichierRation& Fichier, TRatFichierRation& Rations)
+bool LireRations32(TFluxClasseur& Fichier, TRatFichierRation& Rations)
 {
     const WbLayout& layout = wbRationLayout32();
     const WbField* groupe = layout.find("RAT_GROUPLIBELLE");
@@ -172,7 +172,7 @@ bool LireRations32(TESFichierRation& Fichier, TRatFichierRation& Rations)
     }
 }
 
-bool LireLignesRationCourant(TESFichierRation& Fichier, TRatFichierDetailRation& Lignes)
+bool LireLignesRationCourant(TFluxClasseur& Fichier, TRatFichierDetailRation& Lignes)
 {
     const WbLayout& layout = wbLigneLayoutCourant();
     const WbField* autoUpdate = layout.find("DRA_AUTOUPDATE");
@@ -229,7 +229,7 @@ bool LireLignesRationCourant(TESFichierRation& Fichier, TRatFichierDetailRation&
     return true;
 }
 
-bool LireCumulsCourant(TESFichierRation& Fichier, TRatFichierCumulRation& Cumuls, int N)
+bool LireCumulsCourant(TFluxClasseur& Fichier, TRatFichierCumulRation& Cumuls, int N)
 {
     const WbLayout& layout = wbCumulLayoutCourant();
     try {
@@ -264,7 +264,7 @@ bool LireCumulsCourant(TESFichierRation& Fichier, TRatFichierCumulRation& Cumuls
     }
 }
 
-bool LireResultats(TESFichierRation& Fichier, TRatFichierResultatRation& Resultats)
+bool LireResultats(TFluxClasseur& Fichier, TRatFichierResultatRation& Resultats)
 {
     const WbLayout& layout = wbResultatLayout();
     try {
@@ -287,7 +287,7 @@ bool LireResultats(TESFichierRation& Fichier, TRatFichierResultatRation& Resulta
     }
 }
 
-bool LireParametres(TESFichierRation& Fichier, TRatFichierParamRation& Parametres)
+bool LireParametres(TFluxClasseur& Fichier, TRatFichierParamRation& Parametres)
 {
     const WbLayout& layout = wbParametreLayout();
     const WbField* id = layout.find("PAR_ID");
@@ -319,7 +319,7 @@ bool LireParametres(TESFichierRation& Fichier, TRatFichierParamRation& Parametre
 // ---------------------------------------------------------------------------
 // Writers
 
-bool EcrireRations(TESFichierRation& Fichier, TRatFichierRation& Rations)
+bool EcrireRations(TFluxClasseur& Fichier, TRatFichierRation& Rations)
 {
     // No ration change while the rows are walked.
     vx::DatasetEvent apres = std::move(Rations.MemAfterScroll);
@@ -329,17 +329,17 @@ bool EcrireRations(TESFichierRation& Fichier, TRatFichierRation& Rations)
     return ok;
 }
 
-bool EcrireLignesRation(TESFichierRation& Fichier, TRatFichierDetailRation& Lignes, bool Progression)
+bool EcrireLignesRation(TFluxClasseur& Fichier, TRatFichierDetailRation& Lignes, bool Progression)
 {
     return ecrireTable(Fichier, Lignes, wbLigneLayoutCourant(), Progression);
 }
 
-bool EcrireCumuls(TESFichierRation& Fichier, TRatFichierCumulRation& Cumuls)
+bool EcrireCumuls(TFluxClasseur& Fichier, TRatFichierCumulRation& Cumuls)
 {
     return ecrireTable(Fichier, Cumuls, wbCumulLayoutCourant(), false);
 }
 
-bool EcrireCumulsOptimisation(TESFichierRation& Fichier, TRatFichierCumulRation& Optimisation,
+bool EcrireCumulsOptimisation(TFluxClasseur& Fichier, TRatFichierCumulRation& Optimisation,
                               TRatFichierRation& Rations)
 {
     try {
@@ -384,12 +384,12 @@ bool EcrireCumulsOptimisation(TESFichierRation& Fichier, TRatFichierCumulRation&
     }
 }
 
-bool EcrireResultats(TESFichierRation& Fichier, TRatFichierResultatRation& Resultats)
+bool EcrireResultats(TFluxClasseur& Fichier, TRatFichierResultatRation& Resultats)
 {
     return ecrireTable(Fichier, Resultats, wbResultatLayout(), false);
 }
 
-bool EcrireParametres(TESFichierRation& Fichier, TRatFichierParamRation& Parametres)
+bool EcrireParametres(TFluxClasseur& Fichier, TRatFichierParamRation& Parametres)
 {
     return ecrireTable(Fichier, Parametres, wbParametreLayout(), false);
 }
