@@ -100,6 +100,9 @@ bool TDmAliments::LoadFichierAliment(int Mode, bool Reopen)
     InLoading = false;
     if (t.active())
         t.refresh();
+    // An open feed table screen shows the files as read, under its filters.
+    if (ok && m_hote)
+        m_hote->RafraichirListeAliments();
     if (!ok) {
         if (RatApp && RatApp->FichierAliment) {
             RatApp->FichierAliment->NomFichierPrinc.clear();

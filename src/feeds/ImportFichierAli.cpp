@@ -161,8 +161,11 @@ void TImportFichierAli::CalculerNumeroMax()
         if (no.isNull())
             continue;
         m_numeros.insert(no.asInteger());
-        NumeroMax = std::max(NumeroMax, no.asInteger());
+        if (Plage != PlagePrinc || no.asInteger() < 1000)
+            NumeroMax = std::max(NumeroMax, no.asInteger());
     }
+    if (Plage == PlageSec)
+        NumeroMax = std::max(NumeroMax, 999); // new numbers of a secondary file start at 1000
 }
 
 bool TImportFichierAli::LireEnteteColonnes()
@@ -200,23 +203,47 @@ int TImportFichierAli::NouveauNumero()
     // A number taken over unchanged does not raise NumeroMax, so the next free one
     // may lie above it: numbers stay distinct in the table.
     do {
-        if (NumeroMax >= ValeurVide - 1)
+        if (NumeroMax >= (Plage == PlagePrinc ? 999 : ValeurVide - 1))
             throw ErreurTexte("no feed number is left");
         ++NumeroMax;
     } while (NumeroPris(NumeroMax));
     return NumeroMax;
 }
 
+int TImportFichierAli::NumeroDansPlage(int n) const
+{
+    // The principal and secondary numbers of a feed differ by 1000, so a text
+    // exported from one file and imported into the other replaces or updates
+    // the same feeds each time. -1: the number has no place in the file.
+    if (Plage == PlageSec && n < 1000)
+        return n + 1000;
+    if (Plage == PlagePrinc && n >= 1000)
+        return n < 2000 ? n - 1000 : -1;
+    return n;
+}
+
 int TImportFichierAli::NumeroAliment(int n)
 {
     TRatFichierAliment& t = *TableDestination;
-    if (NumeroMax == 0 && t.isEmpty() && n >= 1000)
+    if (NumeroMax == 0 && t.isEmpty() && n >= 1000 && Plage != PlagePrinc)
         NumeroMax = 999; // new numbers of a secondary file start at 1000
+    m_remplace = false;
+    n = NumeroDansPlage(n);
+    if (n < 0) {
+        const int numero = NouveauNumero();
+        if (!t.append())
+            throw ErreurTexte("the table refused a feed");
+        m_numeros.insert(numero);
+        return numero;
+    }
     int numero = n;
     switch (ModeNumerotation) {
     case ModeRemplacer:
-        if (NumeroPris(n) && t.locate("ALI_NO", vx::Variant(n)) && !t.remove())
-            throw ErreurTexte("the feed " + std::to_string(n) + " could not be replaced");
+        if (NumeroPris(n) && t.locate("ALI_NO", vx::Variant(n))) {
+            if (!t.remove())
+                throw ErreurTexte("the feed " + std::to_string(n) + " could not be replaced");
+            m_remplace = true;
+        }
         if (!t.append())
             throw ErreurTexte("the table refused a feed");
         break;
@@ -235,6 +262,7 @@ int TImportFichierAli::NumeroAliment(int n)
         if (NumeroPris(n) && t.locate("ALI_NO", vx::Variant(n))) {
             if (!t.edit())
                 throw ErreurTexte("the feed " + std::to_string(n) + " could not be updated");
+            m_remplace = true;
         } else if (!t.append()) {
             throw ErreurTexte("the table refused a feed");
         }
@@ -336,6 +364,7 @@ bool TImportFichierAli::ImporterLigne(std::size_t numeroLigne)
     }
     if (!t.post())
         throw ErreurTexte(ligneNo(numeroLigne) + "the table refused the feed " + std::to_string(numero));
+    ++(m_remplace ? NbRemplaces : NbCrees);
     return true;
 }
 
@@ -344,6 +373,7 @@ bool TImportFichierAli::Importer()
     m_separateur = ';';
     m_colonnes.clear();
     PasDuProduit = false;
+    NbCrees = NbRemplaces = 0;
     if (!TableDestination)
         return false;
     TRatFichierAliment& t = *TableDestination;

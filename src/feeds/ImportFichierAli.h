@@ -17,14 +17,22 @@ public:
         ModeToujoursNouveau = 2,  // always a new number
         ModeMettreAJour = 3       // the feed with the number is updated, the others added
     };
+    // The numbers the destination file takes: any, or only those of the open
+    // principal file (below 1000) or of the open secondary file (from 1000), so
+    // that every imported feed shows once the library reloads that file.
+    enum { PlageLibre = 0, PlagePrinc = 1, PlageSec = 2 };
 
     std::string FichierSource;
     TRatFichierAliment* TableDestination = nullptr;
     int ModeNumerotation = ModeMettreAJour;
+    int Plage = PlageLibre;
     std::vector<std::string> Lignes; // the lines after the first one, UTF-8
     std::string LigneCourante;
     int NumeroMax = 0;
     bool PasDuProduit = false;
+    // Feeds added, and existing feeds replaced or updated, by the last run.
+    int NbCrees = 0;
+    int NbRemplaces = 0;
 
     // True when every line was imported. A failure shows its message (error box)
     // except for a line without separator; the rows posted before stay.
@@ -40,6 +48,7 @@ private:
     void AffecterValeur(vx::Field& Champ, const std::string& Texte, bool estCite);
     bool NumeroPris(int n) const;
     int NouveauNumero();
+    int NumeroDansPlage(int n) const;
 
     struct Colonne {
         std::string nom;
@@ -48,4 +57,5 @@ private:
     char m_separateur = ';';
     std::vector<Colonne> m_colonnes;
     std::unordered_set<int> m_numeros; // every number of the table
+    bool m_remplace = false;           // the line being read replaces an existing feed
 };

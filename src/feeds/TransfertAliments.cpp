@@ -117,6 +117,8 @@ ResultatTransfert ImporterAliments(const std::string& Source, std::string& Desti
 
     Lecteur.FichierSource = Source;
     Lecteur.ModeNumerotation = ModeNumerotation;
+    Lecteur.Plage = estSec ? TImportFichierAli::PlageSec
+                           : estPrinc ? TImportFichierAli::PlagePrinc : TImportFichierAli::PlageLibre;
     Lecteur.TableDestination = &DestAli;
     const bool importe = Lecteur.Importer();
     Lecteur.TableDestination = nullptr;
@@ -135,7 +137,9 @@ ResultatTransfert ImporterAliments(const std::string& Source, std::string& Desti
                 partie = TESFichierAliment::PartieUsine;
         }
         if (fichier.EnregistrerFichiersAliment(DestAli, partie, true)) {
-            vx::ui::ui().message(traduire(100060), vx::ui::Information, vx::ui::ButtonOk);
+            vx::ui::ui().message(traduire(100060) + "\n" + traduire(100223) + " " + std::to_string(Lecteur.NbCrees) +
+                                     "\n" + traduire(100224) + " " + std::to_string(Lecteur.NbRemplaces),
+                                 vx::ui::Information, vx::ui::ButtonOk);
             ecrireParametre("LASTIMPORTFILE", Source);
             ecrireParametre("LASTDESTIMPORTFILE", Destination);
             resultat = ResultatTransfert::Fait;

@@ -19,6 +19,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -453,6 +454,49 @@ TEST_F(FeedText, NumberingModes)
     }
 }
 
+TEST_F(FeedText, NumberingIntoTheRangeOfTheOpenFile)
+{
+    // The file numbers 3, 5, 1007 and 2500; the destination holds 1003 (secondary
+    // file) or 3 (principal file). Mode 0 and 3 give a principal feed its secondary
+    // number and back, so a second import replaces the same feeds.
+    ecrire(dir / "plage.csv", "Velantix\r\nALI_NO;ALI_NOM\r\n3;A\r\n5;B\r\n1007;C\r\n2500;D\r\n");
+    struct Cas {
+        int plage;
+        int mode;
+        std::vector<int> numeros; // sorted
+        int crees;
+        int remplaces;
+    };
+    using L = TImportFichierAli;
+    const Cas cas[] = {
+        {L::PlageSec, L::ModeRemplacer, {1003, 1005, 1007, 2500}, 3, 1},
+        {L::PlageSec, L::ModeNouveauSiExiste, {1003, 1004, 1005, 1007, 2500}, 4, 0},
+        {L::PlageSec, L::ModeToujoursNouveau, {1003, 1004, 1005, 1006, 1007}, 4, 0},
+        {L::PlageSec, L::ModeMettreAJour, {1003, 1005, 1007, 2500}, 3, 1},
+        // 2500 has no principal number of its own: the next free one.
+        {L::PlagePrinc, L::ModeRemplacer, {3, 4, 5, 7}, 3, 1},
+        {L::PlagePrinc, L::ModeMettreAJour, {3, 4, 5, 7}, 3, 1},
+        {L::PlagePrinc, L::ModeToujoursNouveau, {3, 4, 5, 6, 7}, 4, 0},
+        {L::PlageLibre, L::ModeRemplacer, {3, 5, 1003, 1007, 2500}, 4, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << "range " << c.plage << " mode " << c.mode);
+        TRatFichierAliment t;
+        ajouter(t, c.plage == L::PlagePrinc ? 3 : 1003, {{"ALI_NOM", "Avant"}});
+        TImportFichierAli lecteur;
+        lecteur.FichierSource = p("plage.csv");
+        lecteur.ModeNumerotation = c.mode;
+        lecteur.Plage = c.plage;
+        lecteur.TableDestination = &t;
+        ASSERT_TRUE(lecteur.Importer()) << ui.lastMessage();
+        std::vector<int> n = numeros(t);
+        std::sort(n.begin(), n.end());
+        EXPECT_EQ(n, c.numeros);
+        EXPECT_EQ(lecteur.NbCrees, c.crees);
+        EXPECT_EQ(lecteur.NbRemplaces, c.remplaces);
+    }
+}
+
 // ---- the runs of the dialogs ----
 
 class FeedTextRuns : public FeedText {
@@ -522,7 +566,9 @@ TEST_F(FeedTextRuns, ImportIntoNewFilesSavesTheRightPart)
         if (std::string(c.dest) == "neuf") {
             EXPECT_EQ(dest, p("neuf.ali"));
         }
-        EXPECT_EQ(messages(), std::vector<std::string>{tr(100060)});
+        // Every feed of these texts is new to its file.
+        EXPECT_EQ(messages(), std::vector<std::string>{tr(100060) + "\n" + tr(100223) + " " +
+                                                       std::to_string(c.numeros.size()) + "\n" + tr(100224) + " 0"});
         EXPECT_EQ(ui.messages()[0].type, vx::ui::Information);
         const Lu l = lireFichier(dest);
         ASSERT_TRUE(l.ok) << c.dest;

@@ -293,7 +293,7 @@ TEST_F(FeedTextDialogs, ImportRunWithThePasswordPromptAndClosingRefused)
         EXPECT_TRUE(f->btRecuperer->isEnabled());
         EXPECT_FALSE(f->EnCours());
         if (donne) {
-            EXPECT_EQ(m_ui.lastMessage(), Traductor->Traduire(100060));
+            EXPECT_EQ(m_ui.lastMessage(), s(tr(100060) + "\n" + tr(100223) + " 1\n" + tr(100224) + " 0"));
             EXPECT_EQ(numeros(m_root + "prot.ali"), (std::vector<int>{5, 6}));
             EXPECT_EQ(ini("LASTIMPORTFILE"), m_root + "in.csv");
             EXPECT_EQ(ini("LASTDESTIMPORTFILE"), m_root + "prot.ali");
@@ -319,7 +319,8 @@ TEST_F(FeedTextDialogs, ImportIntoTheOpenFileReloadsTheLibrary)
     EXPECT_TRUE(f->cbDestSec->isChecked());
     EXPECT_EQ(s(f->edSrc->text()), m_root + "in.csv");
     f->btRecuperer->click();
-    EXPECT_EQ(m_ui.lastMessage(), Traductor->Traduire(100060));
+    // Updated by default: 1005 replaced, 1010 new.
+    EXPECT_EQ(m_ui.lastMessage(), s(tr(100060) + "\n" + tr(100223) + " 1\n" + tr(100224) + " 1"));
     TRatFichierAliment& lib = *dm->RatFichierAliment;
     ASSERT_TRUE(lib.locate("ALI_NO", vx::Variant(1005)));
     EXPECT_EQ(lib.fieldByName("ALI_NOM").asString(), "Colza importé");
