@@ -93,7 +93,11 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
         g->setTitleLines(3);
         g->setEditing(false);
         g->setProperty("ligneCourante", true);
-        g->onDblClick = [this](DbGrid&, int, int) { Marquer(); };
+        g->onDblClick = [this](DbGrid& grille, int, int) {
+            // The check box takes its clicks as any check box does.
+            if (&grille != dbgSelected)
+                Marquer();
+        };
         g->onKeyPress = [this](DbGrid&, QChar& ch) {
             if (ch == u' ') {
                 Marquer();
@@ -105,6 +109,9 @@ TFmSelectionAliments::TFmSelectionAliments(QWidget* parent)
             }
         };
     }
+    // The check box is ticked by a single click, as any check box; the double
+    // click and the space bar stay, in every grid.
+    dbgSelected->setEditing(true);
     dbgSelected->onPaintCell = &PeindreTitreAliment;
     dbgTitresAliments->onPaintCell = &PeindreTitreAliment;
     dbgListeAliments->onPaintCell = &PeindreValeurAliment;
