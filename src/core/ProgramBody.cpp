@@ -162,6 +162,7 @@ int CorpsProgramme(const std::vector<std::string>& args, StartupHost& host, cons
     try {
         CreerRatApp(racine);
         CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
+        host.setLanguage(RatApp->Langue);
     } catch (const std::exception& e) {
         vx::ui::ui().errorBox(e.what());
         return 1;

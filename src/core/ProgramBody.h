@@ -16,6 +16,8 @@ public:
     // handled the signal (bounded); false when nobody answered.
     virtual bool signalRunningInstance(const std::string& name) = 0;
     virtual void setApplicationTitle(const std::string& title) = 0;
+    // The windowing library's own texts in the program's language (a language code).
+    virtual void setLanguage(int) {}
     // Shows the welcome wizard modally and returns its modal result.
     virtual int showWelcomeWizard() = 0;
     // Creates the main window, runs the loop until it closes; the exit code.

@@ -1,5 +1,7 @@
 #include "core/forms/QtStartupHost.h"
 
+#include "core/Traductor.h"
+#include "platform/qt/QtTranslations.h"
 #include "platform/qt/SingleInstance.h"
 
 #include <QApplication>
@@ -24,6 +26,15 @@ void QtStartupHost::setApplicationTitle(const std::string& title)
 {
     // The name only: a display name would be appended to every window caption.
     QApplication::setApplicationName(QString::fromStdString(title));
+}
+
+void QtStartupHost::setLanguage(int langue)
+{
+    const char* code = langue == LangueAnglais    ? "en"
+                       : langue == LangueEspagnol ? "es"
+                       : langue == LangueItalien  ? "it"
+                                                  : "fr";
+    vx::qt::installQtTranslations(QString::fromLatin1(code));
 }
 
 int QtStartupHost::showWelcomeWizard()

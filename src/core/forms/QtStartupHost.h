@@ -25,6 +25,8 @@ public:
     bool acquireInstance(const std::string& name) override;
     bool signalRunningInstance(const std::string& name) override;
     void setApplicationTitle(const std::string& title) override;
+    // Missing translation files leave Qt's English: nothing else depends on them.
+    void setLanguage(int langue) override;
     int showWelcomeWizard() override;
     int runMainWindow() override;
 
