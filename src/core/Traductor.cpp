@@ -187,3 +187,12 @@ std::string Texte(int id)
 {
     return Traductor ? Traductor->Traduire(id) : std::string(TexteIndefini) + std::to_string(id);
 }
+
+std::string TexteEchecEcriture(vx::fs::WriteFailure cause)
+{
+    switch (cause) {
+    case vx::fs::WriteFailure::NotAllowed: return Texte(109121);
+    case vx::fs::WriteFailure::NoSpace: return Texte(109122);
+    default: return Texte(109123);
+    }
+}

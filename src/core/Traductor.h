@@ -80,3 +80,9 @@ void LibererTraductor();
 // The text of an id in the program's table; "Undefined ID : <id>" when there is no
 // table yet, as Traduire gives for an id the table lacks.
 std::string Texte(int id);
+
+namespace vx::fs {
+enum class WriteFailure;
+}
+// Why a file could not be written, in the program's language.
+std::string TexteEchecEcriture(vx::fs::WriteFailure cause);

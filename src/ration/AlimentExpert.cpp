@@ -153,10 +153,11 @@ std::string TexteCsvAlimentCarte(const TeteAlimentCarte& Tete, const std::vector
     return out;
 }
 
-bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur)
+bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur,
+                              vx::fs::WriteFailure* Cause)
 {
     // Through a temporary file: a failed write leaves any previous file whole.
-    return vx::fs::writeFileAtomically(Fichier, vx::utf8ToCp1252(Texte), false, Erreur);
+    return vx::fs::writeFileAtomically(Fichier, vx::utf8ToCp1252(Texte), false, Erreur, Cause);
 }
 
 int GrisCamembert(int i)

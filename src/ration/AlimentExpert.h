@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace vx::report { class Report; }
+namespace vx::fs { enum class WriteFailure; }
 class TMvrRatMemTable;
 class TRatFichierRation;
 class TRatFichierDetailRation;
@@ -39,7 +40,8 @@ std::string TexteFormuleAlimentCarte(const std::string& Code, const TeteAlimentC
 std::string TexteCsvAlimentCarte(const TeteAlimentCarte& Tete, const std::vector<ComposantAlimentCarte>& Composants);
 // Writes an export in Windows-1252, replacing any file of that name. False when
 // it cannot be written (a previous file then stays as it was).
-bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur = nullptr);
+bool EcrireExportAlimentCarte(const std::string& Fichier, const std::string& Texte, std::string* Erreur = nullptr,
+                              vx::fs::WriteFailure* Cause = nullptr);
 
 // The grey level (red = green = blue) of the pie chart's slice i.
 int GrisCamembert(int i);

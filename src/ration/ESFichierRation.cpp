@@ -152,6 +152,8 @@ TESFichierRation::~TESFichierRation() = default;
 bool TESFichierRation::echec(std::string Raison)
 {
     m_erreur = std::move(Raison);
+    if (m_causeEcriture == vx::fs::WriteFailure::None)
+        m_causeEcriture = vx::fs::WriteFailure::Other;
     return false;
 }
 
@@ -297,7 +299,7 @@ bool TESFichierRation::CompresserFichier()
     std::string archive, raison;
     if (!vx::zip::buildSingleEntryArchive(sortie->finish(), vx::fs::fileName(NomFichier), archive, &raison))
         return echec(NomFichier + ": " + raison);
-    if (!vx::fs::writeFileAtomically(NomFichier, archive, true, &raison))
+    if (!vx::fs::writeFileAtomically(NomFichier, archive, true, &raison, &m_causeEcriture))
         return echec(NomFichier + ": " + raison);
     return true;
 }
@@ -445,6 +447,7 @@ bool TESFichierRation::EnregistrerClasseurConversion(const TablesClasseur& Table
 bool TESFichierRation::EnregistrerClasseur(const TablesClasseur& Tables, bool AfficherProgression)
 {
     m_erreur.clear();
+    m_causeEcriture = vx::fs::WriteFailure::None;
     const auto tables = dix(Tables);
     bool ok = false;
     {

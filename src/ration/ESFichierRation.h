@@ -4,6 +4,7 @@
 // records of the ten workbook tables. Reads every version through the version
 // dispatch, writes the current version "3.2". A save writes the whole file
 // aside and replaces the old one only once it is complete, keeping it as ".bak".
+#include "platform/fs/Files.h"
 #include "ration/FluxClasseur.h"
 
 #include <array>
@@ -109,6 +110,8 @@ public:
 
     // Why the last load or save failed, for logs and the developer tool.
     const std::string& DerniereErreur() const { return m_erreur; }
+    // Why the last save could not write its file, for the user's message.
+    vx::fs::WriteFailure DerniereCauseEcriture() const { return m_causeEcriture; }
 
 private:
     bool lireTables(const TablesClasseur& Tables, const WbLecteursVersion& Lecteurs);
@@ -123,4 +126,5 @@ private:
     // The binary file being written, deflated as it is written.
     std::unique_ptr<vx::zip::DeflateWriter> m_sortie;
     std::string m_erreur;
+    vx::fs::WriteFailure m_causeEcriture = vx::fs::WriteFailure::None;
 };

@@ -377,7 +377,8 @@ TEST_F(WorkbookCommands, SaveStoppedAfterItsTemporaryFileKeepsThePreviousFile)
     fs::create_directory(chemin + ".bak");
     EXPECT_FALSE(w.SaveClasseur());
     ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text.rfind(tr(109120) + " " + chemin, 0), 0u);
+    // Said in the program's language, without the system's English words.
+    EXPECT_EQ(m_ui.messages()[0].text, tr(109120) + " " + chemin + "\n" + tr(109123));
     EXPECT_EQ(vx::fs::readFile(chemin), avant);
     EXPECT_TRUE(modifie());
     EXPECT_TRUE(DmRation->ClasseurLisible(chemin));

@@ -184,8 +184,11 @@ bool TFmPrincipale::ClasseurSansTitre() const
 
 void TFmPrincipale::SignalerEchecEcriture(const std::string& chemin)
 {
-    std::string raison = RatApp && RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
-    vx::ui::ui().message(Texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
+    // The cause in the user's language; the system's own words stay in the
+    // file object's last error, for the developer tool.
+    const vx::fs::WriteFailure cause = RatApp && RatApp->FichierRation ? RatApp->FichierRation->DerniereCauseEcriture()
+                                                                       : vx::fs::WriteFailure::Other;
+    vx::ui::ui().message(Texte(109120) + " " + chemin + "\n" + TexteEchecEcriture(cause), vx::ui::Error,
                          vx::ui::ButtonOk);
 }
 
@@ -349,10 +352,7 @@ void TFmPrincipale::acClasseurEnregistrerCommeModeleExecute()
         vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
         return;
     }
-    if (!m_dmRation->SauverCommeModele()) {
-        std::string raison = RatApp->FichierRation ? RatApp->FichierRation->DerniereErreur() : std::string();
-        vx::ui::ui().message(Texte(109120) + " " + chemin + (raison.empty() ? "" : "\n" + raison), vx::ui::Error,
-                             vx::ui::ButtonOk);
-    }
+    if (!m_dmRation->SauverCommeModele())
+        SignalerEchecEcriture(chemin);
     UpdateActions();
 }

@@ -85,45 +85,69 @@ std::optional<std::string> readFile(const std::string& path)
     return out;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup, std::string* error)
+WriteFailure writeFailureOf(int errnoValue)
 {
+    switch (errnoValue) {
+    case 0: return WriteFailure::None;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return WriteFailure::NotAllowed;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return WriteFailure::NoSpace;
+    default: return WriteFailure::Other;
+    }
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup, std::string* error,
+                         WriteFailure* failure)
+{
+    auto fail = [&](const std::string& text, WriteFailure why) {
+        setError(error, text);
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    if (failure)
+        *failure = WriteFailure::None;
     struct stat previous {};
     const bool hadFile = ::stat(path.c_str(), &previous) == 0;
-    if (hadFile && S_ISDIR(previous.st_mode)) {
-        setError(error, "Cannot write " + path + ": it is a folder");
-        return false;
-    }
-    if (hadFile && !isWritableFile(path)) {
-        setError(error, "Cannot write " + path + ": the file is read-only");
-        return false;
-    }
+    if (hadFile && S_ISDIR(previous.st_mode))
+        return fail("Cannot write " + path + ": it is a folder", WriteFailure::Other);
+    if (hadFile && !isWritableFile(path))
+        return fail("Cannot write " + path + ": the file is read-only", WriteFailure::NotAllowed);
     const std::string temp = temporaryName(path);
     const mode_t mode = hadFile ? (previous.st_mode & 07777) : 0666;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
-        setError(error, errnoText("Cannot create", temp));
-        return false;
+        const WriteFailure why = writeFailureOf(errno);
+        return fail(errnoText("Cannot create", temp), why);
     }
     // The previous file's permissions carry over (the umask applied at creation).
     if (hadFile)
         (void)::fchmod(fd, mode);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int writeErrno = written ? 0 : errno;
     const std::string writeError = written ? std::string() : errnoText("Cannot write", temp);
     if (::close(fd) != 0 || !written) {
+        if (writeErrno == 0)
+            writeErrno = errno;
+        const std::string text = writeError.empty() ? errnoText("Cannot write", temp) : writeError;
         ::unlink(temp.c_str());
-        setError(error, writeError.empty() ? errnoText("Cannot write", temp) : writeError);
-        return false;
+        return fail(text, writeFailureOf(writeErrno));
     }
     if (keepBackup && hadFile && !copyFile(path, path + ".bak", true)) {
+        const WriteFailure why = writeFailureOf(errno);
         ::unlink(temp.c_str());
-        setError(error, "Cannot keep the previous file as " + path + ".bak");
-        return false;
+        return fail("Cannot keep the previous file as " + path + ".bak",
+                    why == WriteFailure::None ? WriteFailure::Other : why);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string text = errnoText("Cannot replace", path);
+        const WriteFailure why = writeFailureOf(errno);
         ::unlink(temp.c_str());
-        setError(error, text);
-        return false;
+        return fail(text, why);
     }
     // Makes the rename itself durable.
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

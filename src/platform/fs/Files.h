@@ -10,12 +10,22 @@ namespace vx::fs {
 // The whole file as bytes; nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 
+// Why a write failed, in words a user can be told in any language; the error
+// text holds the system's own words.
+enum class WriteFailure {
+    None,
+    NotAllowed, // the file is read-only, or the folder or the disk refuses it
+    NoSpace,    // the disk or the user's quota is full
+    Other
+};
+WriteFailure writeFailureOf(int errnoValue);
+
 // Writes path + a temporary suffix in the same folder, flushes it, keeps the previous
 // file as path + ".bak" when asked, then renames over path. A read-only target is
 // refused. On failure the previous file stays as it was, the temporary is removed,
-// and *error (when given) says why.
+// and *error and *failure (when given) say why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, bool keepBackup,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, WriteFailure* failure = nullptr);
 
 bool fileExists(const std::string& path);      // a regular file (links followed)
 bool directoryExists(const std::string& path);

@@ -6,6 +6,7 @@
 #include "core/forms/TexteQt.h"
 #include "feeds/MvrRatMemTable.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/qt/report/ReportRenderer.h"
 #include "platform/report/Report.h"
@@ -191,10 +192,10 @@ std::optional<std::string> fichierExport(int idFiltre, const char* extension)
 
 bool ecrire(const std::string& fichier, const std::string& contenu)
 {
-    std::string erreur;
-    if (EcrireExportAlimentCarte(fichier, contenu, &erreur))
+    vx::fs::WriteFailure cause = vx::fs::WriteFailure::None;
+    if (EcrireExportAlimentCarte(fichier, contenu, nullptr, &cause))
         return true;
-    vx::ui::ui().errorBox(fichier + " : " + erreur);
+    vx::ui::ui().errorBox(fichier + " : " + TexteEchecEcriture(cause));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cerrno>
 #include <functional>
 #include <regex>
 #include <set>
@@ -73,27 +74,41 @@ TEST(Files, FailedAtomicSaveLeavesThePreviousFile)
     const std::string path = t.file("data.rat");
     put(path, "previous");
 
-    struct Case { const char* what; std::string target; std::function<void()> prepare; };
+    using vx::fs::WriteFailure;
+    struct Case { const char* what; std::string target; std::function<void()> prepare; WriteFailure why; };
     const Case cases[] = {
-        {"missing folder", t.file("nofolder/x.rat"), [] {}},
-        {"target is a folder", t.path(), [] {}},
-        {"read-only target", path, [&] { ::chmod(path.c_str(), 0444); }},
+        {"missing folder", t.file("nofolder/x.rat"), [] {}, WriteFailure::Other},
+        {"target is a folder", t.path(), [] {}, WriteFailure::Other},
+        {"read-only target", path, [&] { ::chmod(path.c_str(), 0444); }, WriteFailure::NotAllowed},
         {"backup blocked by a folder", path, [&] {
              ::chmod(path.c_str(), 0644);
              stdfs::create_directory(path + ".bak");
              stdfs::create_directory(path + ".bak/inside");
-         }},
+         }, WriteFailure::Other},
     };
     for (const auto& c : cases) {
         c.prepare();
         const auto before = listing(t.path());
         std::string error;
-        EXPECT_FALSE(vx::fs::writeFileAtomically(c.target, "new", true, &error)) << c.what;
+        WriteFailure why = WriteFailure::None;
+        EXPECT_FALSE(vx::fs::writeFileAtomically(c.target, "new", true, &error, &why)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
         EXPECT_EQ(vx::fs::readFile(path), "previous") << c.what;
         EXPECT_EQ(listing(t.path()), before) << c.what; // no temporary left
     }
     EXPECT_FALSE(vx::fs::writeFileAtomically(t.file("nofolder/x"), "new", false)); // no error text asked
+}
+
+TEST(Files, WriteFailureOfTheSystemsError)
+{
+    using vx::fs::WriteFailure;
+    const std::pair<int, WriteFailure> cases[] = {
+        {0, WriteFailure::None},        {EACCES, WriteFailure::NotAllowed}, {EPERM, WriteFailure::NotAllowed},
+        {EROFS, WriteFailure::NotAllowed}, {ENOSPC, WriteFailure::NoSpace}, {EDQUOT, WriteFailure::NoSpace},
+        {ENOENT, WriteFailure::Other},  {EIO, WriteFailure::Other}};
+    for (const auto& [e, why] : cases)
+        EXPECT_EQ(vx::fs::writeFailureOf(e), why) << e;
 }
 
 TEST(Files, ExistenceFoldersAndReadOnly)
