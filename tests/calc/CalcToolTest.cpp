@@ -34,7 +34,7 @@
 namespace {
 
 const std::string Classeur = std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat";
-const std::string ClasseurProductions = std::string(VELANTIX_TEST_DATA) + "/workbooks/Productions.rat";
+const std::string ClasseurProductions = std::string(VELANTIX_TEST_DATA) + "/workbooks/Typiques.rat";
 
 // --- The fixture workbook, written when VELANTIX_WRITE_FIXTURES is set. ---
 
@@ -401,7 +401,7 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
     // Calculated twice: the absorbable Ca and P of maintenance read the dry matter of
     // the previous calculation until the engine reads the one in progress.
     const std::string premier = (std::filesystem::temp_directory_path() /
-                                 ("vxproductions-" + std::to_string(::getpid()) + ".rat")).string();
+                                 ("vxtypiques-" + std::to_string(::getpid()) + ".rat")).string();
     int status = 0;
     const std::vector<RationCalculee> avant = lire(executer("calc " + ClasseurProductions + " --out " + premier, status));
     ASSERT_EQ(status, 0);
