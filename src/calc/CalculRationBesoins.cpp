@@ -99,18 +99,11 @@ double TCalculRation::BesoinUE()
     return CapaciteIngestion(100);
 }
 
-double TCalculRation::CapaciteIngestion(double X)
+// The capacity is the production's equation alone: the ration's PDIE per UF plays no part
+// (no published correction of the dairy cow's capacity by it was found).
+double TCalculRation::CapaciteIngestion(double)
 {
-    const double v = ParametreEq("EqIngestion");
-    if (!EstTypeRation1())
-        return v;
-    // PDIE per UF of 0 or below (no protein or no energy supplied) takes the floor.
-    double f = 0.95;
-    if (X > 0) {
-        const double ln = std::log(X);
-        f = std::max((-457.4 - 20.45 * ln * ln + 193.5 * ln) / 21 * 0.8 + 1, 0.95);
-    }
-    return v * f;
+    return ParametreEq("EqIngestion");
 }
 
 // ---- Energy ----

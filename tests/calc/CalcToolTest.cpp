@@ -1,6 +1,8 @@
-// velantix-tool calc, run as a developer would on a workbook of the default
+// velantix-tool calc, run as a developer would on workbooks of the default
 // data: a dairy cow and a young bull with calculated lines, then rations the
-// checks or the calculation refuse, each reported and passed over.
+// checks or the calculation refuse, each reported and passed over; and a typical
+// animal of every production offered, fed library feeds, against its requirements
+// worked by hand from the published equations.
 #include "calc/CalculRation.h"
 #include "calc/ServicesCalculMoteur.h"
 #include "core/RatApplication.h"
@@ -19,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -30,6 +34,7 @@
 namespace {
 
 const std::string Classeur = std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat";
+const std::string ClasseurProductions = std::string(VELANTIX_TEST_DATA) + "/workbooks/Typiques.rat";
 
 // --- The fixture workbook, written when VELANTIX_WRITE_FIXTURES is set. ---
 
@@ -46,7 +51,9 @@ struct RationModele {
     bool sansValeur = false; // the first line's feed values are emptied
 };
 
-void ecrireClasseur(const std::string& fichier)
+using Entete = std::vector<std::pair<const char*, double>>;
+
+void ecrireClasseur(const std::string& fichier, const std::vector<RationModele>& rations)
 {
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped(ui);
@@ -83,20 +90,6 @@ void ecrireClasseur(const std::string& fichier)
         app.FichierModele.clear();
         app.TypeRation = 10020;
         dm.NouveauClasseur();
-        const std::vector<std::pair<const char*, double>> vache = {
-            {"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 31}, {"RAT_ETATCORP", 3}};
-        const std::vector<std::pair<const char*, double>> taurillon = {{"RAT_PDSVIF", 350}, {"RAT_GMQ", 1300}};
-        const RationModele rations[] = {
-            // Maize silage, wheat and soya bean meal calculated; a mineral fixed.
-            {10020, vache, {{3, 40, true}, {16, 4, true}, {20, 2, true}, {36, 0.2, false}}},
-            // Maize silage and a fattening feed calculated, straw fixed.
-            {20470, taurillon, {{3, 15, true}, {35, 4, true}, {14, 1, false}}},
-            {10020, vache, {}},                                      // no feed line
-            {10020, vache, {{3, 40, false}, {33, 6, false}}},        // fixed lines only
-            {10020, vache, {{3, 40, true}, {33, 6, true}}, true},    // a calculated line without values
-            {10020, {{"RAT_PDSVIF", 0}, {"RAT_PRODLAIT", 30}}, {{3, 40, true}, {33, 6, true}}}, // weight 0
-            {10030, vache, {{3, 40, true}, {33, 6, true}}},          // no parameter file for 10030
-        };
         bool premiere = true;
         for (const RationModele& r : rations) {
             app.TypeRation = r.production;
@@ -107,7 +100,7 @@ void ecrireClasseur(const std::string& fichier)
             rat.last();
             rat.edit();
             rat.fieldByName("RAT_TYPERAT").setAsInteger(r.production);
-            rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000 == 10 ? 10 : 20);
+            rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000);
             rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(r.production));
             for (const auto& [champ, v] : r.entete)
                 rat.fieldByName(champ).setAsFloat(v);
@@ -150,11 +143,65 @@ void ecrireClasseur(const std::string& fichier)
     std::filesystem::remove_all(dossier, ec);
 }
 
+const Entete Vache = {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40},
+                      {"RAT_TP", 31},     {"RAT_ETATCORP", 3},  {"RAT_STADE_LACT", 12}};
+
 TEST(CalcToolFixture, WriteTheWorkbookFixture)
 {
     if (!std::getenv("VELANTIX_WRITE_FIXTURES"))
         GTEST_SKIP() << "set VELANTIX_WRITE_FIXTURES to write " << Classeur;
-    ecrireClasseur(Classeur);
+    const Entete taurillon = {{"RAT_PDSVIF", 350}, {"RAT_GMQ", 1300}};
+    ecrireClasseur(Classeur, {
+        // Maize silage, wheat and soya bean meal calculated; a mineral fixed.
+        {10020, Vache, {{3, 40, true}, {16, 4, true}, {20, 2, true}, {36, 0.2, false}}},
+        // Maize silage and a fattening feed calculated, straw fixed.
+        {20470, taurillon, {{3, 15, true}, {35, 4, true}, {14, 1, false}}},
+        {10020, Vache, {}},                                      // no feed line
+        {10020, Vache, {{3, 40, false}, {33, 6, false}}},        // fixed lines only
+        {10020, Vache, {{3, 40, true}, {33, 6, true}}, true},    // a calculated line without values
+        {10020, {{"RAT_PDSVIF", 0}, {"RAT_PRODLAIT", 30}}, {{3, 40, true}, {33, 6, true}}}, // weight 0
+        {10030, Vache, {{3, 40, true}, {33, 6, true}}},          // no parameter file for 10030
+    });
+}
+
+// A typical animal of each production of Species.dat, in its order, on fixed lines of
+// library feeds (numbers of tools/data/Aliments.txt), so that its intake is known.
+const RationModele TypiquesParProduction[] = {
+    // Dairy cow, tied: maize silage 32 % DM, meadow hay, wheat, soybean meal 48 (INRA-AFZ
+    // 2002), mineral 7-21-5.
+    {10020,
+     {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+      {"RAT_STADE_LACT", 12}},
+     {{3, 40, false}, {8, 3.5, false}, {16, 4, false}, {69, 2.5, false}, {36, 0.2, false}}},
+    // Dry dairy cow in the 8th month, tied: meadow hay, wheat straw, rapeseed meal (INRA-AFZ
+    // 2002), mineral 18-6.
+    {10040,
+     {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}, {"RAT_ETATCORP", 3.5}},
+     {{8, 10, false}, {14, 2, false}, {68, 1, false}, {37, 0.15, false}}},
+    // Suckler cow in a building, 8 kg of milk: meadow hay, mineral 7-21-5.
+    {20010,
+     {{"RAT_PDSVIF", 700}, {"RAT_PRODLAIT", 8}, {"RAT_ETATCORP", 2.5}},
+     {{8, 14, false}, {36, 0.1, false}}},
+    // Dry suckler cow in the 8th month, in a building: meadow hay, wheat straw, mineral 18-6.
+    {20020,
+     {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}, {"RAT_ETATCORP", 3}},
+     {{8, 10, false}, {14, 2, false}, {37, 0.1, false}}},
+    // Goat giving 3.5 kg of milk: lucerne hay, meadow hay, barley, mineral 7-21-5.
+    {30010,
+     {{"RAT_PDSVIF", 70}, {"RAT_PRODLAIT", 3.5}, {"RAT_TB", 35}, {"RAT_TP", 30}},
+     {{10, 1.5, false}, {8, 1, false}, {17, 0.8, false}, {36, 0.02, false}}},
+    // Dry goat in the 4.5th month: meadow hay, barley, mineral 7-21-5.
+    {30020,
+     {{"RAT_PDSVIF", 70}, {"RAT_GESTATION", 4.5}},
+     {{8, 1.8, false}, {17, 0.4, false}, {36, 0.015, false}}},
+};
+
+TEST(CalcToolFixture, WriteTheProductionsFixture)
+{
+    if (!std::getenv("VELANTIX_WRITE_FIXTURES"))
+        GTEST_SKIP() << "set VELANTIX_WRITE_FIXTURES to write " << ClasseurProductions;
+    ecrireClasseur(ClasseurProductions, std::vector<RationModele>(std::begin(TypiquesParProduction),
+                                                                  std::end(TypiquesParProduction)));
 }
 
 // --- The tool, run through the shell. ---
@@ -326,6 +373,111 @@ TEST_F(CalcTool, CalculatesTheCowAndTheBullAndPassesOverWhatIsRefused)
         if (refus[i].texte)
             EXPECT_NE(r.verdict.find(texte(refus[i].texte)), std::string::npos) << r.verdict;
         EXPECT_EQ(r.tables.size(), 10u);
+    }
+}
+
+// Row "3" of a typical animal of every production offered, fed library feeds, against
+// the published equations worked by hand (W live weight, PM = W^0.75, DM intake = the
+// fixed lines' kg as fed x the library's DM %), within 0.5 %.
+TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
+{
+    ASSERT_TRUE(std::filesystem::exists(ClasseurProductions));
+    // The workbook holds one animal of each production Species.dat offers, in its order.
+    std::vector<int> offertes;
+    {
+        std::ifstream especes(std::string(VELANTIX_DATA_DIR) + "/Data/Species.dat");
+        for (std::string ligne; std::getline(especes, ligne);)
+            if (!ligne.empty() && ligne[0] != '0') {
+                const std::string code = ligne.substr(2, ligne.find(';', 2) - 2);
+                if (code.size() >= 3)
+                    offertes.push_back(std::stoi(code));
+            }
+    }
+    std::vector<int> typiques;
+    for (const RationModele& r : TypiquesParProduction)
+        typiques.push_back(r.production);
+    EXPECT_EQ(typiques, offertes);
+
+    // Calculated twice: the absorbable Ca and P of maintenance read the dry matter of
+    // the previous calculation until the engine reads the one in progress.
+    const std::string premier = (std::filesystem::temp_directory_path() /
+                                 ("vxtypiques-" + std::to_string(::getpid()) + ".rat")).string();
+    int status = 0;
+    const std::vector<RationCalculee> avant = lire(executer("calc " + ClasseurProductions + " --out " + premier, status));
+    ASSERT_EQ(status, 0);
+    const std::vector<RationCalculee> rations = lire(executer("calc " + premier, status));
+    std::filesystem::remove(premier);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(avant.size(), std::size(TypiquesParProduction));
+    ASSERT_EQ(rations.size(), std::size(TypiquesParProduction));
+
+    const auto pm = [](double w) { return std::pow(w, 0.75); };
+    const double semaines = 8 * 4.345; // 8th month of gestation in weeks
+    struct Attendu {
+        const char* ue;
+        double capacite, uf, pdi, ca, p;
+    };
+    const Attendu attendus[] = {
+        // Dairy cow 650 kg, 30 kg at TB 40 / TP 32, score 2.5, week 12. DM 40 x 0.32 + 3.5 x 0.85
+        // + 4 x 0.87 + 2.5 x 0.878 + 0.2 x 0.97 = 21.644 kg.
+        {"CRA_UEL",
+         (13.9 + 0.015 * 50 + 0.15 * 30 + 1.5 * 0.5) * (0.7 + 0.3 * (1 - std::exp(-0.16 * 12))),
+         0.041 * pm(650) + 30 * (0.44 + 0.0033 * 1),
+         3.25 * pm(650) + 30 * 32 / 0.64,
+         0.663 * 21.644 + 0.008 * 650 + 1.25 * 30,
+         0.83 * 21.644 + 0.002 * 650 + 0.9 * 30},
+        // Dry dairy cow 700 kg, 8th month, calf 45 kg, score 3.5. DM 10 x 0.85 + 2 x 0.88
+        // + 0.887 + 0.15 x 0.97 = 11.2925 kg; 10 g Ca and 5 g P of late gestation.
+        {"CRA_UEL",
+         (13.9 + 0.015 * 100 + 1.5 * (3 - 3.5)) * (0.8 + 0.2 * (1 - std::exp(-0.25 * (40 - semaines)))),
+         0.041 * pm(700) + 0.00072 * 45 * std::exp(0.116 * semaines),
+         3.25 * pm(700) + 0.07 * 45 * std::exp(0.111 * semaines),
+         0.015 * 700 + 10,
+         0.83 * 11.2925 + 0.002 * 700 + 5},
+        // Suckler cow 700 kg, 8 kg of milk, score 2.5. DM 14 x 0.85 + 0.1 x 0.97 = 11.997 kg.
+        {"CRA_UEB",
+         0.1 * pm(700) + 0.1 * 8,
+         (0.041 + 0.014 * 0) * pm(700) + 8 * (0.44 + 0.0033 * 1),
+         3.25 * pm(700) + 8 * 32 / 0.64,
+         0.663 * 11.997 + 0.008 * 700 + 1.25 * 8,
+         0.83 * 11.997 + 0.002 * 700 + 0.9 * 8},
+        // Dry suckler cow 700 kg, 8th month, calf 45 kg, score 3. DM 10 x 0.85 + 2 x 0.88
+        // + 0.1 x 0.97 = 10.357 kg.
+        {"CRA_UEB",
+         0.1 * pm(700),
+         (0.037 + 0.014 * 0.5) * pm(700) + 0.00072 * 45 * std::exp(0.116 * semaines),
+         3.25 * pm(700) + 0.07 * 45 * std::exp(0.111 * semaines),
+         0.015 * 700 + 10,
+         0.83 * 10.357 + 0.002 * 700 + 5},
+        // Goat 70 kg, 3.5 kg at TB 35 / TP 30. DM 1.5 x 0.85 + 0.85 + 0.8 x 0.87 + 0.02 x 0.97
+        // = 2.8404 kg.
+        {"CRA_UEL",
+         0.06 * pm(70) + 0.25 * 3.5,
+         0.19 + 0.01 * 70 + 3.5 * 0.40,
+         12.6 + 0.62 * 70 + 3.5 * 30 / 0.64,
+         0.67 * 2.8404 + 0.010 * 70 + 1.25 * 3.5,
+         0.905 * 2.8404 + 0.3 + 0.002 * 70 + 0.95 * 3.5},
+        // Dry goat 70 kg in the 4.5th month: 1.5 months beyond the 3rd. DM 1.8 x 0.85
+        // + 0.4 x 0.87 + 0.015 x 0.97 = 1.89255 kg.
+        {"CRA_UEL",
+         0.06 * pm(70),
+         0.19 + 0.01 * 70 + 0.135 * 1.5,
+         12.6 + 0.62 * 70 + 34 * 1.5,
+         0.67 * 1.89255 + 0.010 * 70,
+         0.905 * 1.89255 + 0.3 + 0.002 * 70},
+    };
+    for (std::size_t i = 0; i < std::size(attendus); ++i) {
+        SCOPED_TRACE(TypiquesParProduction[i].production);
+        EXPECT_EQ(avant[i].verdict, "OK");
+        ASSERT_EQ(rations[i].verdict, "OK");
+        const auto* besoins = cumul(rations[i], "3");
+        ASSERT_NE(besoins, nullptr);
+        const Attendu& a = attendus[i];
+        const std::pair<const char*, double> valeurs[] = {{a.ue, a.capacite}, {"CRA_UFL", a.uf},
+                                                          {"CRA_PDIE", a.pdi}, {"CRA_PDIN", a.pdi},
+                                                          {"CRA_CADIG", a.ca}, {"CRA_PDIG", a.p}};
+        for (const auto& [champ, attendu] : valeurs)
+            EXPECT_NEAR(vx::strToFloat(besoins->at(champ)), attendu, 0.005 * attendu) << champ;
     }
 }
 

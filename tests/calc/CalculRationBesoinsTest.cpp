@@ -141,19 +141,17 @@ TEST_F(Besoins, IntakeCapacity)
         int type;
         double x, facteur;
     };
-    const double f100 = (-457.4 - 20.45 * std::pow(std::log(100.0), 2) + 193.5 * std::log(100.0)) / 21 * 0.8 + 1;
+    // The ration's PDIE per UF no longer scales the dairy cow's capacity: every type and
+    // every ratio (none, low, high, negative) gives the equation's 20 fill units.
     const Cas cas[] = {
-        {1, 100, f100}, {1, 0, 0.95}, {1, -5, 0.95}, {1, 1, 0.95}, {2, 90, 1}, {3, 0, 1},
+        {1, 100, 1}, {1, 90, 1}, {1, 110, 1}, {1, 0, 1}, {1, -5, 1}, {1, 1, 1}, {2, 90, 1}, {3, 0, 1},
     };
     for (const Cas& c : cas) {
         RatApp->TypeCalcul = c.type;
         EXPECT_NEAR(moteur.CapaciteIngestion(c.x), 20 * c.facteur, 1e-12) << c.type << " " << c.x;
     }
-    EXPECT_NEAR(f100, 1.0002, 1e-4);
     RatApp->TypeCalcul = 1;
-    EXPECT_NEAR(moteur.CapaciteIngestion(90) / 20, 0.971, 1e-3);
-    EXPECT_NEAR(moteur.CapaciteIngestion(110) / 20, 1.012, 1e-3);
-    EXPECT_NEAR(moteur.BesoinUE(), 20 * f100, 1e-9);
+    EXPECT_NEAR(moteur.BesoinUE(), 20, 1e-9);
 }
 
 TEST_F(Besoins, RumenPhosphorusMinimum)

@@ -39,6 +39,7 @@ public:
         entete("RAT_TB", 40);
         entete("RAT_TP", 31);
         entete("RAT_ETATCORP", 3);
+        entete("RAT_STADE_LACT", 12);
     }
 
     // Maize silage, fixed unless calculated.

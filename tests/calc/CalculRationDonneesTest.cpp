@@ -104,6 +104,7 @@ TEST_F(Donnees, DairyCowOf650KgGiving30KgOfMilk)
     entete("RAT_TB", 40);
     entete("RAT_TP", 31);
     entete("RAT_ETATCORP", 3);
+    entete("RAT_STADE_LACT", 12);
     resultat("1", 21); // the ration's dry matter, as the last calculation left it
     // Silage: 15 kg DM (45 kg as fed); concentrate 7.5 kg as fed at 80 % DM.
     ligne({{"DRA_UEL", 1.05}, {"DRA_UFL", 0.9}, {"DRA_PDIN", 45}, {"DRA_PDIE", 65}, {"DRA_PMS", 33.3},
@@ -114,12 +115,14 @@ TEST_F(Donnees, DairyCowOf650KgGiving30KgOfMilk)
            {"DRA_KGMB", 7.5}, {"DRA_CATOT", 6}, {"DRA_CADIG", 2}, {"DRA_PTOT", 7}, {"DRA_PDIG", 4},
            {"DRA_MGTOT", 3}, {"DRA_MGDIG", 0.6}, {"DRA_AMIDSOLUBLE", 5}, {"DRA_SUCRE", 4}, {"DRA_NDF", 25}});
     calculer();
-    // Capacity: 19.15 UEL, corrected at 1875 g PDIE / 21.75 UFL = 86.2 g per UFL.
-    const double x = 1875 / 21.75, ln = std::log(x);
-    const double capacite = 19.15 * ((-457.4 - 20.45 * ln * ln + 193.5 * ln) / 21 * 0.8 + 1);
-    EXPECT_NEAR(capacite / 19.15, 0.954, 0.001);
-    const double pdi = 418.378 + 30 * 1.55 * 31; // 1859.878
-    const double p = 18.73 + 27;                 // above the rumen minimum 2.5 x 57/90 x 21 = 33.25
+    // Capacity: 13.9 + 0.015 x 50 + 0.15 x 30 = 19.15 UEL times the lactation index of a
+    // multiparous cow in week 12, 0.7 + 0.3 (1 - e^-1.92) = 0.9560.
+    const double capacite = 19.15 * (0.7 + 0.3 * (1 - std::exp(-0.16 * 12)));
+    const double pm = std::pow(650, 0.75);              // 128.73
+    const double entretien = 0.041 * pm;                // 5.278 UFL
+    const double pdi = 3.25 * pm + 30 * 31 / 0.64;      // 418.38 + 1453.13
+    const double ca = 0.663 * 21 + 0.008 * 650 + 1.25 * 30; // 13.92 + 5.2 + 37.5
+    const double p = 0.83 * 21 + 0.002 * 650 + 0.9 * 30;    // 17.43 + 1.3 + 27
     verifier({
         {"1", "CRA_KGMS", 21, 1e-12},
         {"1", "CRA_KGMB", 52.5, 1e-12},
@@ -135,19 +138,19 @@ TEST_F(Donnees, DairyCowOf650KgGiving30KgOfMilk)
         {"0", "CRA_PDIE", 1875.0 / 21, 1e-9},
         {"0", "CRA_NDF", (6.3 + 1.875) / 21 * 100, 1e-9},
         {"3", "CRA_UEL", capacite, 1e-3},
-        {"3", "CRA_UFL", 5.3 + 30 * 0.44, 1e-3},
+        {"3", "CRA_UFL", entretien + 30 * 0.44, 1e-3},
         {"3", "CRA_PDIE", pdi, 1e-3},
         {"3", "CRA_PDIN", pdi, 1e-3},
-        {"3", "CRA_CADIG", 9.75 + 37.5, 1e-3},
-        {"3", "CRA_CATOT", (9.75 + 37.5) / (30.0 / 90), 1e-3},
+        {"3", "CRA_CADIG", ca, 1e-3},
+        {"3", "CRA_CATOT", ca / (30.0 / 90), 1e-3},
         {"3", "CRA_PDIG", p, 1e-3},
         {"3", "CRA_PTOT", p / (57.0 / 90), 1e-3},
         {"3", "CRA_MGDIG", 5.55, 1e-3},
         {"3", "CRA_MGTOT", 5.55 / (9.0 / 45), 1e-3},
         {"3", "CRA_AGE", ValeurVide, 0},
-        {"2", "CRA_UFL", 18.5 / 21, 1e-4},
+        {"2", "CRA_UFL", (entretien + 30 * 0.44) / 21, 1e-4},
         {"2", "CRA_PDIE", pdi / 21, 1e-4},
-        {"2", "CRA_CATOT", 141.75 / 21, 1e-4},
+        {"2", "CRA_CATOT", ca / (30.0 / 90) / 21, 1e-4},
         {"2", "CRA_NATOT", 2, 1e-12}, // recommendation of Na
         {"2", "CRA_NDF", 38, 1e-12},
         {"2", "CRA_AGE", ValeurVide, 0},
@@ -211,24 +214,26 @@ TEST_F(Donnees, SequenceOfTheDairyCowFillsEveryRow)
     entete("RAT_TB", 40);
     entete("RAT_TP", 31);
     entete("RAT_ETATCORP", 3);
+    entete("RAT_STADE_LACT", 12);
     resultat("1", 21);
     lignesCow();
     sequence();
+    const double entretien = 0.041 * std::pow(650, 0.75); // 5.278 UFL
     EXPECT_DOUBLE_EQ(moteur.TotalRation.MS, 21);
     EXPECT_DOUBLE_EQ(moteur.TotalRation.MB, 52.5);
     EXPECT_DOUBLE_EQ(moteur.TotalRation.UF, 21.75);
     verifier({
         {"1", "CRA_UFL", 21.75, 1e-12},
-        {"3", "CRA_UFL", 5.3 + 30 * 0.44, 1e-3},
+        {"3", "CRA_UFL", entretien + 30 * 0.44, 1e-3},
         {"4", "CRA_UFL", ecart("0", "2", "CRA_UFL"), 1e-9},
         {"4", "CRA_PDIE", ecart("0", "2", "CRA_PDIE"), 1e-9},
         {"5", "CRA_UFL", ecart("1", "3", "CRA_UFL"), 1e-9},
         {"5", "CRA_PDIE", ecart("1", "3", "CRA_PDIE"), 1e-9},
-        {"5", "CRA_UFL", 21.75 - 18.5, 1e-2},
+        {"5", "CRA_UFL", 21.75 - (entretien + 13.2), 1e-2},
     });
-    // Milk: energy beyond the 5.3 UFL of maintenance at 0.44 UFL a kg; the permitted
-    // milk is the smallest of the nutrients'.
-    EXPECT_NEAR(cumul("6", "CRA_UFL"), (21.75 - 5.3) / 0.44, 0.6);
+    // Milk: energy beyond the maintenance at 0.44 UFL a kg; the permitted milk is the
+    // smallest of the nutrients'.
+    EXPECT_NEAR(cumul("6", "CRA_UFL"), (21.75 - entretien) / 0.44, 0.6);
     EXPECT_GT(moteur.LaitPermis, 0);
     EXPECT_LE(moteur.LaitPermis, cumul("6", "CRA_UFL") + 1e-9);
     EXPECT_EQ(cumul("7", "CRA_UFL"), ValeurVide);

@@ -86,21 +86,19 @@ TEST_F(Productions, DryPregnantDairyCow)
     entete("RAT_ETATCORP", 3.5);
     lignes("DRA_UEL", "DRA_UFL", 12, 3);
     calculer();
-    // P: maintenance 0.83 x 14.7 + 0.002 x 650 = 13.501; foetus 0.02743 x (e^9.005696 -
-    // e^8.986831) = 0.02743 x (8149.37 - 7997.07) = 4.1775; in all 17.6785, above the rumen
-    // minimum 2.5 g x (14.4 + 12) / (36 + 21) x 14.7 = 17.02.
+    // P: maintenance 0.83 x 14.7 + 0.002 x 650 = 13.501, late gestation 5 g (beyond the
+    // 7th month); no rumen minimum.
     besoins({
         {"CRA_UEL", 13.1499},  // (13.9 + 0.015 x 50 + 1.5 x (3 - 3.5)) x (0.8 + 0.2 x (1 - e^(-0.25 x 5.24)))
                                // = 13.9 x (0.8 + 0.2 x 0.73018) = 13.9 x 0.946036
-        {"CRA_UFL", 7.0050},   // 1.4 + 0.6 x 6.5 = 5.3; gestation 0.00072 x 42 x e^(0.116 x 34.76)
-                               // = 0.03024 x 56.3826 = 1.7050
-        {"CRA_PDIE", 557.697}, // 3.25 x 650^0.75 = 3.25 x 128.7316 = 418.378; gestation
+        {"CRA_UFL", 6.9830},   // 0.041 x 650^0.75 = 0.041 x 128.7316 = 5.2780; gestation
+                               // 0.00072 x 42 x e^(0.116 x 34.76) = 0.03024 x 56.3826 = 1.7050
+        {"CRA_PDIE", 557.697}, // 3.25 x 128.7316 = 418.378; gestation
                                // 0.07 x 42 x e^(0.111 x 34.76) = 2.94 x 47.3876 = 139.319
         {"CRA_PDIN", 557.697},
-        {"CRA_CADIG", 16.375}, // 0.015 x 650 = 9.75; foetus 0.02456 x (e^9.432755 - e^9.410923)
-                               // = 0.02456 x (12490.89 - 12221.15) = 6.6250
-        {"CRA_PDIG", 17.6785},
-        {"CRA_MGDIG", 2.28},   // 0.003 x 650 + 0.33
+        {"CRA_CADIG", 19.75},  // 0.015 x 650 = 9.75; late gestation 10 g
+        {"CRA_PDIG", 18.501},
+        {"CRA_MGDIG", 1.95},   // 0.003 x 650, no gestation term
     });
 }
 
@@ -116,10 +114,10 @@ TEST_F(Productions, SucklerCowInMilk)
     // 700^0.75 = 136.0892.
     besoins({
         {"CRA_UEB", 14.4089},  // 0.1 x 136.0892 + 0.1 x 8
-        {"CRA_UFL", 9.1261},   // 0.041 x 136.0892 = 5.5797; milk 8 x (0.44 + 0.0033 x 1) = 3.5464
-        {"CRA_PDIE", 839.090}, // 3.25 x 136.0892 = 442.290; milk 8 x 1.55 x 32 = 396.8
-        {"CRA_PDIN", 839.090},
-        {"CRA_CADIG", 20.5},   // 0.015 x 700 + 1.25 x 8
+        {"CRA_UFL", 9.1261},   // (0.041 + 0.014 x 0) x 136.0892 = 5.5797; milk 8 x (0.44 + 0.0033 x 1) = 3.5464
+        {"CRA_PDIE", 842.290}, // 3.25 x 136.0892 = 442.290; milk 8 x 32 / 0.64 = 400
+        {"CRA_PDIN", 842.290},
+        {"CRA_CADIG", 25.3461}, // 0.663 x 14.7 + 0.008 x 700 + 1.25 x 8 = 9.7461 + 5.6 + 10
         {"CRA_PDIG", 20.801},  // 0.83 x 14.7 + 0.002 x 700 + 0.9 x 8 = 12.201 + 1.4 + 7.2
         {"CRA_MGDIG", 3.06},   // 0.003 x 700 + 0.12 x 8
     });
@@ -137,12 +135,12 @@ TEST_F(Productions, DryPregnantSucklerCow)
     calculer();
     besoins({
         {"CRA_UEB", 13.6089},  // 0.1 x 700^0.75
-        {"CRA_UFL", 7.4065},   // 0.041 x 136.0892 = 5.5797; gestation 0.00072 x 45 x 56.3826 = 1.8268
+        {"CRA_UFL", 7.8147},   // (0.037 + 0.014 x 0.5) x 136.0892 = 5.9879; gestation 0.00072 x 45 x 56.3826 = 1.8268
         {"CRA_PDIE", 591.561}, // 3.25 x 136.0892 = 442.290; gestation 0.07 x 45 x 47.3876 = 149.271
         {"CRA_PDIN", 591.561},
-        {"CRA_CADIG", 17.125}, // 0.015 x 700 + 6.6250 (foetus, as the dairy cow above)
-        {"CRA_PDIG", 17.7785}, // 0.83 x 14.7 + 0.002 x 700 + 4.1775
-        {"CRA_MGDIG", 2.43},   // 0.003 x 700 + 0.33
+        {"CRA_CADIG", 20.5},   // 0.015 x 700 + 10 (late gestation, as the dairy cow above)
+        {"CRA_PDIG", 18.601},  // 0.83 x 14.7 + 0.002 x 700 + 5
+        {"CRA_MGDIG", 2.1},    // 0.003 x 700
     });
 }
 
@@ -161,10 +159,10 @@ TEST_F(Productions, DairyGoatInMilk)
     besoins({
         {"CRA_UEL", 2.3270},   // 0.06 x 24.2005 + 0.25 x 3.5
         {"CRA_UFL", 2.34775},  // 0.19 + 0.01 x 70 = 0.89; milk 3.5 x (0.40 + 0.0055 x 3) = 3.5 x 0.4165
-        {"CRA_PDIE", 224.175}, // 12.6 + 0.62 x 70 = 56; milk 3.5 x 1.55 x 31 = 168.175
-        {"CRA_PDIN", 224.175},
-        {"CRA_CADIG", 5.425},  // 0.015 x 70 + 1.25 x 3.5
-        {"CRA_PDIG", 5.697},   // 0.83 x 2.9 + 0.002 x 70 + 0.9 x 3.5 = 2.407 + 0.14 + 3.15
+        {"CRA_PDIE", 225.531}, // 12.6 + 0.62 x 70 = 56; milk 3.5 x 31 / 0.64 = 169.531
+        {"CRA_PDIN", 225.531},
+        {"CRA_CADIG", 7.018},  // 0.67 x 2.9 + 0.010 x 70 + 1.25 x 3.5 = 1.943 + 0.7 + 4.375
+        {"CRA_PDIG", 6.3895},  // 0.905 x 2.9 + 0.3 + 0.002 x 70 + 0.95 x 3.5 = 2.6245 + 0.3 + 0.14 + 3.325
         {"CRA_MGDIG", 0.63},   // 0.003 x 70 + 0.12 x 3.5
     });
 }
@@ -182,8 +180,8 @@ TEST_F(Productions, DryPregnantGoat)
         {"CRA_UFL", 1.0925},   // 0.89 + 0.135 x 1.5 months beyond the 3rd
         {"CRA_PDIE", 107},     // 56 + 34 x 1.5
         {"CRA_PDIN", 107},
-        {"CRA_CADIG", 1.05},   // 0.015 x 70
-        {"CRA_PDIG", 2.547},   // 0.83 x 2.9 + 0.002 x 70
+        {"CRA_CADIG", 2.643},  // 0.67 x 2.9 + 0.010 x 70
+        {"CRA_PDIG", 3.0645},  // 0.905 x 2.9 + 0.3 + 0.002 x 70
         {"CRA_MGDIG", 0.21},   // 0.003 x 70
     });
 }
@@ -228,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"RAT_PDSVIF", 650}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 42}, {"RAT_ETATCORP", 3.5}}, 12, 3,
                     false},
         CasSequence{20010, 5, "DRA_UEB", {{"RAT_PDSVIF", 700}, {"RAT_PRODLAIT", 8}, {"RAT_ETATCORP", 2.5}}, 12, 3, true},
-        CasSequence{20020, 6, "DRA_UEB", {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}}, 12, 3, false},
+        CasSequence{20020, 6, "DRA_UEB",
+                    {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}, {"RAT_ETATCORP", 3}}, 12, 3, false},
         CasSequence{30010, 7, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_PRODLAIT", 3.5}, {"RAT_TB", 38}, {"RAT_TP", 31}}, 2, 1,
                     true},
         CasSequence{30020, 8, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_GESTATION", 4.5}}, 2, 1, false}),

@@ -94,7 +94,7 @@ TEST_F(Recommandations, DailyAndPerKgRequirementsOfADairyCow)
     moteur.TotalFourrages.PTot = 10;
     ASSERT_TRUE(moteur.CalculerBesoins());
     moteur.CalculerRecommandations();
-    const double capacite = 18 * ((-457.4 - 20.45 * std::pow(std::log(100.0), 2) + 193.5 * std::log(100.0)) / 21 * 0.8 + 1);
+    const double capacite = 18; // the equation alone, whatever the ration's PDIE per UF
     struct Cas {
         const char* champ;
         double jour;

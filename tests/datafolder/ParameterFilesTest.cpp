@@ -429,15 +429,17 @@ TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
     ASSERT_TRUE(cow);
     const double pm = std::pow(650.0, 0.75); // 128.73
     const Animal a{{{"OBJECTIF_PDSVIF", 650}, {"OBJECTIF_PRODLAIT", 30}, {"OBJECTIF_TB", 42}, {"OBJECTIF_TP", 33},
-                    {"OBJECTIF_ETATCORP", 3}, {"PM", pm}, {"APPORTS_MS", 21}, {"ENV_ENTR_UF", 1}}};
+                    {"OBJECTIF_ETATCORP", 3}, {"OBJECTIF_STADE_LACT", 8}, {"PM", pm}, {"APPORTS_MS", 21},
+                    {"ENV_ENTR_UF", 1}}};
     // Worked out by hand from the INRA equations.
     const std::vector<std::tuple<const char*, double, double>> cases = {
-        {"EqUF", 5.3, 0},                         // 1.4 + 0.6 x 650/100
+        {"EqUF", 0.041 * pm, 0},                  // 0.041 x 650^0.75 = 5.278
         {"EqUFparL", 0.4576, 0},                  // 0.44 + 0.0055 x 2 + 0.0033 x 2
-        {"EqIngestion", 19.15, 0},                // 13.9 + 0.015 x 50 + 0.15 x 30 + 0
+        // (13.9 + 0.015 x 50 + 0.15 x 30 + 0) x (0.7 + 0.3 (1 - e^(-0.16 x 8))), week 8
+        {"EqIngestion", 19.15 * 0.916589, 0},
         {"EqPDIE", 418.378, 0},                   // 3.25 x 650^0.75
-        {"EqPDINparL", 51.15, 0},                 // 1.55 x 33
-        {"EqCaDig", 9.75, 0},                     // 0.015 x 650
+        {"EqPDINparL", 51.5625, 0},               // 33 / 0.64
+        {"EqCaDig", 19.123, 0},                   // 0.663 x 21 + 0.008 x 650
         {"EqCaDigpourPL", 37.5, 30},              // 1.25 x 30
         {"EqPDig", 18.73, 0},                     // 0.83 x 21 + 0.002 x 650
         {"EqPDigpourPL", 27.0, 30},               // 0.9 x 30
@@ -445,19 +447,19 @@ TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
     };
     for (const auto& [id, expected, lait] : cases)
         EXPECT_NEAR(a.evaluate(cow, id, lait), expected, 0.001) << id;
-    // Daily totals: 5.3 + 30 x 0.4576 = 19.03 UFL; 418.4 + 30 x 51.15 = 1952.9 g PDIE.
-    EXPECT_NEAR(a.evaluate(cow, "EqUF") + 30 * a.evaluate(cow, "EqUFparL"), 19.028, 0.001);
-    EXPECT_NEAR(a.evaluate(cow, "EqPDIE") + 30 * a.evaluate(cow, "EqPDIEparL"), 1952.878, 0.001);
+    // Daily totals: 5.278 + 30 x 0.4576 = 19.006 UFL; 418.378 + 30 x 51.5625 = 1965.253 g PDIE.
+    EXPECT_NEAR(a.evaluate(cow, "EqUF") + 30 * a.evaluate(cow, "EqUFparL"), 19.006, 0.001);
+    EXPECT_NEAR(a.evaluate(cow, "EqPDIE") + 30 * a.evaluate(cow, "EqPDIEparL"), 1965.253, 0.001);
 
     // Loose housing: 10 % more maintenance energy.
     Animal loose = a;
     loose.variables["ENV_ENTR_UF"] = 1.1;
-    EXPECT_NEAR(loose.evaluate(cow, "EqUF"), 5.83, 1e-9);
+    EXPECT_NEAR(loose.evaluate(cow, "EqUF"), 0.041 * pm * 1.1, 1e-9);
 
     // Analyses: 21 kg DM at 16 % crude protein, 50 g of sodium, 10 degrees, urea 250 mg/l.
     Animal b = a;
-    b.variables.insert({{"CUMUL_JOUR_KGMS", 21}, {"CUMUL_KGMS_MAT", 16}, {"CUMUL_JOUR_NATOT", 50},
-                        {"OBJECTIF_STADE_LACT", 4}});
+    b.variables.insert({{"CUMUL_JOUR_KGMS", 21}, {"CUMUL_KGMS_MAT", 16}, {"CUMUL_JOUR_NATOT", 50}});
+    b.variables["OBJECTIF_STADE_LACT"] = 4;
     const std::vector<std::tuple<const char*, std::vector<std::pair<std::string, std::string>>, double>> analyses = {
         {"EqBesEau", {{"%TEMP%", "10"}}, 90.67},            // 15.99 + 33.18 + 27 + 2.5 + 12
         {"EqMATFecale", {}, 977.76},                        // 21 x (0.71 x 16 + 35.2)

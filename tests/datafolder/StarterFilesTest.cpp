@@ -45,7 +45,7 @@ TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
         }
     }
     EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
-    EXPECT_EQ(productions, 7);  // every production offered has its parameter files
+    EXPECT_EQ(productions, 6);  // every production offered has its parameter files
 }
 
 struct TableSource {
@@ -124,7 +124,8 @@ TEST_F(StarterFeeds, PrincipalLibraryHoldsTheSourceTable)
 }
 
 // Each mineral value sits in its own column: the minerals named by their content and
-// a feed of each category, with their absorbable parts (INRA 2007 coefficients).
+// a feed of each category, with their absorbable parts (the coefficients Aliments.txt names:
+// Ca 0.32 forages, 0.55 concentrates, 0.40 minerals; P 0.55 feeds, 0.65 minerals; Mg 0.25).
 TEST_F(StarterFeeds, MineralsSitInTheirOwnColumns)
 {
     TESFichierAliment file;
@@ -140,20 +141,20 @@ TEST_F(StarterFeeds, MineralsSitInTheirOwnColumns)
     const Cas cases[] = {
         {41, "ALI_NATOT", 390}, {41, "ALI_MGTOT", 0},    {41, "ALI_MGDIG", 0},   // salt: sodium, no magnesium
         {38, "ALI_CATOT", 380}, {38, "ALI_CADIG", 152},                         // limestone: 0.40 x 380
-        {40, "ALI_MGTOT", 550}, {40, "ALI_MGDIG", 165},  {40, "ALI_PDIG", 0},   // magnesium oxide: 0.30 x 550
+        {40, "ALI_MGTOT", 550}, {40, "ALI_MGDIG", 137.5}, {40, "ALI_PDIG", 0},  // magnesium oxide: 0.25 x 550
         {36, "ALI_PTOT", 70},   {36, "ALI_CATOT", 210},  {36, "ALI_MGTOT", 50}, // mineral 7-21-5
-        {36, "ALI_PDIG", 52.5}, {36, "ALI_CADIG", 84},   {36, "ALI_MGDIG", 15},
-        {20, "ALI_PTOT", 6.3},  {20, "ALI_PDIG", 4.41},  {20, "ALI_CATOT", 3.3}, // soybean meal: P 0.70
-        {10, "ALI_CATOT", 15},  {10, "ALI_CADIG", 4.5},  {10, "ALI_PTOT", 2.8},  // lucerne hay: Ca 0.30
+        {36, "ALI_PDIG", 45.5}, {36, "ALI_CADIG", 84},   {36, "ALI_MGDIG", 12.5},
+        {20, "ALI_PTOT", 6.3},  {20, "ALI_PDIG", 3.465}, {20, "ALI_CATOT", 3.3}, // soybean meal: P 0.55
+        {10, "ALI_CATOT", 15},  {10, "ALI_CADIG", 4.8},  {10, "ALI_PTOT", 2.8},  // lucerne hay: Ca 0.32
         // Pure compounds, from their formula: KCl 39.098 / 74.551 = 524.4 g K per kg;
         // MgSO4.7H2O 24.305 / 246.47 = 98.6 g Mg and 32.06 / 246.47 = 130.1 g S.
-        {49, "ALI_KTOT", 524.4}, {49, "ALI_CLTOT", 475.6}, {45, "ALI_MGTOT", 98.6}, {45, "ALI_MGDIG", 29.58},
+        {49, "ALI_KTOT", 524.4}, {49, "ALI_CLTOT", 475.6}, {45, "ALI_MGTOT", 98.6}, {45, "ALI_MGDIG", 24.65},
         {45, "ALI_S", 130.1},
         // CaHPO4.2H2O: 40.078 / 172.086 = 232.9 g Ca and 30.974 / 172.086 = 180.0 g P;
         // dolomite CaMg(CO3)2: 40.078 / 184.399 = 217.3 g Ca, 24.305 / 184.399 = 131.8 g Mg;
         // K2SO4: 2 x 39.098 / 174.252 = 448.8 g K and 32.06 / 174.252 = 184.0 g S.
-        {53, "ALI_CATOT", 232.9}, {53, "ALI_PTOT", 180}, {53, "ALI_PDIG", 135},   {62, "ALI_CATOT", 217.3},
-        {62, "ALI_MGTOT", 131.8}, {62, "ALI_MGDIG", 39.54}, {66, "ALI_KTOT", 448.8}, {66, "ALI_S", 184},
+        {53, "ALI_CATOT", 232.9}, {53, "ALI_PTOT", 180}, {53, "ALI_PDIG", 117},   {62, "ALI_CATOT", 217.3},
+        {62, "ALI_MGTOT", 131.8}, {62, "ALI_MGDIG", 32.95}, {66, "ALI_KTOT", 448.8}, {66, "ALI_S", 184},
     };
     for (const Cas& c : cases) {
         ASSERT_TRUE(table.locate("ALI_NO", vx::Variant(c.feed))) << c.feed;

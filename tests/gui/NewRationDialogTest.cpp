@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -54,11 +55,21 @@ protected:
         return r;
     }
     static std::string tr(int id) { return Traductor->Traduire(id); }
+    // A species tree with a heading over a production, which the default tree no longer
+    // has: the young bull, whose parameter files the data folder keeps, under heading 200002.
+    void especesAvecRubrique()
+    {
+        std::ofstream f(m_root + "Data/Species.dat", std::ios::binary | std::ios::trunc);
+        f << "0;10;100025;\r\n1;10020;210020;\r\n1;10040;210040;\r\n0;20;100027;\r\n1;20010;220010;\r\n"
+             "1;20020;220020;\r\n1;2;200002;\r\n2;20470;220470;\r\n0;30;100026;\r\n1;30010;230010;\r\n"
+             "1;30020;230020;\r\n";
+    }
     int m_rations = 0;
 };
 
 TEST_F(NewRationDialog, TreeOpensOnTheCurrentRationsGroup)
 {
+    especesAvecRubrique();
     RatApp->TypeRation = 20470;
     TFmNouvelleRation d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -109,6 +120,7 @@ TEST_F(NewRationDialog, ProductionsWithoutParameterFilesAreNotOffered)
 {
     // Every dairy production loses a file; of the beef group only the young bull,
     // which sits under a heading.
+    especesAvecRubrique();
     fs::remove(m_root + "Data/RA10020.par");
     fs::remove(m_root + "Data/RA10040.syr");
     fs::remove(m_root + "Data/RA20470.syr");
