@@ -4,6 +4,8 @@
 // records of the ten workbook tables. Reads every version through the version
 // dispatch, writes the current version "3.2". A save writes the whole file
 // aside and replaces the old one only once it is complete, keeping it as ".bak".
+#include "ration/TablesClasseur.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,20 +21,6 @@ class TRatFichierCumulRation;
 class TRatFichierResultatRation;
 class TRatFichierParamRation;
 struct WbLecteursVersion;
-
-// The ten workbook tables, in the order the drivers receive them.
-struct TablesClasseur {
-    TRatFichierRation* Rations = nullptr;
-    TRatFichierDetailRation* Lignes = nullptr;
-    TRatFichierCumulRation* Cumuls = nullptr;
-    TRatFichierCumulRation* RatRes = nullptr;
-    TRatFichierCumulRation* RatMin = nullptr;
-    TRatFichierCumulRation* RatMax = nullptr;
-    TRatFichierCumulRation* RatState = nullptr;
-    TRatFichierCumulRation* RatCout = nullptr;
-    TRatFichierResultatRation* Resultats = nullptr;
-    TRatFichierParamRation* Parametres = nullptr;
-};
 
 // The 276-byte header, kept as bytes so that what a read found survives as is.
 struct TEnteteClasseur {

@@ -6,6 +6,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FichierTexteAliment.h"
 #include "feeds/TransfertAliments.h"
+#include "feeds/forms/FichiersTransfert.h"
 #include "feeds/forms/FmMotDePasseFichAliment.h"
 #include "platform/fs/Files.h"
 
@@ -20,73 +21,17 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <tuple>
 #include <filesystem>
-
-namespace {
-
-std::string nomPrinc() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierPrinc : ""; }
-std::string nomSec() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierSec : ""; }
-
-std::string lireParametre(const char* cle)
-{
-    return RatApp ? LireIni(RatApp->FichierIni(), "PARAMETRES", cle) : std::string();
-}
-
-class Hote : public TTransfertAlimentsHote {
-public:
-    Hote(const TFmExportAliment& f) : m_f(f) {}
-    bool DemanderMotDePasse(int id, const std::string& attendu) override { return m_f.DemanderMotDePasse(id, attendu); }
-    bool EnregistrerFichierPrinc() override
-    {
-        return m_f.EnregistrerPrinc ? m_f.EnregistrerPrinc() : TTransfertAlimentsHote::EnregistrerFichierPrinc();
-    }
-    bool EnregistrerFichierSec() override
-    {
-        return m_f.EnregistrerSec ? m_f.EnregistrerSec() : TTransfertAlimentsHote::EnregistrerFichierSec();
-    }
-
-private:
-    const TFmExportAliment& m_f;
-};
-
-} // namespace
 
 TFmExportAliment::TFmExportAliment(QWidget* parent) : TFmModale(parent)
 {
     setObjectName("FmExportAliment");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    gbFichiers = new QGroupBox(this);
-    gbFichiers->setObjectName("gbFichiers");
-    lbFichierSource = new QLabel(gbFichiers);
-    lbFichierSource->setObjectName("lbFichierSource");
-    lbFichierDest = new QLabel(gbFichiers);
-    lbFichierDest->setObjectName("lbFichierDest");
-    edSrc = new QLineEdit(gbFichiers);
-    edSrc->setObjectName("edSrc");
-    edSrc->setMinimumWidth(360);
-    btOpenSrc = new QPushButton("...", gbFichiers);
-    btOpenSrc->setObjectName("btOpenSrc");
-    edDest = new QLineEdit(gbFichiers);
-    edDest->setObjectName("edDest");
-    btOpenDest = new QPushButton("...", gbFichiers);
-    btOpenDest->setObjectName("btOpenDest");
-    for (QPushButton* b : {btOpenSrc, btOpenDest})
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 24);
-    cbSrc = new QCheckBox(gbFichiers);
-    cbSrc->setObjectName("cbSrc");
-    cbSrcSec = new QCheckBox(gbFichiers);
-    cbSrcSec->setObjectName("cbSrcSec");
-
-    auto* fichiers = new QGridLayout(gbFichiers);
-    fichiers->addWidget(lbFichierSource, 0, 0, 1, 2);
-    fichiers->addWidget(edSrc, 1, 0);
-    fichiers->addWidget(btOpenSrc, 1, 1);
-    fichiers->addWidget(cbSrc, 2, 0, 1, 2);
-    fichiers->addWidget(cbSrcSec, 3, 0, 1, 2);
-    fichiers->addWidget(lbFichierDest, 4, 0, 1, 2);
-    fichiers->addWidget(edDest, 5, 0);
-    fichiers->addWidget(btOpenDest, 5, 1);
+    m_fichiers = TFichiersTransfert::Creer(this, true, "lbFichierDest", "cbSrc", "cbSrcSec");
+    std::tie(gbFichiers, lbFichierSource, lbFichierDest, edSrc, btOpenSrc, edDest, btOpenDest, cbSrc, cbSrcSec) =
+        m_fichiers.Elements();
 
     btExporter = new QPushButton(this);
     btExporter->setObjectName("btExporter");
@@ -136,13 +81,13 @@ void TFmExportAliment::FormCreate()
     btExporter->setText(TexteQt(12015));
     btFermer->setText(TexteQt(100127));
 
-    const std::string derniereSource = lireParametre("LASTORIGEXPORTFILE");
+    const std::string derniereSource = ParametreTransfert("LASTORIGEXPORTFILE");
     if (!derniereSource.empty() && vx::fs::fileExists(derniereSource)) {
         edSrc->setText(QString::fromStdString(derniereSource));
         odSrc.fileName = derniereSource;
     }
     // The last destination is offered while its folder exists.
-    const std::string derniereDest = lireParametre("LASTEXPORTFILE");
+    const std::string derniereDest = ParametreTransfert("LASTEXPORTFILE");
     if (!derniereDest.empty()) {
         const std::string dossier = std::filesystem::path(derniereDest).parent_path().string();
         if (vx::fs::directoryExists(dossier.empty() ? "." : dossier)) {
@@ -150,13 +95,7 @@ void TFmExportAliment::FormCreate()
             sdDest.fileName = derniereDest;
         }
     }
-    const TCasesFichierOuvert c = CasesFichierOuvert(edSrc->text().toStdString(), nomPrinc(), nomSec());
-    cbSrc->setChecked(c.Princ);
-    cbSrcSec->setChecked(c.Sec);
-    cbSrc->setEnabled(c.PrincActif);
-    cbSrcSec->setEnabled(c.SecActif);
-    edSrc->setEnabled(c.EditActif);
-    btOpenSrc->setEnabled(c.EditActif);
+    m_fichiers.InitialiserCases();
     m_enCours = false;
     adjustSize();
     setFixedSize(sizeHint());
@@ -167,40 +106,13 @@ bool TFmExportAliment::ExporterFichierTexte(TRatFichierAliment& Table, const std
     return ::ExporterFichierTexte(Table, NomFichier);
 }
 
-void TFmExportAliment::btOpenSrcClick()
-{
-    odSrc.fileName = edSrc->text().toStdString();
-    if (const auto choisi = vx::ui::ui().askOpenFile(odSrc); choisi && !choisi->empty())
-        edSrc->setText(QString::fromStdString(*choisi));
-}
-
-void TFmExportAliment::btOpenDestClick()
-{
-    sdDest.fileName = edDest->text().toStdString();
-    if (const auto choisi = vx::ui::ui().askSaveFile(sdDest); choisi && !choisi->empty())
-        edDest->setText(QString::fromStdString(*choisi));
-}
-
+void TFmExportAliment::btOpenSrcClick() { m_fichiers.ChoisirSource(odSrc); }
+void TFmExportAliment::btOpenDestClick() { m_fichiers.ChoisirDestination(sdDest); }
 void TFmExportAliment::edSrcChange() { edSrc->setToolTip(edSrc->text()); }
 void TFmExportAliment::edDestChange() { edDest->setToolTip(edDest->text()); }
 
-void TFmExportAliment::cbSrcClick()
-{
-    const TCasesFichierOuvert c = CasesApresClic(true, cbSrc->isChecked(), nomPrinc(), nomSec());
-    edSrc->setEnabled(c.EditActif);
-    btOpenSrc->setEnabled(c.EditActif);
-    cbSrcSec->setEnabled(c.SecActif);
-    edSrc->setText(c.Princ ? QString::fromStdString(nomPrinc()) : QString());
-}
-
-void TFmExportAliment::cbSrcSecClick()
-{
-    const TCasesFichierOuvert c = CasesApresClic(false, cbSrcSec->isChecked(), nomPrinc(), nomSec());
-    edSrc->setEnabled(c.EditActif);
-    btOpenSrc->setEnabled(c.EditActif);
-    cbSrc->setEnabled(c.PrincActif);
-    edSrc->setText(c.Sec ? QString::fromStdString(nomSec()) : QString());
-}
+void TFmExportAliment::cbSrcClick() { m_fichiers.CliquerCase(true); }
+void TFmExportAliment::cbSrcSecClick() { m_fichiers.CliquerCase(false); }
 
 void TFmExportAliment::btExporterClick()
 {
@@ -208,7 +120,7 @@ void TFmExportAliment::btExporterClick()
     m_enCours = true;
     try {
         std::string destination = edDest->text().toStdString();
-        Hote hote(*this);
+        THoteTransfertDialogue hote(DemanderMotDePasse, EnregistrerPrinc, EnregistrerSec);
         ExporterAliments(edSrc->text().toStdString(), destination, hote);
         edDest->setText(QString::fromStdString(destination));
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // Writes the feeds of a feed file (the open principal or secondary file of the
 // feed library or any other one) into a delimited text.
 #include "core/forms/FmModale.h"
+#include "feeds/forms/FichiersTransfert.h"
 #include "platform/ui/UiPort.h"
 
 #include <functional>
@@ -59,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TFichiersTransfert m_fichiers;
     bool m_enCours = false;
 };
 

@@ -6,6 +6,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ImportFichierAli.h"
 #include "feeds/TransfertAliments.h"
+#include "feeds/forms/FichiersTransfert.h"
 #include "feeds/forms/FmMotDePasseFichAliment.h"
 #include "platform/fs/Files.h"
 
@@ -21,36 +22,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
-
-namespace {
-
-std::string nomPrinc() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierPrinc : ""; }
-std::string nomSec() { return RatApp && RatApp->FichierAliment ? RatApp->FichierAliment->NomFichierSec : ""; }
-
-std::string lireParametre(const char* cle)
-{
-    return RatApp ? LireIni(RatApp->FichierIni(), "PARAMETRES", cle) : std::string();
-}
-
-// The dialog's prompt and save actions as the run asks for them.
-class Hote : public TTransfertAlimentsHote {
-public:
-    Hote(const TFmImportationAliments& f) : m_f(f) {}
-    bool DemanderMotDePasse(int id, const std::string& attendu) override { return m_f.DemanderMotDePasse(id, attendu); }
-    bool EnregistrerFichierPrinc() override
-    {
-        return m_f.EnregistrerPrinc ? m_f.EnregistrerPrinc() : TTransfertAlimentsHote::EnregistrerFichierPrinc();
-    }
-    bool EnregistrerFichierSec() override
-    {
-        return m_f.EnregistrerSec ? m_f.EnregistrerSec() : TTransfertAlimentsHote::EnregistrerFichierSec();
-    }
-
-private:
-    const TFmImportationAliments& m_f;
-};
-
-} // namespace
+#include <tuple>
 
 TFmImportationAliments::TFmImportationAliments(QWidget* parent)
     : TFmModale(parent), m_lecteur(std::make_unique<TImportFichierAli>())
@@ -58,37 +30,9 @@ TFmImportationAliments::TFmImportationAliments(QWidget* parent)
     setObjectName("FmImportationAliments");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    gbFichiers = new QGroupBox(this);
-    gbFichiers->setObjectName("gbFichiers");
-    lbFichierSource = new QLabel(gbFichiers);
-    lbFichierSource->setObjectName("lbFichierSource");
-    lbDest = new QLabel(gbFichiers);
-    lbDest->setObjectName("lbDest");
-    edSrc = new QLineEdit(gbFichiers);
-    edSrc->setObjectName("edSrc");
-    edSrc->setMinimumWidth(360);
-    btOpenSrc = new QPushButton("...", gbFichiers);
-    btOpenSrc->setObjectName("btOpenSrc");
-    edDest = new QLineEdit(gbFichiers);
-    edDest->setObjectName("edDest");
-    btOpenDest = new QPushButton("...", gbFichiers);
-    btOpenDest->setObjectName("btOpenDest");
-    for (QPushButton* b : {btOpenSrc, btOpenDest})
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 24);
-    cbDest = new QCheckBox(gbFichiers);
-    cbDest->setObjectName("cbDest");
-    cbDestSec = new QCheckBox(gbFichiers);
-    cbDestSec->setObjectName("cbDestSec");
-
-    auto* fichiers = new QGridLayout(gbFichiers);
-    fichiers->addWidget(lbFichierSource, 0, 0, 1, 2);
-    fichiers->addWidget(edSrc, 1, 0);
-    fichiers->addWidget(btOpenSrc, 1, 1);
-    fichiers->addWidget(lbDest, 2, 0, 1, 2);
-    fichiers->addWidget(edDest, 3, 0);
-    fichiers->addWidget(btOpenDest, 3, 1);
-    fichiers->addWidget(cbDest, 4, 0, 1, 2);
-    fichiers->addWidget(cbDestSec, 5, 0, 1, 2);
+    m_fichiers = TFichiersTransfert::Creer(this, false, "lbDest", "cbDest", "cbDestSec");
+    std::tie(gbFichiers, lbFichierSource, lbDest, edSrc, btOpenSrc, edDest, btOpenDest, cbDest, cbDestSec) =
+        m_fichiers.Elements();
 
     gbOptions = new QGroupBox(this);
     gbOptions->setObjectName("gbOptions");
@@ -168,23 +112,17 @@ void TFmImportationAliments::FormCreate()
     activerListe(cb2, false, 12008);
     activerListe(cb3, false, 12010);
 
-    const std::string derniereSource = lireParametre("LASTIMPORTFILE");
+    const std::string derniereSource = ParametreTransfert("LASTIMPORTFILE");
     if (!derniereSource.empty() && vx::fs::fileExists(derniereSource)) {
         edSrc->setText(QString::fromStdString(derniereSource));
         odSrc.fileName = derniereSource;
     }
-    const std::string derniereDest = lireParametre("LASTDESTIMPORTFILE");
+    const std::string derniereDest = ParametreTransfert("LASTDESTIMPORTFILE");
     if (!derniereDest.empty() && vx::fs::fileExists(derniereDest)) {
         edDest->setText(QString::fromStdString(derniereDest));
         sdDest.fileName = derniereDest;
     }
-    const TCasesFichierOuvert c = CasesFichierOuvert(edDest->text().toStdString(), nomPrinc(), nomSec());
-    cbDest->setChecked(c.Princ);
-    cbDestSec->setChecked(c.Sec);
-    cbDest->setEnabled(c.PrincActif);
-    cbDestSec->setEnabled(c.SecActif);
-    edDest->setEnabled(c.EditActif);
-    btOpenDest->setEnabled(c.EditActif);
+    m_fichiers.InitialiserCases();
     m_enCours = false;
     adjustSize();
     setFixedSize(sizeHint());
@@ -229,40 +167,13 @@ void TFmImportationAliments::cb2Change()
     activerListe(cb3, cb2->isEnabled() && cb2->currentIndex() == 1, 12010);
 }
 
-void TFmImportationAliments::btOpenSrcClick()
-{
-    odSrc.fileName = edSrc->text().toStdString();
-    if (const auto choisi = vx::ui::ui().askOpenFile(odSrc); choisi && !choisi->empty())
-        edSrc->setText(QString::fromStdString(*choisi));
-}
-
-void TFmImportationAliments::btOpenDestClick()
-{
-    sdDest.fileName = edDest->text().toStdString();
-    if (const auto choisi = vx::ui::ui().askSaveFile(sdDest); choisi && !choisi->empty())
-        edDest->setText(QString::fromStdString(*choisi));
-}
-
+void TFmImportationAliments::btOpenSrcClick() { m_fichiers.ChoisirSource(odSrc); }
+void TFmImportationAliments::btOpenDestClick() { m_fichiers.ChoisirDestination(sdDest); }
 void TFmImportationAliments::edSrcChange() { edSrc->setToolTip(edSrc->text()); }
 void TFmImportationAliments::edDestChange() { edDest->setToolTip(edDest->text()); }
 
-void TFmImportationAliments::cbDestClick()
-{
-    const TCasesFichierOuvert c = CasesApresClic(true, cbDest->isChecked(), nomPrinc(), nomSec());
-    edDest->setEnabled(c.EditActif);
-    btOpenDest->setEnabled(c.EditActif);
-    cbDestSec->setEnabled(c.SecActif);
-    edDest->setText(c.Princ ? QString::fromStdString(nomPrinc()) : QString());
-}
-
-void TFmImportationAliments::cbDestSecClick()
-{
-    const TCasesFichierOuvert c = CasesApresClic(false, cbDestSec->isChecked(), nomPrinc(), nomSec());
-    edDest->setEnabled(c.EditActif);
-    btOpenDest->setEnabled(c.EditActif);
-    cbDest->setEnabled(c.PrincActif);
-    edDest->setText(c.Sec ? QString::fromStdString(nomSec()) : QString());
-}
+void TFmImportationAliments::cbDestClick() { m_fichiers.CliquerCase(true); }
+void TFmImportationAliments::cbDestSecClick() { m_fichiers.CliquerCase(false); }
 
 void TFmImportationAliments::btRecupererClick()
 {
@@ -270,7 +181,7 @@ void TFmImportationAliments::btRecupererClick()
     m_enCours = true;
     try {
         std::string destination = edDest->text().toStdString();
-        Hote hote(*this);
+        THoteTransfertDialogue hote(DemanderMotDePasse, EnregistrerPrinc, EnregistrerSec);
         ImporterAliments(edSrc->text().toStdString(), destination, ModeNumerotation(), *m_lecteur, hote);
         edDest->setText(QString::fromStdString(destination));
     } catch (const std::exception& e) {

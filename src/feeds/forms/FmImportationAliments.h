@@ -2,6 +2,7 @@
 // Reads a delimited feed text into a feed file: the open principal or secondary
 // file of the feed library or any other one, numbering the feeds as the options say.
 #include "core/forms/FmModale.h"
+#include "feeds/forms/FichiersTransfert.h"
 #include "platform/ui/UiPort.h"
 
 #include <functional>
@@ -72,6 +73,7 @@ private:
     void activerListe(QComboBox* liste, bool actif, int idPremier);
 
     std::unique_ptr<TImportFichierAli> m_lecteur;
+    TFichiersTransfert m_fichiers;
     bool m_enCours = false;
 };
 

@@ -23,18 +23,6 @@
 
 namespace {
 
-// The first n characters (not bytes) of a UTF-8 text.
-std::string PremiersCaracteres(const std::string& t, std::size_t n)
-{
-    std::size_t i = 0, compte = 0;
-    while (i < t.size() && compte < n) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++compte;
-    }
-    return t.substr(0, std::min(i, t.size()));
-}
-
 std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::string& titre, const std::string& invite,
                                                const std::string& defaut)
 {
@@ -213,7 +201,7 @@ void TFmPrincipale::acClasseurNouveauExecute()
             libelle = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction)
                                   : SaisirTexteDialogue(this, Texte(100013), Texte(100014), RatApp->LibelleProduction);
         if (libelle) {
-            const std::string court = PremiersCaracteres(*libelle, 30);
+            const std::string court = vx::truncateToChars(*libelle, 30);
             MettreTitre();
             vx::ui::ui().setStatusText(2, Texte(100017));
             vx::ui::ui().processEvents();
