@@ -17,27 +17,8 @@
 #include "ration/forms/FmNouvelleRation.h"
 
 #include <QAction>
-#include <QInputDialog>
 
 #include <algorithm>
-
-namespace {
-
-std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::string& titre, const std::string& invite,
-                                               const std::string& defaut)
-{
-    QInputDialog dialogue(parent);
-    dialogue.setWindowTitle(QString::fromStdString(titre));
-    dialogue.setLabelText(QString::fromStdString(invite));
-    dialogue.setTextValue(QString::fromStdString(defaut));
-    dialogue.setOkButtonText(TexteQt(100125));
-    dialogue.setCancelButtonText(TexteQt(100126));
-    if (dialogue.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialogue.textValue().toStdString();
-}
-
-} // namespace
 
 void TFmPrincipale::MettreTitre()
 {
@@ -199,7 +180,7 @@ void TFmPrincipale::acClasseurNouveauExecute()
         std::optional<std::string> libelle;
         if (choisi)
             libelle = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction)
-                                  : SaisirTexteDialogue(this, Texte(100013), Texte(100014), RatApp->LibelleProduction);
+                                  : ::SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction);
         if (libelle) {
             const std::string court = vx::truncateToChars(*libelle, 30);
             MettreTitre();

@@ -4,6 +4,7 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
@@ -19,7 +20,6 @@
 #include "ration/forms/FmNouvelleRation.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QTabBar>
 
 #include <algorithm>
@@ -60,19 +60,8 @@ void TFmPrincipale::BrancherActionsRations()
 
 std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::string& defaut)
 {
-    std::optional<std::string> r;
-    if (SaisirTexte) {
-        r = SaisirTexte(Texte(100013), Texte(100014), defaut);
-    } else {
-        QInputDialog dialogue(this);
-        dialogue.setWindowTitle(TexteQt(100013));
-        dialogue.setLabelText(TexteQt(100014));
-        dialogue.setTextValue(QString::fromStdString(defaut));
-        dialogue.setOkButtonText(TexteQt(100125));
-        dialogue.setCancelButtonText(TexteQt(100126));
-        if (dialogue.exec() == QDialog::Accepted)
-            r = dialogue.textValue().toStdString();
-    }
+    std::optional<std::string> r = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), defaut)
+                                               : ::SaisirTexte(Texte(100013), Texte(100014), defaut);
     if (r)
         r = vx::truncateToChars(*r, 30);
     return r;
