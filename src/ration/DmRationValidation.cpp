@@ -260,21 +260,14 @@ void TDmRation::FieldPertesValidate(vx::Field&)
         RecalculEnAttente = true;
 }
 
-void TDmRation::FieldDensiteMBValidate(vx::Field& f)
-{
-    if (Occupe)
-        return;
-    auto& autre = C(f.dataset(), "DRA_DENSITEMS");
-    vx::DetachedValidator d(autre);
-    autre.clear();
-    RecalculEnAttente = true;
-}
+// A density typed on one basis empties the other.
+void TDmRation::FieldDensiteMBValidate(vx::Field& f) { FieldDensiteMSValidate(f); }
 
 void TDmRation::FieldDensiteMSValidate(vx::Field& f)
 {
     if (Occupe)
         return;
-    auto& autre = C(f.dataset(), "DRA_DENSITEMB");
+    auto& autre = C(f.dataset(), f.name() == "DRA_DENSITEMS" ? "DRA_DENSITEMB" : "DRA_DENSITEMS");
     vx::DetachedValidator d(autre);
     autre.clear();
     RecalculEnAttente = true;

@@ -5,51 +5,27 @@
 #include "core/forms/TexteQt.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FichierTexteAliment.h"
-#include "feeds/TransfertAliments.h"
-#include "feeds/forms/FichiersTransfert.h"
-#include "feeds/forms/FmMotDePasseFichAliment.h"
 #include "platform/fs/Files.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include <exception>
-#include <tuple>
 #include <filesystem>
 
-TFmExportAliment::TFmExportAliment(QWidget* parent) : TFmModale(parent)
+TFmExportAliment::TFmExportAliment(QWidget* parent)
+    : TFmTransfertAliments(parent, true, "lbFichierDest", "cbSrc", "cbSrcSec")
 {
     setObjectName("FmExportAliment");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    m_fichiers = TFichiersTransfert::Creer(this, true, "lbFichierDest", "cbSrc", "cbSrcSec");
-    std::tie(gbFichiers, lbFichierSource, lbFichierDest, edSrc, btOpenSrc, edDest, btOpenDest, cbSrc, cbSrcSec) =
-        m_fichiers.Elements();
-
+    lbFichierDest = m_fichiers.lbDest;
+    cbSrc = m_fichiers.cbPrinc;
+    cbSrcSec = m_fichiers.cbSec;
     btExporter = new QPushButton(this);
     btExporter->setObjectName("btExporter");
-    btExporter->setDefault(true);
-    btFermer = new QPushButton(this);
-    btFermer->setObjectName("btFermer");
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(btExporter);
-    boutons->addWidget(btFermer);
+    Disposer(nullptr, btExporter);
 
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(gbFichiers);
-    page->addLayout(boutons);
-
-    DemanderMotDePasse = [this](int id, const std::string& attendu) {
-        return DemanderMotDePasseFichAliment(id, attendu, this);
-    };
     odSrc.defaultExtension = "ali";
     odSrc.filter = "Fichier aliments|*.ali|Tous fichiers|*.*";
     odSrc.title = "Fichier aliments source";
@@ -57,14 +33,9 @@ TFmExportAliment::TFmExportAliment(QWidget* parent) : TFmModale(parent)
     sdDest.filter = "Fichier csv (séparateur ;)|*.csv|Tous fichiers|*.*";
     sdDest.title = "Fichier aliments destination";
 
-    connect(btOpenSrc, &QPushButton::clicked, this, &TFmExportAliment::btOpenSrcClick);
-    connect(btOpenDest, &QPushButton::clicked, this, &TFmExportAliment::btOpenDestClick);
-    connect(edSrc, &QLineEdit::textChanged, this, &TFmExportAliment::edSrcChange);
-    connect(edDest, &QLineEdit::textChanged, this, &TFmExportAliment::edDestChange);
     connect(cbSrc, &QCheckBox::clicked, this, &TFmExportAliment::cbSrcClick);
     connect(cbSrcSec, &QCheckBox::clicked, this, &TFmExportAliment::cbSrcSecClick);
     connect(btExporter, &QPushButton::clicked, this, &TFmExportAliment::btExporterClick);
-    connect(btFermer, &QPushButton::clicked, this, &TFmExportAliment::btFermerClick);
 
     FormCreate();
 }
@@ -96,7 +67,6 @@ void TFmExportAliment::FormCreate()
         }
     }
     m_fichiers.InitialiserCases();
-    m_enCours = false;
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -106,51 +76,15 @@ bool TFmExportAliment::ExporterFichierTexte(TRatFichierAliment& Table, const std
     return ::ExporterFichierTexte(Table, NomFichier);
 }
 
-void TFmExportAliment::btOpenSrcClick() { m_fichiers.ChoisirSource(odSrc); }
-void TFmExportAliment::btOpenDestClick() { m_fichiers.ChoisirDestination(sdDest); }
-void TFmExportAliment::edSrcChange() { edSrc->setToolTip(edSrc->text()); }
-void TFmExportAliment::edDestChange() { edDest->setToolTip(edDest->text()); }
-
-void TFmExportAliment::cbSrcClick() { m_fichiers.CliquerCase(true); }
-void TFmExportAliment::cbSrcSecClick() { m_fichiers.CliquerCase(false); }
-
 void TFmExportAliment::btExporterClick()
 {
-    btExporter->setEnabled(false);
-    m_enCours = true;
-    try {
-        std::string destination = edDest->text().toStdString();
-        THoteTransfertDialogue hote(DemanderMotDePasse, EnregistrerPrinc, EnregistrerSec);
-        ExporterAliments(edSrc->text().toStdString(), destination, hote);
-        edDest->setText(QString::fromStdString(destination));
-    } catch (const std::exception& e) {
-        vx::ui::ui().errorBox(e.what());
-    }
-    btExporter->setEnabled(true);
-    m_enCours = false;
-}
-
-void TFmExportAliment::btFermerClick() { close(); }
-
-void TFmExportAliment::reject()
-{
-    if (!m_enCours)
-        TFmModale::reject();
-}
-
-void TFmExportAliment::closeEvent(QCloseEvent* event)
-{
-    if (m_enCours) {
-        event->ignore();
-        return;
-    }
-    TFmModale::closeEvent(event);
+    Transferer(btExporter, [](const std::string& source, std::string& destination, TTransfertAlimentsHote& hote) {
+        ExporterAliments(source, destination, hote);
+    });
 }
 
 int AfficherExportAliment(QWidget* parent, std::function<bool()> enregistrerPrinc, std::function<bool()> enregistrerSec)
 {
-    auto* fiche = new TFmExportAliment(parent);
-    fiche->EnregistrerPrinc = std::move(enregistrerPrinc);
-    fiche->EnregistrerSec = std::move(enregistrerSec);
-    return fiche->exec(); // the dialog frees itself when closed
+    return AfficherTransfertAliments(new TFmExportAliment(parent), std::move(enregistrerPrinc),
+                                     std::move(enregistrerSec));
 }

@@ -5,34 +5,24 @@
 #include "core/forms/TexteQt.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ImportFichierAli.h"
-#include "feeds/TransfertAliments.h"
-#include "feeds/forms/FichiersTransfert.h"
-#include "feeds/forms/FmMotDePasseFichAliment.h"
 #include "platform/fs/Files.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <tuple>
-
 TFmImportationAliments::TFmImportationAliments(QWidget* parent)
-    : TFmModale(parent), m_lecteur(std::make_unique<TImportFichierAli>())
+    : TFmTransfertAliments(parent, false, "lbDest", "cbDest", "cbDestSec"),
+      m_lecteur(std::make_unique<TImportFichierAli>())
 {
     setObjectName("FmImportationAliments");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    m_fichiers = TFichiersTransfert::Creer(this, false, "lbDest", "cbDest", "cbDestSec");
-    std::tie(gbFichiers, lbFichierSource, lbDest, edSrc, btOpenSrc, edDest, btOpenDest, cbDest, cbDestSec) =
-        m_fichiers.Elements();
+    lbDest = m_fichiers.lbDest;
+    cbDest = m_fichiers.cbPrinc;
+    cbDestSec = m_fichiers.cbSec;
 
     gbOptions = new QGroupBox(this);
     gbOptions->setObjectName("gbOptions");
@@ -50,22 +40,8 @@ TFmImportationAliments::TFmImportationAliments(QWidget* parent)
 
     btRecuperer = new QPushButton(this);
     btRecuperer->setObjectName("btRecuperer");
-    btRecuperer->setDefault(true);
-    btFermer = new QPushButton(this);
-    btFermer->setObjectName("btFermer");
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(btRecuperer);
-    boutons->addWidget(btFermer);
+    Disposer(gbOptions, btRecuperer);
 
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(gbFichiers);
-    page->addWidget(gbOptions);
-    page->addLayout(boutons);
-
-    DemanderMotDePasse = [this](int id, const std::string& attendu) {
-        return DemanderMotDePasseFichAliment(id, attendu, this);
-    };
     odSrc.defaultExtension = "txt";
     odSrc.filter = "Fichier csv (séparateur ;)|*.csv|Fichier texte (*.txt)|*.txt|Tous fichiers|*.*";
     odSrc.title = "Fichier aliments source";
@@ -74,16 +50,11 @@ TFmImportationAliments::TFmImportationAliments(QWidget* parent)
     sdDest.title = "Fichier aliments destination";
     sdDest.overwritePrompt = false; // the destination is most often a file to complete
 
-    connect(btOpenSrc, &QPushButton::clicked, this, &TFmImportationAliments::btOpenSrcClick);
-    connect(btOpenDest, &QPushButton::clicked, this, &TFmImportationAliments::btOpenDestClick);
-    connect(edSrc, &QLineEdit::textChanged, this, &TFmImportationAliments::edSrcChange);
-    connect(edDest, &QLineEdit::textChanged, this, &TFmImportationAliments::edDestChange);
     connect(cbDest, &QCheckBox::clicked, this, &TFmImportationAliments::cbDestClick);
     connect(cbDestSec, &QCheckBox::clicked, this, &TFmImportationAliments::cbDestSecClick);
     connect(cb1, &QComboBox::currentIndexChanged, this, &TFmImportationAliments::cb1Change);
     connect(cb2, &QComboBox::currentIndexChanged, this, &TFmImportationAliments::cb2Change);
     connect(btRecuperer, &QPushButton::clicked, this, &TFmImportationAliments::btRecupererClick);
-    connect(btFermer, &QPushButton::clicked, this, &TFmImportationAliments::btFermerClick);
 
     FormCreate();
 }
@@ -123,7 +94,6 @@ void TFmImportationAliments::FormCreate()
         sdDest.fileName = derniereDest;
     }
     m_fichiers.InitialiserCases();
-    m_enCours = false;
     adjustSize();
     setFixedSize(sizeHint());
 }
@@ -167,52 +137,16 @@ void TFmImportationAliments::cb2Change()
     activerListe(cb3, cb2->isEnabled() && cb2->currentIndex() == 1, 12010);
 }
 
-void TFmImportationAliments::btOpenSrcClick() { m_fichiers.ChoisirSource(odSrc); }
-void TFmImportationAliments::btOpenDestClick() { m_fichiers.ChoisirDestination(sdDest); }
-void TFmImportationAliments::edSrcChange() { edSrc->setToolTip(edSrc->text()); }
-void TFmImportationAliments::edDestChange() { edDest->setToolTip(edDest->text()); }
-
-void TFmImportationAliments::cbDestClick() { m_fichiers.CliquerCase(true); }
-void TFmImportationAliments::cbDestSecClick() { m_fichiers.CliquerCase(false); }
-
 void TFmImportationAliments::btRecupererClick()
 {
-    btRecuperer->setEnabled(false);
-    m_enCours = true;
-    try {
-        std::string destination = edDest->text().toStdString();
-        THoteTransfertDialogue hote(DemanderMotDePasse, EnregistrerPrinc, EnregistrerSec);
-        ImporterAliments(edSrc->text().toStdString(), destination, ModeNumerotation(), *m_lecteur, hote);
-        edDest->setText(QString::fromStdString(destination));
-    } catch (const std::exception& e) {
-        vx::ui::ui().errorBox(e.what());
-    }
-    btRecuperer->setEnabled(true);
-    m_enCours = false;
-}
-
-void TFmImportationAliments::btFermerClick() { close(); }
-
-void TFmImportationAliments::reject()
-{
-    if (!m_enCours)
-        TFmModale::reject();
-}
-
-void TFmImportationAliments::closeEvent(QCloseEvent* event)
-{
-    if (m_enCours) {
-        event->ignore();
-        return;
-    }
-    TFmModale::closeEvent(event);
+    Transferer(btRecuperer, [this](const std::string& source, std::string& destination, TTransfertAlimentsHote& hote) {
+        ImporterAliments(source, destination, ModeNumerotation(), *m_lecteur, hote);
+    });
 }
 
 int AfficherImportationAliments(QWidget* parent, std::function<bool()> enregistrerPrinc,
                                 std::function<bool()> enregistrerSec)
 {
-    auto* fiche = new TFmImportationAliments(parent);
-    fiche->EnregistrerPrinc = std::move(enregistrerPrinc);
-    fiche->EnregistrerSec = std::move(enregistrerSec);
-    return fiche->exec(); // the dialog frees itself when closed
+    return AfficherTransfertAliments(new TFmImportationAliments(parent), std::move(enregistrerPrinc),
+                                     std::move(enregistrerSec));
 }
