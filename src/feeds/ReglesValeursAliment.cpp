@@ -1,7 +1,7 @@
 #include "feeds/ReglesValeursAliment.h"
 
-#include "calc/FeedValues.h"
 #include "core/ValeursVides.h"
+#include "feeds/FeedValues.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetScopes.h"
 
