@@ -19,6 +19,24 @@ namespace {
 
 bool CalculEnCours() { return RatApp && RatApp->CalculEnCours; }
 
+// A quantity typed on line t, outside a calculation: a recompute waits, and a
+// plain line leaves the calculation; a mix part spreads to its mix instead, its
+// calculation unticked when Decocher (and no spreading is under way).
+void QuantiteSaisie(TDmRation& dm, vx::Dataset& t, bool Decocher)
+{
+    if (CalculEnCours())
+        return;
+    dm.RecalculEnAttente = true;
+    if (C(t, "DRA_NOMEL").isNull()) {
+        C(t, "DRA_CALC").setAsBoolean(false);
+        C(t, "DRA_OPTICALC").setAsBoolean(false);
+    } else {
+        dm.MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
+        if (Decocher && !dm.PropagationMelange)
+            dm.DecocherCalcul = true;
+    }
+}
+
 } // namespace
 
 void TDmRation::BrancherValidations()
@@ -192,17 +210,7 @@ void TDmRation::FieldKgMSValidate(vx::Field& f)
         const double pms = R(t, "DRA_PMS");
         if (pms != 0)
             C(t, "DRA_KGMB").setAsFloat(f.asFloat() / pms * 100);
-        if (!CalculEnCours()) {
-            RecalculEnAttente = true;
-            if (C(t, "DRA_NOMEL").isNull()) {
-                C(t, "DRA_CALC").setAsBoolean(false);
-                C(t, "DRA_OPTICALC").setAsBoolean(false);
-            } else {
-                MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
-                if (!PropagationMelange)
-                    DecocherCalcul = true;
-            }
-        }
+        QuantiteSaisie(*this, t, true);
     }
 }
 
@@ -218,17 +226,7 @@ void TDmRation::FieldKgMBValidate(vx::Field& f)
     if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))
         C(t, "DRA_PCTMEL").clear();
     C(t, "DRA_KGMS").setAsFloat(R(t, "DRA_PMS") * R(t, "DRA_KGMB") / 100);
-    if (!CalculEnCours()) {
-        RecalculEnAttente = true;
-        if (C(t, "DRA_NOMEL").isNull()) {
-            C(t, "DRA_CALC").setAsBoolean(false);
-            C(t, "DRA_OPTICALC").setAsBoolean(false);
-        } else {
-            MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
-            if (f.name() == "DRA_KGMB" && !PropagationMelange)
-                DecocherCalcul = true;
-        }
-    }
+    QuantiteSaisie(*this, t, f.name() == "DRA_KGMB");
 }
 
 void TDmRation::FieldPMSValidate(vx::Field& f)

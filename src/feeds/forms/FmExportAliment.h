@@ -20,8 +20,6 @@ public:
 
     static bool ExporterFichierTexte(TRatFichierAliment& Table, const std::string& NomFichier);
 
-    void cbSrcClick() { m_fichiers.CliquerCase(true); }
-    void cbSrcSecClick() { m_fichiers.CliquerCase(false); }
     void btExporterClick();
 
 protected:

@@ -5,7 +5,6 @@
 #include "core/forms/TexteQt.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/ImportFichierAli.h"
-#include "platform/fs/Files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,20 +37,14 @@ TFmImportationAliments::TFmImportationAliments(QWidget* parent)
         options->addWidget(c);
     }
 
-    btRecuperer = new QPushButton(this);
-    btRecuperer->setObjectName("btRecuperer");
-    Disposer(gbOptions, btRecuperer);
+    btRecuperer = Disposer(gbOptions, "btRecuperer");
 
     odSrc.defaultExtension = "txt";
     odSrc.filter = "Fichier csv (séparateur ;)|*.csv|Fichier texte (*.txt)|*.txt|Tous fichiers|*.*";
-    odSrc.title = "Fichier aliments source";
     sdDest.defaultExtension = "ali";
     sdDest.filter = "Fichier aliments|*.ali|Tous fichiers|*.*";
-    sdDest.title = "Fichier aliments destination";
     sdDest.overwritePrompt = false; // the destination is most often a file to complete
 
-    connect(cbDest, &QCheckBox::clicked, this, &TFmImportationAliments::cbDestClick);
-    connect(cbDestSec, &QCheckBox::clicked, this, &TFmImportationAliments::cbDestSecClick);
     connect(cb1, &QComboBox::currentIndexChanged, this, &TFmImportationAliments::cb1Change);
     connect(cb2, &QComboBox::currentIndexChanged, this, &TFmImportationAliments::cb2Change);
     connect(btRecuperer, &QPushButton::clicked, this, &TFmImportationAliments::btRecupererClick);
@@ -64,15 +57,8 @@ TFmImportationAliments::~TFmImportationAliments() = default;
 void TFmImportationAliments::FormCreate()
 {
     TFmModale::FormCreate();
-    setWindowTitle(TexteQt(1023));
-    gbFichiers->setTitle(TexteQt(12000));
-    lbFichierSource->setText(TexteQt(12001));
-    lbDest->setText(TexteQt(12002));
-    cbDest->setText(TexteQt(12003));
-    cbDestSec->setText(TexteQt(12004));
+    Legender(1023, 12001, 12002, 12012);
     gbOptions->setTitle(TexteQt(12005));
-    btRecuperer->setText(TexteQt(12012));
-    btFermer->setText(TexteQt(100127));
 
     {
         const QSignalBlocker bloque(cb1);
@@ -83,17 +69,7 @@ void TFmImportationAliments::FormCreate()
     activerListe(cb2, false, 12008);
     activerListe(cb3, false, 12010);
 
-    const std::string derniereSource = ParametreTransfert("LASTIMPORTFILE");
-    if (!derniereSource.empty() && vx::fs::fileExists(derniereSource)) {
-        edSrc->setText(QString::fromStdString(derniereSource));
-        odSrc.fileName = derniereSource;
-    }
-    const std::string derniereDest = ParametreTransfert("LASTDESTIMPORTFILE");
-    if (!derniereDest.empty() && vx::fs::fileExists(derniereDest)) {
-        edDest->setText(QString::fromStdString(derniereDest));
-        sdDest.fileName = derniereDest;
-    }
-    m_fichiers.InitialiserCases();
+    ProposerDerniers("LASTIMPORTFILE", "LASTDESTIMPORTFILE", false);
     adjustSize();
     setFixedSize(sizeHint());
 }

@@ -33,8 +33,6 @@ public:
     // The numbering mode the options give (0 replace, 1 new number when taken, 2 always new, 3 update).
     int ModeNumerotation() const;
 
-    void cbDestClick() { m_fichiers.CliquerCase(true); }
-    void cbDestSecClick() { m_fichiers.CliquerCase(false); }
     void cb1Change();
     void cb2Change();
     void btRecupererClick();

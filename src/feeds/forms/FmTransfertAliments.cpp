@@ -2,15 +2,19 @@
 
 #include "core/forms/TexteQt.h"
 #include "feeds/forms/FmMotDePasseFichAliment.h"
+#include "platform/fs/Files.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 #include <tuple>
 
 TFmTransfertAliments::TFmTransfertAliments(QWidget* parent, bool CasesSource, const char* NomLibelleDest,
@@ -21,6 +25,8 @@ TFmTransfertAliments::TFmTransfertAliments(QWidget* parent, bool CasesSource, co
     m_fichiers = TFichiersTransfert::Creer(this, CasesSource, NomLibelleDest, NomCase, NomCaseSec);
     std::tie(gbFichiers, lbFichierSource, std::ignore, edSrc, btOpenSrc, edDest, btOpenDest, std::ignore,
              std::ignore) = m_fichiers.Elements();
+    odSrc.title = "Fichier aliments source";
+    sdDest.title = "Fichier aliments destination";
     DemanderMotDePasse = [this](int id, const std::string& attendu) {
         return DemanderMotDePasseFichAliment(id, attendu, this);
     };
@@ -31,8 +37,11 @@ TFmTransfertAliments::TFmTransfertAliments(QWidget* parent, bool CasesSource, co
         connect(e, &QLineEdit::textChanged, e, [e] { e->setToolTip(e->text()); });
 }
 
-void TFmTransfertAliments::Disposer(QWidget* Options, QPushButton* Action)
+QPushButton* TFmTransfertAliments::Disposer(QWidget* Options, const char* NomAction)
 {
+    auto* Action = new QPushButton(this);
+    Action->setObjectName(NomAction);
+    m_action = Action;
     Action->setDefault(true);
     btFermer = new QPushButton(this);
     btFermer->setObjectName("btFermer");
@@ -46,6 +55,40 @@ void TFmTransfertAliments::Disposer(QWidget* Options, QPushButton* Action)
         page->addWidget(Options);
     page->addLayout(boutons);
     connect(btFermer, &QPushButton::clicked, this, &TFmTransfertAliments::btFermerClick);
+    connect(m_fichiers.cbPrinc, &QCheckBox::clicked, this, [this] { m_fichiers.CliquerCase(true); });
+    connect(m_fichiers.cbSec, &QCheckBox::clicked, this, [this] { m_fichiers.CliquerCase(false); });
+    return Action;
+}
+
+void TFmTransfertAliments::ProposerDerniers(const char* CleSource, const char* CleDestination,
+                                            bool DossierDestination)
+{
+    const std::string source = ParametreTransfert(CleSource);
+    if (!source.empty() && vx::fs::fileExists(source)) {
+        edSrc->setText(QString::fromStdString(source));
+        odSrc.fileName = source;
+    }
+    const std::string destination = ParametreTransfert(CleDestination);
+    const std::string dossier = std::filesystem::path(destination).parent_path().string();
+    if (!destination.empty()
+        && (DossierDestination ? vx::fs::directoryExists(dossier.empty() ? "." : dossier)
+                               : vx::fs::fileExists(destination))) {
+        edDest->setText(QString::fromStdString(destination));
+        sdDest.fileName = destination;
+    }
+    m_fichiers.InitialiserCases();
+}
+
+void TFmTransfertAliments::Legender(int Titre, int Source, int Destination, int Action)
+{
+    setWindowTitle(TexteQt(Titre));
+    m_fichiers.gbFichiers->setTitle(TexteQt(12000));
+    m_fichiers.lbSource->setText(TexteQt(Source));
+    m_fichiers.lbDest->setText(TexteQt(Destination));
+    m_fichiers.cbPrinc->setText(TexteQt(12003));
+    m_fichiers.cbSec->setText(TexteQt(12004));
+    m_action->setText(TexteQt(Action));
+    btFermer->setText(TexteQt(100127));
 }
 
 void TFmTransfertAliments::Transferer(

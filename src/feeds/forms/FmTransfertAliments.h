@@ -41,8 +41,16 @@ protected:
     // The file part, its open-file boxes under the source (CasesSource) or the destination.
     TFmTransfertAliments(QWidget* parent, bool CasesSource, const char* NomLibelleDest, const char* NomCase,
                          const char* NomCaseSec);
-    // The page: the file group, Options when given, then Action and the close button.
-    void Disposer(QWidget* Options, QPushButton* Action);
+    // The page: the file group, Options when given, then the action button
+    // (made here, named NomAction) and the close button.
+    QPushButton* Disposer(QWidget* Options, const char* NomAction);
+    // The last names used, read from the ini keys, offered while the source file
+    // exists and the destination file (or its folder only, DossierDestination) does;
+    // then the open-file boxes.
+    void ProposerDerniers(const char* CleSource, const char* CleDestination, bool DossierDestination);
+    // The captions: the window's, the two labels' and the action's text ids;
+    // the file group, the open-file boxes and the close button have theirs.
+    void Legender(int Titre, int Source, int Destination, int Action);
     // Runs Faire on the source and destination names with Action off and closing
     // refused; the destination it settles on is shown, a failure is reported.
     void Transferer(QPushButton* Action,
@@ -53,6 +61,7 @@ protected:
     TFichiersTransfert m_fichiers;
 
 private:
+    QPushButton* m_action = nullptr;
     bool m_enCours = false;
 };
 
