@@ -65,6 +65,12 @@ std::optional<std::string> ScriptedUi::askText(const TextPromptRequest& request)
     return m_textCalls.back().answer;
 }
 
+bool ScriptedUi::openFolder(const std::string& folder)
+{
+    m_folders.push_back(folder);
+    return m_openFolderResult;
+}
+
 void ScriptedUi::clear()
 {
     m_folders.clear();
