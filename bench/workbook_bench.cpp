@@ -39,10 +39,7 @@ struct Classeur {
         for (vx::Dataset* t : all())
             t->open();
     }
-    std::vector<vx::Dataset*> all()
-    {
-        return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
-    }
+    std::array<TMvrRatMemTable*, 10> all() { return tables().Toutes(); }
     TablesClasseur tables()
     {
         return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};

@@ -2,6 +2,7 @@
 // Small readers shared by the engine's row operations.
 #include "core/FieldAccess.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 
 #include <string_view>
 
@@ -18,31 +19,6 @@ inline double lireZero(vx::Dataset& table, std::string_view champ)
 {
     return lireZero(table.fieldByName(champ));
 }
-
-// Puts a table back on its row and resumes its display updates on leaving, also on a throw.
-class PositionGardee {
-public:
-    explicit PositionGardee(vx::Dataset& table)
-        : m_table(table), m_signet(table.bookmark())
-    {
-        m_table.disableControls();
-    }
-    ~PositionGardee()
-    {
-        try {
-            if (m_signet && m_table.bookmarkValid(m_signet))
-                m_table.gotoBookmark(m_signet);
-        } catch (...) {
-        }
-        m_table.enableControls();
-    }
-    PositionGardee(const PositionGardee&) = delete;
-    PositionGardee& operator=(const PositionGardee&) = delete;
-
-private:
-    vx::Dataset& m_table;
-    vx::Bookmark m_signet;
-};
 
 // Sets a flag for the life of the guard.
 class DrapeauLeve {

@@ -46,7 +46,7 @@ void TCalculRation::CalculerQuantitesDistribuees()
     const int animaux = RatFichierRation->fieldByName("RAT_NBREANX").asInteger();
     const int jours = RatFichierRation->fieldByName("RAT_DUREE").asInteger();
     vx::Dataset& l = *RatFichierDetailRation;
-    calcul::PositionGardee position(l);
+    vx::ControlsDisabled position(l, true);
 
     // The shares are taken of what the receiving lines distribute, so that they
     // add up to 100 % also when mixes and custom feeds are among them.

@@ -97,7 +97,7 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
     Textes[7].clear();
     if (RatFichierCumulRation) {
         vx::Dataset& c = *RatFichierCumulRation;
-        calcul::PositionGardee position(c);
+        vx::ControlsDisabled position(c, true);
         const bool filtre = c.filtered();
         if (filtre)
             c.setFiltered(false);

@@ -109,7 +109,7 @@ double laitPermisMineral(TCalculRation& moteur, vx::Dataset& cumuls, const std::
                     t.edit();
             }
         } reprise{cumuls, edition};
-        calcul::PositionGardee position(cumuls);
+        vx::ControlsDisabled position(cumuls, true);
         if (allerLigne())
             reste = lireZero(cumuls, Champ) - besoinHorsLait();
     }

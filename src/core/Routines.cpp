@@ -97,6 +97,11 @@ int AfficherMessage(const std::string& Texte, int Type, int Boutons)
     return vx::ui::ui().message(Texte, Type, Boutons);
 }
 
+std::optional<std::string> SaisirTexte(const std::string& Titre, const std::string& Invite, const std::string& Defaut)
+{
+    return vx::ui::ui().askText({Titre, Invite, Defaut, Texte(100125), Texte(100126)});
+}
+
 double DivisionSure(double Dividende, double Diviseur) { return Diviseur == 0 ? 0 : Dividende / Diviseur; }
 
 std::string FormatDecimales(int N)

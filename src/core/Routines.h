@@ -1,8 +1,10 @@
 #pragma once
-// Plain routines every subsystem calls: ini access, the message box, safe division,
-// currency formats and placeholders, file tests, feed category and type codes, mail.
+// Plain routines every subsystem calls: ini access, the message box and the text
+// prompt, safe division, currency formats and placeholders, file tests, feed
+// category and type codes, mail.
 #include "core/ValeursVides.h"
 
+#include <optional>
 #include <string>
 
 // Opens the ini file, reads one key (empty when absent), closes the file.
@@ -20,6 +22,9 @@ bool FichierModifiable(const std::string& Fichier);
 // Boutons a sum of Yes 1, No 2, OK 4, Cancel 8, Abort 16, Retry 32, Ignore 64, ...
 // Returns OK 1, Cancel 2, Abort 3, Retry 4, Ignore 5, Yes 6 or No 7.
 int AfficherMessage(const std::string& Texte, int Type, int Boutons);
+// A line of text typed by the user, buttons translated (100125, 100126); nothing when cancelled.
+std::optional<std::string> SaisirTexte(const std::string& Titre, const std::string& Invite,
+                                       const std::string& Defaut = {});
 
 // Dividende / Diviseur, 0 when Diviseur is exactly 0.
 double DivisionSure(double Dividende, double Diviseur);

@@ -8,6 +8,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/ui/UiPort.h"
 
 #include <algorithm>
@@ -28,16 +29,6 @@ int numero(const vx::Dataset& t)
     const vx::Field& f = t.fieldByName("ALI_NO");
     return f.isNull() ? ValeurVide : f.asInteger();
 }
-
-// Controls suspended for a scope.
-class SansAffichage {
-public:
-    explicit SansAffichage(vx::Dataset& t) : m_t(t) { m_t.disableControls(); }
-    ~SansAffichage() { m_t.enableControls(); }
-
-private:
-    vx::Dataset& m_t;
-};
 
 } // namespace
 
@@ -178,7 +169,7 @@ std::vector<std::pair<std::uint64_t, int>> TDmAliments::NumerosTousAliments()
     TRatFichierAliment& t = *RatFichierAliment;
     if (!t.active())
         return result;
-    SansAffichage sans(t);
+    vx::ControlsDisabled sans(t);
     const vx::Bookmark mark = t.bookmark();
     m_toutVoir = true;
     try {
@@ -232,7 +223,7 @@ void TDmAliments::RecalcCoutM2()
         return;
     vx::Field& c1 = t.fieldByName("ALI_COUT1");
     vx::Field& c2 = t.fieldByName("ALI_COUT2");
-    SansAffichage sans(t);
+    vx::ControlsDisabled sans(t);
     const vx::Bookmark mark = t.bookmark();
     auto edit = std::move(t.MemBeforeEdit);
     auto post = std::move(t.MemBeforePost);

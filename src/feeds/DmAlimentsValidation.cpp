@@ -8,10 +8,11 @@
 #include "core/RatApplication.h"
 #include "feeds/FeedValues.h"
 #include "feeds/RatFichierAliment.h"
+#include "feeds/ReglesValeursAliment.h"
 
 namespace {
 
-bool vide(const vx::Field& f) { return f.isNull() || f.asFloat() == double(ValeurVide); }
+bool vide(const vx::Field& f) { return regles::Vide(f); }
 double val(const vx::Field& f) { return vide(f) ? 0.0 : f.asFloat(); }
 
 // Sets InValidation for a scope.
@@ -23,17 +24,6 @@ public:
 private:
     bool& m_flag;
     bool m_old;
-};
-
-// Detaches a field's validator for a scope.
-class SansValidation {
-public:
-    explicit SansValidation(vx::Field& f) : m_f(f), m_h(f.onValidate()) { m_f.setOnValidate({}); }
-    ~SansValidation() { m_f.setOnValidate(std::move(m_h)); }
-
-private:
-    vx::Field& m_f;
-    vx::FieldEvent m_h;
 };
 
 void ecrire(vx::Field& f, double v) { f.setAsFloat(v); }
@@ -80,26 +70,14 @@ void TDmAliments::FieldNoAliValidate(vx::Field& f)
 
 void TDmAliments::FieldCoutM1Validate(vx::Field& f)
 {
-    if (InLoading)
-        return;
-    vx::Field& c2 = f.dataset().fieldByName("ALI_COUT2");
-    SansValidation sans(c2);
-    if (vide(f))
-        c2.clear();
-    else
-        ecrire(c2, CoutMonnaie1VersMonnaie2(f.asFloat()));
+    if (!InLoading)
+        regles::CoutAutreMonnaie(f);
 }
 
 void TDmAliments::FieldCoutM2Validate(vx::Field& f)
 {
-    if (InLoading)
-        return;
-    vx::Field& c1 = f.dataset().fieldByName("ALI_COUT1");
-    SansValidation sans(c1);
-    if (vide(f))
-        c1.clear();
-    else
-        ecrire(c1, CoutMonnaie2VersMonnaie1(f.asFloat()));
+    if (!InLoading)
+        regles::CoutAutreMonnaie(f);
 }
 
 void TDmAliments::Field_UEL_UEB_UEM_UFL_UFV_Validate(vx::Field& f)
@@ -118,17 +96,9 @@ void TDmAliments::FieldMineralTotalValidate(vx::Field& f)
 {
     if (InLoading || InValidation || vide(f))
         return;
-    vx::Dataset& t = f.dataset();
-    const std::string base = f.name().substr(0, f.name().size() - 3);
-    vx::Field& d = t.fieldByName(base + "DIG");
-    vx::Field& c = t.fieldByName(base + "CAR");
     {
         Garde g(InValidation);
-        const double total = f.asFloat();
-        if (!vide(c))
-            ecrire(d, total * c.asFloat());
-        else if (!vide(d) && total != 0)
-            ecrire(c, d.asFloat() / total);
+        regles::MineralTotal(f);
     }
     if (f.name() == "ALI_CATOT")
         CalculerPouvoirAcidogene();
@@ -138,59 +108,26 @@ void TDmAliments::FieldMineralDigValidate(vx::Field& f)
 {
     if (InLoading || InValidation || vide(f))
         return;
-    vx::Dataset& t = f.dataset();
-    const std::string base = f.name().substr(0, f.name().size() - 3);
-    vx::Field& total = t.fieldByName(base + "TOT");
-    vx::Field& c = t.fieldByName(base + "CAR");
     Garde g(InValidation);
-    const double dig = f.asFloat();
-    if (val(c) != 0)
-        ecrire(total, dig / c.asFloat());
-    else if (!vide(total) && total.asFloat() != 0)
-        ecrire(c, dig / total.asFloat());
+    regles::MineralDigestible(f);
 }
 
 void TDmAliments::FieldMineralCarValidate(vx::Field& f)
 {
     if (InLoading || InValidation || vide(f))
         return;
-    vx::Dataset& t = f.dataset();
-    const std::string base = f.name().substr(0, f.name().size() - 3);
-    vx::Field& total = t.fieldByName(base + "TOT");
-    vx::Field& d = t.fieldByName(base + "DIG");
     Garde g(InValidation);
-    const double coef = f.asFloat();
-    if (!vide(total))
-        ecrire(d, total.asFloat() * coef);
-    else if (!vide(d) && coef != 0)
-        ecrire(total, d.asFloat() / coef);
+    regles::MineralCoefficient(f);
 }
 
 void TDmAliments::FieldAGValidate(vx::Field& f)
 {
     if (InLoading || InValidation)
         return;
-    vx::Dataset& t = f.dataset();
-    vx::Field& ag = t.fieldByName("ALI_AG");
-    vx::Field& mono = t.fieldByName("ALI_AGMONO");
-    vx::Field& sat = t.fieldByName("ALI_AGSATURE");
-    vx::Field& poly = t.fieldByName("ALI_AGPOLY");
     const bool total = f.name() == "ALI_AG";
     {
         Garde g(InValidation);
-        if (!total) {
-            ecrire(ag, val(mono) + val(sat) + val(poly));
-        } else if (!vide(ag)) {
-            // A cleared total leaves the parts as they are.
-            const double parts = val(mono) + val(poly);
-            if (parts > ag.asFloat()) {
-                ecrire(sat, ag.asFloat());
-                mono.clear();
-                poly.clear();
-            } else {
-                ecrire(sat, ag.asFloat() - parts);
-            }
-        }
+        regles::AcidesGras(f);
     }
     if (total)
         CalculerPouvoirAcidogene();
@@ -202,24 +139,8 @@ void TDmAliments::FieldIT3_AGEValidate(vx::Field& f)
 {
     if (InLoading || InValidation)
         return;
-    vx::Dataset& t = f.dataset();
-    const vx::Field& c182 = t.fieldByName("ALI_C182");
-    const vx::Field& c183 = t.fieldByName("ALI_C183");
-    const vx::Field& libre = t.fieldByName("ALI_MATGRALIBRE");
-    const vx::Field& ag = t.fieldByName("ALI_AG");
-    const vx::Field& mono = t.fieldByName("ALI_AGMONO");
-    const vx::Field& sat = t.fieldByName("ALI_AGSATURE");
-    if (vide(c182) || vide(c183) || vide(libre) || !t.fieldByName("ALI_CALCAUTOAGE").asBoolean() || vide(ag) ||
-        vide(mono) || vide(sat) || ag.asFloat() == 0)
-        return;
     Garde g(InValidation);
-    vx::Field& age = t.fieldByName("ALI_AGE");
-    const double ue = val(t.fieldByName("ALI_UEL")) + val(t.fieldByName("ALI_UEB")) + val(t.fieldByName("ALI_UEM"));
-    if (ue > 0)
-        ecrire(age, 0);
-    else
-        ecrire(age, (sat.asFloat() * 0 + mono.asFloat() * 1.5 + (c182.asFloat() + c183.asFloat()) * 2.5 / 10) *
-                        (libre.asFloat() / 10) * 0.85);
+    regles::EnergieAcidesGras(f.dataset(), "ALI_");
 }
 
 void TDmAliments::FieldAmidTotValidate(vx::Field& f)

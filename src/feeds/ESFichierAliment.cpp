@@ -5,7 +5,10 @@
 #include "feeds/FeedLayouts.h"
 #include "feeds/FeedTableRows.h"
 #include "feeds/RatFichierAliment.h"
+#include "platform/dataset/DatasetScopes.h"
+#include "platform/fs/Files.h"
 #include "platform/ui/UiPort.h"
+#include "platform/zip/Deflate.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <filesystem>
@@ -34,16 +37,6 @@ bool readWholeFile(const std::string& path, std::string& out)
     return in.gcount() == size;
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
-
 void errorMessage(const std::string& text) { vx::ui::ui().message(text, vx::ui::Error, vx::ui::ButtonOk); }
 
 // Shows the progress window for a scope when asked and hides it however the scope ends.
@@ -69,18 +62,6 @@ public:
 
 private:
     bool m_show;
-};
-
-// Disables the table's controls for a scope.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(vx::Dataset& t) : m_t(t) { m_t.disableControls(); }
-    ~ControlsDisabled() { m_t.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    vx::Dataset& m_t;
 };
 
 // Detaches MemBeforePost for a scope: rows appended by the reader escape the
@@ -239,7 +220,7 @@ bool TESFichierAliment::ChargerFichiersAliment(TRatFichierAliment& table, int pa
     m_erreur.clear();
     const FeedFileServices& s = feedFileServices();
     Progress progress(showProgress, s.traduire(100106));
-    ControlsDisabled disabled(table);
+    vx::ControlsDisabled disabled(table);
     if (reopen && table.active())
         table.close();
     if (!table.active())
@@ -316,35 +297,20 @@ bool TESFichierAliment::ecrireFichier(const std::string& name, EnteteAliment& he
 
     // CreerFichierTemporaire: the new content is built in the temporary folder.
     NomFichierTemp = (fs::path(s.dossierTemporaire()) / bareName(name)).string();
-    if (!writeWholeFile(NomFichierTemp, bytes)) {
+    if (!vx::fs::writeFileAtomically(NomFichierTemp, bytes, false)) {
         m_erreur = "cannot write " + NomFichierTemp;
         return false;
     }
-    // CompresserFichierAliment: the archive is built beside the target, the previous
-    // file is kept as ".bak", then the archive replaces it in one rename.
-    const std::string building = name + ".tmp";
-    std::string why;
-    std::error_code ec;
-    // The archive is compressed from the bytes in memory: reading the copy back would only cost time.
-    if (!vx::zip::createSingleEntryArchiveFromMemory(building, bytes, bareName(name), &why)) {
+    // CompresserFichierAliment: the archive, built in memory from the bytes (reading
+    // the copy back would only cost time), replaces the file once whole, the
+    // previous file kept as ".bak".
+    std::string archive, why;
+    if (!vx::zip::buildSingleEntryArchive(vx::zip::deflateRaw(bytes, 9), bareName(name), archive, &why)
+        || !vx::fs::writeFileAtomically(name, archive, true, &why)) {
         m_erreur = name + ": " + why;
-        fs::remove(building, ec);
         return false;
     }
-    if (fs::exists(name, ec)) {
-        fs::copy_file(name, name + ".bak", fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            m_erreur = "cannot keep the previous file as " + name + ".bak";
-            fs::remove(building, ec);
-            return false;
-        }
-    }
-    fs::rename(building, name, ec);
-    if (ec) {
-        m_erreur = "cannot replace " + name + ": " + ec.message();
-        fs::remove(building, ec);
-        return false;
-    }
+    std::error_code ec;
     fs::remove(NomFichierTemp, ec);
 
     header = h;
@@ -358,7 +324,7 @@ bool TESFichierAliment::enregistrer(TRatFichierAliment& table, int part, bool sh
     if (format16 && part == PartieUsine)
         return true; // the old format has no manufacturer file
     Progress progress(showProgress, feedFileServices().traduire(100109));
-    ControlsDisabled disabled(table);
+    vx::ControlsDisabled disabled(table);
     if (!table.checkBrowseMode()) {
         m_erreur = "the pending edit could not be posted";
         return false;

@@ -7,6 +7,7 @@
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiPort.h"
 
@@ -48,24 +49,6 @@ int numero(const vx::Dataset& t)
     return f.isNull() ? 2147483647 : f.asInteger();
 }
 
-// Feed table position and display updates kept for a scope.
-class PositionGardee {
-public:
-    explicit PositionGardee(vx::Dataset& t) : m_t(t), m_marque(t.bookmark()) { m_t.disableControls(); }
-    ~PositionGardee()
-    {
-        if (m_marque)
-            m_t.gotoBookmark(m_marque);
-        m_t.enableControls();
-    }
-    PositionGardee(const PositionGardee&) = delete;
-    PositionGardee& operator=(const PositionGardee&) = delete;
-
-private:
-    vx::Dataset& m_t;
-    vx::Bookmark m_marque;
-};
-
 } // namespace
 
 bool ImpressionAlimentsProposee()
@@ -104,7 +87,7 @@ int CopierAlimentsAImprimer(TDmAliments& Dm, int Tag)
 {
     TRatFichierAliment& source = *Dm.RatFichierAliment;
     TRatFichierAliment& print = *Dm.RatPrintFichierAliment;
-    PositionGardee garde(source);
+    vx::ControlsDisabled garde(source, true);
     if (print.active())
         print.close();
     // The print table has no events of its own, but its calculated values (cation-

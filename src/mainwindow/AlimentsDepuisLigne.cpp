@@ -3,23 +3,13 @@
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 
 #include <cstdint>
 
 namespace {
-
-// Display updates of the feed table held back for a scope.
-class SansAffichage {
-public:
-    explicit SansAffichage(vx::Dataset& t) : m_t(t) { m_t.disableControls(); }
-    ~SansAffichage() { m_t.enableControls(); }
-    SansAffichage(const SansAffichage&) = delete;
-    SansAffichage& operator=(const SansAffichage&) = delete;
-private:
-    vx::Dataset& m_t;
-};
 
 bool ligneCourante(TDmRation& r)
 {
@@ -47,7 +37,7 @@ int EnregistrerLigneNouvelAliment(TDmAliments& Aliments, TDmRation& Ration)
     const int n = Aliments.NextFreeAliNo();
     if (n < 0)
         return -1;
-    SansAffichage s(t);
+    vx::ControlsDisabled s(t);
     if (!t.append())
         return -1;
     try {
@@ -71,7 +61,7 @@ ResultatEcrasement EnregistrerLigneSurAliment(TDmAliments& Aliments, TDmRation& 
     const int n = Ration.RatFichierDetailRation->fieldByName("DRA_NOALI").asInteger();
     if (!t.checkBrowseMode())
         return ResultatEcrasement::Refuse;
-    SansAffichage s(t);
+    vx::ControlsDisabled s(t);
     t.first();
     if (!t.locate("ALI_NO", vx::Variant(std::int32_t(n))))
         return ResultatEcrasement::AlimentAbsent;

@@ -5,6 +5,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 
 #include <cmath>
@@ -30,24 +31,6 @@ bool estFlottant(vx::FieldType t)
 {
     return t == vx::FieldType::Float || t == vx::FieldType::Integer;
 }
-
-// Keeps the current line and the display of the line table for a walk over it.
-class Parcours {
-public:
-    explicit Parcours(vx::Dataset& t) : m_t(t), m_signet(t.bookmark()) { m_t.disableControls(); }
-    ~Parcours()
-    {
-        if (m_signet)
-            m_t.gotoBookmark(m_signet);
-        m_t.enableControls();
-    }
-    Parcours(const Parcours&) = delete;
-    Parcours& operator=(const Parcours&) = delete;
-
-private:
-    vx::Dataset& m_t;
-    vx::Bookmark m_signet;
-};
 
 int noMelange(const vx::Dataset& t)
 {
@@ -207,7 +190,7 @@ std::vector<LigneMelange> LireLignesMelange(vx::Dataset& Lignes, int NoMelange)
     std::vector<LigneMelange> v;
     if (!Lignes.active() || NoMelange == 0 || !Lignes.checkBrowseMode())
         return v;
-    Parcours parcours(Lignes);
+    vx::ControlsDisabled parcours(Lignes, true);
     for (Lignes.first(); !Lignes.eof(); Lignes.next()) {
         if (noMelange(Lignes) != NoMelange)
             continue;
@@ -230,7 +213,7 @@ CompletionMelange CompleterMelange(vx::Dataset& Lignes)
         return r;
     const int ordre = Lignes.fieldByName("DRA_ORDRE").asInteger();
     {
-        Parcours parcours(Lignes);
+        vx::ControlsDisabled parcours(Lignes, true);
         for (Lignes.first(); !Lignes.eof(); Lignes.next())
             if (noMelange(Lignes) == r.NoMelange && Lignes.fieldByName("DRA_ORDRE").asInteger() != ordre)
                 r.AutresParts += Lignes.fieldByName("DRA_PCTMEL").asFloat();

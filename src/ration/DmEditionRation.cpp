@@ -3,6 +3,7 @@
 #include "core/ConstantTables.h"
 #include "core/Traductor.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -26,24 +27,6 @@ std::optional<int> entier(const std::string& s)
         return std::nullopt;
     return v;
 }
-
-// Keeps a table's position and display updates however the copy ends.
-class Garde {
-public:
-    explicit Garde(vx::Dataset& t) : m_t(t), m_mark(t.bookmark()) { m_t.disableControls(); }
-    ~Garde()
-    {
-        if (m_mark)
-            m_t.gotoBookmark(m_mark);
-        m_t.enableControls();
-    }
-    Garde(const Garde&) = delete;
-    Garde& operator=(const Garde&) = delete;
-
-private:
-    vx::Dataset& m_t;
-    vx::Bookmark m_mark;
-};
 
 // Appends the source's current record to the copy, field by field by index.
 void copierEnregistrement(vx::Dataset& source, vx::Dataset& copie)
@@ -89,7 +72,7 @@ void TDmEditionRation::CopierLignes(TRatFichierDetailRation& Lignes)
 {
     if (!Lignes.active() || Lignes.isEmpty())
         return;
-    Garde garde(Lignes);
+    vx::ControlsDisabled garde(Lignes, true);
     // The last line worth printing: the last with a feed, a custom feed or a mix
     // head; the first line when there is none.
     Lignes.first();
@@ -116,7 +99,7 @@ void TDmEditionRation::CopierCumuls(TRatFichierCumulRation& Cumuls, vx::Dataset*
     if (!Cumuls.active() || Cumuls.isEmpty())
         return;
     const std::string prod = Parametres ? GetParamField(Parametres, "CumulPROD", "PAR_FORMULE") : std::string();
-    Garde garde(Cumuls);
+    vx::ControlsDisabled garde(Cumuls, true);
     for (bool encore = Cumuls.first(); encore && !Cumuls.eof(); encore = Cumuls.next()) {
         if (Cumuls.fieldByName("CRA_ORDRE").asInteger() <= 0)
             continue;
@@ -133,7 +116,7 @@ void TDmEditionRation::CopierResultats(TRatFichierResultatRation& Resultats)
 {
     if (!Resultats.active() || Resultats.isEmpty())
         return;
-    Garde garde(Resultats);
+    vx::ControlsDisabled garde(Resultats, true);
     for (bool encore = Resultats.first(); encore && !Resultats.eof(); encore = Resultats.next()) {
         if (Resultats.fieldByName("RES_ORDRE").asInteger() <= 0)
             continue;

@@ -58,7 +58,7 @@ TDmRation::TDmRation(IServicesCalcul* Calcul, IServicesFenetrePrincipale* Fenetr
     C(*RatLignesRation, "DRA_KGMB").setDisplayFormat("0.000");
 
     RatFichierRation->open();
-    for (auto* t : {RatRes.get(), RatState.get(), RatMin.get(), RatMax.get(), RatCout.get()})
+    for (auto* t : TablesDuClasseur().Optimisation())
         t->open();
     RatLignesRation->open();
 }
@@ -147,7 +147,7 @@ void TDmRation::BrancherEvenements()
     res.MemOnNewRecord = [this](vx::Dataset& t) { C(t, "RES_NORAT").setAsInteger(NoRationCourant()); };
 
     // The optimisation rows: one per ration and table.
-    for (auto* t : {RatRes.get(), RatState.get(), RatMin.get(), RatMax.get(), RatCout.get()}) {
+    for (auto* t : TablesDuClasseur().Optimisation()) {
         t->MemOnNewRecord = [this](vx::Dataset& d) { C(d, "CRA_NORAT").setAsInteger(NoRationCourant()); };
         t->MemOnFilterRecord = [this, t](vx::Dataset&, bool& a) {
             a = C(*t, "CRA_NORAT").asInteger() == NoRationCourant();
@@ -214,8 +214,8 @@ void TDmRation::MettreNoRation(int n)
 {
     if (RatApp)
         RatApp->NoRation = n;
-    for (auto* t : {RatFichierCumulRation.get(), RatRes.get(), RatMin.get(), RatMax.get(), RatState.get(),
-                    RatCout.get()})
+    RatFichierCumulRation->NoRation = n;
+    for (auto* t : TablesDuClasseur().Optimisation())
         t->NoRation = n;
     RatFichierParamRation->NoRation = n;
 }
@@ -266,12 +266,10 @@ void TDmRation::RatFichierRationMemAfterScroll()
 
 void TDmRation::ChangerRationCourante()
 {
-    vx::Dataset* tables[] = {RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(),
-                             RatMin.get(), RatMax.get(), RatState.get(), RatCout.get(),
-                             RatFichierResultatRation.get()};
+    const auto tables = TablesDuClasseur().ParRation();
     // Whatever fails below, the displays, the status text and the cursor come back.
     struct Fin {
-        vx::Dataset** tables;
+        TMvrRatMemTable* const* tables;
         bool desactivees[8] = {};
         ~Fin()
         {
@@ -281,7 +279,7 @@ void TDmRation::ChangerRationCourante()
             vx::ui::ui().setStatusText(2, {});
             vx::ui::ui().setBusy(false);
         }
-    } fin{tables};
+    } fin{tables.data()};
 
     if (m_calcul)
         m_calcul->SetNoRation(NoRationCourant());
@@ -328,7 +326,7 @@ void TDmRation::RatFichierRationMemBeforeInsert()
         } detache{rat, std::move(rat.MemBeforeScroll), std::move(rat.MemAfterScroll)};
         rat.MemBeforeScroll = nullptr;
         rat.MemAfterScroll = nullptr;
-        Suspension s(rat);
+        vx::ControlsDisabled s(rat, true);
         for (rat.first(); !rat.eof(); rat.next())
             maxi = std::max(maxi, C(rat, "RAT_NORAT").asInteger());
     }
@@ -411,7 +409,7 @@ void TDmRation::CreerCumulsRation()
 
 void TDmRation::CreerLignesOptimisation()
 {
-    for (auto* t : {RatRes.get(), RatMin.get(), RatMax.get(), RatState.get(), RatCout.get()}) {
+    for (auto* t : TablesDuClasseur().Optimisation()) {
         if (t->append() && !t->post())
             t->cancel();
         C(*t, "CRA_PMS").setDisplayFormat("0.00");

@@ -2,6 +2,8 @@
 // The ration data module: the open workbook's tables, the current ration and
 // the handlers that keep rations, lines and their derived values consistent.
 // One instance lives as long as the main window.
+#include "ration/TablesClasseur.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -193,9 +195,10 @@ public:
     class TESFichierRation& FichierRation();
     // The untitled workbook's bare name: text 100213 followed by ".rat".
     static std::string NomClasseurSansTitre();
+    // The ten workbook tables of this module.
+    TablesClasseur TablesDuClasseur();
 
 private:
-    struct TablesClasseur TablesDuClasseur();
     std::string m_nomDialogueClasseur; // the workbook save dialog keeps its last name
 
 public:

@@ -31,23 +31,13 @@ namespace {
 // A private set of the ten tables and a file object, opened empty and without
 // any handler, freed with the operation.
 struct JeuPrive {
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
+    JeuTablesClasseur jeu;
     TESFichierRation fichier;
+    TRatFichierRation& rations = *jeu.tables().Rations;
+    TRatFichierDetailRation& lignes = *jeu.tables().Lignes;
+    TRatFichierParamRation& parametres = *jeu.tables().Parametres;
 
-    JeuPrive()
-    {
-        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{&rations, &lignes, &cumuls, &res, &min, &max,
-                                                                   &state, &cout, &resultats, &parametres})
-            t->open();
-    }
-    TablesClasseur tables()
-    {
-        return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
-    }
+    const TablesClasseur& tables() const { return jeu.tables(); }
 };
 
 // Copies the fields of Source from index De to A (inclusive) onto the same
@@ -93,10 +83,7 @@ TablesClasseur TDmRation::TablesDuClasseur()
 
 void TDmRation::FermerTables()
 {
-    for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
-             RatFichierRation.get(), RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(),
-             RatMin.get(), RatMax.get(), RatState.get(), RatCout.get(), RatFichierResultatRation.get(),
-             RatFichierParamRation.get()})
+    for (vx::Dataset* t : TablesDuClasseur().Toutes())
         if (t->active())
             t->close();
 }
@@ -116,38 +103,21 @@ bool TDmRation::OuvrirClasseur()
         // here is put back however the load ends.
         auto& rat = *RatFichierRation;
         auto& dra = *RatFichierDetailRation;
-        struct Detache {
-            TMvrRatMemTable& rat;
-            TMvrRatMemTable& dra;
-            vx::DatasetEvent avantInsertion, nouvelle, calcul;
-            std::vector<std::unique_ptr<DetacheValidation>> validations;
-            ~Detache()
-            {
-                rat.MemBeforeInsert = std::move(avantInsertion);
-                rat.MemOnNewRecord = std::move(nouvelle);
-                dra.MemOnCalcFields = std::move(calcul);
-            }
-        } detache{rat, dra, std::move(rat.MemBeforeInsert), std::move(rat.MemOnNewRecord),
-                  std::move(dra.MemOnCalcFields), {}};
-        rat.MemBeforeInsert = nullptr;
-        rat.MemOnNewRecord = nullptr;
-        dra.MemOnCalcFields = nullptr;
-        detache.validations.push_back(std::make_unique<DetacheValidation>(C(rat, "RAT_DUREE")));
+        vx::DetachedEvents evenements{&rat.MemBeforeInsert, &rat.MemOnNewRecord, &dra.MemOnCalcFields};
+        std::vector<std::unique_ptr<vx::DetachedValidator>> validations;
+        validations.push_back(std::make_unique<vx::DetachedValidator>(C(rat, "RAT_DUREE")));
         for (const char* n : {"DRA_NOALI", "DRA_KGMS", "DRA_KGMB", "DRA_PMS", "DRA_PERTES", "DRA_DENSITEMB",
                               "DRA_DENSITEMS"})
-            detache.validations.push_back(std::make_unique<DetacheValidation>(C(dra, n)));
+            validations.push_back(std::make_unique<vx::DetachedValidator>(C(dra, n)));
 
-        std::vector<std::unique_ptr<Suspension>> affichages;
-        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
-                 RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(), RatMin.get(),
-                 RatMax.get(), RatState.get(), RatCout.get(), RatFichierResultatRation.get(), &rat})
-            affichages.push_back(std::make_unique<Suspension>(*t, false));
+        std::vector<std::unique_ptr<vx::ControlsDisabled>> affichages;
+        for (vx::Dataset* t : TablesDuClasseur().ParRation())
+            affichages.push_back(std::make_unique<vx::ControlsDisabled>(*t));
+        affichages.push_back(std::make_unique<vx::ControlsDisabled>(rat));
 
         FermerTables();
         const TablesClasseur tables = TablesDuClasseur();
-        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
-                 tables.Rations, tables.Lignes, tables.Cumuls, tables.RatRes, tables.RatMin, tables.RatMax,
-                 tables.RatState, tables.RatCout, tables.Resultats, tables.Parametres})
+        for (vx::Dataset* t : tables.Toutes())
             t->open();
         fichier.RatFichierAliment = RatFichierAliment;
         try {
@@ -190,10 +160,7 @@ void TDmRation::NouveauClasseur()
         Garde occupe(Occupe);
         RecalculEnAttente = false;
         FermerTables();
-        for (vx::Dataset* t : std::initializer_list<vx::Dataset*>{
-                 RatFichierRation.get(), RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(),
-                 RatMin.get(), RatMax.get(), RatState.get(), RatCout.get(), RatFichierResultatRation.get(),
-                 RatFichierParamRation.get()})
+        for (vx::Dataset* t : TablesDuClasseur().Toutes())
             t->open();
         ChargerParametresEspece();
         if (RatApp->FichierModele.empty())
@@ -213,7 +180,7 @@ void TDmRation::AjouterRation()
         return;
     bool aDesLignes = false;
     {
-        Suspension s(dra);
+        vx::ControlsDisabled s(dra, true);
         const bool filtre = dra.filtered();
         if (filtre)
             dra.setFiltered(false);
@@ -283,10 +250,11 @@ void TDmRation::ImporterRationsModele(bool ToutesLesRations)
             dra.post();
         }
         modele->lignes.first();
-        std::pair<TRatFichierCumulRation*, TRatFichierCumulRation*> cumuls[] = {
-            {RatFichierCumulRation.get(), &modele->cumuls}, {RatRes.get(), &modele->res},
-            {RatMin.get(), &modele->min}, {RatMax.get(), &modele->max}, {RatState.get(), &modele->state},
-            {RatCout.get(), &modele->cout}};
+        // The total rows, then the optimisation rows table by table.
+        const TablesClasseur ici = TablesDuClasseur(), la = modele->tables();
+        std::vector<std::pair<TRatFichierCumulRation*, TRatFichierCumulRation*>> cumuls{{ici.Cumuls, la.Cumuls}};
+        for (std::size_t k = 0; k < ici.Optimisation().size(); ++k)
+            cumuls.emplace_back(ici.Optimisation()[k], la.Optimisation()[k]);
         for (auto& [cible, source] : cumuls) {
             for (source->first(); !source->eof(); source->next()) {
                 if (source->fieldByName("CRA_NORAT").asInteger() != n || !cible->append())
@@ -382,10 +350,7 @@ bool TDmRation::SauverCommeModele()
     } garde{fichier, fichier.NomFichier};
     // The model is another file: the workbook's own changes are still unsaved.
     std::vector<std::pair<TMvrRatMemTable*, bool>> modifies;
-    for (TMvrRatMemTable* t : std::initializer_list<TMvrRatMemTable*>{
-             RatFichierRation.get(), RatFichierDetailRation.get(), RatFichierCumulRation.get(), RatRes.get(),
-             RatMin.get(), RatMax.get(), RatState.get(), RatCout.get(), RatFichierResultatRation.get(),
-             RatFichierParamRation.get()})
+    for (TMvrRatMemTable* t : TablesDuClasseur().Toutes())
         modifies.emplace_back(t, t->ModifiedSinceLastSave());
     struct DrapeauxGarde {
         std::vector<std::pair<TMvrRatMemTable*, bool>>& m;

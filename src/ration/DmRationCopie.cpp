@@ -138,11 +138,10 @@ bool TDmRation::CopierRation(int NoSource, int NoDestination, bool CopierObjecti
     vx::ui::ui().setBusy(true);
 
     // The header's display comes back after the hidden objective columns below.
-    Suspension affichageEnTete(rat, false);
+    vx::ControlsDisabled affichageEnTete(rat);
     {
-        const std::array<vx::Dataset*, 5> optim{RatRes.get(), RatMin.get(), RatMax.get(), RatState.get(),
-                                                RatCout.get()};
-        Suspension affichageLignes(dra, false);
+        const auto optim = TablesDuClasseur().Optimisation();
+        vx::ControlsDisabled affichageLignes(dra);
         const bool toutesAvant = AfficherToutesLignes;
         const int codeAvant = par.CodeTypeFiltre;
         const bool filtreParamAvant = par.filtered();
@@ -150,7 +149,7 @@ bool TDmRation::CopierRation(int NoSource, int NoDestination, bool CopierObjecti
         auto terminer = [&] {
             struct Reprise {
                 TDmRation& dm;
-                const std::array<vx::Dataset*, 5>& optim;
+                const std::array<TRatFichierCumulRation*, 5>& optim;
                 std::size_t suspendues;
                 bool toutes;
                 ~Reprise()

@@ -224,9 +224,9 @@ void TDmRation::EffacerEnTeteRation()
     auto& rat = *RatFichierRation;
     if (!rat.active() || rat.isEmpty())
         return;
-    Suspension s(rat, false);
-    DetacheValidation duree(C(rat, "RAT_DUREE"));
-    DetacheValidation libelle(C(rat, "RAT_LIBELLE"));
+    vx::ControlsDisabled s(rat);
+    vx::DetachedValidator duree(C(rat, "RAT_DUREE"));
+    vx::DetachedValidator libelle(C(rat, "RAT_LIBELLE"));
     // Every animal input goes: no validator may derive a value from one not yet cleared.
     Garde g(Occupe);
     if (!rat.edit())
@@ -251,7 +251,7 @@ void TDmRation::EffacerCumulsRation()
     auto& cra = *RatFichierCumulRation;
     if (!cra.active())
         return;
-    Suspension s(cra, false);
+    vx::ControlsDisabled s(cra);
     const int n = cra.isEmpty() ? NoRationCourant() : C(cra, "CRA_NORAT").asInteger();
     cra.setFiltered(false);
     cra.sortOn("CRA_NORAT");
@@ -275,7 +275,7 @@ void TDmRation::EffacerCumulsRation()
 
 void TDmRation::EffacerOptimisationRation()
 {
-    for (auto* t : {RatRes.get(), RatMin.get(), RatMax.get(), RatState.get(), RatCout.get()})
+    for (auto* t : TablesDuClasseur().Optimisation())
         if (t->active())
             ViderEnregistrement(*t);
 }
@@ -285,7 +285,7 @@ void TDmRation::EffacerResultatsRation()
     auto& res = *RatFichierResultatRation;
     if (!res.active())
         return;
-    Suspension s(res);
+    vx::ControlsDisabled s(res, true);
     for (auto b : Signets(res)) {
         if (!res.gotoBookmark(b) || C(res, "RES_NORAT").asInteger() != NoRationCourant() || !res.edit())
             continue;
@@ -389,7 +389,7 @@ bool TDmRation::RenumeroterRation(int De, int Vers)
         auto& t = *e.t;
         if (!t.active())
             continue;
-        Suspension s(t, false);
+        vx::ControlsDisabled s(t);
         const bool filtre = t.filtered();
         if (filtre)
             t.setFiltered(false);
@@ -439,7 +439,7 @@ void TDmRation::RecalculerCouts2()
     if (!dra.active())
         return;
     {
-        Suspension s(dra);
+        vx::ControlsDisabled s(dra, true);
         const bool filtre = dra.filtered();
         if (filtre)
             dra.setFiltered(false);
@@ -459,8 +459,8 @@ void TDmRation::RecalculerCouts2()
                     t.MemOnCalcFields = std::move(c);
                 }
             } remise{dra, avantPost, apresPost, calcul};
-            DetacheValidation cout1(C(dra, "DRA_COUT1"));
-            DetacheValidation cout2(C(dra, "DRA_COUT2"));
+            vx::DetachedValidator cout1(C(dra, "DRA_COUT1"));
+            vx::DetachedValidator cout2(C(dra, "DRA_COUT2"));
             for (auto b : Signets(dra)) {
                 if (!dra.gotoBookmark(b) || !dra.edit())
                     continue;
@@ -479,7 +479,7 @@ void TDmRation::RecalculerCouts2()
     auto& cra = *RatFichierCumulRation;
     if (!cra.active())
         return;
-    Suspension s(cra);
+    vx::ControlsDisabled s(cra, true);
     const bool filtre = cra.filtered();
     if (filtre)
         cra.setFiltered(false);

@@ -95,7 +95,7 @@ void TDmRation::CopierLignes(IGrilleLignes* Grille)
     {
         Garde g(Occupe);
         vx::ui::BusyCursor sablier;
-        Suspension s(t);
+        vx::ControlsDisabled s(t, true);
         const auto ordres = OrdresChoisis(Grille);
         if (!ordres.empty()) {
             ToutesLignes tout(*this);
@@ -169,7 +169,7 @@ void TDmRation::CouperLignes(IGrilleLignes* Grille)
     {
         Garde g(Occupe);
         vx::ui::BusyCursor sablier;
-        Suspension s(t);
+        vx::ControlsDisabled s(t, true);
         for (int o : OrdresChoisis(Grille))
             CouperLigne(o);
     }
@@ -199,7 +199,7 @@ void TDmRation::CollerLignes(IGrilleLignes* Grille)
         const bool surLigne = !t.isEmpty();
         const int n = surLigne ? C(t, "DRA_NORAT").asInteger() : NoRationCourant();
         // Back to the line pasted on at the end; it may be gone by then.
-        Suspension s(t);
+        vx::ControlsDisabled s(t, true);
         const vx::Bookmark depart = t.bookmark();
         t.sortOn(TriPressePapiers);
         bool cible = surLigne && t.gotoBookmark(depart);
@@ -259,7 +259,7 @@ void TDmRation::SupprimerLigne()
     t.sortOn("DRA_NORAT;DRA_ORDRE");
     if (t.isEmpty())
         return;
-    Suspension s(t, false);
+    vx::ControlsDisabled s(t);
     const int type = Type1(t);
     const int o = Ordre(t);
     const vx::Bookmark tete = t.bookmark();

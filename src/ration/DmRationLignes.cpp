@@ -76,7 +76,7 @@ void TDmRation::RenumeroterLignesVisibles()
     auto& t = *RatFichierDetailRation;
     {
         Garde g(Occupe);
-        Suspension s(t);
+        vx::ControlsDisabled s(t, true);
         {
             Garde tout(AfficherToutesLignes);
             t.setFiltered(false);
@@ -158,9 +158,9 @@ void TDmRation::PropagerMelange()
     const double q = R(t, "DRA_KGMB");
     const double p = R(t, "DRA_PCTMEL");
     {
-        Suspension s(t);
-        DetacheValidation kgmb(C(t, "DRA_KGMB"));
-        DetacheValidation kgms(C(t, "DRA_KGMS"));
+        vx::ControlsDisabled s(t, true);
+        vx::DetachedValidator kgmb(C(t, "DRA_KGMB"));
+        vx::DetachedValidator kgms(C(t, "DRA_KGMS"));
         for (auto b : Signets(t)) {
             if (!t.gotoBookmark(b) || C(t, "DRA_NOMEL").isNull() || C(t, "DRA_NOMEL").asInteger() != melange
                 || C(t, "DRA_ORDRE").asInteger() == ordre || !t.edit())
@@ -283,7 +283,7 @@ std::vector<vx::Variant> DonneesAliment(vx::Dataset& t)
 bool TDmRation::LignesIdentiques(int Ration1, int Ordre1, int Ration2, int Ordre2)
 {
     auto& t = *RatFichierDetailRation;
-    Suspension s(t);
+    vx::ControlsDisabled s(t, true);
     if (!TrouverLigne(t, Ration1, Ordre1))
         return false;
     const auto premiere = DonneesAliment(t);
@@ -327,7 +327,7 @@ void TDmRation::EffacerSousLignes(int Ordre, int Type)
                 t.remove();
     };
     Garde g(Occupe);
-    Suspension s(t, false);
+    vx::ControlsDisabled s(t);
     {
         Garde tout(AfficherToutesLignes);
         t.setFiltered(false);

@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "feeds/ReglesValeursAliment.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
@@ -17,6 +18,24 @@ using namespace dmration;
 namespace {
 
 bool CalculEnCours() { return RatApp && RatApp->CalculEnCours; }
+
+// A quantity typed on line t, outside a calculation: a recompute waits, and a
+// plain line leaves the calculation; a mix part spreads to its mix instead, its
+// calculation unticked when Decocher (and no spreading is under way).
+void QuantiteSaisie(TDmRation& dm, vx::Dataset& t, bool Decocher)
+{
+    if (CalculEnCours())
+        return;
+    dm.RecalculEnAttente = true;
+    if (C(t, "DRA_NOMEL").isNull()) {
+        C(t, "DRA_CALC").setAsBoolean(false);
+        C(t, "DRA_OPTICALC").setAsBoolean(false);
+    } else {
+        dm.MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
+        if (Decocher && !dm.PropagationMelange)
+            dm.DecocherCalcul = true;
+    }
+}
 
 } // namespace
 
@@ -152,7 +171,7 @@ void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
     if (Present(f) && RatFichierAliment && RatFichierAliment->active()) {
         // Over every feed, whatever a screen's filter hides at the moment.
         auto& a = *RatFichierAliment;
-        Suspension s(a); // after the filter is back, the feed screen's current feed again
+        vx::ControlsDisabled s(a, true); // after the filter is back, the feed screen's current feed again
         struct Filtre {
             vx::Dataset& a;
             bool avant;
@@ -187,21 +206,11 @@ void TDmRation::FieldKgMSValidate(vx::Field& f)
         return;
     auto& t = f.dataset();
     {
-        DetacheValidation d(C(t, "DRA_KGMB"));
+        vx::DetachedValidator d(C(t, "DRA_KGMB"));
         const double pms = R(t, "DRA_PMS");
         if (pms != 0)
             C(t, "DRA_KGMB").setAsFloat(f.asFloat() / pms * 100);
-        if (!CalculEnCours()) {
-            RecalculEnAttente = true;
-            if (C(t, "DRA_NOMEL").isNull()) {
-                C(t, "DRA_CALC").setAsBoolean(false);
-                C(t, "DRA_OPTICALC").setAsBoolean(false);
-            } else {
-                MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
-                if (!PropagationMelange)
-                    DecocherCalcul = true;
-            }
-        }
+        QuantiteSaisie(*this, t, true);
     }
 }
 
@@ -212,22 +221,12 @@ void TDmRation::FieldKgMBValidate(vx::Field& f)
     auto& t = f.dataset();
     if (!Present(C(t, "DRA_KGMB")))
         return;
-    DetacheValidation ds(C(t, "DRA_KGMS"));
-    DetacheValidation db(C(t, "DRA_KGMB"));
+    vx::DetachedValidator ds(C(t, "DRA_KGMS"));
+    vx::DetachedValidator db(C(t, "DRA_KGMB"));
     if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))
         C(t, "DRA_PCTMEL").clear();
     C(t, "DRA_KGMS").setAsFloat(R(t, "DRA_PMS") * R(t, "DRA_KGMB") / 100);
-    if (!CalculEnCours()) {
-        RecalculEnAttente = true;
-        if (C(t, "DRA_NOMEL").isNull()) {
-            C(t, "DRA_CALC").setAsBoolean(false);
-            C(t, "DRA_OPTICALC").setAsBoolean(false);
-        } else {
-            MelangeAPropager = R(t, "DRA_PCTMEL") > 0;
-            if (f.name() == "DRA_KGMB" && !PropagationMelange)
-                DecocherCalcul = true;
-        }
-    }
+    QuantiteSaisie(*this, t, f.name() == "DRA_KGMB");
 }
 
 void TDmRation::FieldPMSValidate(vx::Field& f)
@@ -235,7 +234,7 @@ void TDmRation::FieldPMSValidate(vx::Field& f)
     if (Occupe || !Present(f))
         return;
     auto& t = f.dataset();
-    DetacheValidation d(C(t, "DRA_KGMS"));
+    vx::DetachedValidator d(C(t, "DRA_KGMS"));
     RecalculEnAttente = true;
     if (f.asFloat() != 0)
         C(t, "DRA_KGMS").setAsFloat(f.asFloat() * R(t, "DRA_KGMB") / 100);
@@ -243,26 +242,14 @@ void TDmRation::FieldPMSValidate(vx::Field& f)
 
 void TDmRation::FieldLigneCoutM1Validate(vx::Field& f)
 {
-    if (Occupe)
-        return;
-    auto& cout2 = C(f.dataset(), "DRA_COUT2");
-    DetacheValidation d(cout2);
-    if (f.isNull())
-        cout2.clear();
-    else
-        cout2.setAsFloat(CoutMonnaie1VersMonnaie2(f.asFloat()));
+    if (!Occupe)
+        regles::CoutAutreMonnaie(f);
 }
 
 void TDmRation::FieldLigneCoutM2Validate(vx::Field& f)
 {
-    if (Occupe)
-        return;
-    auto& cout1 = C(f.dataset(), "DRA_COUT1");
-    DetacheValidation d(cout1);
-    if (f.isNull())
-        cout1.clear();
-    else
-        cout1.setAsFloat(CoutMonnaie2VersMonnaie1(f.asFloat()));
+    if (!Occupe)
+        regles::CoutAutreMonnaie(f);
 }
 
 void TDmRation::FieldPertesValidate(vx::Field&)
@@ -271,49 +258,26 @@ void TDmRation::FieldPertesValidate(vx::Field&)
         RecalculEnAttente = true;
 }
 
-void TDmRation::FieldDensiteMBValidate(vx::Field& f)
-{
-    if (Occupe)
-        return;
-    auto& autre = C(f.dataset(), "DRA_DENSITEMS");
-    DetacheValidation d(autre);
-    autre.clear();
-    RecalculEnAttente = true;
-}
+// A density typed on one basis empties the other.
+void TDmRation::FieldDensiteMBValidate(vx::Field& f) { FieldDensiteMSValidate(f); }
 
 void TDmRation::FieldDensiteMSValidate(vx::Field& f)
 {
     if (Occupe)
         return;
-    auto& autre = C(f.dataset(), "DRA_DENSITEMB");
-    DetacheValidation d(autre);
+    auto& autre = C(f.dataset(), f.name() == "DRA_DENSITEMS" ? "DRA_DENSITEMB" : "DRA_DENSITEMS");
+    vx::DetachedValidator d(autre);
     autre.clear();
     RecalculEnAttente = true;
 }
 
-namespace {
-
-// The two other columns of a mineral: its name less the last three letters.
-std::string Racine(const vx::Field& f) { return f.name().substr(0, f.name().size() - 3); }
-
-} // namespace
-
 void TDmRation::FieldLigneMineralTotalValidate(vx::Field& f)
 {
-    if (ValidationEnCours || Occupe || !Present(f))
+    if (ValidationEnCours || Occupe || regles::Vide(f))
         return;
-    auto& t = f.dataset();
-    const std::string r = Racine(f);
     {
         Garde g(ValidationEnCours);
-        auto& car = t.fieldByName(r + "CAR");
-        auto& dig = t.fieldByName(r + "DIG");
-        if (car.isNull()) {
-            if (Present(dig) && f.asFloat() != 0)
-                car.setAsFloat(dig.asFloat() / f.asFloat());
-        } else {
-            dig.setAsFloat(car.asFloat() * f.asFloat());
-        }
+        regles::MineralTotal(f);
     }
     if (f.name() == "DRA_CATOT")
         FieldValeurAutoValidate(f);
@@ -321,53 +285,28 @@ void TDmRation::FieldLigneMineralTotalValidate(vx::Field& f)
 
 void TDmRation::FieldLigneMineralDigValidate(vx::Field& f)
 {
-    if (ValidationEnCours || Occupe || !Present(f))
+    if (ValidationEnCours || Occupe || regles::Vide(f))
         return;
-    auto& t = f.dataset();
-    const std::string r = Racine(f);
     Garde g(ValidationEnCours);
-    auto& car = t.fieldByName(r + "CAR");
-    auto& tot = t.fieldByName(r + "TOT");
-    if (car.asFloat() != 0)
-        tot.setAsFloat(f.asFloat() / car.asFloat());
-    else if (Present(tot) && tot.asFloat() != 0)
-        car.setAsFloat(f.asFloat() / tot.asFloat());
+    regles::MineralDigestible(f);
 }
 
 void TDmRation::FieldLigneMineralCarValidate(vx::Field& f)
 {
-    if (ValidationEnCours || Occupe || !Present(f))
+    if (ValidationEnCours || Occupe || regles::Vide(f))
         return;
-    auto& t = f.dataset();
-    const std::string r = Racine(f);
     Garde g(ValidationEnCours);
-    auto& tot = t.fieldByName(r + "TOT");
-    auto& dig = t.fieldByName(r + "DIG");
-    if (tot.isNull()) {
-        if (Present(dig) && f.asFloat() != 0)
-            tot.setAsFloat(dig.asFloat() / f.asFloat());
-    } else {
-        dig.setAsFloat(f.asFloat() * tot.asFloat());
-    }
+    regles::MineralCoefficient(f);
 }
 
 void TDmRation::FieldLigneAGValidate(vx::Field& f)
 {
     if (ValidationEnCours || Occupe)
         return;
-    auto& t = f.dataset();
     const bool estAG = f.name() == "DRA_AG";
     {
         Garde g(ValidationEnCours);
-        if (!estAG) {
-            C(t, "DRA_AG").setAsFloat(R(t, "DRA_AGMONO") + R(t, "DRA_AGSATURE") + R(t, "DRA_AGPOLY"));
-        } else if (R(t, "DRA_AGMONO") + R(t, "DRA_AGPOLY") > f.asFloat()) {
-            C(t, "DRA_AGSATURE").setAsFloat(f.asFloat());
-            C(t, "DRA_AGMONO").clear();
-            C(t, "DRA_AGPOLY").clear();
-        } else {
-            C(t, "DRA_AGSATURE").setAsFloat(f.asFloat() - (R(t, "DRA_AGPOLY") + R(t, "DRA_AGMONO")));
-        }
+        regles::AcidesGras(f);
     }
     if (estAG)
         FieldValeurAutoValidate(f);
@@ -377,20 +316,8 @@ void TDmRation::FieldLigneAGValidate(vx::Field& f)
 
 void TDmRation::CalculerIT3AGE()
 {
-    if (Occupe || ValidationEnCours)
-        return;
-    auto& t = *RatFichierDetailRation;
-    auto present = [&](const char* n) { return Present(C(t, n)); };
-    if (!present("DRA_C182") || !present("DRA_C183") || !present("DRA_MATGRALIBRE")
-        || !C(t, "DRA_CALCAUTOAGE").asBoolean() || !present("DRA_AG") || !present("DRA_AGMONO")
-        || !present("DRA_AGSATURE") || R(t, "DRA_AG") == 0)
-        return;
-    if (R(t, "DRA_UEL") + R(t, "DRA_UEB") + R(t, "DRA_UEM") > 0)
-        C(t, "DRA_AGE").setAsFloat(0);
-    else
-        C(t, "DRA_AGE").setAsFloat((0 * R(t, "DRA_AGSATURE") + 1.5 * R(t, "DRA_AGMONO")
-                                    + 2.5 * (R(t, "DRA_C182") + R(t, "DRA_C183")) / 10)
-                                   * (R(t, "DRA_MATGRALIBRE") / 10) * 0.85);
+    if (!Occupe && !ValidationEnCours)
+        regles::EnergieAcidesGras(*RatFichierDetailRation, "DRA_");
 }
 
 void TDmRation::FieldLigneAmidTotValidate(vx::Field& f)
@@ -439,8 +366,8 @@ void TDmRation::FieldNoMelChange(vx::Field& f)
     Garde g(PropagationMelange);
     const int m = f.asInteger();
     const bool c = C(t, "DRA_CALC").asBoolean();
-    Suspension s(t);
-    DetacheChangement d(C(t, "DRA_CALC"));
+    vx::ControlsDisabled s(t, true);
+    vx::DetachedChangeHandler d(C(t, "DRA_CALC"));
     std::vector<vx::Bookmark> membres;
     double somme = 0;
     for (auto b : Signets(t)) {
@@ -471,8 +398,8 @@ void TDmRation::FieldCalcChange(vx::Field& f)
     const int m = C(t, "DRA_NOMEL").asInteger();
     const bool c = f.asBoolean();
     {
-        Suspension s(t);
-        DetacheChangement d(f);
+        vx::ControlsDisabled s(t, true);
+        vx::DetachedChangeHandler d(f);
         for (auto b : Signets(t)) {
             if (!t.gotoBookmark(b) || C(t, "DRA_NOMEL").isNull() || C(t, "DRA_NOMEL").asInteger() != m
                 || !t.edit())

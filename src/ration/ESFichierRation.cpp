@@ -5,6 +5,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "platform/binary/RecordCodec.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
@@ -64,35 +65,6 @@ private:
     TESFichierRation& m_f;
     bool m_afficher;
 };
-
-// Detaches the header table's scroll events for a scope: walking or filling it
-// must not run the ration change.
-class DefilementDetache {
-public:
-    explicit DefilementDetache(TMvrRatMemTable& t)
-        : m_t(t), m_apres(std::move(t.MemAfterScroll)), m_avant(std::move(t.MemBeforeScroll))
-    {
-        m_t.MemAfterScroll = nullptr;
-        m_t.MemBeforeScroll = nullptr;
-    }
-    ~DefilementDetache()
-    {
-        m_t.MemAfterScroll = std::move(m_apres);
-        m_t.MemBeforeScroll = std::move(m_avant);
-    }
-    DefilementDetache(const DefilementDetache&) = delete;
-    DefilementDetache& operator=(const DefilementDetache&) = delete;
-
-private:
-    TMvrRatMemTable& m_t;
-    vx::DatasetEvent m_apres, m_avant;
-};
-
-std::vector<TMvrRatMemTable*> dix(const TablesClasseur& t)
-{
-    return {t.Rations, t.Lignes, t.Cumuls, t.RatRes, t.RatMin, t.RatMax, t.RatState, t.RatCout, t.Resultats,
-            t.Parametres};
-}
 
 std::string texteEntete(const TEnteteClasseur& e, std::size_t offset, std::size_t capacite)
 {
@@ -331,7 +303,7 @@ bool TESFichierRation::ChargerClasseur(TRatFichierRation& RatFichierRation,
 bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool AfficherProgression)
 {
     m_erreur.clear();
-    DefilementDetache detache(*Tables.Rations);
+    vx::DetachedEvents detache{&Tables.Rations->MemBeforeScroll, &Tables.Rations->MemAfterScroll};
     if (RatApp) {
         RatApp->LibellesGroupes = {Texte(100134)};
         RatApp->GroupeCourant = 0;
@@ -360,7 +332,7 @@ bool TESFichierRation::ChargerClasseur(const TablesClasseur& Tables, bool Affich
     if (!lireTables(Tables, *lecteurs))
         return false;
     FermerFichier();
-    for (auto* t : dix(Tables))
+    for (auto* t : Tables.Toutes())
         t->MarkLoaded();
     return true;
 }
@@ -378,9 +350,8 @@ bool TESFichierRation::lireTables(const TablesClasseur& Tables, const WbLecteurs
                                 + std::uint64_t(c.NbParametres) * kTailleParametre;
     if (attendu > OctetsRestants())
         return echec(NomFichier + ": the counts promise more records than the file holds");
-    TRatFichierCumulRation* optimisations[5] = {Tables.RatRes, Tables.RatMin, Tables.RatMax, Tables.RatState,
-                                                Tables.RatCout};
-    if (!Lecteurs.LireRations(*this, *Tables.Rations, Lecteurs.OptimisationStockee ? nullptr : optimisations))
+    auto optimisations = Tables.Optimisation();
+    if (!Lecteurs.LireRations(*this, *Tables.Rations, Lecteurs.OptimisationStockee ? nullptr : optimisations.data()))
         return echec(NomFichier + ": bad ration header record");
     if (!Lecteurs.LireLignesRation(*this, *Tables.Lignes))
         return echec(NomFichier + ": bad ration line record");
@@ -448,10 +419,10 @@ bool TESFichierRation::EnregistrerClasseur(const TablesClasseur& Tables, bool Af
 {
     m_erreur.clear();
     m_causeEcriture = vx::fs::WriteFailure::None;
-    const auto tables = dix(Tables);
+    const auto tables = Tables.Toutes();
     bool ok = false;
     {
-        DefilementDetache detache(*Tables.Rations);
+        vx::DetachedEvents detache{&Tables.Rations->MemBeforeScroll, &Tables.Rations->MemAfterScroll};
         try {
             for (auto* t : tables)
                 if (!t->checkBrowseMode())
@@ -504,7 +475,7 @@ bool TESFichierRation::ecrireTables(const TablesClasseur& Tables)
         if (!EcrireRations(*this, *Tables.Rations) || !EcrireLignesRation(*this, *Tables.Lignes, ProgressionAffichee)
             || !EcrireCumuls(*this, *Tables.Cumuls))
             return echec("a table could not be written");
-        for (auto* t : {Tables.RatRes, Tables.RatMin, Tables.RatMax, Tables.RatState, Tables.RatCout})
+        for (auto* t : Tables.Optimisation())
             if (!EcrireCumulsOptimisation(*this, *t, *Tables.Rations))
                 return echec("an optimisation table could not be written");
         if (!EcrireResultats(*this, *Tables.Resultats) || !EcrireParametres(*this, *Tables.Parametres))

@@ -6,6 +6,7 @@
 // aside and replaces the old one only once it is complete, keeping it as ".bak".
 #include "platform/fs/Files.h"
 #include "ration/FluxClasseur.h"
+#include "ration/TablesClasseur.h"
 
 #include <array>
 #include <cstddef>
@@ -22,20 +23,6 @@ class TRatFichierCumulRation;
 class TRatFichierResultatRation;
 class TRatFichierParamRation;
 struct WbLecteursVersion;
-
-// The ten workbook tables, in the order the drivers receive them.
-struct TablesClasseur {
-    TRatFichierRation* Rations = nullptr;
-    TRatFichierDetailRation* Lignes = nullptr;
-    TRatFichierCumulRation* Cumuls = nullptr;
-    TRatFichierCumulRation* RatRes = nullptr;
-    TRatFichierCumulRation* RatMin = nullptr;
-    TRatFichierCumulRation* RatMax = nullptr;
-    TRatFichierCumulRation* RatState = nullptr;
-    TRatFichierCumulRation* RatCout = nullptr;
-    TRatFichierResultatRation* Resultats = nullptr;
-    TRatFichierParamRation* Parametres = nullptr;
-};
 
 // The 276-byte header, kept as bytes so that what a read found survives as is.
 struct TEnteteClasseur {

@@ -18,29 +18,6 @@
 
 namespace {
 
-// The ten tables of one model file, opened empty and without any handler.
-struct TablesModele {
-    TRatFichierRation rations;
-    TRatFichierDetailRation lignes;
-    TRatFichierCumulRation cumuls, res, min, max, state, cout;
-    TRatFichierResultatRation resultats;
-    TRatFichierParamRation parametres;
-
-    TablesModele()
-    {
-        for (vx::Dataset* t : toutes())
-            t->open();
-    }
-    std::vector<vx::Dataset*> toutes()
-    {
-        return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
-    }
-    TablesClasseur tables()
-    {
-        return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
-    }
-};
-
 // Deletes the records of one ration; the number field is the table's first
 // field ending in "_NORAT".
 void supprimerRation(vx::Dataset& t, int NoRation)
@@ -120,22 +97,23 @@ ListesModeles ChargerModeles(const std::string& Dossier)
 
 bool SupprimerRationModele(const std::string& Fichier, int NoRation)
 {
-    auto modele = std::make_unique<TablesModele>();
+    auto modele = std::make_unique<JeuTablesClasseur>();
     TESFichierRation fichier;
     fichier.NomFichier = Fichier;
     try {
         if (!fichier.ChargerClasseur(modele->tables(), false))
             return false;
+        vx::Dataset& rations = *modele->tables().Rations;
         bool trouve = false;
-        for (modele->rations.first(); !modele->rations.eof() && !trouve; modele->rations.next())
-            trouve = modele->rations.fieldByName("RAT_NORAT").asInteger() == NoRation;
+        for (rations.first(); !rations.eof() && !trouve; rations.next())
+            trouve = rations.fieldByName("RAT_NORAT").asInteger() == NoRation;
         if (!trouve)
             return false;
-        for (vx::Dataset* t : modele->toutes())
+        for (vx::Dataset* t : modele->Toutes())
             supprimerRation(*t, NoRation);
-        if (modele->rations.recordCount() == 0)
+        if (rations.recordCount() == 0)
             return vx::fs::removeFile(Fichier);
-        modele->rations.first();
+        rations.first();
         return fichier.EnregistrerClasseur(modele->tables(), false);
     } catch (const std::exception&) {
         return false;

@@ -30,12 +30,6 @@ std::string dateDuJour()
     return std::to_string(tm.tm_mday) + "/" + std::to_string(tm.tm_mon + 1) + "/" + std::to_string(tm.tm_year + 1900);
 }
 
-std::vector<TMvrRatMemTable*> dix(const TablesClasseur& t)
-{
-    return {t.Rations, t.Lignes, t.Cumuls, t.RatRes, t.RatMin, t.RatMax, t.RatState, t.RatCout, t.Resultats,
-            t.Parametres};
-}
-
 int compter(vx::Dataset& t)
 {
     const bool filtre = t.filtered();
@@ -64,7 +58,7 @@ bool ecrireTables(TESFichierRation& f, const TablesClasseur& t)
     if (!EcrireRationsV16(sortie, *t.Rations, *t.Lignes) || !EcrireLignesRationV16(sortie, *t.Lignes, progression)
         || !EcrireCumulsV16(sortie, *t.Cumuls))
         return false;
-    for (auto* o : {t.RatRes, t.RatMin, t.RatMax, t.RatState, t.RatCout})
+    for (auto* o : t.Optimisation())
         if (!EcrireCumulsOptimisationV16(sortie, *o, *t.Rations))
             return false;
     if (!EcrireResultatsV16(sortie, *t.Resultats) || !EcrireParametresV16(sortie, *t.Parametres))
@@ -83,7 +77,7 @@ bool EcrireEnteteV16(TESFichierRation& Fichier)
 
 bool EnregistrerClasseurV16(TESFichierRation& Fichier, const TablesClasseur& Tables, bool AfficherProgression)
 {
-    const auto tables = dix(Tables);
+    const auto tables = Tables.Toutes();
     TRatFichierRation& rations = *Tables.Rations;
     vx::DatasetEvent apres = std::move(rations.MemAfterScroll), avant = std::move(rations.MemBeforeScroll);
     rations.MemAfterScroll = nullptr;

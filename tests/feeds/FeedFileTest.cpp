@@ -240,6 +240,25 @@ TEST_F(FeedFile, SavesKeepThePreviousFileAndTheHeader)
     EXPECT_EQ(filesOutsideTmp(), (std::vector<std::string>{"kept.ali", "kept.ali.bak", "princ.ali", "princ.ali.bak"}));
 }
 
+// A file that cannot be replaced (read-only, or a folder of that name) stays as
+// it was, with neither a ".bak" nor a half-written file beside it.
+TEST_F(FeedFile, AFailedSaveLeavesThePreviousFileAlone)
+{
+    fill(table, fixtures::standardFeeds());
+    fixtures::writeFile(path("seule.ali"), "previous");
+    fs::permissions(path("seule.ali"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directory(path("dossier.ali"));
+    for (const char* nom : {"seule.ali", "dossier.ali"}) {
+        SCOPED_TRACE(nom);
+        TESFichierAliment f;
+        f.NomFichierPrinc = path(nom);
+        EXPECT_FALSE(f.EnregistrerFichiersAliment(table, 0, false));
+        EXPECT_NE(f.DerniereErreur().find(nom), std::string::npos) << f.DerniereErreur();
+    }
+    EXPECT_EQ(fixtures::readFile(path("seule.ali")), "previous");
+    EXPECT_EQ(filesOutsideTmp(), (std::vector<std::string>{"seule.ali"}));
+}
+
 // The modified state goes only with a successful save of every feed the table holds.
 TEST_F(FeedFile, ModifiedStateFollowsWhatWasWritten)
 {

@@ -105,6 +105,31 @@ TEST_F(WorkbookCommands, NewWorkbookCancelledLeavesNothingOpen)
     }
 }
 
+// Without a scripted label the window asks the user through the port's text
+// prompt, its buttons translated; a cancelled prompt creates nothing.
+TEST_F(WorkbookCommands, NewWorkbookAsksTheLabelThroughTheTextPrompt)
+{
+    const std::optional<std::string> reponses[] = {std::nullopt, std::string("Lot 1")};
+    for (const auto& reponse : reponses) {
+        SCOPED_TRACE(reponse.value_or("cancelled"));
+        m_ui.clear();
+        TFmPrincipale w({});
+        vache(w);
+        m_ui.queueText(reponse);
+        w.Action("acClasseurNouveau")->trigger();
+        ASSERT_EQ(m_ui.textCalls().size(), 1u);
+        const vx::ui::TextPromptRequest& q = m_ui.textCalls()[0].request;
+        EXPECT_EQ(q.title, tr(100013));
+        EXPECT_EQ(q.label, tr(100014));
+        EXPECT_EQ(q.text, "Vache laitiere");
+        EXPECT_EQ(q.okCaption, tr(100125));
+        EXPECT_EQ(q.cancelCaption, tr(100126));
+        EXPECT_EQ(ouvert(), reponse.has_value());
+        if (reponse)
+            EXPECT_EQ(libelle(), *reponse);
+    }
+}
+
 TEST_F(WorkbookCommands, NewWorkbookSaveQuitAndReopen)
 {
     std::string chemin = m_root + "Nouveau.rat";

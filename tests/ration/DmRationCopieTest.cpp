@@ -180,7 +180,7 @@ TEST_F(DmRationCopieTest, ConstraintsComeWithTheirRowsAndEmptyTheResults)
     attendreRepos();
     EXPECT_DOUBLE_EQ(dm->RatMin->fieldByName("CRA_UFL").asFloat(), 1);
     EXPECT_DOUBLE_EQ(dm->RatMax->fieldByName("CRA_UFL").asFloat(), 2);
-    for (auto* t : {dm->RatMin.get(), dm->RatMax.get(), dm->RatRes.get(), dm->RatState.get(), dm->RatCout.get()}) {
+    for (auto* t : dm->TablesDuClasseur().Optimisation()) {
         EXPECT_EQ(t->recordCount(), 1) << t->name();
         EXPECT_EQ(t->fieldByName("CRA_NORAT").asInteger(), 20) << t->name();
     }

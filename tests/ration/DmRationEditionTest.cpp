@@ -326,7 +326,7 @@ TEST_F(DmRationEditionTest, ClearingARationEmptiesItsPartsAndKeepsItsIdentity)
     EXPECT_TRUE(cra.locate("CRA_NOMCUMUL", vx::Variant("cache")));
     EXPECT_EQ(cra.fieldByName("CRA_NORAT").asInteger(), 20);
     cra.setFiltered(true);
-    for (auto* t : {dm->RatRes.get(), dm->RatMin.get(), dm->RatMax.get(), dm->RatState.get(), dm->RatCout.get()}) {
+    for (auto* t : dm->TablesDuClasseur().Optimisation()) {
         EXPECT_EQ(t->recordCount(), 1) << t->name();
         EXPECT_TRUE(t->fieldByName("CRA_KGMS").isNull()) << t->name();
         EXPECT_EQ(t->fieldByName("CRA_NORAT").asInteger(), 20);

@@ -105,9 +105,8 @@ protected:
 
     std::vector<vx::Dataset*> tables()
     {
-        return {dm->RatFichierRation.get(), dm->RatFichierDetailRation.get(), dm->RatFichierCumulRation.get(),
-                dm->RatFichierResultatRation.get(), dm->RatFichierParamRation.get(), dm->RatRes.get(),
-                dm->RatState.get(), dm->RatMin.get(), dm->RatMax.get(), dm->RatCout.get()};
+        const auto toutes = dm->TablesDuClasseur().Toutes();
+        return {toutes.begin(), toutes.end()};
     }
 
     // A parameter record of the current production.

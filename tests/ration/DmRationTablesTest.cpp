@@ -79,7 +79,7 @@ TEST_F(DmRationTest, EveryTableFollowsTheCurrentRation)
     EXPECT_EQ(compter(*dm->RatFichierDetailRation), 2);
     EXPECT_EQ(compter(*dm->RatFichierCumulRation), 2);
     EXPECT_EQ(compter(*dm->RatFichierResultatRation), 1); // PAR_POS < 0 gives no row
-    for (auto* t : {dm->RatRes.get(), dm->RatMin.get(), dm->RatMax.get(), dm->RatState.get(), dm->RatCout.get()}) {
+    for (auto* t : dm->TablesDuClasseur().Optimisation()) {
         EXPECT_EQ(compter(*t), 1) << t->name();
         EXPECT_EQ(t->fieldByName("CRA_NORAT").asInteger(), 10);
     }

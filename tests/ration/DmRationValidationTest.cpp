@@ -85,6 +85,8 @@ TEST_F(DmRationValidation, LineValues)
          {{"DRA_AGSATURE", D(4)}, {"DRA_AGMONO", Vide}, {"DRA_AGPOLY", Vide}}},
         {"total from the parts", {{"DRA_AGSATURE", D(5)}, {"DRA_AGPOLY", D(2)}}, "DRA_AGMONO", D(3),
          {{"DRA_AG", D(10)}}},
+        {"cleared total keeps its parts", {{"DRA_AGSATURE", D(5)}, {"DRA_AGMONO", D(3)}, {"DRA_AGPOLY", D(2)}},
+         "DRA_AG", Vide, {{"DRA_AGSATURE", D(5)}, {"DRA_AGMONO", D(3)}, {"DRA_AGPOLY", D(2)}}},
         {"fatty-acid index of a concentrate",
          {{"DRA_C182", D(1)}, {"DRA_C183", D(1)}, {"DRA_MATGRALIBRE", D(50)}, {"DRA_CALCAUTOAGE", true},
           {"DRA_AGSATURE", D(5)}},

@@ -21,10 +21,7 @@ struct JeuTables {
         for (auto* t : all())
             t->open();
     }
-    std::vector<TMvrRatMemTable*> all()
-    {
-        return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};
-    }
+    std::array<TMvrRatMemTable*, 10> all() { return tables().Toutes(); }
     TablesClasseur tables()
     {
         return {&rations, &lignes, &cumuls, &res, &min, &max, &state, &cout, &resultats, &parametres};

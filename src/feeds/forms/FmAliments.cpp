@@ -11,6 +11,7 @@
 #include "feeds/forms/FmCalcIfib.h"
 #include "feeds/forms/FmListeAliments.h"
 #include "feeds/forms/GrilleAliments.h"
+#include "feeds/forms/PagesCompositionAliment.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/UiPort.h"
 
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <tuple>
 
 namespace {
 
@@ -65,102 +67,21 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
 
     Pages = new QTabWidget(this);
     racine->addWidget(Pages, 1);
-    auto page = [this](const char* nom, int id) {
-        auto* w = new QWidget(Pages);
-        w->setObjectName(nom);
-        Pages->addTab(w, TexteQt(id));
-        return w;
-    };
-    auto formulaire = [this](QWidget* w, std::initializer_list<Libelle> champs, int colonnes = 2) {
-        auto* g = new QGridLayout(w);
-        int i = 0;
-        for (const Libelle& l : champs) {
-            const int ligne = i / colonnes, col = (i % colonnes) * 2;
-            g->addWidget(new QLabel(TexteQt(l.id), w), ligne, col);
-            g->addWidget(Lier(w, l.champ), ligne, col + 1);
-            ++i;
-        }
-        g->setRowStretch(i / colonnes + 1, 1);
-        return g;
-    };
-    QWidget* principal = page("MainTabSheet", 24005);
-    QGridLayout* gp = formulaire(principal, {{"ALI_UEL", 24006}, {"ALI_UEB", 24007}, {"ALI_UEM", 24008},
-                                             {"ALI_UFL", 24009}, {"ALI_UFV", 24010}, {"ALI_MAT", 24011},
-                                             {"ALI_PDIN", 24012}, {"ALI_PDIE", 24013}, {"ALI_PDIA", 24014}});
-    lbkgMS = new QLabel(TexteQt(10009), principal);
-    lbkgMB = new QLabel(TexteQt(10008), principal);
-    gp->addWidget(lbkgMS, 6, 0, 1, 4);
-    gp->addWidget(lbkgMB, 7, 0, 1, 4);
-
-    QWidget* analyses = page("tsAnalysis", 24023);
-    QGridLayout* ga = formulaire(analyses, {{"ALI_IFIB", 24016}, {"ALI_LC", 24017}, {"ALI_CELLBRUTE", 24018},
-                                            {"ALI_LIGNINE", 24019}, {"ALI_NDF", 24020}, {"ALI_AG", 24026},
-                                            {"ALI_AMIDTOT", 24035}, {"ALI_SUCRE", 24039}, {"ALI_LYSDI", 24047},
-                                            {"ALI_METDI", 24048}});
-    btCalcIFIB = new QPushButton(TexteQt(26000), analyses);
-    btCalcIFIB->setObjectName("btCalcIFIB");
-    ga->addWidget(btCalcIFIB, 6, 0, 1, 2);
+    static const PageComposition noms[5] = {
+        {"MainTabSheet", 24005}, {"tsAnalysis", 24023}, {"tsMineraux", 24055}, {"tsCoutDescr", 24089}, {"tsOthers", 24096}};
+    const PagesCompositionAliment pages = ConstruirePagesComposition(
+        Pages, "ALI_", noms, [this](QWidget* w, const std::string& champ) { return Lier(w, champ); });
+    std::tie(lbkgMS, lbkgMB, btCalcIFIB) = std::tuple{pages.lbkgMS, pages.lbkgMB, pages.btCalcIFIB};
+    std::tie(cbEditType, cbEditTypeSpe) = std::tuple{pages.cbEditType, pages.cbEditTypeSpe};
     connect(btCalcIFIB, &QPushButton::clicked, this, &TFmAliments::btCalcIFIBClick);
-
-    // Minerals: a row per element, total, coefficient and absorbable amount.
-    QWidget* mineraux = page("tsMineraux", 24055);
-    auto* gm = new QGridLayout(mineraux);
-    gm->addWidget(new QLabel(TexteQt(24056), mineraux), 0, 1);
-    gm->addWidget(new QLabel(TexteQt(24057), mineraux), 0, 2);
-    gm->addWidget(new QLabel(TexteQt(24058), mineraux), 0, 3);
-    const Libelle elements[] = {{"CA", 24059}, {"P", 24060}, {"MG", 24061}, {"NA", 24062}, {"CL", 24063}, {"K", 24064}};
-    int ligne = 1;
-    for (const Libelle& l : elements) {
-        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), ligne, 0);
-        int col = 1;
-        for (const char* suffixe : {"TOT", "CAR", "DIG"})
-            gm->addWidget(Lier(mineraux, std::string("ALI_") + l.champ + suffixe), ligne, col++);
-        ++ligne;
-    }
-    const Libelle autres[] = {{"ALI_S", 24065},  {"ALI_MM", 24066}, {"ALI_BIOPH", 24067}, {"ALI_ZN", 24068},
-                              {"ALI_CU", 24069}, {"ALI_SE", 24070}, {"ALI_I", 24071},      {"ALI_CO", 24072},
-                              {"ALI_MN", 24073}, {"ALI_FE", 24074}, {"ALI_MO", 24075},     {"ALI_VITA", 24076},
-                              {"ALI_VITB1", 24077}, {"ALI_VITD", 24078}, {"ALI_VITE", 24079}};
-    int i = 0;
-    for (const Libelle& l : autres) {
-        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), ligne + i / 2, (i % 2) * 2);
-        gm->addWidget(Lier(mineraux, l.champ), ligne + i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-
-    QWidget* cout = page("tsCoutDescr", 24089);
-    auto* gc = new QGridLayout(cout);
-    gc->addWidget(new QLabel(TexteQt(24090), cout), 0, 0);
-    for (int k = 0; k < 3; ++k)
-        gc->addWidget(Lier(cout, "ALI_COUT" + std::to_string(k + 1)), 0, 1 + k);
-    gc->addWidget(new QLabel(TexteQt(24092), cout), 1, 0);
-    cbEditType = new QComboBox(cout);
-    cbEditType->setObjectName("cbEditType");
-    gc->addWidget(cbEditType, 1, 1, 1, 3);
-    gc->addWidget(new QLabel(TexteQt(24093), cout), 2, 0);
-    cbEditTypeSpe = new QComboBox(cout);
-    cbEditTypeSpe->setObjectName("cbEditTypeSpe");
-    gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
-    // The free category, told apart from the category box above it.
+    // The free category, told apart from the category box above it, and the description.
+    QGridLayout* gc = pages.grilleCout;
+    QWidget* cout = gc->parentWidget();
     gc->addWidget(new QLabel(TexteQt(305084), cout), 3, 0);
     gc->addWidget(Lier(cout, "ALI_CAT"), 3, 1, 1, 3);
     gc->addWidget(new QLabel(TexteQt(24091), cout), 4, 0);
     gc->addWidget(Lier(cout, "ALI_COMMENT"), 4, 1, 1, 3);
     gc->setRowStretch(5, 1);
-
-    QWidget* valeurs = page("tsOthers", 24096);
-    auto* gv = new QGridLayout(valeurs);
-    for (int n = 1; n <= 15; ++n) {
-        const int r = (n - 1) % 8, c = ((n - 1) / 8) * 3;
-        QString libelle = QString::number(n), unite;
-        if (RatApp && std::size_t(n) <= RatApp->LibellesValeurs.size() && std::size_t(n) <= RatApp->UnitesValeurs.size()) {
-            libelle = QString::fromStdString(RatApp->LibellesValeurs[std::size_t(n - 1)]);
-            unite = QString::fromStdString(RatApp->UnitesValeurs[std::size_t(n - 1)]) + "/kg";
-        }
-        gv->addWidget(new QLabel(libelle, valeurs), r, c);
-        gv->addWidget(Lier(valeurs, "ALI_VAL" + std::to_string(n)), r, c + 1);
-        gv->addWidget(new QLabel(unite, valeurs), r, c + 2);
-    }
 
     // Navigator and buttons.
     auto* bas = new QHBoxLayout;

@@ -517,9 +517,7 @@ void TFmListeRations::tvRationsDragDrop(int Cible)
 void TFmListeRations::RendreOptimisation()
 {
     auto& dm = *DmRation;
-    for (vx::Dataset* d : {static_cast<vx::Dataset*>(dm.RatRes.get()), static_cast<vx::Dataset*>(dm.RatState.get()),
-                           static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get()),
-                           static_cast<vx::Dataset*>(dm.RatCout.get())})
+    for (vx::Dataset* d : dm.TablesDuClasseur().Optimisation())
         d->enableControls();
 }
 

@@ -17,39 +17,8 @@
 #include "ration/forms/FmNouvelleRation.h"
 
 #include <QAction>
-#include <QInputDialog>
 
 #include <algorithm>
-
-namespace {
-
-// The first n characters (not bytes) of a UTF-8 text.
-std::string PremiersCaracteres(const std::string& t, std::size_t n)
-{
-    std::size_t i = 0, compte = 0;
-    while (i < t.size() && compte < n) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++compte;
-    }
-    return t.substr(0, std::min(i, t.size()));
-}
-
-std::optional<std::string> SaisirTexteDialogue(QWidget* parent, const std::string& titre, const std::string& invite,
-                                               const std::string& defaut)
-{
-    QInputDialog dialogue(parent);
-    dialogue.setWindowTitle(QString::fromStdString(titre));
-    dialogue.setLabelText(QString::fromStdString(invite));
-    dialogue.setTextValue(QString::fromStdString(defaut));
-    dialogue.setOkButtonText(TexteQt(100125));
-    dialogue.setCancelButtonText(TexteQt(100126));
-    if (dialogue.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialogue.textValue().toStdString();
-}
-
-} // namespace
 
 void TFmPrincipale::MettreTitre()
 {
@@ -214,9 +183,9 @@ void TFmPrincipale::acClasseurNouveauExecute()
         std::optional<std::string> libelle;
         if (choisi)
             libelle = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction)
-                                  : SaisirTexteDialogue(this, Texte(100013), Texte(100014), RatApp->LibelleProduction);
+                                  : ::SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction);
         if (libelle) {
-            const std::string court = PremiersCaracteres(*libelle, 30);
+            const std::string court = vx::truncateToChars(*libelle, 30);
             MettreTitre();
             vx::ui::ui().setStatusText(2, Texte(100017));
             vx::ui::ui().processEvents();

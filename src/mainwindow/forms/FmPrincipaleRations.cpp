@@ -4,12 +4,15 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmListeRations.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmRationCopier.h"
+#include "platform/dataset/DatasetScopes.h"
+#include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
@@ -17,45 +20,12 @@
 #include "ration/forms/FmNouvelleRation.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QTabBar>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// The first n characters (not bytes) of a UTF-8 text.
-std::string PremiersCaracteres(const std::string& t, std::size_t n)
-{
-    std::size_t i = 0, compte = 0;
-    while (i < t.size() && compte < n) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++compte;
-    }
-    return t.substr(0, std::min(i, t.size()));
-}
-
-// The ration-header table's scroll handlers, detached for a scope and attached
-// again however it ends: appending a ration is no change of current ration.
-struct DetacheDefilement {
-    TMvrRatMemTable& t;
-    vx::DatasetEvent avant, apres;
-    explicit DetacheDefilement(TMvrRatMemTable& table)
-        : t(table), avant(std::move(table.MemBeforeScroll)), apres(std::move(table.MemAfterScroll))
-    {
-        t.MemBeforeScroll = nullptr;
-        t.MemAfterScroll = nullptr;
-    }
-    ~DetacheDefilement()
-    {
-        t.MemBeforeScroll = std::move(avant);
-        t.MemAfterScroll = std::move(apres);
-    }
-    DetacheDefilement(const DetacheDefilement&) = delete;
-    DetacheDefilement& operator=(const DetacheDefilement&) = delete;
-};
 
 // The status text comes back empty however the command ends.
 struct StatutTemporaire {
@@ -90,21 +60,10 @@ void TFmPrincipale::BrancherActionsRations()
 
 std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::string& defaut)
 {
-    std::optional<std::string> r;
-    if (SaisirTexte) {
-        r = SaisirTexte(Texte(100013), Texte(100014), defaut);
-    } else {
-        QInputDialog dialogue(this);
-        dialogue.setWindowTitle(TexteQt(100013));
-        dialogue.setLabelText(TexteQt(100014));
-        dialogue.setTextValue(QString::fromStdString(defaut));
-        dialogue.setOkButtonText(TexteQt(100125));
-        dialogue.setCancelButtonText(TexteQt(100126));
-        if (dialogue.exec() == QDialog::Accepted)
-            r = dialogue.textValue().toStdString();
-    }
+    std::optional<std::string> r = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), defaut)
+                                               : ::SaisirTexte(Texte(100013), Texte(100014), defaut);
     if (r)
-        r = PremiersCaracteres(*r, 30);
+        r = vx::truncateToChars(*r, 30);
     return r;
 }
 
@@ -116,7 +75,7 @@ int TFmPrincipale::CreerRationLibellee(const std::string& libelle, bool depuisMo
         TDmRation::Garde occupe(m_dmRation->Occupe);
         m_dmRation->RecalculEnAttente = false;
         SaveGridLayout();
-        DetacheDefilement detache(rat);
+        vx::DetachedEvents detache{&rat.MemBeforeScroll, &rat.MemAfterScroll};
         if (depuisModele) {
             if (RatApp->NoRationModele <= 0)
                 RatApp->NoRationModele = 10;

@@ -27,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,16 +261,8 @@ void TFmQuantite::acDetailNouveauMelangeExecute()
     const MelangeCourant m = cumulerMelangeCourant(ListeMelange::NouvelAliment);
     if (m.No == 0)
         return;
-    std::optional<std::string> nom;
-    if (DemanderTexte) {
-        nom = DemanderTexte(Texte(100175), Texte(100176), "");
-    } else {
-        bool ok = false;
-        const QString r = QInputDialog::getText(this, TexteQt(100175),
-                                                TexteQt(100176), QLineEdit::Normal, QString(), &ok);
-        if (ok)
-            nom = r.toStdString();
-    }
+    const std::optional<std::string> nom =
+        DemanderTexte ? DemanderTexte(Texte(100175), Texte(100176), "") : SaisirTexte(Texte(100175), Texte(100176));
     if (!nom || nom->empty())
         return;
     const ValeursMelange v = valeursMelange(m.Cumul);

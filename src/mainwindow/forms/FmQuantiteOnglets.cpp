@@ -5,6 +5,7 @@
 #include "mainwindow/forms/FmQuantiteTextes.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "mainwindow/OngletsRations.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -15,7 +16,6 @@
 #include "ration/RatFichierRation.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 #include <QTabBar>
 
@@ -30,13 +30,7 @@ std::optional<std::string> demander(TFmQuantite& f, int caption, int prompt, con
 {
     if (f.DemanderTexte)
         return f.DemanderTexte(Texte(caption), Texte(prompt), defaut);
-    bool ok = false;
-    const QString r = QInputDialog::getText(&f, TexteQt(caption),
-                                            TexteQt(prompt), QLineEdit::Normal,
-                                            QString::fromStdString(defaut), &ok);
-    if (!ok)
-        return std::nullopt;
-    return r.toStdString();
+    return SaisirTexte(Texte(caption), Texte(prompt), defaut);
 }
 
 } // namespace

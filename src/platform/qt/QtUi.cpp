@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -193,6 +194,28 @@ std::optional<std::string> QtUi::askOpenFile(const vx::ui::FileDialogRequest& re
 std::optional<std::string> QtUi::askSaveFile(const vx::ui::FileDialogRequest& request)
 {
     return runFileDialog(request, true);
+}
+
+std::optional<std::string> QtUi::askText(const vx::ui::TextPromptRequest& request)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption(request.title));
+    dialog.setLabelText(toQt(request.label));
+    dialog.setTextValue(toQt(request.text));
+    if (!request.okCaption.empty())
+        dialog.setOkButtonText(toQt(request.okCaption));
+    if (!request.cancelCaption.empty())
+        dialog.setCancelButtonText(toQt(request.cancelCaption));
+    // Modal: the hourglass must not hide the question.
+    const bool wasBusy = m_busy;
+    if (wasBusy)
+        setBusy(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (wasBusy)
+        setBusy(true);
+    if (!accepted)
+        return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 bool QtUi::openFolder(const std::string& folder)

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt side of the user-interface port: message boxes, the standard error
 // box, the hourglass, status-bar texts, pending events, the progress window
-// and file prompts.
+// and the file and text prompts.
 #include "platform/ui/UiPort.h"
 
 #include <QPointer>
@@ -29,6 +29,7 @@ public:
     void progressHide() override;
     std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest& request) override;
     std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest& request) override;
+    std::optional<std::string> askText(const vx::ui::TextPromptRequest& request) override;
     bool openFolder(const std::string& folder) override;
 
     // The main window receives the status texts while it exists.

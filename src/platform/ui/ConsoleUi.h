@@ -1,7 +1,7 @@
 #pragma once
 // A user-interface port for programs without windows (the developer tool, the
 // benchmarks): messages go to the error stream, questions take their first
-// button, file prompts are cancelled.
+// button, file and text prompts are cancelled.
 #include "platform/ui/UiPort.h"
 
 #include <cstdio>
@@ -26,6 +26,7 @@ public:
     void progressHide() override {}
     std::optional<std::string> askOpenFile(const FileDialogRequest&) override { return {}; }
     std::optional<std::string> askSaveFile(const FileDialogRequest&) override { return {}; }
+    std::optional<std::string> askText(const TextPromptRequest&) override { return {}; }
 };
 
 } // namespace vx::ui

@@ -33,26 +33,36 @@ void ScriptedUi::progressSet(int position) { m_progress.push_back({ProgressKind:
 
 void ScriptedUi::progressHide() { m_progress.push_back({ProgressKind::Hide, {}, 0}); }
 
+namespace {
+
+// The next queued answer; a cancelled prompt when none is left.
+std::optional<std::string> takeNext(std::deque<std::optional<std::string>>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    std::optional<std::string> answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
+
 std::optional<std::string> ScriptedUi::askOpenFile(const FileDialogRequest& request)
 {
-    std::optional<std::string> answer;
-    if (!m_openFiles.empty()) {
-        answer = m_openFiles.front();
-        m_openFiles.pop_front();
-    }
-    m_files.push_back({false, request, answer});
-    return answer;
+    m_files.push_back({false, request, takeNext(m_openFiles)});
+    return m_files.back().answer;
 }
 
 std::optional<std::string> ScriptedUi::askSaveFile(const FileDialogRequest& request)
 {
-    std::optional<std::string> answer;
-    if (!m_saveFiles.empty()) {
-        answer = m_saveFiles.front();
-        m_saveFiles.pop_front();
-    }
-    m_files.push_back({true, request, answer});
-    return answer;
+    m_files.push_back({true, request, takeNext(m_saveFiles)});
+    return m_files.back().answer;
+}
+
+std::optional<std::string> ScriptedUi::askText(const TextPromptRequest& request)
+{
+    m_textCalls.push_back({request, takeNext(m_texts)});
+    return m_textCalls.back().answer;
 }
 
 bool ScriptedUi::openFolder(const std::string& folder)
@@ -74,6 +84,8 @@ void ScriptedUi::clear()
     m_processEvents = 0;
     m_progress.clear();
     m_files.clear();
+    m_texts.clear();
+    m_textCalls.clear();
 }
 
 } // namespace vx::ui

@@ -35,12 +35,17 @@ public:
         FileDialogRequest request;
         std::optional<std::string> answer;
     };
+    struct TextCall {
+        TextPromptRequest request;
+        std::optional<std::string> answer;
+    };
 
     // Answers, used in order; an empty queue gives the silent port's answer
-    // (message) or a cancelled prompt (files).
+    // (message) or a cancelled prompt (files, texts).
     void queueAnswer(int result) { m_answers.push_back(result); }
     void queueOpenFile(std::optional<std::string> path) { m_openFiles.push_back(std::move(path)); }
     void queueSaveFile(std::optional<std::string> path) { m_saveFiles.push_back(std::move(path)); }
+    void queueText(std::optional<std::string> text) { m_texts.push_back(std::move(text)); }
 
     int message(const std::string& text, int type, int buttons, const std::string& title = {}) override;
     void errorBox(const std::string& text) override;
@@ -52,6 +57,7 @@ public:
     void progressHide() override;
     std::optional<std::string> askOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> askSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> askText(const TextPromptRequest& request) override;
     // Recorded; answers what setOpenFolderResult set (true unless told).
     bool openFolder(const std::string& folder) override;
     void setOpenFolderResult(bool result) { m_openFolderResult = result; }
@@ -65,6 +71,7 @@ public:
     int processEventsCount() const { return m_processEvents; }
     const std::vector<ProgressCall>& progressCalls() const { return m_progress; }
     const std::vector<FileCall>& fileCalls() const { return m_files; }
+    const std::vector<TextCall>& textCalls() const { return m_textCalls; }
     const std::vector<std::string>& openedFolders() const { return m_folders; }
     // Answers queued but not asked for.
     std::size_t pendingAnswers() const { return m_answers.size(); }
@@ -78,6 +85,7 @@ private:
     std::deque<int> m_answers;
     std::deque<std::optional<std::string>> m_openFiles;
     std::deque<std::optional<std::string>> m_saveFiles;
+    std::deque<std::optional<std::string>> m_texts;
     std::vector<MessageCall> m_messages;
     std::vector<std::string> m_errorBoxes;
     std::vector<bool> m_busy;
@@ -85,6 +93,7 @@ private:
     int m_processEvents = 0;
     std::vector<ProgressCall> m_progress;
     std::vector<FileCall> m_files;
+    std::vector<TextCall> m_textCalls;
     std::vector<std::string> m_folders;
     bool m_openFolderResult = true;
 };

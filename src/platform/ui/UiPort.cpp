@@ -35,6 +35,7 @@ public:
     void progressSet(int) override {}
     void progressHide() override {}
     std::optional<std::string> askOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> askText(const TextPromptRequest&) override { return std::nullopt; }
     std::optional<std::string> askSaveFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 

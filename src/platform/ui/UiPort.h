@@ -1,6 +1,6 @@
 #pragma once
 // The model's only way to the user: message boxes, questions, cursor, status
-// text, progress and file prompts. The Qt layer implements it; tests use the
+// text, progress, file and text prompts. The Qt layer implements it; tests use the
 // scripted fake. No Qt here.
 #include <optional>
 #include <string>
@@ -30,6 +30,14 @@ struct FileDialogRequest {
     bool overwritePrompt = true;  // save dialogs only
 };
 
+struct TextPromptRequest {
+    std::string title;
+    std::string label;
+    std::string text;           // pre-filled
+    std::string okCaption;      // the buttons' captions; empty ones keep the toolkit's
+    std::string cancelCaption;
+};
+
 class UiPort {
 public:
     virtual ~UiPort() = default;
@@ -54,6 +62,8 @@ public:
     // File prompts; nothing when the user cancels.
     virtual std::optional<std::string> askOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> askSaveFile(const FileDialogRequest& request) = 0;
+    // A line of text; nothing when the user cancels.
+    virtual std::optional<std::string> askText(const TextPromptRequest& request) = 0;
 
     // Shows a folder in the desktop's file manager; false when it could not
     // (a port without a desktop never can).

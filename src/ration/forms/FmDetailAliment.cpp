@@ -6,6 +6,7 @@
 #include "core/forms/TexteQt.h"
 #include "feeds/forms/FmCalcIfib.h"
 #include "feeds/forms/GrilleAliments.h"
+#include "feeds/forms/PagesCompositionAliment.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetErrors.h"
 #include "platform/text/NumberFormat.h"
@@ -15,7 +16,6 @@
 #include "ration/RatFichierDetailRation.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,13 +25,9 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <tuple>
 
 namespace {
-
-struct Libelle {
-    const char* champ;
-    int id;
-};
 
 QString traduireCode(const std::string& code)
 {
@@ -52,7 +48,7 @@ const QColor kCouleurCarte(255, 204, 153);
 TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
 {
     setObjectName("FmDetailAliment");
-    setWindowTitle(QStringLiteral("Détail de l'aliment de la ration"));
+    setWindowTitle(TexteQt(31027));
     m_table = DmRation ? DmRation->RatFichierDetailRation.get() : nullptr;
     const bool ligne = m_table && m_table->active() && !m_table->isEmpty();
     m_lectureSeule = ligne && m_table->fieldByName("DRA_READONLY").asBoolean();
@@ -94,115 +90,19 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
     PageControl = new QTabWidget(pnAlimentOK);
     PageControl->setObjectName("PageControl");
     ok->addWidget(PageControl, 1);
-    auto page = [this](const char* nom, const char* legende) {
-        auto* w = new QWidget(PageControl);
-        w->setObjectName(nom);
-        PageControl->addTab(w, QString::fromUtf8(legende));
-        return w;
-    };
-    auto formulaire = [this](QWidget* w, std::initializer_list<Libelle> champs) {
-        auto* g = new QGridLayout(w);
-        int i = 0;
-        for (const Libelle& l : champs) {
-            const int rang = i / 2, col = (i % 2) * 2;
-            g->addWidget(new QLabel(TexteQt(l.id), w), rang, col);
-            g->addWidget(Lier(w, l.champ), rang, col + 1);
-            ++i;
-        }
-        return g;
-    };
-
-    QWidget* calcul = page("MainTabSheet", "Critères de calcul");
-    QGridLayout* gp = formulaire(calcul, {{"DRA_UEL", 24006}, {"DRA_UEB", 24007}, {"DRA_UEM", 24008},
-                                          {"DRA_UFL", 24009}, {"DRA_UFV", 24010}, {"DRA_PDIN", 24012},
-                                          {"DRA_PDIE", 24013}, {"DRA_PDIA", 24014}, {"DRA_MAT", 24011}});
-    lbkgMS = new QLabel(TexteQt(10009), calcul);
-    lbkgMS->setObjectName("lbkgMS");
-    lbkgMB = new QLabel(TexteQt(10008), calcul);
-    lbkgMB->setObjectName("lbkgMB");
-    gp->addWidget(lbkgMS, 6, 0, 1, 4);
-    gp->addWidget(lbkgMB, 7, 0, 1, 4);
-    gp->setRowStretch(8, 1);
-
-    QWidget* analyse = page("TabSheet3", "Critères d'analyse");
-    QGridLayout* ga = formulaire(analyse, {{"DRA_LYSDI", 24047}, {"DRA_METDI", 24048}, {"DRA_AG", 24026},
-                                           {"DRA_AMIDTOT", 24035}, {"DRA_SUCRE", 24039}, {"DRA_IFIB", 24016},
-                                           {"DRA_LC", 24017}, {"DRA_CELLBRUTE", 24018}, {"DRA_LIGNINE", 24019},
-                                           {"DRA_NDF", 24020}});
-    btCalcIFIB = new QPushButton(TexteQt(26000), analyse);
-    btCalcIFIB->setObjectName("btCalcIFIB");
-    btCalcIFIB->setAutoDefault(false);
-    ga->addWidget(btCalcIFIB, 6, 0, 1, 2);
-    ga->setRowStretch(7, 1);
+    static const PageComposition noms[5] = {
+        {"MainTabSheet", 31028}, {"TabSheet3", 31029}, {"TabSheet4", 31030}, {"TabSheet5", 31031}, {"TabSheet1", 31032}};
+    PagesCompositionAliment pages = ConstruirePagesComposition(
+        PageControl, "DRA_", noms, [this](QWidget* w, const std::string& champ) { return Lier(w, champ); });
+    std::tie(lbkgMS, lbkgMB, btCalcIFIB) = std::tuple{pages.lbkgMS, pages.lbkgMB, pages.btCalcIFIB};
+    std::tie(lbType, cbEditType, lbTypeSpe, cbEditTypeSpe) =
+        std::tuple{pages.lbType, pages.cbEditType, pages.lbTypeSpe, pages.cbEditTypeSpe};
+    lbVal = std::move(pages.lbVal);
+    lbUnitVal = std::move(pages.lbUnitVal);
+    pages.grilleCout->setRowStretch(3, 1);
     connect(btCalcIFIB, &QPushButton::clicked, this, &TFmDetailAliment::btCalcIFIBPectClick);
-
-    // Minerals: total, coefficient and absorbable amount of each major element, then the rest.
-    QWidget* mineraux = page("TabSheet4", "Minéraux - Vitamines");
-    auto* gm = new QGridLayout(mineraux);
-    gm->addWidget(new QLabel(TexteQt(24056), mineraux), 0, 1);
-    gm->addWidget(new QLabel(TexteQt(24057), mineraux), 0, 2);
-    gm->addWidget(new QLabel(TexteQt(24058), mineraux), 0, 3);
-    const Libelle elements[] = {{"CA", 24059}, {"P", 24060}, {"MG", 24061}, {"NA", 24062}, {"CL", 24063}, {"K", 24064}};
-    int rang = 1;
-    for (const Libelle& l : elements) {
-        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), rang, 0);
-        int col = 1;
-        for (const char* suffixe : {"TOT", "CAR", "DIG"})
-            gm->addWidget(Lier(mineraux, std::string("DRA_") + l.champ + suffixe), rang, col++);
-        ++rang;
-    }
-    const Libelle autres[] = {{"DRA_S", 24065},    {"DRA_MM", 24066},   {"DRA_BIOPH", 24067}, {"DRA_ZN", 24068},
-                              {"DRA_CU", 24069},   {"DRA_SE", 24070},   {"DRA_I", 24071},     {"DRA_CO", 24072},
-                              {"DRA_MN", 24073},   {"DRA_FE", 24074},   {"DRA_MO", 24075},    {"DRA_VITA", 24076},
-                              {"DRA_VITB1", 24077}, {"DRA_VITD", 24078}, {"DRA_VITE", 24079}};
-    int i = 0;
-    for (const Libelle& l : autres) {
-        gm->addWidget(new QLabel(TexteQt(l.id), mineraux), rang + i / 2, (i % 2) * 2);
-        gm->addWidget(Lier(mineraux, l.champ), rang + i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    gm->setRowStretch(rang + i / 2 + 1, 1);
-
-    QWidget* cout = page("TabSheet5", "Coût et description");
-    auto* gc = new QGridLayout(cout);
-    gc->addWidget(new QLabel(TexteQt(24090), cout), 0, 0);
-    for (int k = 1; k <= 3; ++k)
-        gc->addWidget(Lier(cout, "DRA_COUT" + std::to_string(k)), 0, k);
-    lbType = new QLabel(TexteQt(24092), cout);
-    lbType->setObjectName("lbType");
-    gc->addWidget(lbType, 1, 0);
-    cbEditType = new QComboBox(cout);
-    cbEditType->setObjectName("cbEditType");
-    gc->addWidget(cbEditType, 1, 1, 1, 3);
-    lbTypeSpe = new QLabel(TexteQt(24093), cout);
-    lbTypeSpe->setObjectName("lbTypeSpe");
-    gc->addWidget(lbTypeSpe, 2, 0);
-    cbEditTypeSpe = new QComboBox(cout);
-    cbEditTypeSpe->setObjectName("cbEditTypeSpe");
-    gc->addWidget(cbEditTypeSpe, 2, 1, 1, 3);
-    gc->setRowStretch(3, 1);
     connect(cbEditType, &QComboBox::activated, this, &TFmDetailAliment::cbEditTypeChange);
     connect(cbEditTypeSpe, &QComboBox::activated, this, &TFmDetailAliment::cbEditTypeSpeChange);
-
-    QWidget* valeurs = page("TabSheet1", "Autres données");
-    auto* gv = new QGridLayout(valeurs);
-    for (int n = 1; n <= 15; ++n) {
-        const int r = (n - 1) % 8, c = ((n - 1) / 8) * 3;
-        auto* libelle = new QLabel(valeurs);
-        libelle->setObjectName(QStringLiteral("lbVal%1").arg(n));
-        auto* unite = new QLabel(valeurs);
-        unite->setObjectName(QStringLiteral("lbUnitVal%1").arg(n));
-        if (RatApp && std::size_t(n) <= RatApp->LibellesValeurs.size())
-            libelle->setText(QString::fromStdString(RatApp->LibellesValeurs[std::size_t(n - 1)]));
-        if (RatApp && std::size_t(n) <= RatApp->UnitesValeurs.size())
-            unite->setText(QString::fromStdString(RatApp->UnitesValeurs[std::size_t(n - 1)]) + "/kg");
-        lbVal.push_back(libelle);
-        lbUnitVal.push_back(unite);
-        gv->addWidget(libelle, r, c);
-        gv->addWidget(Lier(valeurs, "DRA_VAL" + std::to_string(n)), r, c + 1);
-        gv->addWidget(unite, r, c + 2);
-    }
-    gv->setRowStretch(8, 1);
 
     auto* bas = new QHBoxLayout;
     bas->addStretch();

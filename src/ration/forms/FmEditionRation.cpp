@@ -1,6 +1,7 @@
 #include "ration/forms/FmEditionRation.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "core/forms/TexteQt.h"
@@ -26,8 +27,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QPainter>
 
 #include <cmath>
@@ -205,16 +204,15 @@ bool ExporterAlimentCarteFormat(QWidget* parent)
 {
     if (!ligneCourante())
         return false;
-    bool ok = false;
-    const QString code = QInputDialog::getText(parent, TexteQt(100180), TexteQt(100181), QLineEdit::Normal, QString(), &ok);
-    if (!ok || code.isEmpty())
+    const std::optional<std::string> code = SaisirTexte(Texte(100180), Texte(100181));
+    if (!code || code->empty())
         return false;
     const std::optional<std::string> fichier = fichierExport(100182, "txt");
     if (!fichier)
         return false;
     TRatFichierDetailRation& lignes = *DmRation->RatFichierDetailRation;
     const std::vector<ComposantAlimentCarte> composants = LireComposantsAlimentCarte(lignes);
-    return ecrire(*fichier, TexteFormuleAlimentCarte(code.toStdString(), LireTeteAlimentCarte(lignes), composants));
+    return ecrire(*fichier, TexteFormuleAlimentCarte(*code, LireTeteAlimentCarte(lignes), composants));
 }
 
 bool ExporterAlimentCarteCsv(QWidget*)
