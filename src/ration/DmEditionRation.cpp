@@ -12,8 +12,10 @@
 #include "ration/RatParametres.h"
 #include "ration/RatPrintResultatRation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,9 @@ void TDmEditionRation::CopierCumuls(TRatFichierCumulRation& Cumuls, vx::Dataset*
         const std::string code = Cumuls.fieldByName("CRA_NOMCUMUL").asString();
         TRatFichierCumulRation& copie = !prod.empty() && code == prod ? *ProdRation : *CumulRation;
         copierEnregistrement(Cumuls, copie);
+        if (!TRatFichierCumulRation::MontreQuantites(code))
+            for (const char* champ : {"CRA_KGMS", "CRA_KGMB"})
+                copie.fieldByName(champ).clear();
         if (const std::optional<int> n = entier(code))
             copie.fieldByName("CRA_NOMCUMUL").setAsString(Texte(310000 + *n));
         copie.post();
@@ -116,23 +121,39 @@ void TDmEditionRation::CopierResultats(TRatFichierResultatRation& Resultats)
 {
     if (!Resultats.active() || Resultats.isEmpty())
         return;
-    vx::ControlsDisabled garde(Resultats, true);
-    for (bool encore = Resultats.first(); encore && !Resultats.eof(); encore = Resultats.next()) {
-        if (Resultats.fieldByName("RES_ORDRE").asInteger() <= 0)
-            continue;
-        const std::string code = Resultats.fieldByName("RES_LIBELLE").asString();
-        const vx::Field& valeur = Resultats.fieldByName("RES_VALEUR");
-        const std::optional<int> n = entier(code);
-        std::string texteValeur;
-        if (!valeur.isNull())
-            texteValeur = n && *n >= 0 && *n < int(ResultFormats.size())
-                              ? vx::formatFloat(ResultFormats[std::size_t(*n)], valeur.asFloat())
-                              : valeur.asString();
+    struct Ligne {
+        int ordre;
+        vx::Variant norat;
+        std::optional<int> code;
+        std::string libelle;
+        std::string valeur;
+    };
+    std::vector<Ligne> lignes;
+    {
+        vx::ControlsDisabled garde(Resultats, true);
+        for (bool encore = Resultats.first(); encore && !Resultats.eof(); encore = Resultats.next()) {
+            const int ordre = Resultats.fieldByName("RES_ORDRE").asInteger();
+            if (ordre <= 0)
+                continue;
+            const std::string code = Resultats.fieldByName("RES_LIBELLE").asString();
+            const vx::Field& valeur = Resultats.fieldByName("RES_VALEUR");
+            const std::optional<int> n = entier(code);
+            std::string texteValeur;
+            if (!valeur.isNull())
+                texteValeur = n && *n >= 0 && *n < int(ResultFormats.size())
+                                  ? vx::formatFloat(ResultFormats[std::size_t(*n)], valeur.asFloat())
+                                  : valeur.asString();
+            lignes.push_back({ordre, Resultats.fieldByName("RES_NORAT").value(), n, code, texteValeur});
+        }
+    }
+    // In the synthesis window's order, whatever order the table keeps them in.
+    std::stable_sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) { return a.ordre < b.ordre; });
+    for (const Ligne& l : lignes) {
         ResultatRation->append();
-        ResultatRation->fieldByName("RES_NORAT").setValue(Resultats.fieldByName("RES_NORAT").value());
-        ResultatRation->fieldByName("RES_ORDRE").setValue(Resultats.fieldByName("RES_ORDRE").value());
-        ResultatRation->fieldByName("RES_VALEUR").setAsString(texteValeur);
-        ResultatRation->fieldByName("RES_LIBELLE").setAsString(n ? Texte(311000 + *n) : code);
+        ResultatRation->fieldByName("RES_NORAT").setValue(l.norat);
+        ResultatRation->fieldByName("RES_ORDRE").setAsInteger(l.ordre);
+        ResultatRation->fieldByName("RES_VALEUR").setAsString(l.valeur);
+        ResultatRation->fieldByName("RES_LIBELLE").setAsString(l.code ? Texte(311000 + *l.code) : l.libelle);
         ResultatRation->post();
     }
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +45,12 @@ std::string surUneLigne(std::string s)
     return out;
 }
 
+int position(const std::vector<std::string>& liste, const std::string& nom)
+{
+    const auto it = std::find(liste.begin(), liste.end(), nom);
+    return it == liste.end() ? -1 : int(it - liste.begin());
+}
+
 std::string parametre(const char* id)
 {
     return RatApp && RatApp->ParametresCourants ? GetParamField(RatApp->ParametresCourants, id, "PAR_FORMULE")
@@ -64,6 +71,22 @@ std::vector<ColonneEdition> ObjectifsRenseignes(const TDmEditionRation& Dm)
             colonnes.push_back({Texte(301000 + int(i)), champs[i]});
     }
     return colonnes;
+}
+
+std::string NomFichierEditionRation(const std::string& Classeur, const std::string& Ration)
+{
+    std::string nom = Classeur;
+    if (!Classeur.empty() && !Ration.empty())
+        nom += " - ";
+    nom += Ration;
+    // Characters no file system takes in a name become "_".
+    for (char& c : nom)
+        if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            c = '_';
+    // Nor may a name end with a blank or a dot.
+    while (!nom.empty() && (nom.back() == ' ' || nom.back() == '.'))
+        nom.pop_back();
+    return nom;
 }
 
 std::string TemplatePrefix()
@@ -213,6 +236,9 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         std::string t = Source.TitreColonne ? Source.TitreColonne(grille, champ) : std::string();
         if (t.empty() && (champ.ends_with("_" + ue) || champ.ends_with("_" + uf)))
             t = champ.substr(4);
+        if (t.empty() && champ == "CRA_COUT1" && RatApp) // the total grid's own title, in the main currency
+            if (const int k = position(RatApp->ChampsAliment, "COUT1"); k >= 0)
+                t = Texte(306000 + k);
         if (!t.empty())
             setCaption(Rapport, nom, uneLigne ? surUneLigne(t) : PrintCaption(t));
     };
@@ -229,7 +255,7 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         {"ppLbCumPourMS", {"dbgCumulRation", "CRA_PMS"}}, {"ppLbCumUE", {"dbgCumulRation", "CRA_" + ue}},
         {"ppLbCumUF", {"dbgCumulRation", "CRA_" + uf}},   {"ppLbCumPDIN", {"dbgCumulRation", "CRA_PDIN"}},
         {"ppLbCumPDIE", {"dbgCumulRation", "CRA_PDIE"}},  {"ppLbCumCaTot", {"dbgCumulRation", "CRA_CATOT"}},
-        {"ppLbCumPTot", {"dbgCumulRation", "CRA_PTOT"}}};
+        {"ppLbCumPTot", {"dbgCumulRation", "CRA_PTOT"}},  {"ppLbCumCout", {"dbgCumulRation", "CRA_COUT1"}}};
     for (const auto& [nom, colonne] : cumulsCaptions)
         titre(nom, colonne.first, colonne.second, true);
 
@@ -243,6 +269,8 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
     if (const std::size_t p = classeur.rfind('.'); p != std::string::npos)
         classeur.erase(p);
     setCaption(Rapport, "ppLabelClasseur", classeur);
+    Rapport.fileName = NomFichierEditionRation(classeur, Dm.Ration->isEmpty() ? std::string()
+                                                         : Dm.Ration->fieldByName("RAT_LIBELLE").asString());
     AppliquerPiedEdition(Rapport);
     setCaption(Rapport, "ppLbMentionLegaleRation", Texte(100157));
 

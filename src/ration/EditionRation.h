@@ -33,6 +33,9 @@ struct SourceEditionRation {
 // the objectives grid titles them; used when no screen gives its columns.
 std::vector<ColonneEdition> ObjectifsRenseignes(const TDmEditionRation& Dm);
 
+// The name the print-out proposes for its PDF file: workbook and ration, without
+// the characters a file name may not hold.
+std::string NomFichierEditionRation(const std::string& Classeur, const std::string& Ration);
 // "Vx": the prefix of the program's template names.
 std::string TemplatePrefix();
 // The template of the ration print-out: the personal one of "RAPPORT RATION

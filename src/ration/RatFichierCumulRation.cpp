@@ -143,3 +143,8 @@ void TRatFichierCumulRation::SetRationFilter(bool AvecOrdre)
     setFilterIndex("CRA_NORAT", [this] { return std::int32_t(NoRation); });
     setFiltered(true);
 }
+
+bool TRatFichierCumulRation::MontreQuantites(const std::string& Code)
+{
+    return Code != "0";
+}

@@ -5,6 +5,7 @@
 #include "feeds/MvrRatMemTable.h"
 
 #include <span>
+#include <string>
 
 class TRatFichierCumulRation : public TMvrRatMemTable {
 public:
@@ -20,6 +21,11 @@ public:
 
     // The 111 columns in their fixed order.
     static std::span<const TFieldStruct> Fields();
+
+    // Whether a total row shows the day's quantities (CRA_KGMS, CRA_KGMB). The
+    // row of supplies per kg of dry matter keeps them for the calculation's own
+    // use, but they are no supply per kg: it shows them empty.
+    static bool MontreQuantites(const std::string& Code);
 
 private:
     vx::Field* m_noRat = nullptr;

@@ -8,7 +8,8 @@ using namespace ratfields;
 const TFieldStruct kFields[] = {
     Int("RES_NORAT", "No Ration"),
     Int("RES_ORDRE", "No Ordre"),
-    Str("RES_LIBELLE", 30, "Libellé"),
+    // The printed label is the translated text, longer than the stored code.
+    Str("RES_LIBELLE", 100, "Libellé"),
     Str("RES_VALEUR", 30, "Valeur"),
 };
 

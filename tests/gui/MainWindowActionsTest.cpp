@@ -2,6 +2,7 @@
 // hand-over, shutdown, help and the guard of the event loop.
 #include "calc/ParseCritere.h"
 #include "feeds/DmAliments.h"
+#include "feeds/ESFichierAliment.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
 #include "mainwindow/ListeReouvrir.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <filesystem>
@@ -103,6 +105,23 @@ TEST_F(MainWindowActions, ShortcutsAndWhatThisSystemDoesNotShow)
         {"acAlimentRechercher", QKeySequence(Qt::CTRL | Qt::Key_F)}, {"acAideSommaire", QKeySequence(Qt::Key_F1)}};
     for (const auto& [nom, touche] : touches)
         EXPECT_EQ(w.Action(nom)->shortcut(), touche) << nom;
+    // A button's hint that names a key names its own command's key, in every language.
+    int nommees = 0;
+    for (int langue = 0; langue < 4; ++langue) {
+        CreerTraductor(RatApp->RepertoireData, langue);
+        for (const LibelleControle& l : LibellesFenetrePrincipale()) {
+            QToolButton* b = l.Bulle ? w.Bouton(std::string(l.Controle)) : nullptr;
+            const QRegularExpressionMatch touche =
+                QRegularExpression(QStringLiteral("\\((F\\d+)\\)")).match(QString::fromStdString(Traductor->Traduire(l.Id)));
+            if (!b || !touche.hasMatch())
+                continue;
+            ASSERT_NE(b->defaultAction(), nullptr) << l.Controle;
+            EXPECT_EQ(b->defaultAction()->shortcut().toString(), touche.captured(1)) << l.Controle << " " << langue;
+            ++nommees;
+        }
+    }
+    EXPECT_GE(nommees, 4); // the calculation's hint in each language
+    CreerTraductor(RatApp->RepertoireData, RatApp->Langue);
     for (const char* nom : {"MenuParametresUtilisateursAppli", "MenuIndicateursPerformance", "MenuActiviteRuminale",
                             "MenuApportsIntestinaux", "MenuMinerauxMajeurs", "MenuOligoVitamines", "MenuParamEco",
                             "MenuAnalyseEconomique", "MenuEnregistrerEtEnvoyerParMail", "MenuMailFichierAliments",
@@ -224,6 +243,31 @@ TEST_F(MainWindowActions, CancelAtTheShutdownsSaveQuestionLeavesTheProgramAsItWa
     EXPECT_EQ(std::filesystem::last_write_time(chemin), avant);
     EXPECT_EQ(reouvrir(1), chemin);
     EXPECT_FALSE(m_ui.busy());
+}
+
+// The feed library's save stopped at its name dialog: the program goes on, its status line back.
+TEST_F(MainWindowActions, QuitStoppedAtTheFeedLibrarysSaveGivesTheStatusLineBack)
+{
+    settings(true);
+    TFmPrincipale w({});
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(DmAliments, nullptr);
+    RatApp->FichierAliment->NomFichierPrinc = m_root + Traductor->Traduire(100213) + ".ali"; // never named
+    DmAliments->PrincModified = true;
+    w.SetPanel(2, QStringLiteral("before"));
+    m_ui.clear();
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    m_ui.queueSaveFile(std::nullopt);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_NE(DmAliments, nullptr);
+    ASSERT_FALSE(m_ui.statusTexts().empty());
+    EXPECT_EQ(m_ui.statusTexts().front().text, Traductor->Traduire(100022));
+    EXPECT_EQ(m_ui.statusTexts().back().panel, 2);
+    EXPECT_EQ(m_ui.statusTexts().back().text, "before");
+    EXPECT_FALSE(m_ui.busy());
+    DmAliments->PrincModified = false;
 }
 
 // Yes at the save question but the workbook cannot be written: it stays open, nothing is lost.

@@ -61,6 +61,9 @@ protected:
     }
     void ouvrir(int rations = 4)
     {
+        // The settings name the first free value; the others keep their numbers.
+        RatApp->LibellesValeurs.at(0) = "Lysine";
+        RatApp->UnitesValeurs.at(0) = "g";
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook(rations)));
         FmQuantite->DemanderTexte = reponsesScriptees();
     }
@@ -117,7 +120,7 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
     }
     EXPECT_EQ(l.column(0).title, "MS\n(%)");
     EXPECT_EQ(q.dbgDetailTitre->column(1).fieldName, "DRA_NOM");
-    // Criteria this system never shows stay hidden; the free values are shown.
+    // Criteria this system never shows stay hidden; a named free value is shown.
     const int amid = l.columnOfField("DRA_AMIDRUMEN");
     ASSERT_GE(amid, 0);
     EXPECT_FALSE(l.column(amid).visible);
@@ -332,6 +335,72 @@ TEST_F(QuantiteScreen, OptimisedCostAndDisplayOptions)
             EXPECT_NE(q.pnOptimizeBas->height(), hauteur);
         }
     }
+}
+
+TEST_F(QuantiteScreen, FreeValuesShowOnlyUnderTheNamesTheSettingsGiveThem)
+{
+    RatApp->LibellesValeurs.at(2) = "Oméga 3";
+    RatApp->UnitesValeurs.at(2) = "mg";
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    const struct {
+        int n;
+        const char* titreLigne; // nullptr: not shown
+        const char* titreCumul;
+    } cas[] = {{1, "Lysine\n(g/kg)", "Lysine\n(g)"}, {2, nullptr, nullptr}, {3, "Oméga 3\n(mg/kg)", "Oméga 3\n(mg)"},
+               {15, nullptr, nullptr}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.n);
+        const std::string n = std::to_string(c.n);
+        for (DbGrid* g : {q.dbgAlimentsRation, q.dbgCumulRation}) {
+            const bool lignes = g == q.dbgAlimentsRation;
+            const int col = g->columnOfField((lignes ? "DRA_VAL" : "CRA_VAL") + n);
+            ASSERT_GE(col, 0);
+            EXPECT_EQ(g->column(col).visible, c.titreLigne != nullptr);
+            if (c.titreLigne) {
+                EXPECT_EQ(g->column(col).title.toStdString(), lignes ? c.titreLigne : c.titreCumul);
+            }
+        }
+    }
+    // No heading made of a number and an unknown unit is left on screen.
+    for (int i = 0; i < q.dbgAlimentsRation->columnCount(); ++i)
+        if (q.dbgAlimentsRation->column(i).visible) {
+            EXPECT_FALSE(q.dbgAlimentsRation->column(i).title.contains(QStringLiteral("?/kg")))
+                << q.dbgAlimentsRation->column(i).fieldName;
+        }
+}
+
+// The row of supplies per kg of dry matter shows no day's quantities; the day's row does.
+TEST_F(QuantiteScreen, SuppliesPerKgOfDryMatterShowNoDailyQuantities)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    auto& cumuls = *DmRation->RatFichierCumulRation;
+    for (cumuls.first(); !cumuls.eof(); cumuls.next()) {
+        cumuls.edit();
+        cumuls.fieldByName("CRA_KGMS").setAsFloat(22.2);
+        cumuls.fieldByName("CRA_KGMB").setAsFloat(53.2);
+        cumuls.fieldByName("CRA_PMS").setAsFloat(41.7);
+        cumuls.post();
+    }
+    DbGrid& t = *q.dbgCumulTitre;
+    const int ms = t.columnOfField("CRA_KGMS"), brut = t.columnOfField("CRA_KGMB");
+    ASSERT_GE(ms, 0);
+    ASSERT_GE(brut, 0);
+    int vues = 0;
+    for (int r = 0; r < t.gridModel().rowCount(); ++r) {
+        const std::string code = t.gridModel().value(r, "CRA_NOMCUMUL").string();
+        if (code != "0" && code != "1")
+            continue;
+        ++vues;
+        SCOPED_TRACE(code);
+        EXPECT_EQ(t.gridModel().displayText(r, ms).isEmpty(), code == "0");
+        EXPECT_EQ(t.gridModel().displayText(r, brut).isEmpty(), code == "0");
+    }
+    EXPECT_EQ(vues, 2);
+    // The stored row keeps them: the calculation and the analyses read it.
+    cumuls.first();
+    EXPECT_DOUBLE_EQ(cumuls.fieldByName("CRA_KGMS").asFloat(), 22.2);
 }
 
 TEST_F(QuantiteScreen, FreeValuesComeBackAndDockSitesOpen)

@@ -268,6 +268,47 @@ TEST_F(RationCommands, DeleteShowsTheRationBeforeOrTheNextForTheFirst)
     }
 }
 
+// The animal-input strip follows the production of the ration shown after a delete.
+TEST_F(RationCommands, DeletingADryCowRationGivesTheStripOfTheLactatingOneBack)
+{
+    const std::string chemin = classeurDix("Vaches.rat", 2, [](vx::Dataset& rat, int i) {
+        troupeau(rat, i);
+        rat.fieldByName("RAT_LIBELLE").setAsString(i == 0 ? "En lactation" : "Taries");
+        if (i == 1)
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(10040);
+    });
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(chemin));
+    TFmQuantite& q = *FmQuantite;
+    auto visibles = [&q] {
+        std::vector<std::string> v;
+        for (int i = 0; i < q.dbgObjectifs->columnCount(); ++i)
+            if (q.dbgObjectifs->column(i).visible)
+                v.push_back(q.dbgObjectifs->column(i).fieldName);
+        return v;
+    };
+    auto montre = [&](const char* champ) {
+        const auto v = visibles();
+        return std::find(v.begin(), v.end(), champ) != v.end();
+    };
+    const std::vector<std::string> lactation = visibles();
+    ASSERT_FALSE(montre("RAT_GESTATION"));
+    q.tsClasseur->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(RatApp->TypeRation, 10040);
+    ASSERT_TRUE(montre("RAT_GESTATION"));
+    ASSERT_TRUE(montre("RAT_PDSVEAU"));
+
+    m_ui.queueAnswer(vx::ui::ResultYes);
+    m_w->Action("acRationSupprimer")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rations(), 1);
+    EXPECT_EQ(RatApp->TypeRation, 10020);
+    EXPECT_EQ(visibles(), lactation);
+    EXPECT_FALSE(montre("RAT_GESTATION"));
+    EXPECT_FALSE(montre("RAT_PDSVEAU"));
+    coherent();
+}
+
 TEST_F(RationCommands, DeletingTheOnlyRationOfAGroupRemovesItsTab)
 {
     struct Cas {

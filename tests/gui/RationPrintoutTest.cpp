@@ -579,3 +579,82 @@ TEST_F(RationPrintout, LogoBoxFitsThePictureAndAMissingLogoLeavesItEmpty)
         EXPECT_TRUE(vx::qt::report::writePdf(rapport, QString::fromStdString(m_root + "logo.pdf"), erreur)) << erreur;
     }
 }
+
+TEST_F(RationPrintout, ThePdfIsNamedAfterTheWorkbookAndTheRationWithoutForbiddenCharacters)
+{
+    struct Cas {
+        const char* classeur;
+        const char* ration;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"Ferme Martin", "Vaches 30 kg", "Ferme Martin - Vaches 30 kg"},
+        {"Essai", "Lot 1/2: \"hiver\" <A|B>?*", "Essai - Lot 1_2_ _hiver_ _A_B___"},
+        {"Essai", "Back\\slash\tTab", "Essai - Back_slash_Tab"},
+        {"", "Génisses", "Génisses"},
+        {"Essai", "", "Essai"},
+        {"Essai", "fin. . ", "Essai - fin"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(NomFichierEditionRation(c.classeur, c.ration), c.attendu) << c.ration;
+}
+
+TEST_F(RationPrintout, ResultsAreCopiedInTheirDisplayOrderWithWholeLabels)
+{
+    ligne(5, "Orge", {});
+    resultat("18", 3, 1);
+    resultat("1", 1, 21.5);
+    resultat("17", 2, 2);
+    resultat("7", 0, 30); // not shown
+    auto dm = copie();
+    std::vector<std::string> libelles;
+    auto& r = *dm->ResultatRation;
+    for (r.first(); !r.eof(); r.next())
+        libelles.push_back(r.fieldByName("RES_LIBELLE").asString());
+    const std::vector<std::string> attendus = {Traductor->Traduire(311001), Traductor->Traduire(311017),
+                                               Traductor->Traduire(311018)};
+    EXPECT_EQ(libelles, attendus);
+    ASSERT_GT(attendus[1].size(), 30u);
+    // A label too long for its column wraps in the printed region instead of being cut:
+    // the labels column alone reads them whole.
+    vx::report::Report rapport;
+    ASSERT_TRUE(preparer(rapport, *dm));
+    const std::string pdf = m_root + "resultats.pdf";
+    std::string erreur;
+    ASSERT_TRUE(vx::qt::report::writePdf(rapport, QString::fromStdString(pdf), erreur)) << erreur;
+    std::string region = pdfText(pdf, "-x 615 -y 0 -W 140 -H 595");
+    for (char& ch : region)
+        if (ch == '\n' || ch == '\f')
+            ch = ' ';
+    std::string serre;
+    for (char ch : region)
+        if (ch != ' ' || (!serre.empty() && serre.back() != ' '))
+            serre += ch;
+    std::size_t avant = 0;
+    for (const std::string& l : attendus) {
+        const std::size_t p = serre.find(l, avant);
+        EXPECT_NE(p, std::string::npos) << l << "\n" << serre;
+        if (p != std::string::npos)
+            avant = p + l.size();
+    }
+}
+
+TEST_F(RationPrintout, TheRowPerKgOfDryMatterLeavesTheDaysQuantitiesOut)
+{
+    vacheCalculee();
+    ASSERT_GT(cumul("0", "CRA_KGMS"), 0); // kept by the calculation
+    auto dm = copie();
+    auto& c = *dm->CumulRation;
+    int vues = 0;
+    for (c.first(); !c.eof(); c.next()) {
+        const std::string nom = c.fieldByName("CRA_NOMCUMUL").asString();
+        if (nom != Traductor->Traduire(310000) && nom != Traductor->Traduire(310001))
+            continue;
+        ++vues;
+        const bool parKg = nom == Traductor->Traduire(310000);
+        EXPECT_EQ(c.fieldByName("CRA_KGMS").isNull(), parKg) << nom;
+        EXPECT_EQ(c.fieldByName("CRA_KGMB").isNull(), parKg) << nom;
+        EXPECT_FALSE(c.fieldByName("CRA_UFL").isNull()) << nom;
+    }
+    EXPECT_EQ(vues, 2);
+}

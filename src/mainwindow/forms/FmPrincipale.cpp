@@ -337,7 +337,7 @@ void TFmPrincipale::closeEvent(QCloseEvent* event)
 
 bool TFmPrincipale::FormClose()
 {
-    // Cancelled at the save question (or stopped by an error): the program goes on
+    // Cancelled at a save question (or stopped by an error): the program goes on
     // as it was, progress line included.
     struct Retour {
         std::string texte;
@@ -354,13 +354,13 @@ bool TFmPrincipale::FormClose()
         vx::ui::BusyCursor occupe;
         if (!acClasseurFermerExecute())
             return false;
-        retour.actif = false;
         CloseFeedWindows();
         if (ZoneClient)
             ZoneClient->closeAllSubWindows();
         // A save asked for that did not happen keeps the program open.
         if (!acAlimentFermerExecute())
             return false;
+        retour.actif = false;
         LibererModules(true);
     }
     m_ferme = true;

@@ -307,9 +307,15 @@ void TFmQuantite::CreerComposants()
         if (col < dbgCumulRation->columnCount())
             dbgCumulRation->setColumnWidth(col, largeur);
     };
-    dbgCumulTitre->setGetText([](int, int col, QString& t) {
+    dbgCumulTitre->setGetText([this](int row, int col, QString& t) {
         if (col == 1 && !t.isEmpty())
             t = TexteQt(310000 + t.toInt());
+        const std::string& champ = dbgCumulTitre->column(col).fieldName;
+        if ((champ == "CRA_KGMS" || champ == "CRA_KGMB") && !t.isEmpty()) {
+            const vx::Variant code = dbgCumulTitre->gridModel().value(row, "CRA_NOMCUMUL");
+            if (code.isString() && !TRatFichierCumulRation::MontreQuantites(code.string()))
+                t.clear();
+        }
     });
     auto readOnly = dbgDetailTitre->column(2);
     readOnly.imageIndex = [this](int row) {

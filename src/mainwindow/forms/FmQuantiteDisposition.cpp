@@ -119,6 +119,16 @@ void TFmQuantite::LoadObjectiveColumns()
         col.centred = true;
         changerColonne(*dbgObjectifs, c, col);
     }
+    // An input the production does not place is none of its inputs: it does not
+    // stay on from the production shown before.
+    if (!lignes.empty())
+        for (int c = 0; c < dbgObjectifs->columnCount(); ++c) {
+            const std::string& champ = dbgObjectifs->column(c).fieldName;
+            const bool placee = std::any_of(lignes.begin(), lignes.end(),
+                                            [&](const ColonneObjectif& l) { return l.Champ == champ; });
+            if (!placee && dbgObjectifs->column(c).visible)
+                changerVisible(*dbgObjectifs, c, false);
+        }
     dbgObjectifs->endColumnsUpdate();
 }
 
@@ -252,14 +262,18 @@ void TFmQuantite::ApplyHiddenCriteria()
     for (int i = 0; i < dbgNutriAlimOptim->columnCount(); ++i)
         if (optionnel(dbgNutriAlimOptim->column(i).fieldName))
             changerVisible(*dbgNutriAlimOptim, i, false);
+    // The free values are shown under the names the settings give them; one the
+    // settings leave unnamed (its label is then its number) has nothing to show.
     for (int n = 1; n <= 15; ++n) {
+        const bool nommee = n <= int(RatApp->LibellesValeurs.size()) &&
+                            RatApp->LibellesValeurs[std::size_t(n - 1)] != std::to_string(n);
         for (DbGrid* g : {dbgAlimentsRation, dbgCumulRation}) {
             const std::string champ = (g == dbgAlimentsRation ? "DRA_VAL" : "CRA_VAL") + std::to_string(n);
             const int c = g->columnOfField(champ);
             if (c < 0)
                 continue;
-            changerVisible(*g, c, true);
-            if (g->columnWidth(c) < 10)
+            changerVisible(*g, c, nommee);
+            if (nommee && g->columnWidth(c) < 10)
                 g->setColumnWidth(c, 60);
         }
     }

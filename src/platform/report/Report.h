@@ -35,6 +35,9 @@ class Report {
 public:
     ReportTemplate design;
     bool allowPrintToFile = false;
+    // The name the save dialog proposes for the PDF, without extension; empty:
+    // the template's name.
+    std::string fileName;
     // The height in millimetres a text needs, wrapped in the component's width
     // and font; the renderer sets it. Without it stretching memos keep their size.
     std::function<double(const ReportComponent&, const std::string& text)> measureText;

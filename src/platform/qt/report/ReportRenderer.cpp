@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +17,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 
 #include <algorithm>
@@ -255,12 +258,14 @@ bool showPreview(Report& report, QWidget* parent, std::string& error)
     });
     if (report.allowPrintToFile) {
         if (auto* bar = dialog.findChild<QToolBar*>()) {
-            const std::string name = report.design.name;
+            const std::string name = report.fileName.empty() ? report.design.name : report.fileName;
             QAction* save = bar->addAction(pdfActionText(report.design.language));
             QObject::connect(save, &QAction::triggered, &dialog, [&report, &pages, name] {
                 vx::ui::FileDialogRequest request;
                 request.filter = "PDF (*.pdf)|*.pdf";
                 request.defaultExtension = "pdf";
+                request.initialDirectory =
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
                 request.fileName = name + ".pdf";
                 const auto file = vx::ui::ui().askSaveFile(request);
                 std::string failure;
@@ -271,6 +276,11 @@ bool showPreview(Report& report, QWidget* parent, std::string& error)
     }
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->fitToWidth();
+    // Sized to the screen as well: where no window manager maximises it, the
+    // preview would open at its tiny natural height.
+    if (const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen()) {
+        dialog.setGeometry(screen->availableGeometry());
+    }
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
     return true;
