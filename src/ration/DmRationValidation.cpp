@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetErrors.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
@@ -17,6 +18,16 @@ using namespace dmration;
 namespace {
 
 bool CalculEnCours() { return RatApp && RatApp->CalculEnCours; }
+
+// A quantity given below zero is refused with its message and the line keeps
+// the quantity it had; a calculation writes its own results.
+void RefuserQuantiteNegative(const vx::Field& Quantite)
+{
+    if (CalculEnCours() || Quantite.isNull() || Quantite.asFloat() >= 0)
+        return;
+    vx::ui::ui().message(Texte(109162), vx::ui::Error, vx::ui::ButtonOk);
+    throw vx::AbortOperation();
+}
 
 } // namespace
 
@@ -185,6 +196,7 @@ void TDmRation::FieldKgMSValidate(vx::Field& f)
 {
     if (Occupe || !Present(f))
         return;
+    RefuserQuantiteNegative(f);
     auto& t = f.dataset();
     {
         DetacheValidation d(C(t, "DRA_KGMB"));
@@ -212,6 +224,8 @@ void TDmRation::FieldKgMBValidate(vx::Field& f)
     auto& t = f.dataset();
     if (!Present(C(t, "DRA_KGMB")))
         return;
+    if (f.name() == "DRA_KGMB")
+        RefuserQuantiteNegative(f);
     DetacheValidation ds(C(t, "DRA_KGMS"));
     DetacheValidation db(C(t, "DRA_KGMB"));
     if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))
