@@ -2,6 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "platform/text/ConversionMessage.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierParamRation.h"
 
@@ -87,7 +88,7 @@ double ValeurParamEco(const std::string& Nom, TRatFichierParamRation& Table, int
         return 0;
     double v = 0;
     if (!vx::tryStrToFloatAnySeparator(texte, v))
-        throw vx::ConversionError("'" + texte + "' is not a valid floating point value");
+        throw vx::ConversionError(vx::conversionMessage(vx::NumberKind::Float, texte));
     return v;
 }
 

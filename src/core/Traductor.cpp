@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
+#include "platform/text/ConversionMessage.h"
 #include "platform/text/NumberFormat.h"
 
 #include <charconv>
@@ -168,17 +169,32 @@ std::optional<int> TTraductor::ChercherIdParControleEtFrancais(std::string_view 
     return std::nullopt;
 }
 
+namespace {
+
+// A text typed where a number is expected is refused in the program's language.
+std::string LibelleNonNumerique(vx::NumberKind genre)
+{
+    if (!Traductor)
+        return {};
+    const std::string t = Traductor->Traduire(genre == vx::NumberKind::Float ? 109160 : 109161);
+    return t.starts_with(TexteIndefini) ? std::string() : t;
+}
+
+} // namespace
+
 TTraductor* CreerTraductor(const std::string& repertoireData, int Langue)
 {
     auto nouveau = std::make_unique<TTraductor>(repertoireData);
     nouveau->ChargerLangue(Langue);
     delete Traductor;
     Traductor = nouveau.release();
+    vx::setConversionWording(LibelleNonNumerique);
     return Traductor;
 }
 
 void LibererTraductor()
 {
+    vx::setConversionWording({});
     delete Traductor;
     Traductor = nullptr;
 }

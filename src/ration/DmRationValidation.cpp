@@ -4,6 +4,7 @@
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "feeds/ReglesValeursAliment.h"
+#include "platform/dataset/DatasetErrors.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
@@ -35,6 +36,16 @@ void QuantiteSaisie(TDmRation& dm, vx::Dataset& t, bool Decocher)
         if (Decocher && !dm.PropagationMelange)
             dm.DecocherCalcul = true;
     }
+}
+
+// A quantity given below zero is refused with its message and the line keeps
+// the quantity it had; a calculation writes its own results.
+void RefuserQuantiteNegative(const vx::Field& Quantite)
+{
+    if (CalculEnCours() || Quantite.isNull() || Quantite.asFloat() >= 0)
+        return;
+    vx::ui::ui().message(Texte(109162), vx::ui::Error, vx::ui::ButtonOk);
+    throw vx::AbortOperation();
 }
 
 } // namespace
@@ -204,6 +215,7 @@ void TDmRation::FieldKgMSValidate(vx::Field& f)
 {
     if (Occupe || !Present(f))
         return;
+    RefuserQuantiteNegative(f);
     auto& t = f.dataset();
     {
         vx::DetachedValidator d(C(t, "DRA_KGMB"));
@@ -221,6 +233,8 @@ void TDmRation::FieldKgMBValidate(vx::Field& f)
     auto& t = f.dataset();
     if (!Present(C(t, "DRA_KGMB")))
         return;
+    if (f.name() == "DRA_KGMB")
+        RefuserQuantiteNegative(f);
     vx::DetachedValidator ds(C(t, "DRA_KGMS"));
     vx::DetachedValidator db(C(t, "DRA_KGMB"));
     if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))

@@ -8,6 +8,7 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/qt/DbGridDelegate.h"
+#include "platform/qt/QtUi.h"
 #include "platform/text/NumberFormat.h"
 
 #include "GuiFixture.h"
@@ -17,6 +18,8 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +103,8 @@ protected:
         ed->selectAll();
         QTest::keyClicks(ed, texte);
         QTest::keyClick(ed, Qt::Key_Return);
+        // The editor commits from the event loop; what the write refused is told once the view is done with it.
+        QApplication::processEvents();
         QApplication::processEvents();
     }
     QString affiche(int row, int col) const { return grid->gridModel().data(cellule(row, col), Qt::DisplayRole).toString(); }
@@ -130,12 +135,16 @@ TEST_F(DbGridTest, RefusedValueShowsTheTableMessageAndKeepsTheOldValue)
     aliment(12, "Orge");
     ouvrir({colonne("ALI_NO"), colonne("ALI_NOM"), colonne("ALI_COUT1")});
     struct Cas { int col; const char* texte; std::string message; };
+    const auto nombre = [](int id, const std::string& texte) {
+        std::string m = Traductor->Traduire(id);
+        return m.replace(m.find("%s"), 2, texte);
+    };
     const std::vector<Cas> cas = {
         // Refused by the table before its post.
         {0, "-5", Traductor->Traduire(100070)},
-        // Not a number.
-        {2, "abc", "'abc' is not a valid floating point value"},
-        {0, "1.5", "'1.5' is not a valid integer value"},
+        // Not a number, told in the program's language.
+        {2, "abc", nombre(109160, "abc")},
+        {0, "1.5", nombre(109161, "1.5")},
     };
     for (const auto& c : cas) {
         m_ui.clear();
@@ -479,6 +488,49 @@ TEST_F(DbGridTest, KeyColumnAndMouseEvents)
     const QRect bouton = vx::qt::DbGridDelegate::ellipsisRect(g.visualRect(cellule(1, 2)));
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, bouton.center());
     EXPECT_EQ(boutons, std::vector<int>{2});
+}
+
+// A key hook that shows a box while a cell is typed in: the box's own event
+// loop takes the focus from the editor, which the view closes and frees; the
+// key then goes nowhere, what was typed is written, and the grid goes on.
+TEST_F(DbGridTest, BoxFromAKeyHookWhileACellIsTyped)
+{
+    aliment(12, "Orge");
+    DbGrid& g = ouvrir({colonne("ALI_NO"), colonne("ALI_NOM"), colonne("ALI_COUT1")});
+    vx::qt::QtUi boites;
+    vx::ui::ScopedUi reelles(boites);
+    int vus = 0;
+    g.onKeyDown = [&](DbGrid&, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F9) {
+            ++vus;
+            vx::ui::ui().message("F9", vx::ui::Information, vx::ui::ButtonOk);
+        }
+    };
+    g.activateWindow();
+    g.setFocus();
+    QApplication::processEvents();
+    g.setCurrentIndex(cellule(0, 1));
+    QTest::keyClick(&g, Qt::Key_B);
+    QLineEdit* ed = editeurOuvert<QLineEdit>(g);
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClicks(ed, "le");
+    bool repondu = false;
+    vxtest::whenModal([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(boite, nullptr);
+        QTest::mouseClick(boite->button(QMessageBox::Ok), Qt::LeftButton);
+        repondu = true;
+    });
+    QTest::keyClick(ed, Qt::Key_F9);
+    EXPECT_TRUE(repondu);
+    EXPECT_EQ(vus, 1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(t().fieldByName("ALI_NOM").asString(), "ble");
+    EXPECT_EQ(t().state(), vx::DatasetState::Browse);
+    // The grid still edits.
+    taper(0, 1, "Orge");
+    EXPECT_EQ(t().fieldByName("ALI_NOM").asString(), "Orge");
 }
 
 TEST_F(DbGridTest, MultiRowAndWholeRowSelection)

@@ -287,6 +287,13 @@ void TFmQuantite::CreerComposants()
         objectifs.push_back(col);
     }
     dbgObjectifs->setColumns(objectifs);
+    // What an input takes, on its cell: its title with the unit, and for a
+    // choice the choices its drop-down offers.
+    dbgObjectifs->setCellHint([this](int, int colonne) {
+        const DbGridColumn& c = dbgObjectifs->column(colonne);
+        const QStringList& choix = c.pickTexts.isEmpty() ? c.pickList : c.pickTexts;
+        return choix.isEmpty() ? c.titleHint : c.titleHint + QStringLiteral(" : ") + choix.join(QStringLiteral(" / "));
+    });
 
     if (DmRation) {
         dbgObjectifs->setDataset(DmRation->RatFichierRation.get());

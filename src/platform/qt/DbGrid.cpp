@@ -3,15 +3,52 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGridDelegate.h"
+#include "platform/ui/UiPort.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace vx::qt {
+
+namespace {
+
+// Takes the notices a cell write raises (a box with no choice but OK, the error
+// box) and passes every other call on. A box runs an event loop of its own, in
+// which the editor the view is committing loses the focus, is closed and freed
+// while the view still holds it.
+template <class Notice>
+class NoticeHolder final : public vx::ui::UiPort {
+public:
+    NoticeHolder(vx::ui::UiPort& next, std::vector<Notice>& held) : m_next(next), m_held(held) {}
+    int message(const std::string& text, int type, int buttons, const std::string& title) override
+    {
+        if ((buttons & ~vx::ui::ButtonOk) != 0)
+            return m_next.message(text, type, buttons, title);
+        m_held.push_back({text, title, type, buttons, false});
+        return vx::ui::ResultOk;
+    }
+    void errorBox(const std::string& text) override { m_held.push_back({text, {}, 0, 0, true}); }
+    void setBusy(bool busy) override { m_next.setBusy(busy); }
+    void setStatusText(int panel, const std::string& text) override { m_next.setStatusText(panel, text); }
+    void processEvents() override { m_next.processEvents(); }
+    void progressShow(const std::string& caption) override { m_next.progressShow(caption); }
+    void progressSet(int position) override { m_next.progressSet(position); }
+    void progressHide() override { m_next.progressHide(); }
+    std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest& r) override { return m_next.askOpenFile(r); }
+    std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest& r) override { return m_next.askSaveFile(r); }
+    bool openFolder(const std::string& folder) override { return m_next.openFolder(folder); }
+
+private:
+    vx::ui::UiPort& m_next;
+    std::vector<Notice>& m_held;
+};
+
+} // namespace
 
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent), m_model(new DatasetTableModel(this)), m_delegate(new DbGridDelegate(*this))
@@ -282,6 +319,29 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     }
 }
 
+void DbGrid::commitData(QWidget* editor)
+{
+    {
+        NoticeHolder<HeldNotice> holder(vx::ui::ui(), m_heldNotices);
+        vx::ui::ScopedUi installed(holder);
+        QTableView::commitData(editor);
+    }
+    if (!m_heldNotices.empty())
+        QMetaObject::invokeMethod(this, [this] { showHeldNotices(); }, Qt::QueuedConnection);
+}
+
+void DbGrid::showHeldNotices()
+{
+    std::vector<HeldNotice> notices;
+    notices.swap(m_heldNotices);
+    for (const HeldNotice& n : notices) {
+        if (n.errorBox)
+            vx::ui::ui().errorBox(n.text);
+        else
+            vx::ui::ui().message(n.text, n.type, n.buttons, n.title);
+    }
+}
+
 // ---- keys, focus, mouse ----
 
 bool DbGrid::keyHooks(QKeyEvent* event)
@@ -303,6 +363,13 @@ bool DbGrid::keyHooks(QKeyEvent* event)
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A click on the selected cell has the view wait a double-click interval
+    // before it opens the editor, and a key typed meanwhile is lost: the wait
+    // ends here (an edit asked for on a current change stops it and opens
+    // nothing, the grid never editing on that trigger), so the key opens the
+    // editor with its character.
+    if (state() != EditingState)
+        QTableView::edit(currentIndex(), CurrentChanged, nullptr);
     if (keyHooks(event)) {
         event->accept();
         return;
@@ -316,8 +383,13 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys typed into a cell editor go through the same hooks, except the key that
     // opened the editor, which the hooks have seen already.
-    if (event->type() == QEvent::KeyPress && watched != this && !m_inKeyPress && keyHooks(static_cast<QKeyEvent*>(event)))
-        return true;
+    if (event->type() == QEvent::KeyPress && watched != this && !m_inKeyPress) {
+        // A hook that shows a box lets the editor lose the focus, be closed and
+        // freed meanwhile: the key then goes nowhere.
+        const QPointer<QObject> editor(watched);
+        if (keyHooks(static_cast<QKeyEvent*>(event)) || !editor)
+            return true;
+    }
     return QTableView::eventFilter(watched, event);
 }
 

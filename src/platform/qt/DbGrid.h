@@ -107,6 +107,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -120,6 +121,8 @@ private:
     void sectionResized(int logical, int oldSize, int newSize);
     // Runs the key hooks; true when the key is used up.
     bool keyHooks(QKeyEvent* event);
+    // Shows the notices a cell write raised while the view held its editor.
+    void showHeldNotices();
 
     DatasetTableModel* m_model;
     DbGridDelegate* m_delegate;
@@ -131,6 +134,16 @@ private:
     bool m_inKeyPress = false;  // the view passes a key on to a new editor
     bool m_applying = false;    // widths are being laid out from the columns
     bool m_hasFocus = false;    // the grid or one of its editors has the focus
+    // Notices (boxes with only OK, error boxes) raised while the view wrote an
+    // editor's text, shown once the view is done with the editor.
+    struct HeldNotice {
+        std::string text;
+        std::string title;
+        int type = 0;
+        int buttons = 0;
+        bool errorBox = false;
+    };
+    std::vector<HeldNotice> m_heldNotices;
     int m_lastColumn = -1;      // the column of the current cell, -1 before the first
     int m_tag = 0;
     int m_titleLines = 1;

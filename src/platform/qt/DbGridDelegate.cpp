@@ -3,10 +3,16 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 
+#include "platform/dataset/Field.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 
 namespace vx::qt {
 
@@ -23,6 +29,49 @@ bool DbGridDelegate::hasEllipsis(const QModelIndex& index) const
     if (!index.isValid() || index.column() >= m_grid.columnCount())
         return false;
     return m_grid.column(index.column()).ellipsisButton && m_grid.currentIndex() == index;
+}
+
+namespace {
+
+// The room a plain text cell gives its text (paint draws it 3 pixels in from each side).
+QRect textRect(const QRect& cell) { return cell.adjusted(3, 0, -3, 0); }
+
+} // namespace
+
+bool DbGridDelegate::numberTooWide(const QStyleOptionViewItem& opt, const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= m_grid.columnCount())
+        return false;
+    const DbGridColumn& c = m_grid.column(index.column());
+    const vx::Field* f = m_grid.gridModel().field(index.column());
+    if (!f || !f->isNumeric() || !c.pickList.isEmpty() || c.checkBox)
+        return false;
+    return QFontMetrics(opt.font).horizontalAdvance(opt.text) > textRect(opt.rect).width();
+}
+
+QString DbGridDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    return numberTooWide(opt, index) ? QStringLiteral("###") : opt.text;
+}
+
+bool DbGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (numberTooWide(opt, index)) {
+            QString tip = opt.text;
+            const QString hint = index.data(Qt::ToolTipRole).toString();
+            if (!hint.isEmpty())
+                tip += QLatin1Char('\n') + hint;
+            QToolTip::showText(event->globalPos(), tip, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void DbGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
@@ -89,7 +138,8 @@ void DbGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             painter->fillRect(opt.rect, opt.backgroundBrush);
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(groupe, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(opt.displayAlignment) | Qt::TextSingleLine, opt.text);
+        const QString text = numberTooWide(opt, index) ? QStringLiteral("###") : opt.text;
+        painter->drawText(textRect(opt.rect), int(opt.displayAlignment) | Qt::TextSingleLine, text);
         if (opt.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(opt);
@@ -155,6 +205,12 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         auto* combo = new QComboBox(parent);
         combo->setEditable(!c.listEntriesOnly);
         combo->addItems(c.pickTexts.isEmpty() ? c.pickList : c.pickTexts);
+        // A choice only from the list: the list opens with the editor.
+        if (c.listEntriesOnly)
+            QTimer::singleShot(0, combo, [combo] {
+                if (combo->isVisible())
+                    combo->showPopup();
+            });
         editor = combo;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);

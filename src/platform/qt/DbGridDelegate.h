@@ -19,6 +19,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The hint of a number too wide for its cell is that number.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The text a cell shows: its display text, or "###" for a number wider than
+    // the cell (a cut number would read as another number).
+    QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     // Where the ellipsis button of a cell lies.
     static QRect ellipsisRect(const QRect& cell);
@@ -30,6 +37,8 @@ protected:
 
 private:
     bool hasEllipsis(const QModelIndex& index) const;
+    // A number cell whose text (option initialised) is wider than the cell.
+    bool numberTooWide(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     DbGrid& m_grid;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/text/NumberFormat.h"
+#include "platform/text/ConversionMessage.h"
 
 #include <atomic>
 #include <charconv>
@@ -457,11 +458,35 @@ std::string floatToStr(double value)
     return out;
 }
 
+namespace {
+
+std::function<std::string(NumberKind)>& conversionWording()
+{
+    static std::function<std::string(NumberKind)> wording;
+    return wording;
+}
+
+} // namespace
+
+void setConversionWording(std::function<std::string(NumberKind)> wording)
+{
+    conversionWording() = std::move(wording);
+}
+
+std::string conversionMessage(NumberKind kind, std::string_view text)
+{
+    std::string words = conversionWording() ? conversionWording()(kind) : std::string();
+    if (words.empty())
+        words = kind == NumberKind::Float ? "'%s' is not a valid floating point value" : "'%s' is not a valid integer value";
+    const auto at = words.find("%s");
+    return at == std::string::npos ? words : words.replace(at, 2, text);
+}
+
 double strToFloat(std::string_view text)
 {
     double v = 0;
     if (!tryStrToFloat(text, v))
-        throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+        throw ConversionError(conversionMessage(NumberKind::Float, text));
     return v;
 }
 
@@ -480,7 +505,7 @@ int strToInt(std::string_view text)
 {
     int v = 0;
     if (!tryStrToInt(text, v))
-        throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+        throw ConversionError(conversionMessage(NumberKind::Integer, text));
     return v;
 }
 
