@@ -70,7 +70,7 @@ const std::vector<Animal> Animaux = {
      {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
       {"RAT_STADE_LACT", 12}},
      {{3, "DRA_KGMB", 40, true}, {8, "DRA_KGMS", 3, false}, {16, "DRA_KGMB", 4, true}, {20, "DRA_KGMB", 2.5, true},
-      {36, "DRA_KGMB", 0.2, false}},
+      {36, "DRA_KGMB", 0.2, true}},
      true},
     // Ration 3: the dry cow whose condition loss is checked below.
     {10040, "Vache tarie 700 kg, 8,75 mois de gestation",
