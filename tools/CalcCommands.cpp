@@ -205,6 +205,6 @@ int calc(const std::vector<std::string>& args)
     return status;
 }
 
-const vxtool::CommandRegistration calcCommand("calc", "calc WORKBOOK [--out FILE]", calc);
+const vxtool::CommandRegistration calcCommand("calc", "WORKBOOK [--out FILE]", calc);
 
 } // namespace

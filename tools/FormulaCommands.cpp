@@ -33,6 +33,6 @@ int evalFormula(const std::vector<std::string>& args)
     return position == 0 ? 0 : 1;
 }
 
-const vxtool::CommandRegistration evalCommand("eval", "eval \"FORMULA\"", evalFormula);
+const vxtool::CommandRegistration evalCommand("eval", "\"FORMULA\"", evalFormula);
 
 } // namespace

@@ -63,6 +63,6 @@ int dump(const std::vector<std::string>& args)
     return 0;
 }
 
-const vxtool::CommandRegistration dumpCommand("workbook-dump", "workbook-dump FILE", dump);
+const vxtool::CommandRegistration dumpCommand("workbook-dump", "FILE", dump);
 
 } // namespace

@@ -244,6 +244,14 @@ int TCalculRation::GenreLigne() const
     return 32;
 }
 
+double TCalculRation::MatiereSecheEnCours() const
+{
+    double ms = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
+    for (const GroupeCalcul& g : Groupes)
+        ms += g.QteMS;
+    return ms;
+}
+
 double TCalculRation::UEMoyenFourrage() const
 {
     const GroupeCalcul& g = Groupes[0];
@@ -420,12 +428,29 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
     }
     if (Nom == "GMQ_PERMIS")
         return LireResultat("3", false, Valeur);
-    if (Nom == "APPORTS_MS_FOUR")
-        return LireResultat("10", false, Valeur);
-    if (Nom == "APPORTS_MB_CONC")
-        return LireResultat("11", false, Valeur);
-    if (Nom == "APPORTS_MS")
-        return LireResultat("1", false, Valeur);
+    // The intake results "10", "11" and "1" are written at the end of a calculation:
+    // during one they would hold the last calculation's intake (or none), so the
+    // requirements read the totals being calculated instead.
+    if (Nom == "APPORTS_MS_FOUR") {
+        if (!TotauxDuCalcul)
+            return LireResultat("10", false, Valeur);
+        Valeur = TotalFourrages.MS + g[0].QteMS;
+        return true;
+    }
+    if (Nom == "APPORTS_MB_CONC") {
+        if (!TotauxDuCalcul)
+            return LireResultat("11", false, Valeur);
+        Valeur = TotalConcentres.MB;
+        for (int i = 1; i <= 4; ++i)
+            Valeur += g[i].QteMB;
+        return true;
+    }
+    if (Nom == "APPORTS_MS") {
+        if (!TotauxDuCalcul)
+            return LireResultat("1", false, Valeur);
+        Valeur = MatiereSecheEnCours();
+        return true;
+    }
     if (Nom == "APPORTS_MS_SS_MINERAUX") {
         Valeur = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
         for (int i = 0; i <= 4; ++i)

@@ -107,6 +107,11 @@ public:
     TotalLignes TotalRation;
     GroupeCalcul Groupes[10];
     bool CoefficientsNeutres = false;
+    // True from the line preparation to the end of the calculation: the totals and
+    // the groups are then those of the ration being calculated, and the variables of
+    // the ration's intake are read from them rather than from the result rows the
+    // last calculation left.
+    bool TotauxDuCalcul = false;
     IFocusSaisieRation* Focus = nullptr;
 
     // The requirement equations the permitted production, the results and the
@@ -188,6 +193,9 @@ public:
     bool VerifierSaisieRation();
     // The input checks, then the feed lines and the mix totals.
     bool VerifierRation(bool VueOptimisation);
+    // A condition change needs its duration, and the reserves a loss of condition
+    // mobilises may not exceed the energy requirement they offset.
+    bool VerifierEtatCorporel();
 
     // Sorts the current ration's lines: fixed lines summed into the totals by kind,
     // calculated lines (alone or as whole mixes) placed into the ten groups. False
@@ -319,6 +327,11 @@ private:
     void RemplirBorne(vx::Field& Champ, const std::string& Critere, const char* Colonne);
     bool EntreesCroissanceValides();
     double PhosphoreDig(bool ProductionDansResultat, bool AvecMiniRumen);
+    double TermeAmidon(bool PartAmidonFixe);
+    // The label the screens give an animal input (RAT_ field).
+    std::string LibelleSaisie(const char* Champ) const;
+    // Dry matter of the ration being calculated: the fixed lines and the ten groups.
+    double MatiereSecheEnCours() const;
     bool TrouverCumul(const char* Code);
 };
 

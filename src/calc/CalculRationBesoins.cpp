@@ -83,12 +83,7 @@ bool TCalculRation::EntreesCroissanceValides()
         champ = "RAT_GMQ";
     if (!champ)
         return true;
-    const auto& saisie = RatApp->ChampsSaisieRation;
-    std::string libelle = RatFichierRation->fieldByName(champ).displayLabel();
-    for (std::size_t i = 0; i < saisie.size(); ++i)
-        if (saisie[i] == champ)
-            libelle = Texte(301000 + int(i));
-    calcul::Erreur(Texte(100088) + "\r\n" + libelle);
+    calcul::Erreur(Texte(100088) + "\r\n" + LibelleSaisie(champ));
     return false;
 }
 
@@ -133,22 +128,28 @@ double TCalculRation::BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, b
         uf += ParametreEq("EqUFDateVelage");
     if (t == 1 || t == 2 || (t >= 5 && t <= 12) || t == 14)
         uf += BesoinUFEtatCorporel();
-    if (t == 1 || t == 2) {
-        double s = 20;
-        if (!PartAmidonFixe) {
-            double amidon = TotalFourrages.AmidonSolubleSucre + TotalConcentres.AmidonSolubleSucre
-                            + TotalAutres.AmidonSolubleSucre;
-            double ms = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
-            for (int i = 0; i <= 4; ++i) {
-                const GroupeCalcul& g = Groupes[i];
-                amidon += g.AmidonSolubleSucre * (i == 0 ? g.QteMS : g.QteMB);
-                ms += g.QteMS;
-            }
-            s = DivisionSure(amidon, ms);
+    return uf + TermeAmidon(PartAmidonFixe);
+}
+
+// Dairy cows: the energy a ration rich in soluble starch and sugars costs.
+double TCalculRation::TermeAmidon(bool PartAmidonFixe)
+{
+    const int t = calcul::TypeCalcul();
+    if (t != 1 && t != 2)
+        return 0;
+    double s = 20;
+    if (!PartAmidonFixe) {
+        double amidon =
+            TotalFourrages.AmidonSolubleSucre + TotalConcentres.AmidonSolubleSucre + TotalAutres.AmidonSolubleSucre;
+        double ms = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
+        for (int i = 0; i <= 4; ++i) {
+            const GroupeCalcul& g = Groupes[i];
+            amidon += g.AmidonSolubleSucre * (i == 0 ? g.QteMS : g.QteMB);
+            ms += g.QteMS;
         }
-        uf += std::max((s * 0.505 - 9.36) * 0.25, 0.0);
+        s = DivisionSure(amidon, ms);
     }
-    return uf;
+    return std::max((s * 0.505 - 9.36) * 0.25, 0.0);
 }
 
 double TCalculRation::BesoinUFEntretien()

@@ -95,6 +95,12 @@ bool TCalculRation::CalculerRation(bool AvecGroupes)
     // Without its production's parameters the ration has no requirement to meet:
     // nothing is calculated.
     if (RatFichierDetailRation && RatFichierCumulRation && RatApp && RatApp->ParametresCourants) {
+        // Once the calculation is over its totals may belong to another ration than
+        // the current one: the intake is read from the result rows again.
+        struct FinTotaux {
+            bool& drapeau;
+            ~FinTotaux() { drapeau = false; }
+        } finTotaux{TotauxDuCalcul};
         GardeCalcul garde(*RatFichierDetailRation, *RatFichierCumulRation);
         if (PreparerLignes(AvecGroupes)) {
             garde.Occuper();

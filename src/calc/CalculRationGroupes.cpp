@@ -245,6 +245,7 @@ bool TCalculRation::PreparerLignes(bool AvecGroupes)
     TotalRation = {};
     for (GroupeCalcul& g : Groupes)
         g = {};
+    TotauxDuCalcul = true;
     const double pondCa = PonderationCaDig(), pondP = PonderationPDig(), pondMg = PonderationMgDig();
     const std::string ue = "D" + ChampUE, uf = "D" + ChampUF;
 

@@ -59,10 +59,7 @@ bool TCalculRation::VerifierSaisieRation()
         const std::string id = p->fieldByName("PAR_ID").asString();
         const std::string nomChamp = "RAT" + id.substr(std::min<std::size_t>(3, id.size()));
         const vx::Field& champ = rations.fieldByName(nomChamp);
-        const auto& saisie = RatApp->ChampsSaisieRation;
-        const auto pos = std::find(saisie.begin(), saisie.end(), nomChamp);
-        const std::string libelle =
-            pos != saisie.end() ? Texte(301000 + int(pos - saisie.begin())) : champ.displayLabel();
+        const std::string libelle = LibelleSaisie(nomChamp.c_str());
         if (!champ.asString().empty()) {
             const std::string min = p->fieldByName("PAR_MIN").asString();
             const std::string max = p->fieldByName("PAR_MAX").asString();
@@ -84,9 +81,67 @@ bool TCalculRation::VerifierSaisieRation()
     return true;
 }
 
+std::string TCalculRation::LibelleSaisie(const char* Champ) const
+{
+    const auto& saisie = RatApp->ChampsSaisieRation;
+    const auto pos = std::find(saisie.begin(), saisie.end(), Champ);
+    return pos != saisie.end() ? Texte(301000 + int(pos - saisie.begin()))
+                               : RatFichierRation->fieldByName(Champ).displayLabel();
+}
+
+bool TCalculRation::VerifierEtatCorporel()
+{
+    // Only the types whose energy requirement has a condition term, and only when
+    // the production lets the user type the change.
+    const int t = RatApp->TypeCalcul;
+    if (!(t == 1 || t == 2 || (t >= 5 && t <= 12) || t == 14))
+        return true;
+    TRatParametres* p = RatApp->ParametresCourants;
+    if (!p)
+        return true;
+    bool saisie = false;
+    {
+        p->SetParamFilter(true, false, 120, "PAR_POS");
+        FiltreParametres remise{*p};
+        for (; !p->eof() && !saisie; p->next())
+            saisie = p->fieldByName("PAR_ID").asString() == "PAR_ECARTETAT"
+                     && p->fieldByName("PAR_LARG").asInteger() >= 0;
+    }
+    const double ecart = EntreeRation("RAT_ECARTETAT");
+    if (!saisie || ecart == 0)
+        return true;
+    auto refuser = [this](const std::string& texte, const char* focus) {
+        erreur(texte);
+        if (Focus)
+            Focus->FocaliserChamp(focus);
+        return false;
+    };
+    const std::string ecartDuree = LibelleSaisie("RAT_ECARTETAT") + SautDeLigne + LibelleSaisie("RAT_DUREE");
+    // Without a duration the energy of the change has no value while its protein
+    // would be counted over one day.
+    if (EntreeRation("RAT_DUREE") <= 0)
+        return refuser(Texte(100094) + SautDeLigne + ecartDuree, "RAT_DUREE");
+    if (ecart > 0)
+        return true;
+    const double mobilisation = -BesoinUFEtatCorporel();
+    if (mobilisation <= 0)
+        return true;
+    // What the reserves offset: maintenance, gestation, calving date and the
+    // production typed; neither the permitted milk nor the ration's starch is known yet.
+    const double besoin = BesoinUF(true, false, true) + mobilisation - TermeAmidon(true);
+    if (mobilisation <= besoin)
+        return true;
+    const std::string unite = ChampUF.size() > 3 ? ChampUF.substr(3) : ChampUF;
+    return refuser(Texte(100095) + SautDeLigne + ecartDuree + SautDeLigne + vx::formatFloat("0.00", mobilisation)
+                       + " " + unite + " > " + vx::formatFloat("0.00", besoin) + " " + unite,
+                   "RAT_ECARTETAT");
+}
+
 bool TCalculRation::VerifierRation(bool VueOptimisation)
 {
     if (!VerifierSaisieRation())
+        return false;
+    if (RatApp->ParametresCourants && !VerifierEtatCorporel())
         return false;
     // Without its production's parameters (the failed load was reported when the
     // ration became current) the lines have no unit fields to check against.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -523,6 +524,34 @@ TEST_F(CalcTool, SavedWorkbookReadsBackWithTheCalculatedValues)
             for (const auto& rang : r.tables.at(t))
                 EXPECT_TRUE(contient(t, rang)) << t;
     }
+}
+
+// Without a command the tool lists each command with its arguments, the command's
+// name written once.
+TEST_F(CalcTool, UsageNamesEachCommandOnce)
+{
+    const std::string cmd = std::string(VELANTIX_TOOL) + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string sortie;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        sortie.append(buf, n);
+    const int st = pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2);
+    std::vector<std::string> commandes;
+    std::size_t debut = 0;
+    for (std::size_t nl; (nl = sortie.find('\n', debut)) != std::string::npos; debut = nl + 1) {
+        const std::string l = sortie.substr(debut, nl - debut);
+        if (!commencePar(l, "  "))
+            continue;
+        const std::string nom = l.substr(2, l.find(' ', 2) - 2);
+        commandes.push_back(nom);
+        EXPECT_FALSE(commencePar(l.substr(2 + nom.size()), " " + nom + " ")) << l;
+    }
+    EXPECT_NE(sortie.find("\n  calc WORKBOOK [--out FILE]\n"), std::string::npos) << sortie;
+    for (const char* c : {"calc", "eval", "workbook-dump"})
+        EXPECT_NE(std::find(commandes.begin(), commandes.end(), c), commandes.end()) << c;
 }
 
 } // namespace

@@ -267,6 +267,42 @@ TEST_F(EngineFixture, MilkDuringACalculationFallsBackOnThePermittedMilk)
     }
 }
 
+// From the line preparation to the end of the calculation the intake variables
+// follow the totals being calculated; the result rows (of the last calculation)
+// would hold another intake or none.
+TEST_F(EngineFixture, IntakeDuringACalculationIsTheIntakeBeingCalculated)
+{
+    engine.TotalFourrages.MS = 10;
+    engine.TotalConcentres.MS = 4;
+    engine.TotalConcentres.MB = 4.5;
+    engine.TotalAutres.MS = 0.2;
+    engine.Groupes[0].QteMS = 5;
+    engine.Groupes[1].QteMS = 2;
+    engine.Groupes[1].QteMB = 2.2;
+    engine.Groupes[5].QteMS = 0.1;
+    engine.Groupes[5].QteMB = 0.1;
+    engine.Groupes[9].QteMS = 0.05;
+    struct Row {
+        const char* name;
+        double calcul; // during a calculation
+        double resultat; // otherwise: the result row
+    };
+    const Row rows[] = {
+        {"APPORTS_MS", 10 + 4 + 0.2 + 5 + 2 + 0.1 + 0.05, 20}, // every line and group
+        {"APPORTS_MS_FOUR", 10 + 5, 12},                      // forages: fixed and group 0
+        {"APPORTS_MB_CONC", 4.5 + 2.2, 6},                    // concentrates as fed: fixed and groups 1 to 4
+    };
+    for (const bool enCours : {true, false}) {
+        engine.TotauxDuCalcul = enCours;
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::string(r.name) + (enCours ? " during" : " after"));
+            double value = -1;
+            EXPECT_TRUE(engine.ResoudreVariable(r.name, value));
+            EXPECT_NEAR(value, enCours ? r.calcul : r.resultat, 1e-12);
+        }
+    }
+}
+
 TEST_F(EngineFixture, RationsWithoutForageOrLines)
 {
     double value = -1;
