@@ -399,17 +399,11 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
         typiques.push_back(r.production);
     EXPECT_EQ(typiques, offertes);
 
-    // Calculated twice: the absorbable Ca and P of maintenance read the dry matter of
-    // the previous calculation until the engine reads the one in progress.
-    const std::string premier = (std::filesystem::temp_directory_path() /
-                                 ("vxtypiques-" + std::to_string(::getpid()) + ".rat")).string();
+    // One calculation: the requirements that depend on intake take the dry matter
+    // being calculated.
     int status = 0;
-    const std::vector<RationCalculee> avant = lire(executer("calc " + ClasseurProductions + " --out " + premier, status));
+    const std::vector<RationCalculee> rations = lire(executer("calc " + ClasseurProductions, status));
     ASSERT_EQ(status, 0);
-    const std::vector<RationCalculee> rations = lire(executer("calc " + premier, status));
-    std::filesystem::remove(premier);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(avant.size(), std::size(TypiquesParProduction));
     ASSERT_EQ(rations.size(), std::size(TypiquesParProduction));
 
     const auto pm = [](double w) { return std::pow(w, 0.75); };
@@ -469,7 +463,6 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
     };
     for (std::size_t i = 0; i < std::size(attendus); ++i) {
         SCOPED_TRACE(TypiquesParProduction[i].production);
-        EXPECT_EQ(avant[i].verdict, "OK");
         ASSERT_EQ(rations[i].verdict, "OK");
         const auto* besoins = cumul(rations[i], "3");
         ASSERT_NE(besoins, nullptr);
