@@ -15,6 +15,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ void ecrireClasseur(const std::string& fichier)
     vx::ui::ScopedUi scoped(ui);
     vx::FormatSettings::setDecimalSeparator('.');
     // A copy of the default data folder: the data module saves parameter files.
-    std::string dossier = (std::filesystem::temp_directory_path() / "vxcalcfixture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dossier.data()), nullptr);
-    dossier += "/";
+    const TempDir tmp{TempDir::Empty};
+    const std::string dossier = tmp.path();
     std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier + "Data",
                           std::filesystem::copy_options::recursive);
     const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
@@ -146,8 +146,6 @@ void ecrireClasseur(const std::string& fichier)
     CalculRation = nullptr;
     RatApp = nullptr;
     Traductor = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dossier, ec);
 }
 
 TEST(CalcToolFixture, WriteTheWorkbookFixture)
