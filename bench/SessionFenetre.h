@@ -85,7 +85,8 @@ struct ProgrammeBench {
         namespace fs = std::filesystem;
         fs::create_directories(racine / "Data");
         for (const auto& e : fs::directory_iterator(donnees))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
+            if (e.is_regular_file()) // not the scratch folders a run of the program leaves there
+                fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
         ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
     }
     ~ProgrammeBench()
