@@ -66,6 +66,15 @@ inline QApplication& application(const char* nom)
     return *app;
 }
 
+// The default data folder, laid beside the benchmark by the build; VELANTIX_DATA_DIR
+// names another. Needs the application.
+inline std::string dossierDonnees()
+{
+    if (const char* d = std::getenv("VELANTIX_DATA_DIR"))
+        return (std::filesystem::path(d) / "Data").string();
+    return (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Data").string();
+}
+
 // A program folder of its own in the temporary folder, with every file of the
 // data folder `donnees`; removed at the end.
 struct ProgrammeBench {
@@ -76,7 +85,8 @@ struct ProgrammeBench {
         namespace fs = std::filesystem;
         fs::create_directories(racine / "Data");
         for (const auto& e : fs::directory_iterator(donnees))
-            fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
+            if (e.is_regular_file()) // not the scratch folders a run of the program leaves there
+                fs::copy_file(e.path(), racine / "Data" / e.path().filename(), fs::copy_options::skip_existing);
         ::setenv("VELANTIX_PROGRAM_DIR", (racine.string() + "/").c_str(), 1);
     }
     ~ProgrammeBench()
@@ -90,7 +100,6 @@ struct ProgrammeBench {
 
 // The program with the workbook `construire` writes (false when it could not)
 // open in a 1280 x 1024 main window; `ouverte` once the quantities screen is up.
-// `donnees` names the data folder once the application exists.
 struct SessionFenetre {
     QApplication& app;
     ProgrammeBench programme;
@@ -100,9 +109,8 @@ struct SessionFenetre {
     bool ouverte = false;
 
     SessionFenetre(const char* nomApplication, const std::string& nomDossier,
-                   const std::function<std::string()>& donnees,
                    const std::function<bool(const std::string&)>& construire)
-        : app(application(nomApplication)), programme(nomDossier, donnees())
+        : app(application(nomApplication)), programme(nomDossier, dossierDonnees())
     {
         CreerRatApp(programme.racine.string() + "/");
         CreerTraductor(RatApp->RepertoireData, RatApp->Langue);

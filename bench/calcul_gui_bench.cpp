@@ -26,21 +26,12 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string dossierDonnees()
-{
-    if (const char* d = std::getenv("VELANTIX_DATA_DIR"))
-        return (fs::path(d) / "Data").string();
-    return std::string(VELANTIX_DATA_DIR) + "/Data";
-}
 
 // A workbook of that one ration, its lines calculated, written as the program writes it.
 bool construireClasseur(const std::string& chemin)
 {
-    TParametresCache cache(dossierDonnees() + "/");
+    TParametresCache cache(bench::dossierDonnees() + "/");
     TRatParametres* table = nullptr;
     int type = 0;
     if (!cache.Choisir(10020, table, type))
@@ -66,7 +57,7 @@ bool construireClasseur(const std::string& chemin)
 // The program with the workbook open and the synthesis window shown.
 struct Session : bench::SessionFenetre {
     bool pret = false;
-    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", dossierDonnees, construireClasseur)
+    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", construireClasseur)
     {
         if (!ouverte)
             return;

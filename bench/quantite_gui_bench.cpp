@@ -30,21 +30,11 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
 int rationCount()
 {
     return std::getenv("VELANTIX_BENCH_SHORT") ? 10 : 500;
-}
-
-// The default data folder: VELANTIX_DATA_DIR's, or the source tree's above build-*/bin.
-std::string dossierDonnees()
-{
-    if (const char* d = std::getenv("VELANTIX_DATA_DIR"))
-        return (fs::path(d) / "Data").string();
-    return (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "data" / "Data").string();
 }
 
 // 500 rations of production 10020 in one group, 20 feed lines each, their seven total rows.
@@ -99,7 +89,7 @@ bool construireClasseur(const std::string& chemin, int n)
 struct Session : bench::SessionFenetre {
     bool pret = false;
     Session()
-        : SessionFenetre("quantite_gui_bench", "vx-bench-quantite", dossierDonnees,
+        : SessionFenetre("quantite_gui_bench", "vx-bench-quantite",
                          [](const std::string& chemin) { return construireClasseur(chemin, rationCount()); })
     {
         pret = ouverte && FmQuantite->tsClasseur->count() == rationCount();

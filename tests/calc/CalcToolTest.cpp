@@ -17,6 +17,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,8 @@ void ecrireClasseur(const std::string& fichier, const std::vector<RationModele>&
     vx::ui::ScopedUi scoped(ui);
     vx::FormatSettings::setDecimalSeparator('.');
     // A copy of the default data folder: the data module saves parameter files.
-    std::string dossier = (std::filesystem::temp_directory_path() / "vxcalcfixture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dossier.data()), nullptr);
-    dossier += "/";
+    const TempDir tmp{TempDir::Empty};
+    const std::string dossier = tmp.path();
     std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier + "Data",
                           std::filesystem::copy_options::recursive);
     const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
@@ -140,8 +140,6 @@ void ecrireClasseur(const std::string& fichier, const std::vector<RationModele>&
     CalculRation = nullptr;
     RatApp = nullptr;
     Traductor = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dossier, ec);
 }
 
 const Entete Vache = {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40},

@@ -1,7 +1,7 @@
 // Distribution quantities of the ration lines, the line-quantity setters, the
 // animal equations (with the dairy production of the data folder) and the
 // engine's services as the ration data module reaches them.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include "calc/ServicesCalculMoteur.h"
 #include "ration/ParametresCache.h"

@@ -1,5 +1,5 @@
 // Balance rows: row "4" = row "0" - row "2", row "5" = row "1" - row "3".
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 namespace {
 

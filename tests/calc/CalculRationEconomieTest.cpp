@@ -1,7 +1,7 @@
 // Economic items of a ration from its economic parameters (code type 500).
 #include "calc/CalculRationEconomie.h"
 
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 // Formula services of the analyses and presets: water, any formula, the rumen
 // objectives and the nitrogen and phosphorus balance texts.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include "ration/ParametresCache.h"
 

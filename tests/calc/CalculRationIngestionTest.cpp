@@ -2,7 +2,7 @@
 // capacity, the concentrate search and its widening windows per family, the
 // goats' fourth row, the small programme itself and a failed step that must
 // leave the groups as they were.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The intake step's minerals: the Ca/P search with its widening windows, and the
 // magnesium and sodium sources computed from the shortfall of their element.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 namespace {
 

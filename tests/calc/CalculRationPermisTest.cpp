@@ -1,6 +1,6 @@
 // Permitted milk (row "6"), permitted daily gain (row "7"), the provisional
 // permitted milk and the gain of calculation type 13.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include "platform/dataset/DatasetErrors.h"
 #include "ration/ParametresCache.h"

@@ -1,5 +1,5 @@
 // Result rows by calculation type and the penalty scores.
-#include "EngineRowsFixture.h"
+#include "MoteurFixture.h"
 
 #include <map>
 #include <set>

@@ -11,6 +11,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,6 @@
 #include <memory>
 
 namespace {
-
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxcalc-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        path = pattern + "/";
-        std::filesystem::create_directories(path + "Data");
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 void put(vx::Dataset& t, const std::function<void()>& fill)
 {
@@ -56,7 +39,7 @@ protected:
     void SetUp() override
     {
         vx::FormatSettings::setDecimalSeparator('.');
-        app = std::make_unique<TRatApplication>(folder.path);
+        app = std::make_unique<TRatApplication>(folder.path());
         RatApp = app.get();
         RatApp->NoRation = 10;
         RatApp->TypeCalcul = 1;
@@ -163,7 +146,7 @@ protected:
         rations.post();
     }
 
-    Folder folder;
+    TempDir folder;
     std::unique_ptr<TRatApplication> app;
     std::unique_ptr<TTraductor> traductor;
     vx::ui::ScriptedUi ui;

@@ -7,6 +7,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,6 @@ class Checks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxverif-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern + "/";
-        std::filesystem::create_directories(dir + "Data");
         app = std::make_unique<TRatApplication>(dir);
         RatApp = app.get();
         RatApp->TypeCalcul = 1;
@@ -69,8 +66,6 @@ protected:
     {
         RatApp = nullptr;
         Traductor = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void header(const std::map<std::string, std::string>& values)
@@ -98,7 +93,8 @@ protected:
 
     std::string t(int id) { return Traductor->Traduire(id); }
 
-    std::string dir;
+    TempDir tmp;
+    const std::string dir = tmp.path();
     std::unique_ptr<TRatApplication> app;
     std::unique_ptr<TTraductor> traductor;
     vx::ui::ScriptedUi ui;

@@ -1,6 +1,7 @@
 // The solution method's own rules: the end of a solve, the ratio test's ties, the
 // refactorisation's eta file, dependent columns, the crash basis and the presolve.
 #include "calc/solver/LpModel.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,19 @@ struct Coef {
 struct LpMethodCase : ::testing::Test {
     TraceRecorder host;
     TLpModel m;
-    std::filesystem::path dir;
+    TempDir tmp{TempDir::Empty};
+    const std::filesystem::path dir = tmp.path();
 
     void SetUp() override
     {
         m.Host = &host;
         LpInit(m);
         m.ProblemName = "ZEPHRA";
-        dir = std::filesystem::temp_directory_path() / ("lp_method_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         m.LogDirectory = dir.string();
     }
     void TearDown() override
     {
         LpFree(m);
-        std::filesystem::remove_all(dir);
     }
     void rows(std::initializer_list<std::pair<const char*, char>> list)
     {

@@ -4,6 +4,7 @@
 #include "core/ZephraUser.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,17 @@ namespace {
 // A program folder of its own, with the translation table in "Data".
 class ProgramFolder {
 public:
-    explicit ProgramFolder(bool withData = true)
+    explicit ProgramFolder(bool withData = true) : m_dir(withData ? TempDir::ProgramFolder : TempDir::Empty)
     {
-        char pattern[] = "/tmp/vxstart-XXXXXX";
-        m_root = ::mkdtemp(pattern);
-        m_root += '/';
-        if (withData) {
-            fs::create_directories(m_root + "Data");
-            fs::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Language.csv", m_root + "Data/Language.csv");
-        }
+        if (withData)
+            fs::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/Language.csv", m_dir.data() + "Language.csv");
     }
-    ~ProgramFolder()
-    {
-        std::error_code ec;
-        fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_root, ec);
-    }
-    const std::string& root() const { return m_root; }
-    void write(const std::string& rel, const std::string& text) const { std::ofstream(m_root + rel) << text; }
-    bool exists(const std::string& rel) const { return fs::exists(m_root + rel); }
+    const std::string& root() const { return m_dir.path(); }
+    void write(const std::string& rel, const std::string& text) const { std::ofstream(root() + rel) << text; }
+    bool exists(const std::string& rel) const { return fs::exists(root() + rel); }
 
 private:
-    std::string m_root;
+    TempDir m_dir;
 };
 
 // The windowing side, scripted: records what the body asked for.

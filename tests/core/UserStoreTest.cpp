@@ -4,6 +4,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,10 @@ const std::string kSep = "\u00A4\u00A4\u00A4";
 
 class UserStoreFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vxusers-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        m_file = m_dir + "/Velantix.use";
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     void write(const std::string& bytes) { std::ofstream(m_file, std::ios::binary) << bytes; }
-    std::string m_dir;
-    std::string m_file;
+    TempDir m_tmp{TempDir::Empty};
+    const std::string m_dir = m_tmp.path();
+    const std::string m_file = m_dir + "Velantix.use";
     vx::ui::ScriptedUi m_ui;
     vx::ui::ScopedUi m_installed{m_ui};
 };
@@ -192,7 +187,7 @@ TEST_F(UserStoreFile, UnreadableStoreIsReportedAndNeverOverwritten)
         EXPECT_EQ(m_ui.messages().size(), 2u);
         EXPECT_EQ(*vx::fs::readFile(m_file), content);
         // Another file is written normally.
-        EXPECT_TRUE(store.SaveToFile(m_dir + "/other.use"));
+        EXPECT_TRUE(store.SaveToFile(m_dir + "other.use"));
     }
 }
 
@@ -202,7 +197,7 @@ TEST_F(UserStoreFile, SaveFailureIsReportedAndLeavesTheOldStore)
     TZephraUser u;
     u.UserName = "x";
     store.AddUser(u);
-    EXPECT_FALSE(store.SaveToFile(m_dir + "/missing-folder/Velantix.use"));
+    EXPECT_FALSE(store.SaveToFile(m_dir + "missing-folder/Velantix.use"));
     ASSERT_EQ(m_ui.messages().size(), 1u);
     EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
 }

@@ -1,7 +1,7 @@
 // The translation table of the data folder: its shape, and a row for every text
 // id the program's code asks for.
 #include "DataFolderPaths.h"
-#include "core/TempDir.h"
+#include "TempDir.h"
 
 #include "core/RatApplication.h"
 

@@ -7,13 +7,13 @@
 #include "feeds/FeedFileServices.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -48,8 +48,6 @@ class DmAlimentsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("feedmod-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         savedApp = RatApp;
         app = std::make_unique<TRatApplication>(dir.string());
         RatApp = app.get();
@@ -71,8 +69,6 @@ protected:
         resetFeedFileServices();
         RatApp = savedApp;
         app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // Writes the principal and secondary fixture files and names them.
@@ -105,7 +101,8 @@ protected:
     bool go(int no) { return t().locate("ALI_NO", vx::Variant(no)); }
     void setRight(TDroitUtilisateur d, bool on) { RatApp->Utilisateur->DroitsUtilisateur[d] = on; }
 
-    fs::path dir;
+    TempDir tmp{TempDir::Empty};
+    const fs::path dir = tmp.path();
     TRatApplication* savedApp = nullptr;
     std::unique_ptr<TRatApplication> app;
     vx::ui::ScriptedUi ui;

@@ -6,6 +6,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         savedApp = RatApp;
-        app = std::make_unique<TRatApplication>(std::filesystem::temp_directory_path().string());
+        app = std::make_unique<TRatApplication>(tmp.path());
         RatApp = app.get();
         RatApp->Utilisateur = std::make_shared<TZephraUser>();
         RatApp->FichierAliment = std::make_shared<TESFichierAliment>();
@@ -60,6 +61,7 @@ protected:
     }
 
     TRatApplication* savedApp = nullptr;
+    TempDir tmp{TempDir::Empty};
     std::unique_ptr<TRatApplication> app;
     vx::ui::ScriptedUi ui;
     std::unique_ptr<TDmAliments> dm;

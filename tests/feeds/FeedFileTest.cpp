@@ -9,6 +9,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/zip/ZipArchive.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,6 @@ class FeedFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("vx-feeds-" + std::to_string(::getpid()) + "-"
-                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "Tmp");
         FeedFileServices& s = feedFileServices();
         s.traduire = [](int id) { return "T" + std::to_string(id); };
@@ -58,7 +56,6 @@ protected:
     void TearDown() override
     {
         resetFeedFileServices();
-        fs::remove_all(root);
     }
     std::string path(const std::string& name) const { return (root / name).string(); }
     static std::string data(const std::string& name) { return fixtures::dataDir() + "/" + name; }
@@ -99,7 +96,8 @@ protected:
         return names;
     }
 
-    fs::path root;
+    TempDir tmp{TempDir::Empty};
+    const fs::path root = tmp.path();
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped{ui};
     TRatFichierAliment table;

@@ -11,13 +11,13 @@
 #include "ration/DispositionGrilleAliments.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -125,8 +125,6 @@ class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("feedsel-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         saved = RatApp;
         app = std::make_unique<TRatApplication>(dir.string());
         RatApp = app.get();
@@ -155,8 +153,6 @@ protected:
         vx::ui::setUi(nullptr);
         RatApp = saved;
         app.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void marquer(std::initializer_list<int> numeros)
     {
@@ -183,7 +179,8 @@ protected:
         return r;
     }
 
-    fs::path dir;
+    TempDir tmp{TempDir::Empty};
+    const fs::path dir = tmp.path();
     TRatApplication* saved = nullptr;
     std::unique_ptr<TRatApplication> app;
     vx::ui::ScriptedUi ui;

@@ -18,6 +18,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -99,8 +99,6 @@ class FeedText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("feedtext-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir / "Data");
         fs::create_directories(dir / "Tmp");
         savedApp = RatApp;
         app = std::make_unique<TRatApplication>(dir.string());
@@ -123,8 +121,6 @@ protected:
         RatApp = savedApp;
         app.reset();
         vx::FormatSettings::setDecimalSeparator('.');
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     bool importer(const std::string& fichier, int mode, TRatFichierAliment& t)
@@ -145,7 +141,8 @@ protected:
     static std::string tr(int id) { return Traductor->Traduire(id); }
     std::string p(const std::string& nom) const { return (dir / nom).string(); }
 
-    fs::path dir;
+    TempDir tmp;
+    const fs::path dir = tmp.path();
     TRatApplication* savedApp = nullptr;
     std::unique_ptr<TRatApplication> app;
     vx::ui::ScriptedUi ui;

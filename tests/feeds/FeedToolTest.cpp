@@ -2,6 +2,7 @@
 #include "FeedFixtures.h"
 
 #include "feeds/FeedLayouts.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,10 @@ protected:
     {
         if (std::string(VELANTIX_TOOL).empty())
             GTEST_SKIP() << "velantix-tool is not built";
-        root = fs::temp_directory_path() / ("vx-feedtool-" + std::to_string(::getpid()));
-        fs::create_directories(root);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string path(const std::string& n) const { return (root / n).string(); }
-    fs::path root;
+    TempDir tmp{TempDir::Empty};
+    const fs::path root = tmp.path();
 };
 
 TEST_F(FeedTool, DumpPrintsTheHeaderAndEveryField)

@@ -2,6 +2,7 @@
 
 #include "platform/zip/Deflate.h"
 #include "platform/zip/ZipArchive.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,11 @@ class ZipContainer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("vx-zip-" + std::to_string(::getpid()) + "-"
-                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "Tmp");
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string path(const std::string& name) const { return (root / name).string(); }
-    fs::path root;
+    TempDir tmp{TempDir::Empty};
+    const fs::path root = tmp.path();
 };
 
 TEST_F(ZipContainer, OneEntryDeflatedAtLevelNineRoundTrips)

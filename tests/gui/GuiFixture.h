@@ -4,21 +4,23 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "platform/ui/ScriptedUi.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 class GuiFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vxgui-XXXXXX";
-        m_root = std::string(::mkdtemp(pattern)) + "/";
-        std::filesystem::create_directories(m_root + "Data");
+        // A test may restart the program (TearDown, SetUp): a fresh folder each time.
+        m_tmp = std::make_unique<TempDir>();
+        m_root = m_tmp->path();
         // The translation table, and the general parameters the main window reads at creation.
         for (const char* nom : {"Language.csv", "RA99999.par"})
             std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Data/" + nom, m_root + "Data/" + nom);
@@ -31,12 +33,12 @@ protected:
         LibererRatApp();
         LibererTraductor();
         ::unsetenv("VELANTIX_PROGRAM_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        m_tmp.reset();
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(m_root + rel) << text; }
     bool exists(const std::string& rel) const { return std::filesystem::exists(m_root + rel); }
 
+    std::unique_ptr<TempDir> m_tmp;
     std::string m_root;
     vx::ui::ScriptedUi m_ui;
     vx::ui::ScopedUi m_installed{m_ui};

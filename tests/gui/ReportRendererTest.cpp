@@ -9,6 +9,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 #include "PdfText.h"
+#include "TempDir.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -50,8 +51,6 @@ class ReportRenderer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vxreport-XXXXXX";
-        dir = std::string(::mkdtemp(pattern)) + "/";
         vx::FormatSettings::setDecimalSeparator(',');
         vx::FormatSettings::setThousandSeparator(' ');
         std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/reports/ok/every-kind.rtm", dir + "every-kind.rtm");
@@ -63,13 +62,8 @@ protected:
         std::string error;
         ASSERT_TRUE(report.loadTemplate(dir + "every-kind.rtm", error)) << error;
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    std::string dir;
+    TempDir tmp{TempDir::Empty};
+    const std::string dir = tmp.path();
     Lines lines{"Lines", 4};
     Lines totals{"Totals", 2};
     vx::report::Report report;

@@ -2,6 +2,7 @@
 // holes and duplicates left by older writes, missing files, "&" in a path.
 #include "mainwindow/ListeReouvrir.h"
 #include "platform/ini/IniFile.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@ class ListeReouvrirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char modele[] = "/tmp/vxreouvrir-XXXXXX";
-        m_dossier = std::string(::mkdtemp(modele)) + "/";
         m_ini = m_dossier + "Velantix.ini";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dossier, ec);
     }
     // Writes the eight keys as given ("" leaves the key out) and another section.
     void ecrire(const Liste& valeurs)
@@ -45,7 +39,8 @@ protected:
         return r;
     }
 
-    std::string m_dossier;
+    TempDir m_tmp{TempDir::Empty};
+    const std::string m_dossier = m_tmp.path();
     std::string m_ini;
 };
 

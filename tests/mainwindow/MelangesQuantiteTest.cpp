@@ -14,6 +14,7 @@
 #include "calc/MoteurFixture.h"
 #include "ration/DmRationFixture.h"
 #include "ration/RatFichierDetailRation.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -320,7 +321,7 @@ class MelangeAliment : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<TRatApplication>(std::filesystem::temp_directory_path().string());
+        app = std::make_unique<TRatApplication>(tmp.path());
         RatApp = app.get();
         RatApp->Utilisateur = std::make_shared<TZephraUser>();
         RatApp->FichierAliment = std::make_shared<TESFichierAliment>();
@@ -334,6 +335,7 @@ protected:
         vx::ui::setUi(nullptr);
         RatApp = nullptr;
     }
+    TempDir tmp{TempDir::Empty};
     std::unique_ptr<TRatApplication> app;
     vx::ui::ScriptedUi ui;
     std::unique_ptr<TDmAliments> dm;

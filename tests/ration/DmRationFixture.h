@@ -12,6 +12,7 @@
 #include "ration/RatParametres.h"
 #include "ration/ServicesCalcul.h"
 #include "ration/ServicesFenetrePrincipale.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,6 @@ class DmRationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxdmration-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dossier = pattern + "/";
-        std::filesystem::create_directories(dossier + "Data");
         vx::ui::setUi(&ui);
         app = std::make_unique<TRatApplication>(dossier);
         RatApp = app.get();
@@ -99,8 +96,6 @@ protected:
         RatApp = nullptr;
         app.reset();
         vx::ui::setUi(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
     }
 
     std::vector<vx::Dataset*> tables()
@@ -169,7 +164,8 @@ protected:
         return dm->RatFichierRation->locate("RAT_NORAT", vx::Variant(std::int32_t(no)));
     }
 
-    std::string dossier;
+    TempDir tmp;
+    const std::string dossier = tmp.path();
     vx::ui::ScriptedUi ui;
     std::unique_ptr<TRatApplication> app;
     std::unique_ptr<TRatParametres> courants;

@@ -4,6 +4,7 @@
 
 #include "platform/fs/Files.h"
 #include "ration/ModelesRation.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ namespace fs = std::filesystem;
 
 class ModelesRation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vxmodeles-XXXXXX";
-        m_dir = std::string(::mkdtemp(pattern)) + "/";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
     std::string copie(const std::string& nom)
     {
         fs::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Dix.rat", m_dir + nom);
@@ -41,7 +32,8 @@ protected:
             ++n[t.fieldByName(champ).asInteger()];
         return n;
     }
-    std::string m_dir;
+    TempDir m_tmp{TempDir::Empty};
+    const std::string m_dir = m_tmp.path();
 };
 
 TEST_F(ModelesRation, ListsTheReadableModelFilesAndTheirRations)

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ScriptedUi.h"
 #include "ration/RatParametres.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -140,17 +141,15 @@ TEST(ParametresCache, AnotherProductionInTheFolderKeepsTheProgramGoing)
         {"another production, upper-case names", {"RA20470.PAR", "RA20470.SYR"}, false},
     };
     for (const Case& c : cases) {
-        const auto dir = std::filesystem::temp_directory_path() / ("vxcache-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        const TempDir tmp{TempDir::Empty};
+        const std::filesystem::path dir = tmp.path();
         for (const char* f : c.files)
             std::ofstream(dir / f) << "x";
-        TParametresCache cache(dir.string() + "/", [](int) { return std::unique_ptr<TRatParametres>(); });
+        TParametresCache cache(tmp.path(), [](int) { return std::unique_ptr<TRatParametres>(); });
         TRatParametres* courants = nullptr;
         int typeCalcul = 0;
         cache.Choisir(55555, courants, typeCalcul);
         EXPECT_EQ(cache.AucuneProductionUtilisable(), c.none) << c.name;
-        std::filesystem::remove_all(dir);
     }
 }
 

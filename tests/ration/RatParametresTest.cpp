@@ -8,6 +8,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/ParamFileText.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,11 @@ class ParamFolder {
 public:
     ParamFolder()
     {
-        m_dir = fs::temp_directory_path()
-            / ("vx-params-" + std::to_string(::getpid()) + "-" + std::to_string(s_next++));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         for (const auto& e : fs::directory_iterator(kFixtures))
             if (e.path().extension() == ".par" || e.path().extension() == ".syr")
                 fs::copy_file(e.path(), m_dir / e.path().filename());
     }
-    ~ParamFolder() { fs::remove_all(m_dir); }
-    std::string path() const { return m_dir.string() + "/"; }
+    std::string path() const { return m_tmp.path(); }
     std::string file(const std::string& name) const { return (m_dir / name).string(); }
     // Writes a parameter file from its plain text.
     void write(const std::string& name, const std::string& plain) const
@@ -43,8 +39,8 @@ public:
     }
 
 private:
-    static inline int s_next = 0;
-    fs::path m_dir;
+    TempDir m_tmp{TempDir::Empty};
+    const fs::path m_dir = m_tmp.path();
 };
 
 std::string header()

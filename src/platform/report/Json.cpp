@@ -1,273 +1,199 @@
 #include "platform/report/Json.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <iterator>
 
 namespace vx::json {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = 64;
 
-class Parser {
+// Hands the text to the reader byte by byte and counts what it took, so that a
+// refusal of our own (nesting too deep) can say where the reader stood.
+class CountingIterator {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    bool run(Value& result, std::string& error)
+    CountingIterator(const char* p, std::size_t* taken) : m_p(p), m_taken(taken) {}
+    reference operator*() const { return *m_p; }
+    CountingIterator& operator++()
     {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
-            m_pos = 3;
-        skipBlanks();
-        if (!value(result, 0) || !(skipBlanks(), atEnd() || fail("text after the end of the document"))) {
-            error = "line " + std::to_string(m_line) + ", column " + std::to_string(column()) + ": " + m_error;
-            return false;
-        }
+        ++m_p;
+        ++*m_taken;
+        return *this;
+    }
+    bool operator==(const CountingIterator& o) const { return m_p == o.m_p; }
+    bool operator!=(const CountingIterator& o) const { return m_p != o.m_p; }
+
+private:
+    const char* m_p;
+    std::size_t* m_taken;
+};
+
+// The reader's reasons, in the words the template editor shows.
+std::string reason(const nlohmann::json::exception& ex, bool atNul)
+{
+    const std::string what = ex.what();
+    const auto has = [&what](const char* s) { return what.find(s) != std::string::npos; };
+    if (ex.id == 406) // number out of range
+        return "bad number";
+    if (has("; expected end of input"))
+        return "text after the end of the document";
+    if (has("; last read: '")) { // the text is not even made of JSON tokens
+        if (has("surrogate"))
+            return "lone surrogate in a \\u escape";
+        if (has("'\\u' must be followed by 4 hex digits"))
+            return "bad \\u escape";
+        if (has("control character"))
+            return "control character in a text";
+        if (has("missing closing quote"))
+            return "unterminated text";
+        if (has("forbidden character after backslash"))
+            return "unknown escape in a text";
+        if (has("ill-formed UTF-8"))
+            return "text not in UTF-8";
+        if (has("invalid number"))
+            return "bad number";
+        return "unexpected character";
+    }
+    if (has("while parsing object key"))
+        return "a member name in double quotes expected";
+    if (has("while parsing object separator"))
+        return "':' expected";
+    if (has("while parsing object "))
+        return "',' or '}' expected";
+    if (has("while parsing array "))
+        return "',' or ']' expected";
+    if (has("unexpected end of input") && !atNul)
+        return "unexpected end of the document";
+    return "unexpected character";
+}
+
+bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Builds the values as the reader meets them; members keep their file order
+// and repeated names.
+class Builder {
+public:
+    explicit Builder(std::string_view text, const std::size_t& taken) : m_text(text), m_taken(taken) {}
+
+    bool null() { return add(Value()); }
+    bool boolean(bool b) { return add(Value::makeBoolean(b)); }
+    bool number_integer(nlohmann::json::number_integer_t n) { return add(Value::makeNumber(double(n))); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t n) { return add(Value::makeNumber(double(n))); }
+    bool number_float(nlohmann::json::number_float_t d, const std::string&) { return add(Value::makeNumber(d)); }
+    bool string(std::string& s) { return add(Value::makeString(std::move(s))); }
+    bool binary(nlohmann::json::binary_t&) { return fail("unexpected character", m_taken); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(std::string& k)
+    {
+        m_open.back().key = std::move(k);
         return true;
+    }
+    bool end_object() { return close(Value::makeObject(std::move(m_open.back().members))); }
+    bool end_array() { return close(Value::makeArray(std::move(m_open.back().items))); }
+
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::json::exception& ex)
+    {
+        // position counts the bytes read, the end of the text included: the fault
+        // lies on the last one, or on the token that ends there.
+        std::size_t at = position == 0 ? 0 : position - 1;
+        if (at > m_text.size())
+            at = m_text.size();
+        const bool atNul = at < m_text.size() && m_text[at] == '\0';
+        const bool tokenFault = std::string(ex.what()).find("; last read: '") == std::string::npos;
+        if (tokenFault && at < m_text.size()) {
+            const char c = m_text[at];
+            if (isLetter(c)) {
+                while (at > 0 && isLetter(m_text[at - 1]))
+                    --at;
+            } else if ((c == '"' || isDigit(c)) && lastToken.size() <= position) {
+                at = position - lastToken.size(); // a text or a number, read whole
+            }
+        }
+        return fail(reason(ex, atNul), at + 1);
+    }
+
+    // A NUL byte ends the reader's text early: whatever follows it was not read.
+    bool finish(Value& result)
+    {
+        const std::size_t nul = m_text.find('\0');
+        if (nul != std::string_view::npos)
+            return fail("text after the end of the document", nul + 1);
+        result = std::move(m_root);
+        return true;
+    }
+
+    // "line L, column C: what", from the byte offset of the fault.
+    std::string error() const
+    {
+        const std::string_view before = m_text.substr(0, m_errorAt);
+        std::size_t line = 1;
+        for (char c : before)
+            line += c == '\n';
+        const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+        return "line " + std::to_string(line) + ", column " + std::to_string(m_errorAt - lineStart + 1) + ": " +
+               m_error;
     }
 
 private:
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
-    std::size_t column() const { return m_pos - m_lineStart + 1; }
+    struct Open {
+        bool object = false;
+        std::string key;
+        std::vector<Value> items;
+        std::vector<std::pair<std::string, Value>> members;
+    };
 
-    bool fail(const std::string& what)
+    // read: bytes read when the fault was found; it lies on the last of them.
+    bool fail(std::string what, std::size_t read)
     {
-        if (m_error.empty())
-            m_error = what;
+        m_error = std::move(what);
+        m_errorAt = read == 0 ? 0 : read - 1;
         return false;
     }
 
-    void skipBlanks()
+    bool add(Value v)
     {
-        while (!atEnd()) {
-            const char c = m_text[m_pos];
-            if (c == '\n') {
-                ++m_line;
-                m_lineStart = m_pos + 1;
-            } else if (c != ' ' && c != '\t' && c != '\r') {
-                return;
-            }
-            ++m_pos;
-        }
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (m_text.substr(m_pos, word.size()) != word)
-            return fail("unexpected character");
-        m_pos += word.size();
+        if (m_open.size() > kMaxDepth)
+            return fail("nesting too deep", m_taken);
+        if (m_open.empty())
+            m_root = std::move(v);
+        else if (m_open.back().object)
+            m_open.back().members.emplace_back(std::move(m_open.back().key), std::move(v));
+        else
+            m_open.back().items.push_back(std::move(v));
         return true;
     }
 
-    bool value(Value& out, int depth)
+    bool open(bool object)
     {
-        if (depth > kMaxDepth)
-            return fail("nesting too deep");
-        switch (peek()) {
-        case '{': return object(out, depth);
-        case '[': return array(out, depth);
-        case '"': {
-            std::string s;
-            if (!string(s))
-                return false;
-            out = Value::makeString(std::move(s));
-            return true;
-        }
-        case 't': if (!literal("true")) return false; out = Value::makeBoolean(true); return true;
-        case 'f': if (!literal("false")) return false; out = Value::makeBoolean(false); return true;
-        case 'n': if (!literal("null")) return false; out = Value(); return true;
-        case '\0':
-            if (atEnd())
-                return fail("unexpected end of the document");
-            return fail("unexpected character");
-        default: return number(out);
-        }
-    }
-
-    bool object(Value& out, int depth)
-    {
-        ++m_pos; // '{'
-        std::vector<std::pair<std::string, Value>> members;
-        skipBlanks();
-        if (peek() == '}') {
-            ++m_pos;
-            out = Value::makeObject(std::move(members));
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            if (peek() != '"')
-                return fail("a member name in double quotes expected");
-            std::string key;
-            if (!string(key))
-                return false;
-            skipBlanks();
-            if (peek() != ':')
-                return fail("':' expected");
-            ++m_pos;
-            skipBlanks();
-            Value v;
-            if (!value(v, depth + 1))
-                return false;
-            members.emplace_back(std::move(key), std::move(v));
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == '}') {
-                ++m_pos;
-                out = Value::makeObject(std::move(members));
-                return true;
-            }
-            return fail("',' or '}' expected");
-        }
-    }
-
-    bool array(Value& out, int depth)
-    {
-        ++m_pos; // '['
-        std::vector<Value> items;
-        skipBlanks();
-        if (peek() == ']') {
-            ++m_pos;
-            out = Value::makeArray(std::move(items));
-            return true;
-        }
-        for (;;) {
-            skipBlanks();
-            Value v;
-            if (!value(v, depth + 1))
-                return false;
-            items.push_back(std::move(v));
-            skipBlanks();
-            if (peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            if (peek() == ']') {
-                ++m_pos;
-                out = Value::makeArray(std::move(items));
-                return true;
-            }
-            return fail("',' or ']' expected");
-        }
-    }
-
-    bool hex4(std::uint32_t& code)
-    {
-        if (m_text.size() - m_pos < 4)
-            return fail("incomplete \\u escape");
-        code = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_pos++];
-            code <<= 4;
-            if (c >= '0' && c <= '9') code |= std::uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') code |= std::uint32_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') code |= std::uint32_t(c - 'A' + 10);
-            else return fail("bad \\u escape");
-        }
+        if (m_open.size() > kMaxDepth)
+            return fail("nesting too deep", m_taken);
+        m_open.emplace_back().object = object;
         return true;
     }
 
-    static void appendUtf8(std::string& s, std::uint32_t cp)
+    bool close(Value v)
     {
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | (cp >> 6));
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | (cp >> 12));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | (cp >> 18));
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool string(std::string& out)
-    {
-        ++m_pos; // opening quote
-        for (;;) {
-            if (atEnd())
-                return fail("unterminated text");
-            const char c = m_text[m_pos++];
-            if (c == '"')
-                return true;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return fail("control character in a text");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (atEnd())
-                return fail("unterminated text");
-            const char e = m_text[m_pos++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                std::uint32_t cp = 0;
-                if (!hex4(cp))
-                    return false;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    std::uint32_t low = 0;
-                    if (m_text.substr(m_pos, 2) != "\\u")
-                        return fail("lone surrogate in a \\u escape");
-                    m_pos += 2;
-                    if (!hex4(low))
-                        return false;
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        return fail("lone surrogate in a \\u escape");
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    return fail("lone surrogate in a \\u escape");
-                }
-                appendUtf8(out, cp);
-                break;
-            }
-            default: return fail("unknown escape in a text");
-            }
-        }
-    }
-
-    bool number(Value& out)
-    {
-        const std::size_t start = m_pos;
-        if (peek() == '-')
-            ++m_pos;
-        if (!(peek() >= '0' && peek() <= '9'))
-            return fail("unexpected character");
-        while (!atEnd() && ((peek() >= '0' && peek() <= '9') || peek() == '.' || peek() == 'e' || peek() == 'E' ||
-                            peek() == '+' || peek() == '-'))
-            ++m_pos;
-        const std::string_view digits = m_text.substr(start, m_pos - start);
-        double d = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-        if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d)) {
-            m_pos = start;
-            return fail("bad number");
-        }
-        out = Value::makeNumber(d);
-        return true;
+        m_open.pop_back();
+        return add(std::move(v));
     }
 
     std::string_view m_text;
-    std::size_t m_pos = 0;
-    std::size_t m_line = 1;
-    std::size_t m_lineStart = 0;
+    const std::size_t& m_taken;
+    std::vector<Open> m_open;
+    Value m_root;
     std::string m_error;
+    std::size_t m_errorAt = 0;
 };
 
 } // namespace
@@ -323,9 +249,15 @@ Value Value::makeObject(std::vector<std::pair<std::string, Value>> members)
 
 bool parse(std::string_view text, Value& result, std::string& error)
 {
+    std::size_t taken = 0;
+    Builder builder(text, taken);
+    const CountingIterator first(text.data(), &taken);
+    const CountingIterator last(text.data() + text.size(), &taken);
     Value v;
-    if (!Parser(text).run(v, error))
+    if (!nlohmann::json::sax_parse(first, last, &builder) || !builder.finish(v)) {
+        error = builder.error();
         return false;
+    }
     result = std::move(v);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A small JSON reader for hand-edited files (report templates). It trusts
-// nothing: depth, length and number range are checked, and any fault gives an
-// error text with the line and column instead of a value.
+// The JSON of hand-edited files (report templates), read by nlohmann-json into
+// plain values that keep their members in file order. It trusts nothing: depth
+// and number range are checked, and any fault gives an error text with the line
+// and column instead of a value.
 #include <map>
 #include <memory>
 #include <string>

@@ -147,6 +147,45 @@ TEST(ReportTemplate, JsonSyntaxErrorsNameTheirLineAndColumn)
     EXPECT_EQ(v.members().front().second.string(), "\xC3\xA9\n");
 }
 
+// Each kind of fault in the text, with where the reader found it.
+TEST(ReportTemplate, JsonFaultsSayWhereAndWhat)
+{
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"\n\n[", "line 3, column 2: unexpected end of the document"},
+        {"[1 2]", "line 1, column 4: ',' or ']' expected"},
+        {"[true false]", "line 1, column 7: ',' or ']' expected"},
+        {"{\"a\": 1 \"b\": 2}", "line 1, column 9: ',' or '}' expected"},
+        {"{1: 2}", "line 1, column 2: a member name in double quotes expected"},
+        {"[1,\n tru]", "line 2, column 5: unexpected character"},
+        {"{} x", "line 1, column 4: text after the end of the document"},
+        {std::string("{}\0{}", 5), "line 1, column 3: text after the end of the document"},
+        {std::string("[\0]", 3), "line 1, column 2: unexpected character"},
+        {"{\"a\": 1e999}", "line 1, column 7: bad number"},
+        {"[-x]", "line 1, column 3: bad number"},
+        {"[\"a\\q\"]", "line 1, column 5: unknown escape in a text"},
+        {"[\"a\\u12x4\"]", "line 1, column 8: bad \\u escape"},
+        {"[\"a\tb\"]", "line 1, column 4: control character in a text"},
+        {"[\"ab", "line 1, column 5: unterminated text"},
+        {"[\"\xE9t\xE9\"]", "line 1, column 4: text not in UTF-8"},
+        {std::string(66, '['), "line 1, column 66: nesting too deep"},
+    };
+    for (const auto& c : cases) {
+        vx::json::Value v;
+        std::string error;
+        EXPECT_FALSE(vx::json::parse(c.text, v, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    vx::json::Value v;
+    std::string error;
+    ASSERT_TRUE(vx::json::parse(std::string(64, '[') + "[]" + std::string(64, ']'), v, error)) << error;
+    ASSERT_TRUE(vx::json::parse("[18446744073709551616, -9007199254740993, 0.5e-3]", v, error)) << error;
+    EXPECT_EQ(v.array().at(0).number(), 18446744073709551616.0);
+    EXPECT_EQ(v.array().at(2).number(), 0.0005);
+}
+
 TEST(ReportTemplate, TheShippedFeedTemplatesReadAndNameTheirComponents)
 {
     for (int tag : {0, 1, 2, 3, 5}) {
