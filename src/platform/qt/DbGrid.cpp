@@ -41,6 +41,7 @@ public:
     void progressHide() override { m_next.progressHide(); }
     std::optional<std::string> askOpenFile(const vx::ui::FileDialogRequest& r) override { return m_next.askOpenFile(r); }
     std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest& r) override { return m_next.askSaveFile(r); }
+    std::optional<std::string> askText(const vx::ui::TextPromptRequest& r) override { return m_next.askText(r); }
     bool openFolder(const std::string& folder) override { return m_next.openFolder(folder); }
 
 private:
