@@ -102,20 +102,6 @@ void LignePourcentage(ContexteOptimisation& ctx, const std::string& ligne, char 
 
 } // namespace
 
-const ColonneLigne* ContexteOptimisation::ColonneLigneDe(const std::string& colonne) const
-{
-    for (const ColonneLigne& c : ColonnesLignes)
-        if (c.Colonne == colonne)
-            return &c;
-    return nullptr;
-}
-
-bool ContexteOptimisation::EstComposant(const std::string& colonne) const
-{
-    return std::any_of(ColonnesComposants.begin(), ColonnesComposants.end(),
-                       [&](const ColonneComposant& c) { return c.Colonne == colonne; });
-}
-
 std::string NomColonneOptim(const vx::Dataset& l)
 {
     return "ALI_" + l.fieldByName("DRA_ORDRE").asString() + "_" + l.fieldByName("DRA_NOALI").asString() + "_" +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -174,4 +175,19 @@ TEST(ConstantTables, RightsTree)
     EXPECT_EQ(ArbreDroits[36].Niveau, 1);
     EXPECT_EQ(ArbreDroits[36].Image, 10);
     EXPECT_EQ(ArbreDroits[36].IdDroit, 360);
+}
+
+TEST(ConstantTables, OptimisationCriteriaMakeEightyTwoDistinctCodes)
+{
+    std::set<sv> codes;
+    for (sv c : CriteresOptimAbsolus)
+        codes.insert(c);
+    for (sv c : CriteresOptimRelatifs)
+        codes.insert(c);
+    for (sv c : CriteresOptimAcidesAmines)
+        codes.insert(c);
+    EXPECT_EQ(codes.size(), 82u) << "a code in two lists would add its row twice";
+    for (sv c : CriteresOptimSignes)
+        EXPECT_NE(std::find(CriteresOptimAbsolus.begin(), CriteresOptimAbsolus.end(), c), CriteresOptimAbsolus.end())
+            << c << ": a signed code bounds a daily amount";
 }

@@ -409,3 +409,72 @@ TEST_F(ModeleOptimisationTest, GoldenScriptAndItsOptimum)
     EXPECT_NEAR(p.activite("ALI_20_2_1_0"), 2, 1e-9);
     EXPECT_NEAR(p.activite("ALI_30_3_1_0"), 0.1, 1e-9);
 }
+
+TEST_F(ModeleOptimisationTest, WorkListEntriesPerKgOfDryMatter)
+{
+    const Champs comp = {{"DRA_TYPE1LIGNE", "3"}, {"DRA_SELECTED", "True"}};
+    auto avec = [&](Champs plus) {
+        for (const auto& [k, v] : comp)
+            plus[k] = v;
+        return plus;
+    };
+    ligne(10, {{"DRA_PMS", "40"}, {"DRA_UEL", "1.2"}, {"DRA_UFL", "0.9"}, {"DRA_UFV", "-1"}, {"DRA_AMIDSOLUBLE", "30"},
+               {"DRA_AMIDRUMEN", "20"}});
+    ligne(20, {{"DRA_PMS", "80"}, {"DRA_AMIDSOLUBLE", "40"}, {"DRA_AMIDRUMEN", "8"}});
+    ligne(30, {{"DRA_PMS", "0"}, {"DRA_AMIDSOLUBLE", "40"}}); // no dry matter: 0, never infinite
+    ligne(40, avec({{"DRA_PMS", "50"}, {"DRA_MAT", "100"}, {"DRA_OPTIPROTTAN", "True"}, {"DRA_AMIDSOLUBLE", "10"},
+                    {"DRA_OPTIUNITE", "%"}, {"DRA_OPTIQTEMIN", "5"}}));
+    ligne(50, avec({{"DRA_PMS", "50"}, {"DRA_MAT", "100"}}));                     // protein not tannable
+    ligne(60, avec({{"DRA_PMS", "30"}, {"DRA_UEL", "0.9"}, {"DRA_MAT", "140"}})); // forage component
+    construire();
+    struct Cas {
+        const char* colonne;
+        const char* encombrement;
+        const char* ufl;
+        const char* ufv;
+        const char* pms;
+        double soluble, rumen;
+    } lignesAttendues[] = {
+        {"ALI_10_1_1_0", "1.2", "0.9", "0", "40", 30, 20},
+        {"ALI_20_2_1_0", "", "0", "0", "80", 50, 10},
+        {"ALI_30_3_1_0", "", "0", "0", "0", 0, 0},
+        {"ALI_40_4_3_0", "", "0", "0", "50", 20, 0},
+        {"ALI_50_5_3_0", "", "0", "0", "50", 0, 0},
+        {"ALI_60_6_3_0", "0.9", "0", "0", "30", 0, 0},
+    };
+    ASSERT_EQ(ctx.ColonnesLignes.size(), std::size(lignesAttendues));
+    for (std::size_t i = 0; i < std::size(lignesAttendues); ++i) {
+        const auto& a = lignesAttendues[i];
+        const ColonneLigne& e = ctx.ColonnesLignes[i];
+        SCOPED_TRACE(a.colonne);
+        EXPECT_EQ(e.Colonne, a.colonne);
+        EXPECT_EQ(e.Encombrement, a.encombrement);
+        EXPECT_EQ(e.UFL, a.ufl);
+        EXPECT_EQ(e.UFV, a.ufv);
+        EXPECT_EQ(e.PMS, a.pms);
+        EXPECT_DOUBLE_EQ(e.AmidonSoluble, a.soluble);
+        EXPECT_DOUBLE_EQ(e.AmidonRumen, a.rumen);
+    }
+    struct Comp {
+        const char* colonne;
+        const char* unite;
+        const char* min;
+        double proteine, soluble;
+    } composants[] = {
+        {"ALI_40_4_3_0", "%", "5", 200, 20},
+        {"ALI_50_5_3_0", "", "", 0, 0},
+        {"ALI_60_6_3_0", "", "", 140, 0},
+    };
+    ASSERT_EQ(ctx.ColonnesComposants.size(), std::size(composants));
+    for (std::size_t i = 0; i < std::size(composants); ++i) {
+        const auto& a = composants[i];
+        const ColonneComposant& e = ctx.ColonnesComposants[i];
+        SCOPED_TRACE(a.colonne);
+        EXPECT_EQ(e.Colonne, a.colonne);
+        EXPECT_EQ(e.Unite, a.unite);
+        EXPECT_EQ(e.QteMin, a.min);
+        EXPECT_EQ(e.QteMax, "");
+        EXPECT_DOUBLE_EQ(e.ProteineTannable, a.proteine);
+        EXPECT_DOUBLE_EQ(e.AmidonSoluble, a.soluble);
+    }
+}
