@@ -122,9 +122,9 @@ inline constexpr std::array<sv, 15> ChampsLigneObligatoiresCroissance = {
     "DRA_PMS", "DRA_PDIN", "DRA_PDIE", "DRA_CATOT", "DRA_CADIG", "DRA_PTOT", "DRA_PDIG", "DRA_MGTOT",
     "DRA_MGDIG", "DRA_NATOT", "DRA_NADIG", "DRA_KTOT", "DRA_KDIG", "DRA_CLTOT", "DRA_CLDIG"};
 
-// Value lists of feed mixes (names without prefix), by the way a value is combined.
-// Kind 0: supplies.
-inline constexpr std::array<sv, 58> ChampsMelangeApports = {
+// Value lists of feed mixes and custom-feed heads (names without prefix), by the
+// way a value is combined. Kind 0: supplies, averaged per kg.
+inline constexpr std::array<sv, 58> ValeursMelangeParKg = {
     "PDIN", "PDIE", "PDIA", "UFL", "S", "VAL1", "VAL2", "VAL3", "VAL4", "VAL5", "VAL6", "VAL7", "VAL8",
     "VAL9", "VAL10", "VAL11", "VAL12", "VAL13", "VAL14", "VAL15", "PTOT", "MGTOT", "NATOT", "CLTOT", "KTOT",
     "PDIG", "MGDIG", "NADIG", "CLDIG", "KDIG", "CATOT", "CADIG", "ZN", "CU", "SE", "I", "CO", "MN", "FE",
@@ -134,28 +134,31 @@ inline constexpr std::array<sv, 58> ChampsMelangeApports = {
 inline constexpr std::array<sv, 21> ChampsMelangeComposition = {
     "MAT", "AMIDRUMEN", "AMIDINTES", "AMIDSOLUBLE", "AMIDTOT", "SUCRE", "AG", "AGMONO", "AGSATURE", "AGPOLY",
     "LC", "CELLBRUTE", "LIGNINE", "NDF", "IFIB", "MM", "PECTINES", "PA", "PT", "PTM", "MATGRA"};
-// Kind 1 as the optimiser and the mix calculator write it back.
-inline constexpr std::array<sv, 22> ChampsMelangeComposition2 = {
+// Kind 1 as the optimiser and the mix calculator write it back: averaged per kg of dry matter.
+inline constexpr std::array<sv, 22> ValeursMelangeParKgMS = {
     "MAT", "AMIDRUMEN", "AMIDINTES", "AMIDSOLUBLE", "AMIDTOT", "SUCRE", "AG", "MATGRA", "AGMONO", "AGSATURE",
     "AGPOLY", "AGINSATURES", "LC", "CELLBRUTE", "LIGNINE", "NDF", "IFIB", "MM", "PECTINES", "PA", "PT", "PTM"};
-// Kind 2: per PDIE, combined through each component's PDIE.
-inline constexpr std::array<sv, 7> ChampsAcidesAmines = {
+// Kind 2: per PDIE, combined through each component's PDIE; the optimiser bounds
+// them as a content in % of PDIE.
+inline constexpr std::array<sv, 7> CriteresOptimAcidesAmines = {
     "LYSDI", "METDI", "PHEDI", "HISDI", "LEUDI", "THRDI", "ARGDI"};
 // Kind 3: a share of AG; kind 4: a share of MATGRA.
 inline constexpr std::array<sv, 1> ChampsAGLibre = {"AGLIBRE"};
 inline constexpr std::array<sv, 1> ChampsMatGraLibre = {"MATGRALIBRE"};
 
-// Value lists of the optimiser.
-inline constexpr std::array<sv, 32> ChampsOptimApports = {
+// Criterion codes of the optimiser and the mix calculator. Absolute codes bound
+// the daily amount, relative ones the content per kg of dry matter.
+inline constexpr std::array<sv, 32> CriteresOptimAbsolus = {
     "PDIN", "PDIE", "PDIA", "UFL", "UFV", "VAL1", "VAL2", "VAL3", "VAL4", "VAL5", "VAL6", "VAL7", "VAL8",
     "VAL9", "VAL10", "VAL11", "VAL12", "VAL13", "VAL14", "VAL15", "PTOT", "MGTOT", "PDIG", "MGDIG", "CATOT",
     "CADIG", "COUT1", "COUT2", "AGMIL", "AGPIL", "AGE", "IT3"};
-inline constexpr std::array<sv, 43> ChampsOptimComposition = {
+inline constexpr std::array<sv, 43> CriteresOptimRelatifs = {
     "MAT", "AMIDRUMEN", "AMIDINTES", "AMIDSOLUBLE", "AMIDTOT", "SUCRE", "AMIDSUCRE", "AG", "AGMONO",
     "AGSATURE", "AGPOLY", "AGINSATURES", "LC", "CELLBRUTE", "LIGNINE", "NDF", "IFIB", "VITA", "VITD", "VITE",
     "ZN", "CU", "SE", "I", "CO", "MN", "FE", "MO", "S", "NATOT", "CLTOT", "KTOT", "MM", "PECTINES", "PR",
     "PA", "PT", "VITB1", "C160", "C181", "C182", "C183", "MATGRA"};
-inline constexpr std::array<sv, 16> ChampsOptimValeurs = {
+// Codes whose values may be negative: an empty minimum must not bound them at 0.
+inline constexpr std::array<sv, 16> CriteresOptimSignes = {
     "IT3", "VAL1", "VAL2", "VAL3", "VAL4", "VAL5", "VAL6", "VAL7", "VAL8", "VAL9", "VAL10", "VAL11", "VAL12",
     "VAL13", "VAL14", "VAL15"};
 

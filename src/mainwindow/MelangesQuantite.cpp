@@ -43,12 +43,12 @@ int noMelange(const vx::Dataset& t)
 std::vector<ItemMelange> CriteresMelange(ListeMelange Liste)
 {
     std::vector<ItemMelange> v;
-    ajouter(v, ChampsMelangeApports, 0);
+    ajouter(v, ValeursMelangeParKg, 0);
     if (Liste == ListeMelange::Detail)
-        ajouter(v, ChampsMelangeComposition2, 1);
+        ajouter(v, ValeursMelangeParKgMS, 1);
     else
         ajouter(v, ChampsMelangeComposition, 1);
-    ajouter(v, ChampsAcidesAmines, 2);
+    ajouter(v, CriteresOptimAcidesAmines, 2);
     ajouter(v, ChampsAGLibre, 3);
     ajouter(v, ChampsMatGraLibre, 4);
     return v;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -113,24 +114,24 @@ TEST(ConstantTables, FieldListCountsAndEdges)
         {"ChampsLigneObligatoiresCroissance", ChampsLigneObligatoiresCroissance.size(),
          nonEmpty(ChampsLigneObligatoiresCroissance), ChampsLigneObligatoiresCroissance.front(),
          ChampsLigneObligatoiresCroissance.back(), noDuplicates(ChampsLigneObligatoiresCroissance)},
-        {"ChampsMelangeApports", ChampsMelangeApports.size(), nonEmpty(ChampsMelangeApports),
-         ChampsMelangeApports.front(), ChampsMelangeApports.back(), noDuplicates(ChampsMelangeApports)},
+        {"ValeursMelangeParKg", ValeursMelangeParKg.size(), nonEmpty(ValeursMelangeParKg),
+         ValeursMelangeParKg.front(), ValeursMelangeParKg.back(), noDuplicates(ValeursMelangeParKg)},
         {"ChampsMelangeComposition", ChampsMelangeComposition.size(), nonEmpty(ChampsMelangeComposition),
          ChampsMelangeComposition.front(), ChampsMelangeComposition.back(), noDuplicates(ChampsMelangeComposition)},
-        {"ChampsMelangeComposition2", ChampsMelangeComposition2.size(), nonEmpty(ChampsMelangeComposition2),
-         ChampsMelangeComposition2.front(), ChampsMelangeComposition2.back(),
-         noDuplicates(ChampsMelangeComposition2)},
-        {"ChampsAcidesAmines", ChampsAcidesAmines.size(), nonEmpty(ChampsAcidesAmines), ChampsAcidesAmines.front(),
-         ChampsAcidesAmines.back(), noDuplicates(ChampsAcidesAmines)},
+        {"ValeursMelangeParKgMS", ValeursMelangeParKgMS.size(), nonEmpty(ValeursMelangeParKgMS),
+         ValeursMelangeParKgMS.front(), ValeursMelangeParKgMS.back(),
+         noDuplicates(ValeursMelangeParKgMS)},
+        {"CriteresOptimAcidesAmines", CriteresOptimAcidesAmines.size(), nonEmpty(CriteresOptimAcidesAmines), CriteresOptimAcidesAmines.front(),
+         CriteresOptimAcidesAmines.back(), noDuplicates(CriteresOptimAcidesAmines)},
         {"ChampsAGLibre", ChampsAGLibre.size(), 1, ChampsAGLibre.front(), ChampsAGLibre.back(), true},
         {"ChampsMatGraLibre", ChampsMatGraLibre.size(), 1, ChampsMatGraLibre.front(), ChampsMatGraLibre.back(),
          true},
-        {"ChampsOptimApports", ChampsOptimApports.size(), nonEmpty(ChampsOptimApports), ChampsOptimApports.front(),
-         ChampsOptimApports.back(), noDuplicates(ChampsOptimApports)},
-        {"ChampsOptimComposition", ChampsOptimComposition.size(), nonEmpty(ChampsOptimComposition),
-         ChampsOptimComposition.front(), ChampsOptimComposition.back(), noDuplicates(ChampsOptimComposition)},
-        {"ChampsOptimValeurs", ChampsOptimValeurs.size(), nonEmpty(ChampsOptimValeurs), ChampsOptimValeurs.front(),
-         ChampsOptimValeurs.back(), noDuplicates(ChampsOptimValeurs)},
+        {"CriteresOptimAbsolus", CriteresOptimAbsolus.size(), nonEmpty(CriteresOptimAbsolus), CriteresOptimAbsolus.front(),
+         CriteresOptimAbsolus.back(), noDuplicates(CriteresOptimAbsolus)},
+        {"CriteresOptimRelatifs", CriteresOptimRelatifs.size(), nonEmpty(CriteresOptimRelatifs),
+         CriteresOptimRelatifs.front(), CriteresOptimRelatifs.back(), noDuplicates(CriteresOptimRelatifs)},
+        {"CriteresOptimSignes", CriteresOptimSignes.size(), nonEmpty(CriteresOptimSignes), CriteresOptimSignes.front(),
+         CriteresOptimSignes.back(), noDuplicates(CriteresOptimSignes)},
     };
     struct Expected { std::size_t size; sv first; sv last; } expected[] = {
         {9, "DRA_PMS", "DRA_MGDIG"}, {15, "DRA_PMS", "DRA_CLDIG"}, {58, "PDIN", "AGPIL"}, {21, "MAT", "MATGRA"},
@@ -174,4 +175,19 @@ TEST(ConstantTables, RightsTree)
     EXPECT_EQ(ArbreDroits[36].Niveau, 1);
     EXPECT_EQ(ArbreDroits[36].Image, 10);
     EXPECT_EQ(ArbreDroits[36].IdDroit, 360);
+}
+
+TEST(ConstantTables, OptimisationCriteriaMakeEightyTwoDistinctCodes)
+{
+    std::set<sv> codes;
+    for (sv c : CriteresOptimAbsolus)
+        codes.insert(c);
+    for (sv c : CriteresOptimRelatifs)
+        codes.insert(c);
+    for (sv c : CriteresOptimAcidesAmines)
+        codes.insert(c);
+    EXPECT_EQ(codes.size(), 82u) << "a code in two lists would add its row twice";
+    for (sv c : CriteresOptimSignes)
+        EXPECT_NE(std::find(CriteresOptimAbsolus.begin(), CriteresOptimAbsolus.end(), c), CriteresOptimAbsolus.end())
+            << c << ": a signed code bounds a daily amount";
 }

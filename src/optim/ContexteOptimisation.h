@@ -1,0 +1,89 @@
+#pragma once
+// What one least-cost optimisation command keeps between its passes: the
+// production's codes, the caller's weights, the work lists built from the
+// ration's lines, the model script replayed into every pass, and the results
+// the calculate action reads afterwards.
+#include <array>
+#include <string>
+#include <vector>
+
+// One line of the model as the per-pass rows read it: texts as the line holds
+// them (empty when the field is empty), the starches per kg of dry matter.
+struct ColonneLigne {
+    std::string Colonne;      // "ALI_" + order + "_" + feed + "_" + kind + "_" + sub-line
+    std::string Encombrement; // the fill value; empty for every line but a forage
+    std::string UFL = "0";    // the energy values when above 0, else "0"
+    std::string UFV = "0";
+    std::string PMS;          // dry matter %
+    double AmidonSoluble = 0; // per kg DM
+    double AmidonRumen = 0;   // per kg DM
+};
+
+// A custom-feed component that takes part in the model.
+struct ColonneComposant {
+    std::string Colonne;
+    std::string Unite; // "%" or "Kg"
+    std::string QteMin, QteMax;
+    double ProteineTannable = 0; // per kg DM; 0 unless the component's protein is tannable
+    double AmidonSoluble = 0;    // per kg DM
+};
+
+struct ContexteOptimisation {
+    // Production codes, read once per command ("UEL", "UFL" ...).
+    std::string CodeEncombrement, CodeEnergie;
+    // Digestibility weights handed over by the caller.
+    double PoidsCaDig = 1, PoidsPDig = 1, PoidsMgDig = 1;
+    // Kilograms the prices of currencies 1 and 2 refer to.
+    int NbKgPourPrix1 = 1, NbKgPourPrix2 = 1;
+
+    bool SolutionTrouvee = false;
+    bool ModeChoix = false;
+    bool Annulation = false;
+    double CoutOptimal = 0; // currency 1 per day
+
+    // Custom compound feed: its head line, its quantities (-1 without a head).
+    bool AlimentCarteTrouve = false;
+    int OrdreAlimentCarte = 0;
+    double QteMinAlimentCarte = -1, QteMaxAlimentCarte = -1;
+
+    // The first selected component naming a tanning adjuvant (its column), the
+    // product, its minimum dose, its dry matter / 100 and its values.
+    std::string ComposantAdjuvant, ProduitAdjuvant;
+    double DoseMiniAdjuvant = 0, MSAdjuvant = 0;
+    double AdjuvantUFL = 0, AdjuvantUFV = 0, AdjuvantPDIN = 0, AdjuvantPDIE = 0, AdjuvantPDIA = 0, AdjuvantPR = 0,
+           AdjuvantLYSDI = 0, AdjuvantMETDI = 0, AdjuvantLEUDI = 0, AdjuvantPHEDI = 0, AdjuvantHISDI = 0,
+           AdjuvantTHRDI = 0, AdjuvantAMIDSOLUBLE = 0, AdjuvantAMIDRUMEN = 0, AdjuvantAMIDINTES = 0;
+
+    // Sums of a pass's solution: T1 concentrate DM (non-forage with energy), T2 the
+    // same as fed, T3 DM of the other non-forage lines, T4 forage DM, T5 forage
+    // fill, T6 forage UFL.
+    std::array<double, 6> TotauxPassage{};
+    // Fill per kg as fed of the concentrates, used by the fill rows.
+    double CoefEncombrementConcentre = 0;
+
+    // Adjuvant loop: regression inputs, protein floor, and the latest summary.
+    double P = 22, S = 15, R = 6;
+    double PlancherProteines = 0;
+    double Pb = 0, Qb = 0, Sb = 0, Rb = 0;
+
+    // Work lists built from the lines.
+    std::vector<ColonneLigne> ColonnesLignes;
+    std::vector<ColonneComposant> ColonnesComposants;
+
+    // Choice study: group orders, their alternative counts, the alternative of
+    // each group under study (as text, compared with the sub-line number).
+    std::vector<std::string> GroupesChoix;
+    std::vector<int> NbAlternatives;
+    std::vector<std::string> AlternativesCourantes;
+    std::string LibelleCombinaison, TexteSolutions;
+
+    std::string TexteEffetAdjuvant, MessageErreurOptim;
+
+    // The stable part of the model, one entry per solver call.
+    std::vector<std::string> ScriptModele;
+    // The pass's columns and their dry-matter texts, in column order.
+    std::vector<std::string> ColonnesPassage, PMSPassage;
+
+    const ColonneLigne* ColonneLigneDe(const std::string& colonne) const;
+    bool EstComposant(const std::string& colonne) const;
+};
