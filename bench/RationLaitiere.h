@@ -99,7 +99,7 @@ inline void RemplirRationLaitiere(TRatParametres* table, TRatFichierRation& rati
     rations.fieldByName("RAT_NORAT").setAsInteger(10);
     rations.fieldByName("RAT_TYPERAT").setAsInteger(10020);
     for (const auto& [champ, v] : Valeurs{{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40},
-                                          {"RAT_TP", 31}, {"RAT_ETATCORP", 3}})
+                                          {"RAT_TP", 31}, {"RAT_ETATCORP", 3}, {"RAT_STADE_LACT", 12}})
         rations.fieldByName(champ).setAsFloat(v);
     rations.post();
     // The production's total rows, as a new ration gets them.

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -386,7 +387,9 @@ TEST_F(ClasseurProductions, EveryProductionCalculatesTwiceWithTheSameRows)
     }
     for (const Animal& a : Animaux)
         classeur.insert(a.production);
-    EXPECT_EQ(classeur, offertes);
+    // The young bull stays in the workbook after the tree stopped offering it: its
+    // parameter files are the growth type's example.
+    EXPECT_TRUE(std::includes(classeur.begin(), classeur.end(), offertes.begin(), offertes.end()));
 
     for (std::size_t i = 0; i < Animaux.size(); ++i) {
         SCOPED_TRACE(Animaux[i].nom);
