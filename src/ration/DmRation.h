@@ -10,12 +10,7 @@
 #include <vector>
 
 namespace vx { class Dataset; class Field; class DatasetObserver; }
-class TMvrRatMemTable;
-class TRatFichierRation;
-class TRatFichierDetailRation;
-class TRatFichierCumulRation;
-class TRatFichierResultatRation;
-class TRatFichierParamRation;
+// The table classes are declared with TablesClasseur.
 class TRatParametres;
 class TParametresCache;
 class IServicesCalcul;
