@@ -43,6 +43,7 @@ public:
     std::optional<std::string> askSaveFile(const vx::ui::FileDialogRequest& r) override { return m_next.askSaveFile(r); }
     std::optional<std::string> askText(const vx::ui::TextPromptRequest& r) override { return m_next.askText(r); }
     bool openFolder(const std::string& folder) override { return m_next.openFolder(folder); }
+    vx::ui::KeyboardState keyboardState() override { return m_next.keyboardState(); }
 
 private:
     vx::ui::UiPort& m_next;

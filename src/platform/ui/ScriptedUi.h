@@ -61,6 +61,9 @@ public:
     // Recorded; answers what setOpenFolderResult set (true unless told).
     bool openFolder(const std::string& folder) override;
     void setOpenFolderResult(bool result) { m_openFolderResult = result; }
+    KeyboardState keyboardState() override { return m_keyboard; }
+    // The keys the next questions find held down.
+    void setKeyboardState(KeyboardState state) { m_keyboard = state; }
 
     // Records.
     const std::vector<MessageCall>& messages() const { return m_messages; }
@@ -96,6 +99,7 @@ private:
     std::vector<TextCall> m_textCalls;
     std::vector<std::string> m_folders;
     bool m_openFolderResult = true;
+    KeyboardState m_keyboard;
 };
 
 } // namespace vx::ui

@@ -38,6 +38,14 @@ struct TextPromptRequest {
     std::string cancelCaption;
 };
 
+// Which modifier keys are down at the moment of the question.
+struct KeyboardState {
+    bool shiftLeft = false;
+    bool shiftRight = false;
+    bool control = false;
+    bool shift() const { return shiftLeft || shiftRight; }
+};
+
 class UiPort {
 public:
     virtual ~UiPort() = default;
@@ -68,6 +76,9 @@ public:
     // Shows a folder in the desktop's file manager; false when it could not
     // (a port without a desktop never can).
     virtual bool openFolder(const std::string& folder) { return false; }
+
+    // The modifier keys held now; a port without a keyboard holds none.
+    virtual KeyboardState keyboardState() { return {}; }
 };
 
 // The port in use. Until one is installed, a silent one answers every question

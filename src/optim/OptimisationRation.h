@@ -1,0 +1,95 @@
+#pragma once
+// The least-cost optimisation command of the current ration: the line pass
+// that prepares the work lists, the solver passes with the concentrate fill
+// loop, the study of the choice groups' combinations, and the read-back of a
+// pass's solution into the ration's lines and optimisation tables.
+#include "optim/ContexteOptimisation.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TDmRation;
+class TCalculRation;
+struct TLpModel;
+
+// The progress window of the long modes (choice study, custom-feed scan).
+// The window lets pending events run at each step; a click on its cancel
+// button is read back through Annulation between passes.
+class IProgressionOptim {
+public:
+    virtual ~IProgressionOptim() = default;
+    // Shown with its bar maximum and the cancel button's caption.
+    virtual void Montrer(int Maximum, const std::string& TexteBouton) = 0;
+    // Steps the bar by one.
+    virtual void Avancer() = 0;
+    // Shows the quantity being tried, then steps the bar.
+    virtual void AfficherQuantite(double Q) = 0;
+    // Shows that a better solution was found.
+    virtual void AfficherMeilleure() = 0;
+    // The user asked to cancel.
+    virtual bool Annulation() = 0;
+};
+
+// A progress window that shows nothing and is never cancelled (tool, tests).
+class ProgressionSilencieuse : public IProgressionOptim {
+public:
+    void Montrer(int, const std::string&) override {}
+    void Avancer() override {}
+    void AfficherQuantite(double) override {}
+    void AfficherMeilleure() override {}
+    bool Annulation() override { return false; }
+};
+
+class TOptimisationRation {
+public:
+    // Works on the data module's current ration and the engine's parameter set.
+    TOptimisationRation(TDmRation& Dm, TCalculRation& Calcul);
+    ~TOptimisationRation();
+    TOptimisationRation(const TOptimisationRation&) = delete;
+    TOptimisationRation& operator=(const TOptimisationRation&) = delete;
+
+    ContexteOptimisation Ctx;
+
+    // Makes the progress window of a study or scan; without one a silent one is used.
+    std::function<std::unique_ptr<IProgressionOptim>()> CreerProgression;
+    // Folder of the diagnostic files (model "ZEPHRA.MAT", listing "ZEPHRA.LOS").
+    std::string DossierDiagnostic;
+    // Writes them at every final pass without asking the keyboard (tool).
+    bool DiagnosticToujours = false;
+
+    // The command: results in Ctx.SolutionTrouvee, ModeChoix, AlimentCarteTrouve,
+    // TexteSolutions, CoutOptimal and the ration's tables; shows its own messages.
+    void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig);
+
+    // Runs.
+    void PreparerLignesOptim();
+    void LibererListesOptim();
+    void ExecuterOptimisation(bool Final, bool Encombrement, bool Construire, double Q);
+    void OptimiserAvecDose(bool Final, bool Construire, double Q);
+    void EtudierChoix();
+    void DecoderCombinaison(int64_t N);
+    std::string FormatCoutChoix() const;
+    void InitSolveurOptim();
+    void ResoudreOptim();
+    double ValeurEncombrementConcentre();
+    double EncombrementMoyenFourrage() const;
+
+    // Read-back of the pass's solution; writes the ration only when final.
+    void LireSolutionOptim(bool Final, double Q);
+    // Positions the line table on the line a column name designates.
+    bool LocaliserLigneColonne(const std::string& Colonne);
+    // Makes the study's cheapest alternative of each group its head line.
+    void AppliquerChoix();
+
+    // Solver passes made since the command began (tests, benchmarks).
+    int NbPassages = 0;
+    // The pass's model (valid between InitSolveurOptim and the end of the pass).
+    TLpModel& Modele() { return *m_modele; }
+
+private:
+    TDmRation& m_dm;
+    TCalculRation& m_calcul;
+    std::unique_ptr<TLpModel> m_modele;
+};
