@@ -5,6 +5,7 @@
 #include "ModeleOptimisationFixture.h"
 
 #include "calc/solver/LpModel.h"
+#include "core/Traductor.h"
 #include "optim/EffetAdjuvant.h"
 
 #include <algorithm>
@@ -400,5 +401,15 @@ TEST_F(EffetAdjuvantModele, AnotherNameLeavesAnOrdinaryComponent)
         EXPECT_NEAR(p.coef("MINPR", Adjuvant), 150 / 0.9 - 100, 1e-9);
         for (double v : ctx.Effets.Valeurs)
             EXPECT_EQ(v, 0);
+    }
+}
+
+TEST(EffetAdjuvant, TheMissingDoseHasATextOfItsOwn)
+{
+    TTraductor textes(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    for (int langue : {0, 1}) {
+        textes.ChargerLangue(langue);
+        const std::string t = textes.TraduireTexte(std::to_string(TexteDoseAdjuvantManquante));
+        EXPECT_NE(t.find("FORMOL"), std::string::npos) << langue << ": " << t;
     }
 }
