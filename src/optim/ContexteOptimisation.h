@@ -3,6 +3,8 @@
 // production's codes, the caller's weights, the work lists built from the
 // ration's lines, the model script replayed into every pass, and the results
 // the calculate action reads afterwards.
+#include "optim/EffetAdjuvant.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -53,6 +55,8 @@ struct ContexteOptimisation {
     double AdjuvantUFL = 0, AdjuvantUFV = 0, AdjuvantPDIN = 0, AdjuvantPDIE = 0, AdjuvantPDIA = 0, AdjuvantPR = 0,
            AdjuvantLYSDI = 0, AdjuvantMETDI = 0, AdjuvantLEUDI = 0, AdjuvantPHEDI = 0, AdjuvantHISDI = 0,
            AdjuvantTHRDI = 0, AdjuvantAMIDSOLUBLE = 0, AdjuvantAMIDRUMEN = 0, AdjuvantAMIDINTES = 0;
+    // The adjuvant's effects of the latest pass, for the read-back and the head line.
+    EffetsAdjuvant Effets;
 
     // Sums of a pass's solution: T1 concentrate DM (non-forage with energy), T2 the
     // same as fed, T3 DM of the other non-forage lines, T4 forage DM, T5 forage

@@ -3,6 +3,7 @@
 #include "calc/solver/LpModel.h"
 #include "core/ConstantTables.h"
 #include "core/Routines.h"
+#include "optim/EffetAdjuvant.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/text/NumberFormat.h"
 
@@ -62,7 +63,8 @@ const std::vector<Critere>& Criteres()
     return v;
 }
 
-// Codes whose coefficients on the adjuvant component the adjuvant effect writes.
+// Codes whose coefficients on the adjuvant component the adjuvant effect writes
+// (AjouterEffetsAdjuvant, every pass).
 bool CodeAdjuvant(const ContexteOptimisation& ctx, const std::string& c)
 {
     static const std::array<sv, 13> codes = {"PDIN", "PDIE", "PDIA", "PR", "LYSDI", "METDI", "LEUDI",
@@ -241,7 +243,7 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
         ctx.PMSPassage.push_back(Texte(l, "DRA_PMS"));
         const bool fourrage = EstFourrageOptim(ctx, l);
         const double x = FacteurValeur(fourrage, Nombre(l, "DRA_PMS"));
-        const bool adjuvant = !ctx.ComposantAdjuvant.empty() && j == ctx.ComposantAdjuvant;
+        const bool adjuvant = AvecComposantAdjuvant(ctx) && j == ctx.ComposantAdjuvant;
 
         const double prix = Nombre(l, ctx.EstComposant(j) ? "DRA_OPTIPXVENTE" : "DRA_COUT1");
         ScriptCoefficient(ctx, "COUT", j, prix * x / kg1);
@@ -420,7 +422,13 @@ void AjouterLignesEncombrement(const ContexteOptimisation& ctx, const TablesOpti
         LpSetRhs(modele, lmax, Nombre(t.Max, champ));
 }
 
-void AjouterLignesAlimCarte(const ContexteOptimisation& ctx, TLpModel& modele, double q)
+bool AvecComposantAdjuvant(const ContexteOptimisation& ctx)
+{
+    // Another name leaves the component its own values.
+    return !ctx.ComposantAdjuvant.empty() && EstProduitAdjuvant(ctx.ProduitAdjuvant);
+}
+
+void AjouterLignesAlimCarte(ContexteOptimisation& ctx, const TablesOptimisation& t, TLpModel& modele, double q)
 {
     if (ctx.ColonnesComposants.empty())
         return;
@@ -443,6 +451,8 @@ void AjouterLignesAlimCarte(const ContexteOptimisation& ctx, TLpModel& modele, d
         if (!c.QteMax.empty())
             LpSetBound(modele, c.Colonne, "UP", LireTexte(c.QteMax) * y * part);
     }
+    if (AvecComposantAdjuvant(ctx) && ctx.EstComposant(ctx.ComposantAdjuvant))
+        AjouterEffetsAdjuvant(ctx, t, modele);
 }
 
 void AjouterLigneSpeMatu(const ContexteOptimisation& ctx, TLpModel& modele, double q)

@@ -49,7 +49,11 @@ void RejouerScriptModele(const ContexteOptimisation& Ctx, TLpModel& Modele);
 // Fill rows of the fill loop's passes.
 void AjouterLignesEncombrement(const ContexteOptimisation& Ctx, const TablesOptimisation& Tables,
                                TLpModel& Modele);
-// Custom-feed rows for the quantity Q (kg as fed) of the custom feed.
-void AjouterLignesAlimCarte(const ContexteOptimisation& Ctx, TLpModel& Modele, double Q);
+// Custom-feed rows for the quantity Q (kg as fed) of the custom feed, with the
+// adjuvant component's effects (kept in Ctx.Effets).
+void AjouterLignesAlimCarte(ContexteOptimisation& Ctx, const TablesOptimisation& Tables, TLpModel& Modele,
+                            double Q);
+// The component ComposantAdjuvant names is an adjuvant: its product is one of the ten.
+bool AvecComposantAdjuvant(const ContexteOptimisation& Ctx);
 // The components' tannable protein at least Q x PlancherProteines.
 void AjouterLigneSpeMatu(const ContexteOptimisation& Ctx, TLpModel& Modele, double Q);

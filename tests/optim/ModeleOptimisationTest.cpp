@@ -270,7 +270,7 @@ TEST_F(ModeleOptimisationTest, CustomFeedRowsAndComponentBounds)
     EXPECT_TRUE(contient("1COUT!ALI_10_1_3_0!0.25")) << "a component is priced at its sale price";
     Passe p;
     RejouerScriptModele(ctx, p.m);
-    AjouterLignesAlimCarte(ctx, p.m, 5);
+    AjouterLignesAlimCarte(ctx, tables(), p.m, 5);
     EXPECT_EQ(p.m.ModelError, "") << "a component without dry matter must leave the model sound";
     struct Cas {
         const char* colonne;
@@ -303,7 +303,7 @@ TEST_F(ModeleOptimisationTest, NoCustomFeedRowsWithoutComponents)
     construire();
     Passe p;
     RejouerScriptModele(ctx, p.m);
-    AjouterLignesAlimCarte(ctx, p.m, 5);
+    AjouterLignesAlimCarte(ctx, tables(), p.m, 5);
     EXPECT_EQ(LpFindRow(p.m, "_MINQTEALIMCARTE"), 0);
 }
 
@@ -402,7 +402,7 @@ TEST_F(ModeleOptimisationTest, GoldenScriptAndItsOptimum)
 
     Passe p;
     RejouerScriptModele(ctx, p.m);
-    AjouterLignesAlimCarte(ctx, p.m, 0);
+    AjouterLignesAlimCarte(ctx, tables(), p.m, 0);
     ASSERT_TRUE(p.resoudre());
     EXPECT_NEAR(p.m.ObjectiveValue, 1.55, 1e-9);
     EXPECT_NEAR(p.activite("ALI_10_1_1_0"), 18, 1e-9);
