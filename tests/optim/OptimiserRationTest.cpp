@@ -5,6 +5,7 @@
 
 #include "calc/solver/LpModel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -12,15 +13,22 @@
 
 namespace {
 
+// What a progress window was shown; it outlives the window, freed with the study.
+struct Comptes {
+    int maximum = -1, pas = 0, meilleures = 0;
+    std::string bouton;
+};
+
 // A progress window that records what it is shown and cancels after a number of steps.
 struct ProgressionTemoin : IProgressionOptim {
-    int maximum = -1, pas = 0, meilleures = 0, annulerApres = -1;
-    std::string bouton;
-    void Montrer(int m, const std::string& b) override { maximum = m, bouton = b; }
-    void Avancer() override { ++pas; }
-    void AfficherQuantite(double) override { ++pas; }
-    void AfficherMeilleure() override { ++meilleures; }
-    bool Annulation() override { return annulerApres >= 0 && pas >= annulerApres; }
+    ProgressionTemoin(Comptes& c, int annuler) : comptes(c), annulerApres(annuler) {}
+    Comptes& comptes;
+    int annulerApres;
+    void Montrer(int m, const std::string& b) override { comptes.maximum = m, comptes.bouton = b; }
+    void Avancer() override { ++comptes.pas; }
+    void AfficherQuantite(double) override { ++comptes.pas; }
+    void AfficherMeilleure() override { ++comptes.meilleures; }
+    bool Annulation() override { return annulerApres >= 0 && comptes.pas >= annulerApres; }
 };
 
 } // namespace
@@ -48,20 +56,14 @@ protected:
             concentre(ordre, 1.0, 100, prix(k), c);
         }
     }
-    ProgressionTemoin* temoin = nullptr;
+    Comptes temoin;
     void avecTemoin(int annulerApres = -1)
     {
+        temoin = {};
         optim->CreerProgression = [this, annulerApres] {
-            auto p = std::make_unique<ProgressionTemoin>();
-            p->annulerApres = annulerApres;
-            temoin = p.get();
-            return std::unique_ptr<IProgressionOptim>(std::move(p));
+            return std::unique_ptr<IProgressionOptim>(std::make_unique<ProgressionTemoin>(temoin, annulerApres));
         };
     }
-    // The kept window outlives the study only through its counts.
-    struct Comptes {
-        int maximum = -1, pas = 0, meilleures = 0;
-    };
 };
 
 TEST_F(OptimiserRationTest, DecoderCombinaisonVariesTheLastGroupFastest)
@@ -301,6 +303,9 @@ TEST_F(OptimiserRationTest, SolvedRunGivesItsCost)
     optimiser();
     ASSERT_TRUE(optim->Ctx.SolutionTrouvee);
     EXPECT_NEAR(optim->Ctx.CoutOptimal, 1.0, 1e-9);
+    EXPECT_NEAR(quantite(10), 20, 1e-9);
+    EXPECT_NEAR(quantite(20), 0, 1e-9);
+    EXPECT_NEAR(quantite(30), 0, 1e-9);
     // Released after the run.
     EXPECT_FALSE(dm->Occupe);
     EXPECT_FALSE(app->CalculEnCours);
@@ -346,5 +351,125 @@ TEST_F(OptimiserRationTest, DiagnosticFilesOfTheFinalPass)
             EXPECT_NE(mps.find("MINUEL"), std::string::npos);
         }
         ui.setKeyboardState({});
+    }
+}
+
+// Without solution the computed lines keep the 0 of the preparation and the
+// violated bound is marked: the energy minimum cannot be met within 24 kg DM.
+TEST_F(OptimiserRationTest, InfeasibleRationMarksTheViolatedBound)
+{
+    rationSimple();
+    fourrage(40, 0.8, 1.0, 30, {{"DRA_OPTICALC", "False"}, {"DRA_KGMS", "2"}});
+    minimum("UFL", "100");
+    optimiser();
+    EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
+    EXPECT_EQ(optim->NbPassages, 1);
+    EXPECT_EQ(quantite(10), 0);
+    EXPECT_EQ(quantite(30), 0);
+    EXPECT_EQ(quantite(40), 2) << "a line not computed keeps its quantity";
+    EXPECT_EQ(etat("UFL"), "4");
+    EXPECT_EQ(champ(10, "DRA_OPTICOUTCONT"), "");
+}
+
+// The study of a group of three concentrates priced 150, 100 and 100: the two
+// cheapest cost the same, the lower combination is kept and becomes the head.
+TEST_F(OptimiserRationTest, StudyTiesKeepTheLowerCombination)
+{
+    rationSimple();
+    minimum("UFL", "22"); // the forages alone cannot: 2 kg of concentrate are needed
+    const double prix[] = {150, 100, 100};
+    for (int k = 0; k < 3; ++k)
+        concentre(40, 1.0, 100, prix[k],
+                  {{"DRA_TYPE1LIGNE", "2"}, {"DRA_TYPE2LIGNE", std::to_string(k)}, {"DRA_NOM", "C" + std::to_string(k)},
+                   {"DRA_OPTICALC", k == 0 ? "True" : "False"}});
+    avecTemoin();
+    optimiser();
+    ASSERT_TRUE(optim->Ctx.SolutionTrouvee);
+    EXPECT_TRUE(optim->Ctx.ModeChoix);
+    EXPECT_EQ(optim->NbPassages, 4) << "three combinations, then the final run";
+    EXPECT_EQ(temoin.maximum, 3);
+    EXPECT_EQ(temoin.pas, 3);
+    EXPECT_EQ(temoin.bouton, Texte(100126));
+    EXPECT_EQ(temoin.meilleures, 2) << "the first, then the cheaper second; the tie is no better";
+    EXPECT_EQ(optim->Ctx.AlternativesCourantes, std::vector<std::string>{"1"});
+    // One entry per combination: its label, "@@@", its cost in the study's mask.
+    const std::string& t = optim->Ctx.TexteSolutions;
+    EXPECT_EQ(std::count(t.begin(), t.end(), '#'), 9);
+    EXPECT_EQ(t.rfind("C0@@@", 0), 0u) << t;
+    EXPECT_NE(t.find("###C1@@@"), std::string::npos) << t;
+    EXPECT_NE(t.find(" EUR###C2@@@"), std::string::npos) << t;
+    // The chosen alternative is the group's head line now.
+    EXPECT_EQ(champ(40, "DRA_NOM", 2, 0), "C1");
+    EXPECT_EQ(champ(40, "DRA_NOM", 2, 1), "C0");
+    EXPECT_GT(quantite(40, 2, 0), 0);
+}
+
+// A combination without solution is listed with the no-solution text; the
+// study keeps the one that has one.
+TEST_F(OptimiserRationTest, StudyListsCombinationsWithoutSolution)
+{
+    fourrage(10, 0.9, 1.0, 50);
+    minimum("UFL", "22");
+    // The first alternative has no energy: the ration cannot reach 22 UFL with it.
+    concentre(40, 0, 0, 10, {{"DRA_TYPE1LIGNE", "2"}, {"DRA_NOM", "Sans"}, {"DRA_UFL", ""}});
+    concentre(40, 1.0, 100, 150, {{"DRA_TYPE1LIGNE", "2"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_NOM", "Avec"}});
+    maximum("KGMS", "20");
+    optimiser();
+    EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
+    EXPECT_EQ(optim->Ctx.TexteSolutions.rfind("Sans@@@" + Texte(100085) + "###Avec@@@", 0), 0u)
+        << optim->Ctx.TexteSolutions;
+    EXPECT_EQ(optim->Ctx.AlternativesCourantes, std::vector<std::string>{"1"});
+}
+
+// More than 100 combinations ask first; No studies none and optimises with the
+// first alternative of each group. Cancelling in the progress window stops the
+// study and falls back to the first combination. The count is held in 64 bits.
+TEST_F(OptimiserRationTest, LargeStudiesAskAndCanBeCancelled)
+{
+    struct Cas {
+        const char* quoi;
+        int groupes, alternatives;
+        int reponse;         // to the question, 0 when none is expected
+        int annulerApres;    // progress steps before cancel, -1 never
+        const char* nombre;  // in the question
+        int passages;
+        const char* choix;   // alternative of the last group after the command
+    };
+    const Cas cas[] = {
+        {"101 combinations, No", 1, 101, vx::ui::ResultNo, -1, "101", 1, "0"},
+        {"101 combinations, Yes", 1, 101, vx::ui::ResultYes, -1, "101", 102, "100"},
+        {"100 combinations: no question", 1, 100, 0, -1, "", 101, "99"},
+        {"cancelled after three", 1, 10, 0, 3, "", 4, "0"},
+        {"64 groups of two: beyond 64 bits", 64, 2, vx::ui::ResultNo, -1, "9223372036854775807", 1, "0"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        TearDown();
+        SetUp();
+        ui.clear();
+        rationSimple();
+        minimum("UFL", "22");
+        // The later alternatives are the cheaper ones.
+        for (int g = 0; g < c.groupes; ++g)
+            groupe(100 + 10 * g, c.alternatives, [&](int k) { return 150.0 - k; });
+        if (c.reponse)
+            ui.queueAnswer(c.reponse);
+        avecTemoin(c.annulerApres);
+        optimiser();
+        if (c.reponse) {
+            ASSERT_EQ(ui.messages().size(), 1u);
+            std::string attendu = Texte(100136);
+            attendu.replace(attendu.find("%d"), 2, c.nombre);
+            EXPECT_EQ(ui.messages()[0].text, attendu);
+            EXPECT_EQ(ui.messages()[0].title, Texte(100007));
+            EXPECT_EQ(ui.messages()[0].buttons, vx::ui::ButtonYes | vx::ui::ButtonNo);
+        } else {
+            EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+        }
+        EXPECT_EQ(optim->NbPassages, c.passages);
+        EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
+        EXPECT_EQ(optim->Ctx.AlternativesCourantes.back(), c.choix);
+        if (c.reponse == vx::ui::ResultNo)
+            EXPECT_TRUE(optim->Ctx.TexteSolutions.empty());
     }
 }
