@@ -278,6 +278,13 @@ TEST_F(OptimiserRationTest, PassesOfARun)
              maximum("UEL", "22");
          },
          13, 13, true},
+        {"a study of two combinations with a fill minimum: at least three passes each, then the run",
+         [&] {
+             rationSimple();
+             minimum("UEL", "10");
+             groupe(40, 2, [](int k) { return 120.0 + k; });
+         },
+         9, 39, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -289,7 +296,6 @@ TEST_F(OptimiserRationTest, PassesOfARun)
         EXPECT_GE(optim->NbPassages, c.passagesMin);
         EXPECT_LE(optim->NbPassages, c.passagesMax);
         EXPECT_EQ(optim->Ctx.SolutionTrouvee, c.solution);
-        EXPECT_FALSE(optim->Ctx.ModeChoix);
         EXPECT_TRUE(std::isfinite(optim->Ctx.CoutOptimal));
         EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
     }
@@ -471,5 +477,95 @@ TEST_F(OptimiserRationTest, LargeStudiesAskAndCanBeCancelled)
         EXPECT_EQ(optim->Ctx.AlternativesCourantes.back(), c.choix);
         if (c.reponse == vx::ui::ResultNo)
             EXPECT_TRUE(optim->Ctx.TexteSolutions.empty());
+    }
+}
+
+// A custom compound feed beside a choice group: the study runs with the custom
+// feed at quantity 0, so its components stay out of the ration.
+TEST_F(OptimiserRationTest, CustomFeedWithChoiceGroupIsStudiedAtZero)
+{
+    rationSimple();
+    ligne(50, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_KGMS", "3"}, {"DRA_KGMB", "3.4"}, {"DRA_OPTIQTEMIN", "2"},
+               {"DRA_OPTIQTEMAX", "4"}});
+    concentre(50, 1.2, 120, 90, {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
+                                 {"DRA_OPTIPXVENTE", "90"}});
+    groupe(40, 2, [](int k) { return 120.0 + k; });
+    optimiser();
+    EXPECT_TRUE(optim->Ctx.ModeChoix);
+    EXPECT_TRUE(optim->Ctx.AlimentCarteTrouve);
+    EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
+    EXPECT_EQ(optim->NbPassages, 3);
+    EXPECT_EQ(quantite(50, 4), 0) << "the head line is emptied by the preparation";
+    EXPECT_NEAR(quantite(50, 3, 1), 0, 1e-9);
+}
+
+// Bad input: a feed without dry matter, feeds without prices, no parameter set.
+// Nothing breaks and no number written is infinite or not a number.
+TEST_F(OptimiserRationTest, BadInputGivesNoFaultAndNoNonFiniteNumber)
+{
+    struct Cas {
+        const char* quoi;
+        std::function<void()> ration;
+        bool solution;
+        bool inchange; // the ration is left as it was
+    };
+    const Cas cas[] = {
+        {"a concentrate without dry matter",
+         [&] {
+             rationSimple();
+             concentre(40, 1.0, 100, 100, {{"DRA_PMS", "0"}, {"DRA_OPTIQTEMIN", "1"}});
+             ligne(50, {{"DRA_PMS", "0"}, {"DRA_OPTIUNITE", "%"}, {"DRA_OPTIQTEMAX", "10"}, {"DRA_UFL", "1"}});
+             minimum("UEL", "5");
+         },
+         true, false},
+        {"no prices",
+         [&] {
+             rationSimple();
+             for (int o : {10, 20, 30}) {
+                 auto& l = *dm->RatFichierDetailRation;
+                 TDmRation::Garde g(dm->Occupe);
+                 for (l.first(); !l.eof(); l.next())
+                     if (l.fieldByName("DRA_ORDRE").asInteger() == o) {
+                         l.edit();
+                         l.fieldByName("DRA_COUT1").clear();
+                         l.post();
+                     }
+             }
+         },
+         true, false},
+        {"no parameter set",
+         [&] {
+             rationSimple();
+             app->ParametresCourants = nullptr;
+         },
+         false, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        TearDown();
+        SetUp();
+        ui.clear();
+        c.ration();
+        const auto avant = instantane();
+        optimiser();
+        EXPECT_EQ(optim->Ctx.SolutionTrouvee, c.solution);
+        EXPECT_TRUE(std::isfinite(optim->Ctx.CoutOptimal));
+        if (c.inchange)
+            EXPECT_EQ(instantane(), avant);
+        EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+        auto finis = [](vx::Dataset& t) {
+            for (t.first(); !t.eof(); t.next())
+                for (int i = 0; i < t.fieldCount(); ++i)
+                    if (t.field(i).type() == vx::FieldType::Float && !t.field(i).isNull() &&
+                        !std::isfinite(t.field(i).asFloat()))
+                        return t.field(i).name();
+            return std::string();
+        };
+        dm->AfficherLignes(true);
+        EXPECT_EQ(finis(*dm->RatFichierDetailRation), "");
+        dm->AfficherLignes(false);
+        for (vx::Dataset* t : {dm->RatRes.get(), dm->RatState.get(), dm->RatCout.get()})
+            EXPECT_EQ(finis(*t), "");
+        EXPECT_FALSE(dm->Occupe);
     }
 }
