@@ -56,6 +56,15 @@ protected:
             concentre(ordre, 1.0, 100, prix(k), c);
         }
     }
+    // The production's substitution-rate equation.
+    void substitution(const std::string& formule)
+    {
+        auto& p = *app->ParametresCourants;
+        ASSERT_TRUE(p.locate("PAR_ID", vx::Variant(std::string("EqSubst"))));
+        p.edit();
+        p.fieldByName("PAR_FORMULE").setAsString(formule);
+        p.post();
+    }
     Comptes temoin;
     void avecTemoin(int annulerApres = -1)
     {
@@ -264,12 +273,7 @@ TEST_F(OptimiserRationTest, PassesOfARun)
          [&] {
              // The substitution rate jumps with the forages' energy per fill unit, and
              // the cheap forage is chosen only while the concentrate's fill is low.
-             auto& p = *app->ParametresCourants;
-             ASSERT_TRUE(p.locate("PAR_ID", vx::Variant(std::string("EqSubst"))));
-             p.edit();
-             p.fieldByName("PAR_FORMULE").setAsString(
-                 "(50*(0.75-%DEF%)+1.5-ABS(50*(0.75-%DEF%)-1.5))/2");
-             p.post();
+             substitution("(50*(0.75-%DEF%)+1.5-ABS(50*(0.75-%DEF%)-1.5))/2");
              fourrage(10, 0.9, 1.0, 60);
              fourrage(20, 0.6, 1.0, 20);
              concentre(30, 1.0, 100, 200, {{"DRA_OPTIQTEMIN", "2"}});
@@ -568,4 +572,37 @@ TEST_F(OptimiserRationTest, BadInputGivesNoFaultAndNoNonFiniteNumber)
             EXPECT_EQ(finis(*t), "");
         EXPECT_FALSE(dm->Occupe);
     }
+}
+
+TEST_F(OptimiserRationTest, NoWorkbookOpenDoesNothing)
+{
+    dm->FermerTables();
+    EXPECT_NO_THROW(optimiser());
+    EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
+    EXPECT_EQ(optim->NbPassages, 0);
+    EXPECT_FALSE(dm->Occupe);
+}
+
+// The fill loop worked by hand. Substitution rate 0.5: with the concentrate's
+// dry matter at 88 %, its fill is 0.5 x 0.88 x 1.0 (the forage's fill) = 0.44 per
+// kg as fed, 0.5 per kg DM. With 16 fill units at most and 18 UFL at least, the
+// forage a and the concentrate k (kg DM) meet a + 0.5 k = 16 and
+// 0.9 a + 1.13636 k = 18: k = 5.24503, a = 13.37748, 1.86093 a day. The
+// coefficient does not move after the first fill pass, the concentrate does:
+// one pass without fill rows, two with, then the final pass.
+TEST_F(OptimiserRationTest, FillLoopWorkedByHand)
+{
+    substitution("0.5");
+    fourrage(10, 0.9, 1.0, 50);
+    concentre(30, 1.0, 100, 200, {{"DRA_OPTIQTEMIN", "2"}});
+    minimum("UFL", "18");
+    maximum("UEL", "16");
+    optimiser();
+    ASSERT_TRUE(optim->Ctx.SolutionTrouvee);
+    EXPECT_EQ(optim->NbPassages, 4);
+    EXPECT_NEAR(optim->Ctx.CoefEncombrementConcentre, 0.44, 1e-12);
+    EXPECT_NEAR(quantite(10), 13.37748, 1e-5);
+    EXPECT_NEAR(quantite(30), 5.24503, 1e-5);
+    EXPECT_NEAR(optim->Ctx.CoutOptimal, 1.86093, 1e-5);
+    EXPECT_EQ(etat("UEL"), "1") << "the fill maximum binds";
 }
