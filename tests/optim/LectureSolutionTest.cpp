@@ -344,7 +344,9 @@ TEST_F(LectureSolutionTest, InterestPriceOfAFeedLeftOut)
     };
     const Cas cas[] = {
         {"0.1867 per kg DM shows 180", {{"DRA_UEL", "1"}, {"DRA_UFL", "1.867"}, {"DRA_COUT1", "300"}}, 1000, "180"},
-        {"0.18 exactly stays 180", {{"DRA_UEL", "1"}, {"DRA_UFL", "1.8"}, {"DRA_COUT1", "300"}}, 1000, "180"},
+        // The arithmetic leaves 0.29 and 0.11 a hair below: the cut must not lose a cent.
+        {"0.29 stays 290", {{"DRA_UEL", "1"}, {"DRA_UFL", "2.9"}, {"DRA_COUT1", "900"}}, 1000, "290"},
+        {"0.11 stays 110", {{"DRA_UEL", "1"}, {"DRA_UFL", "1.1"}, {"DRA_COUT1", "900"}}, 1000, "110"},
         // 1.25 UFL per kg DM: 0.125 cut to 0.12, x 0.8 kg DM per kg as fed.
         {"a concentrate's price is per kg as fed", {{"DRA_UFL", "1"}, {"DRA_COUT1", "300"}}, 1000, "96"},
         {"a price basis below 1 kg reads as 1", {{"DRA_UEL", "1"}, {"DRA_UFL", "1.867"}, {"DRA_COUT1", "0.3"}}, 0,
