@@ -3,7 +3,7 @@
 // folder given as the first argument. Each model is built from memory (or read)
 // and solved by each solver in turn; the table shows µs per model, the mean
 // iteration count and the ratio ours / faster peer.
-//   lp_solver_bench [mps-folder] [--repeat N]
+//   lp_solver_bench [mps-folder] [--repeat N] [--ours-only]   (the last one for profiling)
 #include "../tests/calc/LpGlpk.h"
 #include "calc/solver/LpMpsReader.h"
 
@@ -210,9 +210,12 @@ int main(int argc, char** argv)
     const bool shortRun = std::getenv("VELANTIX_BENCH_SHORT") != nullptr;
     int repeat = shortRun ? 1 : 5;
     std::string folder;
+    bool oursOnly = false;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--repeat") == 0 && a + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++a]));
+        else if (std::strcmp(argv[a], "--ours-only") == 0)
+            oursOnly = true;
         else if (std::strncmp(argv[a], "--", 2) != 0)
             folder = argv[a];
     }
@@ -264,16 +267,21 @@ int main(int argc, char** argv)
         if (!f.models.empty()) {
             const size_t n = f.models.size();
             a = measure(n, repeat, [&](size_t k) { return oursGenerated(f.models[k]); });
-            b = measure(n, repeat, [&](size_t k) { return glpkGenerated(f.models[k]); });
-            c = measure(n, repeat, [&](size_t k) { return clpGenerated(f.models[k]); });
+            if (!oursOnly) {
+                b = measure(n, repeat, [&](size_t k) { return glpkGenerated(f.models[k]); });
+                c = measure(n, repeat, [&](size_t k) { return clpGenerated(f.models[k]); });
+            }
         } else {
             // One file: solved often enough to be timed.
             const int rounds = shortRun ? 1 : 50;
             a = measure(size_t(rounds), repeat, [&](size_t) { return oursMps(f.files[0]); });
-            b = measure(size_t(rounds), repeat, [&](size_t) { return glpkMps(f.paths[0]); });
-            c = measure(size_t(rounds), repeat, [&](size_t) { return clpMps(f.paths[0]); });
+            if (!oursOnly) {
+                b = measure(size_t(rounds), repeat, [&](size_t) { return glpkMps(f.paths[0]); });
+                c = measure(size_t(rounds), repeat, [&](size_t) { return clpMps(f.paths[0]); });
+            }
         }
-        const double ratio = a.us / std::min(b.us, c.us);
+        const double peer = std::min(b.us, c.us);
+        const double ratio = peer > 0 ? a.us / peer : 0;
         worst = std::max(worst, ratio);
         std::printf("%-22s %6zu %10.1f %10.1f %10.1f %7.2f %8.1f %8.1f %8.1f\n", f.name.c_str(),
                     f.models.empty() ? size_t(1) : f.models.size(), a.us, b.us, c.us, ratio, a.iterations,
