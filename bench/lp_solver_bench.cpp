@@ -3,14 +3,14 @@
 // folder given as the first argument. Each model is built from memory (or read)
 // and solved by each solver in turn; the table shows µs per model, the mean
 // iteration count and the ratio ours / faster peer.
-//   lp_solver_bench [mps-folder] [--repeat N] [--ours-only]   (the last one for profiling)
+//   lp_solver_bench [mps-folder] [--repeat N] [--ours-only] [--family NAME]   (the last two for profiling)
 #include "../tests/calc/LpGlpk.h"
 #include "calc/solver/LpMpsReader.h"
 
 #include <coin/ClpSimplex.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +24,6 @@
 namespace {
 
 using namespace lpgen;
-using Clock = std::chrono::steady_clock;
 
 struct Figures {
     double us = 0;
@@ -176,23 +175,26 @@ int clpMps(const std::string& path)
 
 // ---- timing -------------------------------------------------------------------
 
-// The fastest of `repeat` rounds over the whole set, per model; a round solves every model once.
-template <class Solve>
-Figures measure(size_t count, int repeat, Solve solve)
+// The processor time of this thread: on a shared machine the wall clock also counts
+// the time other processes hold the processor.
+double cpuSeconds()
 {
-    Figures f;
-    double best = 1e300;
-    for (int r = 0; r < repeat; ++r) {
-        long iterations = 0;
-        const auto t0 = Clock::now();
-        for (size_t k = 0; k < count; ++k)
-            iterations += solve(k);
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        best = std::min(best, s);
-        f.iterations = double(iterations) / double(count);
-    }
-    f.us = best / double(count) * 1e6;
-    return f;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One round solves every model once; the fastest round counts, per model.
+template <class Solve>
+void round(Figures& f, size_t count, Solve solve)
+{
+    long iterations = 0;
+    const double t0 = cpuSeconds();
+    for (size_t k = 0; k < count; ++k)
+        iterations += solve(k);
+    const double us = (cpuSeconds() - t0) / double(count) * 1e6;
+    f.us = f.us == 0 ? us : std::min(f.us, us);
+    f.iterations = double(iterations) / double(count);
 }
 
 std::string readText(const std::filesystem::path& p)
@@ -211,11 +213,14 @@ int main(int argc, char** argv)
     int repeat = shortRun ? 1 : 5;
     std::string folder;
     bool oursOnly = false;
+    std::string only;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--repeat") == 0 && a + 1 < argc)
             repeat = std::max(1, std::atoi(argv[++a]));
         else if (std::strcmp(argv[a], "--ours-only") == 0)
             oursOnly = true;
+        else if (std::strcmp(argv[a], "--family") == 0 && a + 1 < argc)
+            only = argv[++a];
         else if (std::strncmp(argv[a], "--", 2) != 0)
             folder = argv[a];
     }
@@ -237,6 +242,8 @@ int main(int argc, char** argv)
     }
     for (int which = 0; which < kFamilies; ++which) {
         Family f;
+        if (!only.empty() && only.rfind("optim", 0) != 0 && family(which, 0).family.rfind(only, 0) != 0)
+            continue; // profiling one family: the others are not even generated
         const int count = shortRun ? 3 : which == 1 || which == 2 ? 60 : 400;
         for (int k = 0; k < count; ++k)
             f.models.push_back(family(which, 5000000 + uint64_t(which) * 1000 + uint64_t(k)));
@@ -263,21 +270,27 @@ int main(int argc, char** argv)
                 "ratio", "it_ours", "it_glpk", "it_clp");
     double worst = 0;
     for (const Family& f : families) {
+        if (!only.empty() && f.name.rfind(only, 0) != 0)
+            continue;
+        // The solvers take turns round by round, so that a busy spell of the machine
+        // falls on all three alike.
         Figures a, b, c;
-        if (!f.models.empty()) {
-            const size_t n = f.models.size();
-            a = measure(n, repeat, [&](size_t k) { return oursGenerated(f.models[k]); });
-            if (!oursOnly) {
-                b = measure(n, repeat, [&](size_t k) { return glpkGenerated(f.models[k]); });
-                c = measure(n, repeat, [&](size_t k) { return clpGenerated(f.models[k]); });
-            }
-        } else {
-            // One file: solved often enough to be timed.
-            const int rounds = shortRun ? 1 : 50;
-            a = measure(size_t(rounds), repeat, [&](size_t) { return oursMps(f.files[0]); });
-            if (!oursOnly) {
-                b = measure(size_t(rounds), repeat, [&](size_t) { return glpkMps(f.paths[0]); });
-                c = measure(size_t(rounds), repeat, [&](size_t) { return clpMps(f.paths[0]); });
+        for (int r = 0; r < repeat; ++r) {
+            if (!f.models.empty()) {
+                const size_t n = f.models.size();
+                round(a, n, [&](size_t k) { return oursGenerated(f.models[k]); });
+                if (oursOnly)
+                    continue;
+                round(b, n, [&](size_t k) { return glpkGenerated(f.models[k]); });
+                round(c, n, [&](size_t k) { return clpGenerated(f.models[k]); });
+            } else {
+                // One file: solved often enough to be timed.
+                const size_t n = shortRun ? 1 : 50;
+                round(a, n, [&](size_t) { return oursMps(f.files[0]); });
+                if (oursOnly)
+                    continue;
+                round(b, n, [&](size_t) { return glpkMps(f.paths[0]); });
+                round(c, n, [&](size_t) { return clpMps(f.paths[0]); });
             }
         }
         const double peer = std::min(b.us, c.us);
