@@ -347,25 +347,23 @@ void Factor::orderBump()
             }
         } else if (smallest != INT_MAX) {
             // The bar starts at the smallest row count and rises while the best column has
-            // only one entry in rows counted at most the bar: per column, a histogram of
-            // its rows' counts gives its score at every bar.
-            const int32_t width = largest + 1, columns = e - qc + 1;
-            std::vector<int32_t>& histogram = b.histogram;
+            // only one entry in rows counted at most the bar. Most bumps are settled at the
+            // first bar: the scores are counted directly, and only a rising bar needs, per
+            // column, a histogram of its rows' counts.
+            const int32_t columns = e - qc + 1;
             std::vector<int32_t>& score = b.score;
-            histogram.assign(size_t(columns) * size_t(width), 0);
             score.assign(size_t(columns), 0);
             for (int32_t c = 0; c < columns; ++c) {
                 const auto [first, last] = rowsOf(cidAt[size_t(qc + c)]);
+                int32_t sc = 0;
                 for (const int32_t* r = first; r != last; ++r) {
                     const int32_t k = count[size_t(*r)];
-                    if (k > 0)
-                        ++histogram[size_t(c) * size_t(width) + size_t(k)];
+                    sc += k > 0 && k <= smallest;
                 }
-                for (int32_t k = 1; k <= smallest; ++k)
-                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(k)];
+                score[size_t(c)] = sc;
             }
             m.Work += int64_t(list.size());
-            for (int32_t bar = smallest;; ++bar) {
+            auto best = [&]() {
                 int32_t bestScore = 0, bestTotal = -1;
                 for (int32_t c = 0; c < columns; ++c) {
                     const int32_t cid = cidAt[size_t(qc + c)];
@@ -376,10 +374,26 @@ void Factor::orderBump()
                         chosen = cid;
                     }
                 }
-                if (bestScore != 1 || bar >= largest)
-                    break;
-                for (int32_t c = 0; c < columns; ++c)
-                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(bar + 1)];
+                return bestScore;
+            };
+            if (best() == 1 && smallest < largest) {
+                const int32_t width = largest + 1;
+                std::vector<int32_t>& histogram = b.histogram;
+                histogram.assign(size_t(columns) * size_t(width), 0);
+                for (int32_t c = 0; c < columns; ++c) {
+                    const auto [first, last] = rowsOf(cidAt[size_t(qc + c)]);
+                    for (const int32_t* r = first; r != last; ++r) {
+                        const int32_t k = count[size_t(*r)];
+                        if (k > 0)
+                            ++histogram[size_t(c) * size_t(width) + size_t(k)];
+                    }
+                }
+                for (int32_t bar = smallest + 1;; ++bar) {
+                    for (int32_t c = 0; c < columns; ++c)
+                        score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(bar)];
+                    if (best() != 1 || bar >= largest)
+                        break;
+                }
             }
         }
         swapCols(cpos[size_t(chosen)], qc);
