@@ -266,8 +266,8 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%-22s %6s %10s %10s %10s %7s %8s %8s %8s\n", "family", "models", "ours_us", "glpk_us", "clp_us",
-                "ratio", "it_ours", "it_glpk", "it_clp");
+    std::printf("%-22s %6s %10s %10s %10s %7s %8s %8s %8s %8s %8s %8s\n", "family", "models", "ours_us", "glpk_us",
+                "clp_us", "ratio", "it_ours", "it_glpk", "it_clp", "us/it", "us/it", "us/it");
     double worst = 0;
     for (const Family& f : families) {
         if (!only.empty() && f.name.rfind(only, 0) != 0)
@@ -296,9 +296,12 @@ int main(int argc, char** argv)
         const double peer = std::min(b.us, c.us);
         const double ratio = peer > 0 ? a.us / peer : 0;
         worst = std::max(worst, ratio);
-        std::printf("%-22s %6zu %10.1f %10.1f %10.1f %7.2f %8.1f %8.1f %8.1f\n", f.name.c_str(),
+        // Time per iteration: what the arithmetic costs, apart from how many steps the
+        // pivot rules take.
+        auto perIteration = [](const Figures& x) { return x.iterations > 0 ? x.us / x.iterations : 0.0; };
+        std::printf("%-22s %6zu %10.1f %10.1f %10.1f %7.2f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f\n", f.name.c_str(),
                     f.models.empty() ? size_t(1) : f.models.size(), a.us, b.us, c.us, ratio, a.iterations,
-                    b.iterations, c.iterations);
+                    b.iterations, c.iterations, perIteration(a), perIteration(b), perIteration(c));
     }
     std::printf("worst ratio %.2f\n", worst);
     return g_sink == 12345.678 ? 1 : 0;
