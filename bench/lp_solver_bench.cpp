@@ -1,7 +1,8 @@
 // Our solver, GLPK (primal, no presolve, no scaling) and CLP (dual) side by side on
 // the same models, in one run: every generated family, and the MPS files of a
-// folder given as the first argument. Each model is built from memory (or read)
-// and solved by each solver in turn; the table shows µs per model, the mean
+// folder given as the first argument (free MPS, *.mps). Each model is built from memory
+// by each solver in turn (a file with a section the bench does not convert is read by
+// each solver's own reader instead); the table shows µs per model, the mean
 // iteration count and the ratio ours / faster peer.
 //   lp_solver_bench [mps-folder] [--repeat N] [--ours-only] [--family NAME]   (the last two for profiling)
 #include "../tests/calc/LpGlpk.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <malloc.h>
 #include <sstream>
 #include <string>
@@ -173,6 +175,80 @@ int clpMps(const std::string& path)
     return s.numberIterations();
 }
 
+// A free MPS text as a generated model (first N row the cost, other N rows left
+// out), so that a file's model is timed like the generated ones: built from memory
+// by each solver in turn. Returns false on a section it does not know (RANGES).
+bool fromMps(const std::string& text, Model& m)
+{
+    std::istringstream in(text);
+    std::string line, section, objective;
+    std::map<std::string, int> rowIndex, colIndex;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '*')
+            continue;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;)
+            w.push_back(t);
+        if (w.empty())
+            continue;
+        if (line[0] != ' ' && line[0] != '\t') {
+            section = w[0];
+            if (section != "NAME" && section != "ROWS" && section != "COLUMNS" && section != "RHS" &&
+                section != "BOUNDS" && section != "ENDATA")
+                return false;
+            continue;
+        }
+        if (section == "ROWS" && w.size() >= 2) {
+            if (w[0] == "N") {
+                if (objective.empty())
+                    objective = w[1];
+                continue;
+            }
+            rowIndex[w[1]] = int(m.rows.size());
+            m.rows.push_back({w[1], w[0][0], 0});
+        } else if (section == "COLUMNS" && w.size() >= 3) {
+            if (w[1] == "'MARKER'")
+                continue;
+            auto [it, added] = colIndex.try_emplace(w[0], int(m.cols.size()));
+            if (added)
+                m.cols.push_back({w[0]});
+            Col& c = m.cols[size_t(it->second)];
+            for (size_t k = 1; k + 1 < w.size(); k += 2) {
+                const double v = std::strtod(w[k + 1].c_str(), nullptr);
+                if (w[k] == objective)
+                    c.cost = v;
+                else if (rowIndex.count(w[k]))
+                    c.entries.push_back({rowIndex[w[k]], v});
+            }
+        } else if (section == "RHS" && w.size() >= 3) {
+            for (size_t k = 1; k + 1 < w.size(); k += 2)
+                if (rowIndex.count(w[k]))
+                    m.rows[size_t(rowIndex[w[k]])].rhs = std::strtod(w[k + 1].c_str(), nullptr);
+        } else if (section == "BOUNDS" && w.size() >= 3) {
+            if (!colIndex.count(w[2]))
+                continue;
+            Col& c = m.cols[size_t(colIndex[w[2]])];
+            const double v = w.size() >= 4 ? std::strtod(w[3].c_str(), nullptr) : 0;
+            if (w[0] == "UP")
+                c.up = v;
+            else if (w[0] == "LO")
+                c.lo = v;
+            else if (w[0] == "FX")
+                c.lo = c.up = v;
+            else if (w[0] == "MI")
+                c.lo = -kInf;
+            else if (w[0] == "PL")
+                c.up = kInf;
+            else if (w[0] == "FR")
+                c.lo = -kInf, c.up = kInf;
+        }
+    }
+    return !m.rows.empty();
+}
+
 // ---- timing -------------------------------------------------------------------
 
 // The processor time of this thread: on a shared machine the wall clock also counts
@@ -255,13 +331,19 @@ int main(int argc, char** argv)
     if (!folder.empty()) {
         std::vector<std::filesystem::path> paths;
         for (const auto& e : std::filesystem::directory_iterator(folder))
-            if (e.is_regular_file())
+            if (e.is_regular_file() && e.path().extension() == ".mps") // free MPS; .MAT files are fixed-format
                 paths.push_back(e.path());
         std::sort(paths.begin(), paths.end());
         for (const auto& p : paths) {
             Family f{p.stem().string()};
-            f.files.push_back(readText(p));
-            f.paths.push_back(p.string());
+            Model m;
+            if (fromMps(readText(p), m)) {
+                m.family = f.name;
+                f.models.push_back(std::move(m));
+            } else {
+                f.files.push_back(readText(p)); // timed with each solver's own reader
+                f.paths.push_back(p.string());
+            }
             families.push_back(std::move(f));
         }
     }
@@ -277,12 +359,14 @@ int main(int argc, char** argv)
         Figures a, b, c;
         for (int r = 0; r < repeat; ++r) {
             if (!f.models.empty()) {
-                const size_t n = f.models.size();
-                round(a, n, [&](size_t k) { return oursGenerated(f.models[k]); });
+                // A single model from a file is solved often enough to be timed.
+                const size_t n = f.models.size() == 1 && !shortRun ? 200 : f.models.size();
+                const size_t size = f.models.size();
+                round(a, n, [&](size_t k) { return oursGenerated(f.models[k % size]); });
                 if (oursOnly)
                     continue;
-                round(b, n, [&](size_t k) { return glpkGenerated(f.models[k]); });
-                round(c, n, [&](size_t k) { return clpGenerated(f.models[k]); });
+                round(b, n, [&](size_t k) { return glpkGenerated(f.models[k % size]); });
+                round(c, n, [&](size_t k) { return clpGenerated(f.models[k % size]); });
             } else {
                 // One file: solved often enough to be timed.
                 const size_t n = shortRun ? 1 : 50;
