@@ -23,6 +23,7 @@ struct Item {
 struct Buffers {
     std::vector<int32_t> at, pos, cidAt, cpos, home, rowStart, fill, count, colCount, total, score, histogram;
     std::vector<TLpColumn*> colOf;
+    std::vector<std::unique_ptr<TLpColumn>> moved, owned;
     std::vector<std::pair<int32_t, int32_t>> replaced;
     std::vector<Item> rowItems;
     std::vector<char> placed;
@@ -114,13 +115,15 @@ void Factor::placeBasis(const std::vector<int32_t>& order)
         identity = order[k] == int32_t(k) + 1;
     if (identity)
         return;
-    std::vector<std::unique_ptr<TLpColumn>> moved(order.size());
+    std::vector<std::unique_ptr<TLpColumn>>& moved = b.moved;
+    moved.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k)
         moved[k] = std::move(m.ColumnPtrs[size_t(order[k] + 1)]);
     for (size_t k = 0; k < order.size(); ++k) {
         m.ColumnPtrs[k + 2] = std::move(moved[k]);
         m.ColumnHash[size_t(m.col(int32_t(k) + 1).HashSlot)] = int32_t(k) + 1;
     }
+    moved.clear();
 }
 
 // PERBAS: unit columns to the end of the basis, sorted by their row, one per row;
@@ -142,9 +145,20 @@ bool Factor::permuteBasis()
         for (int32_t p = 1; p <= rows; ++p)
             if (m.col(p).Entries.size() == 1)
                 order.push_back(p);
-        std::stable_sort(order.begin() + nonUnit, order.end(), [this](int32_t a, int32_t b) {
-            return m.col(a).Entries.front().Row < m.col(b).Entries.front().Row;
-        });
+        // Stable by row, counted rather than compared: no work buffer to allocate.
+        {
+            std::vector<int32_t>& startOf = b.fill;
+            std::vector<int32_t>& sorted = b.score;
+            startOf.assign(size_t(rows + 2), 0);
+            for (auto k = order.begin() + nonUnit; k != order.end(); ++k)
+                ++startOf[size_t(m.col(*k).Entries.front().Row + 1)];
+            for (int32_t i = 1; i <= rows + 1; ++i)
+                startOf[size_t(i)] += startOf[size_t(i - 1)];
+            sorted.resize(order.size() - size_t(nonUnit));
+            for (auto k = order.begin() + nonUnit; k != order.end(); ++k)
+                sorted[size_t(startOf[size_t(m.col(*k).Entries.front().Row)]++)] = *k;
+            std::copy(sorted.begin(), sorted.end(), order.begin() + nonUnit);
+        }
         placeBasis(order);
         m.Work += rows;
         int32_t twice = 0;
@@ -347,25 +361,23 @@ void Factor::orderBump()
             }
         } else if (smallest != INT_MAX) {
             // The bar starts at the smallest row count and rises while the best column has
-            // only one entry in rows counted at most the bar: per column, a histogram of
-            // its rows' counts gives its score at every bar.
-            const int32_t width = largest + 1, columns = e - qc + 1;
-            std::vector<int32_t>& histogram = b.histogram;
+            // only one entry in rows counted at most the bar. Most bumps are settled at the
+            // first bar: the scores are counted directly, and only a rising bar needs, per
+            // column, a histogram of its rows' counts.
+            const int32_t columns = e - qc + 1;
             std::vector<int32_t>& score = b.score;
-            histogram.assign(size_t(columns) * size_t(width), 0);
             score.assign(size_t(columns), 0);
             for (int32_t c = 0; c < columns; ++c) {
                 const auto [first, last] = rowsOf(cidAt[size_t(qc + c)]);
+                int32_t sc = 0;
                 for (const int32_t* r = first; r != last; ++r) {
                     const int32_t k = count[size_t(*r)];
-                    if (k > 0)
-                        ++histogram[size_t(c) * size_t(width) + size_t(k)];
+                    sc += k > 0 && k <= smallest;
                 }
-                for (int32_t k = 1; k <= smallest; ++k)
-                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(k)];
+                score[size_t(c)] = sc;
             }
             m.Work += int64_t(list.size());
-            for (int32_t bar = smallest;; ++bar) {
+            auto best = [&]() {
                 int32_t bestScore = 0, bestTotal = -1;
                 for (int32_t c = 0; c < columns; ++c) {
                     const int32_t cid = cidAt[size_t(qc + c)];
@@ -376,10 +388,26 @@ void Factor::orderBump()
                         chosen = cid;
                     }
                 }
-                if (bestScore != 1 || bar >= largest)
-                    break;
-                for (int32_t c = 0; c < columns; ++c)
-                    score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(bar + 1)];
+                return bestScore;
+            };
+            if (best() == 1 && smallest < largest) {
+                const int32_t width = largest + 1;
+                std::vector<int32_t>& histogram = b.histogram;
+                histogram.assign(size_t(columns) * size_t(width), 0);
+                for (int32_t c = 0; c < columns; ++c) {
+                    const auto [first, last] = rowsOf(cidAt[size_t(qc + c)]);
+                    for (const int32_t* r = first; r != last; ++r) {
+                        const int32_t k = count[size_t(*r)];
+                        if (k > 0)
+                            ++histogram[size_t(c) * size_t(width) + size_t(k)];
+                    }
+                }
+                for (int32_t bar = smallest + 1;; ++bar) {
+                    for (int32_t c = 0; c < columns; ++c)
+                        score[size_t(c)] += histogram[size_t(c) * size_t(width) + size_t(bar)];
+                    if (best() != 1 || bar >= largest)
+                        break;
+                }
             }
         }
         swapCols(cpos[size_t(chosen)], qc);
@@ -531,7 +559,8 @@ void Factor::assemble()
 
     // The columns take their new places: the basis in its final order, each dependent
     // column where the logical column that replaced it was.
-    std::vector<std::unique_ptr<TLpColumn>> owned(colOf.size());
+    std::vector<std::unique_ptr<TLpColumn>>& owned = b.owned;
+    owned.resize(colOf.size());
     for (size_t id = 1; id < colOf.size(); ++id)
         owned[id] = std::move(m.ColumnPtrs[size_t(home[id] + 1)]);
     auto put = [this, &owned](int32_t position, int32_t id) {
@@ -542,6 +571,7 @@ void Factor::assemble()
         put(p, cidAt[size_t(p)]);
     for (const auto& [dependent, logical] : replaced)
         put(home[size_t(logical)], dependent);
+    owned.clear();
     LpPermuteRows(m, pos);
 }
 

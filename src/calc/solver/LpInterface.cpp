@@ -99,6 +99,7 @@ void LpInit(TLpModel& m)
     // Only the entries that differ from the built-in list are copied, and the settings
     // read from that list are the same for every model.
     const TLpParamList& builtIn = builtInList();
+    LpTakeParamStorage(params);
     params.Count = builtIn.Count;
     params.Items.resize(builtIn.Items.size());
     for (size_t k = 0; k < builtIn.Items.size(); ++k) {

@@ -66,8 +66,11 @@ struct TLpParam {
 };
 
 struct TLpParamList {
+    static constexpr size_t Room = 50; // entries a parsed list has room for
     int32_t Count = 0;
-    std::vector<TLpParam> Items = std::vector<TLpParam>(50);
+    // Empty until a list is parsed into it: every model starts with one, and most are
+    // given the built-in list at once.
+    std::vector<TLpParam> Items;
 };
 
 struct TLpHistoryRecord {
@@ -226,6 +229,9 @@ void LpPermuteRows(TLpModel& m, const std::vector<int32_t>& newPosition);
 // run of small solves does not fault fresh memory in for every model.
 void LpTakeEtaStorage(TLpEtaFile& eta);
 void LpReturnEtaStorage(TLpEtaFile& eta);
+// Likewise the parameter entries, which a model given the built-in list keeps unchanged.
+void LpTakeParamStorage(TLpParamList& list);
+void LpReturnParamStorage(TLpParamList& list);
 void LpClear(TLpModel& m);
 void LpAbandon(TLpModel& m, const std::string& why);
 void LpCreateTables(TLpModel& m);

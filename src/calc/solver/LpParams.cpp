@@ -104,6 +104,7 @@ const std::vector<std::string>& LpBuiltInParams()
 void ParamListParse(TLpParamList& list, const std::vector<std::string>& lines, TLpHost* host)
 {
     list = TLpParamList{};
+    list.Items.resize(TLpParamList::Room);
     if (lines.empty())
         return;
     std::string first = lines[0];

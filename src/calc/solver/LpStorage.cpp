@@ -405,6 +405,23 @@ void LpReturnEtaStorage(TLpEtaFile& eta)
     eta.Start = {0};
 }
 
+namespace {
+thread_local std::vector<TLpParam> g_spareParams;
+} // namespace
+
+void LpTakeParamStorage(TLpParamList& list)
+{
+    if (list.Items.empty())
+        std::swap(list.Items, g_spareParams);
+}
+
+void LpReturnParamStorage(TLpParamList& list)
+{
+    list.Count = 0;
+    if (g_spareParams.empty())
+        std::swap(list.Items, g_spareParams);
+}
+
 void TLpEtaFile::truncate(int32_t k)
 {
     if (k >= count())
@@ -470,7 +487,7 @@ void LpFree(TLpModel& m)
         ResetRunState(m);
         m.RejectedColumns.clear();
     }
-    m.Params.Count = 0; // the entries' storage serves the next LpInit
+    LpReturnParamStorage(m.Params); // the entries serve the next LpInit
     LpReleaseTables(m);
     m.ColumnHash.clear();
     m.RowHash.clear();
