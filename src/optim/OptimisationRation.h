@@ -89,7 +89,23 @@ public:
     TLpModel& Modele() { return *m_modele; }
 
 private:
+    // The line pass's refusals, made before anything of the ration changes.
+    bool LignesAcceptables();
+    // The work lists, the choice groups and the resets of the lines.
+    void PasseLignes();
+    // The current line becomes the custom feed's adjuvant component.
+    void PrendreAdjuvant();
+    // Fill per kg as fed of the concentrates from the pass's totals.
+    double CoefficientEncombrement();
+    // The fill code has a minimum or a maximum.
+    bool AvecBornesEncombrement() const;
+
     TDmRation& m_dm;
     TCalculRation& m_calcul;
     std::unique_ptr<TLpModel> m_modele;
+    // Set from the preparation to the release.
+    bool m_preparee = false;
+    // The ration is left as it is (no production codes, a custom feed to scan).
+    bool m_refusee = false;
+    bool m_occupeAvant = false, m_toutesAvant = false, m_calculEnCoursAvant = false;
 };

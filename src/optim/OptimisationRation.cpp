@@ -1,0 +1,629 @@
+// The least-cost optimisation command: the line pass that prepares the work
+// lists, the solver passes and their concentrate fill loop, and the study of
+// the choice groups' combinations. The read-back of a pass's solution lives in
+// OptimisationRationLecture.cpp.
+#include "optim/OptimisationRation.h"
+
+#include "calc/CalculRation.h"
+#include "calc/solver/LpModel.h"
+#include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
+#include "optim/ModeleOptimisation.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/UiPort.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+#include "ration/RatParametres.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr const char* TriOptimisation = "DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE";
+constexpr const char* TriLignes = "DRA_NORAT;DRA_ORDRE";
+// Fill passes of a run (or of a combination) after the first pass without fill rows.
+constexpr int PassagesEncombrementMax = 10;
+
+const vx::Field* Champ(const vx::Dataset& t, const std::string& nom)
+{
+    const int i = t.fieldIndex(nom);
+    return i < 0 ? nullptr : &t.field(i);
+}
+
+bool AValeur(const vx::Dataset& t, const std::string& champ)
+{
+    const vx::Field* f = Champ(t, champ);
+    return f && !f->isNull();
+}
+
+bool TexteValeur(const vx::Dataset& t, const char* champ)
+{
+    const vx::Field& f = t.fieldByName(champ);
+    return !f.isNull() && !f.asString().empty();
+}
+
+double Nombre(const vx::Dataset& t, const std::string& champ)
+{
+    const vx::Field* f = Champ(t, champ);
+    if (!f || f->isNull())
+        return 0.0;
+    const double v = f->asFloat();
+    return std::isfinite(v) ? v : 0.0;
+}
+
+int Sorte(const vx::Dataset& t)
+{
+    return t.fieldByName("DRA_TYPE1LIGNE").asInteger();
+}
+
+// Lines the optimisation never looks at: mix parts, hidden lines, and lines
+// without a feed number other than mix heads.
+bool LignePassee(const vx::Dataset& t)
+{
+    const int sorte = Sorte(t);
+    return sorte == 6 || sorte == 7 || (t.fieldByName("DRA_NOALI").isNull() && sorte != 5);
+}
+
+// a x b, held at INT64_MAX instead of overflowing.
+int64_t ProduitSature(int64_t a, int64_t b)
+{
+    if (a <= 0 || b <= 0)
+        return 0;
+    return a > INT64_MAX / b ? INT64_MAX : a * b;
+}
+
+// Text 100136 with its "%d" replaced by the number of combinations.
+std::string TexteCombinaisons(int64_t n)
+{
+    std::string t = Texte(100136);
+    const auto p = t.find("%d");
+    if (p != std::string::npos)
+        t.replace(p, 2, std::to_string(n));
+    return t;
+}
+
+} // namespace
+
+TOptimisationRation::TOptimisationRation(TDmRation& Dm, TCalculRation& Calcul)
+    : m_dm(Dm), m_calcul(Calcul), m_modele(std::make_unique<TLpModel>())
+{
+}
+
+TOptimisationRation::~TOptimisationRation() = default;
+
+// ---- the command ----
+
+void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig)
+{
+    NbPassages = 0;
+    Ctx.PoidsCaDig = PoidsCaDig;
+    Ctx.PoidsPDig = PoidsPDig;
+    Ctx.PoidsMgDig = PoidsMgDig;
+    Ctx.NbKgPourPrix1 = RatApp ? RatApp->Monnaie1.NbKgPourPrix : 1;
+    Ctx.NbKgPourPrix2 = RatApp ? RatApp->Monnaie2.NbKgPourPrix : 1;
+    vx::Dataset* params = RatApp ? RatApp->ParametresCourants : nullptr;
+    Ctx.CodeEncombrement = GetParamField(params, "TypeUE", "PAR_FORMULE");
+    Ctx.CodeEnergie = GetParamField(params, "TypeUF", "PAR_FORMULE");
+
+    Ctx.SolutionTrouvee = false;
+    Ctx.ModeChoix = false;
+    Ctx.TexteSolutions.clear();
+    Ctx.TexteEffetAdjuvant.clear();
+    // Whatever ends the command, the tables and the data module's flags come back.
+    try {
+        PreparerLignesOptim();
+        Ctx.ModeChoix = !Ctx.GroupesChoix.empty();
+        if (Ctx.MessageErreurOptim.empty() && !m_refusee) {
+            if (Ctx.ModeChoix) {
+                EtudierChoix();
+                OptimiserAvecDose(true, true, 0);
+                AppliquerChoix();
+            } else {
+                OptimiserAvecDose(true, true, 0);
+            }
+        }
+    } catch (...) {
+        LibererListesOptim();
+        throw;
+    }
+    LibererListesOptim();
+
+    if (Ctx.SolutionTrouvee && !Ctx.TexteEffetAdjuvant.empty()) {
+        const vx::ui::KeyboardState k = vx::ui::ui().keyboardState();
+        if (k.shiftLeft && k.shiftRight)
+            vx::ui::ui().message(Ctx.TexteEffetAdjuvant, vx::ui::Information, vx::ui::ButtonOk, "Adjuvant");
+    }
+    if (!Ctx.MessageErreurOptim.empty())
+        vx::ui::ui().message(Ctx.MessageErreurOptim, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+}
+
+// ---- preparation and release ----
+
+void TOptimisationRation::PreparerLignesOptim()
+{
+    Ctx.ComposantAdjuvant.clear();
+    Ctx.ProduitAdjuvant.clear();
+    Ctx.DoseMiniAdjuvant = Ctx.MSAdjuvant = 0;
+    Ctx.AdjuvantUFL = Ctx.AdjuvantUFV = Ctx.AdjuvantPDIN = Ctx.AdjuvantPDIE = Ctx.AdjuvantPDIA = Ctx.AdjuvantPR = 0;
+    Ctx.AdjuvantLYSDI = Ctx.AdjuvantMETDI = Ctx.AdjuvantLEUDI = Ctx.AdjuvantPHEDI = Ctx.AdjuvantHISDI = 0;
+    Ctx.AdjuvantTHRDI = Ctx.AdjuvantAMIDSOLUBLE = Ctx.AdjuvantAMIDRUMEN = Ctx.AdjuvantAMIDINTES = 0;
+    Ctx.AlimentCarteTrouve = false;
+    Ctx.OrdreAlimentCarte = 0;
+    Ctx.MessageErreurOptim.clear();
+    Ctx.QteMinAlimentCarte = Ctx.QteMaxAlimentCarte = -1;
+    Ctx.ColonnesLignes.clear();
+    Ctx.ColonnesComposants.clear();
+    Ctx.GroupesChoix.clear();
+    Ctx.NbAlternatives.clear();
+    Ctx.AlternativesCourantes.clear();
+    Ctx.LibelleCombinaison.clear();
+    Ctx.ScriptModele.clear();
+    Ctx.ColonnesPassage.clear();
+    Ctx.PMSPassage.clear();
+    m_refusee = false;
+
+    vx::Dataset* optim[] = {m_dm.RatRes.get(), m_dm.RatState.get(), m_dm.RatMin.get(), m_dm.RatMax.get(),
+                            m_dm.RatCout.get()};
+    for (vx::Dataset* t : {m_dm.RatMin.get(), m_dm.RatMax.get()})
+        if (t->isEditing())
+            t->post();
+    vx::Dataset& l = *m_dm.RatFichierDetailRation;
+    if (l.isEditing())
+        l.post();
+
+    // From here on LibererListesOptim puts everything back.
+    m_preparee = true;
+    for (vx::Dataset* t : optim)
+        t->disableControls();
+    l.disableControls();
+    m_occupeAvant = m_dm.Occupe;
+    m_toutesAvant = m_dm.AfficherToutesLignes;
+    m_calculEnCoursAvant = RatApp && RatApp->CalculEnCours;
+    m_dm.Occupe = true;
+    if (RatApp)
+        RatApp->CalculEnCours = true;
+    m_dm.AfficherLignes(true);
+    l.sortOn(TriOptimisation);
+
+    // Nothing of the ration changes before the refusals are known.
+    if (!LignesAcceptables())
+        return;
+
+    for (vx::Dataset* t : optim) {
+        if (t->isEmpty()) {
+            if (t->append() && !t->post())
+                t->cancel();
+            continue;
+        }
+    }
+    for (vx::Dataset* t : {m_dm.RatRes.get(), m_dm.RatCout.get(), m_dm.RatState.get()}) {
+        t->first();
+        if (t->eof() || !t->edit())
+            continue;
+        const bool etats = t == m_dm.RatState.get();
+        for (int i = 2; i < t->fieldCount(); ++i) {
+            vx::Field& f = t->field(i);
+            if (etats && f.type() != vx::FieldType::String)
+                f.setAsInteger(0);
+            else
+                f.clear();
+        }
+        t->post();
+    }
+
+    PasseLignes();
+}
+
+bool TOptimisationRation::LignesAcceptables()
+{
+    vx::Dataset& l = *m_dm.RatFichierDetailRation;
+    // Without the production's codes no line can be read as a forage or an energy source.
+    if (Ctx.CodeEncombrement.empty() || Ctx.CodeEnergie.empty() || !l.findField("DRA_" + Ctx.CodeEncombrement) ||
+        !m_dm.RatMin->findField("CRA_" + Ctx.CodeEncombrement)) {
+        m_refusee = true;
+        return false;
+    }
+    int tetes = 0, adjuvants = 0;
+    bool groupes = false;
+    for (l.first(); !l.eof(); l.next()) {
+        const int sorte = Sorte(l);
+        if (sorte == 4)
+            ++tetes;
+        if (LignePassee(l))
+            continue;
+        if (sorte == 3 && LigneOptimisable(Ctx, l) && TexteValeur(l, "DRA_OPTIADJUV"))
+            ++adjuvants;
+        if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
+            l.fieldByName("DRA_OPTICALC").asBoolean())
+            groupes = true;
+    }
+    Ctx.AlimentCarteTrouve = tetes > 0;
+    if (tetes > 1)
+        Ctx.MessageErreurOptim = Texte(100165);
+    else if (adjuvants > 1)
+        Ctx.MessageErreurOptim = Texte(100166);
+    // The quantity scan of a custom compound feed is not available yet: such a
+    // ration is left as it is, and the caller reports that it found no solution.
+    else if (tetes > 0 && !groupes)
+        m_refusee = true;
+    return Ctx.MessageErreurOptim.empty() && !m_refusee;
+}
+
+void TOptimisationRation::PasseLignes()
+{
+    vx::Dataset& l = *m_dm.RatFichierDetailRation;
+    bool groupeOuvert = false;
+    std::string ordreGroupe;
+    bool groupeMin = false, groupeMax = false;
+    double groupeQteMin = 0, groupeQteMax = 0;
+    int compte = 0;
+    const auto fermer = [&] {
+        if (groupeOuvert)
+            Ctx.NbAlternatives.push_back(compte + 1);
+        groupeOuvert = false;
+    };
+
+    for (l.first(); !l.eof(); l.next()) {
+        const int sorte = Sorte(l);
+        if (sorte == 4) {
+            Ctx.AlimentCarteTrouve = true;
+            Ctx.OrdreAlimentCarte = l.fieldByName("DRA_ORDRE").asInteger();
+            Ctx.QteMinAlimentCarte = Nombre(l, "DRA_OPTIQTEMIN");
+            Ctx.QteMaxAlimentCarte = Nombre(l, "DRA_OPTIQTEMAX");
+            if (l.edit()) {
+                l.fieldByName("DRA_KGMS").setAsFloat(0);
+                l.fieldByName("DRA_KGMB").setAsFloat(0);
+                l.post();
+            }
+        }
+        if (LignePassee(l))
+            continue;
+        if (sorte == 3) {
+            if (LigneOptimisable(Ctx, l)) {
+                AjouterLigneListes(Ctx, l);
+                if (TexteValeur(l, "DRA_OPTIADJUV") && Ctx.ComposantAdjuvant.empty())
+                    PrendreAdjuvant();
+            }
+        } else {
+            AjouterLigneListes(Ctx, l);
+        }
+
+        const std::string ordre = l.fieldByName("DRA_ORDRE").asString();
+        if (groupeOuvert && ordre != ordreGroupe)
+            fermer();
+        if (l.edit()) {
+            if (groupeOuvert) {
+                l.fieldByName("DRA_OPTICALC").setAsBoolean(true);
+                vx::Field& mn = l.fieldByName("DRA_OPTIQTEMIN");
+                vx::Field& mx = l.fieldByName("DRA_OPTIQTEMAX");
+                groupeMin ? mn.setAsFloat(groupeQteMin) : mn.clear();
+                groupeMax ? mx.setAsFloat(groupeQteMax) : mx.clear();
+                compte = l.fieldByName("DRA_TYPE2LIGNE").asInteger();
+            } else if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
+                       l.fieldByName("DRA_OPTICALC").asBoolean()) {
+                groupeOuvert = true;
+                ordreGroupe = ordre;
+                Ctx.GroupesChoix.push_back(ordre);
+                groupeMin = AValeur(l, "DRA_OPTIQTEMIN");
+                groupeMax = AValeur(l, "DRA_OPTIQTEMAX");
+                groupeQteMin = Nombre(l, "DRA_OPTIQTEMIN");
+                groupeQteMax = Nombre(l, "DRA_OPTIQTEMAX");
+                compte = 0;
+            }
+            // A line is fixed by the user only when both its bounds hold the same quantity.
+            vx::Field& etat = l.fieldByName("DRA_OPTISTATE");
+            if (AValeur(l, "DRA_OPTIQTEMIN") && AValeur(l, "DRA_OPTIQTEMAX") &&
+                Nombre(l, "DRA_OPTIQTEMIN") == Nombre(l, "DRA_OPTIQTEMAX"))
+                etat.setAsInteger(5);
+            else
+                etat.clear();
+            l.fieldByName("DRA_OPTICOUTCONT").clear();
+            l.fieldByName("DRA_OPTICOUTINT").clear();
+            if (l.fieldByName("DRA_OPTICALC").asBoolean()) {
+                l.fieldByName("DRA_KGMS").setAsFloat(0);
+                l.fieldByName("DRA_KGMB").setAsFloat(0);
+            }
+            if (sorte == 3)
+                l.fieldByName("DRA_PCTMEL").setAsFloat(0);
+            l.post();
+        }
+    }
+    fermer();
+    // The group's alternative under study; the study sets it per combination.
+    Ctx.AlternativesCourantes.assign(Ctx.GroupesChoix.size(), "0");
+}
+
+void TOptimisationRation::PrendreAdjuvant()
+{
+    vx::Dataset& l = *m_dm.RatFichierDetailRation;
+    // The adjuvant's column must stay in the model: its minimum is never 0.
+    if (Nombre(l, "DRA_OPTIQTEMIN") == 0 && l.edit()) {
+        l.fieldByName("DRA_OPTIQTEMIN").setAsString("0.000001");
+        l.post();
+        if (!Ctx.ColonnesComposants.empty())
+            Ctx.ColonnesComposants.back().QteMin = vx::floatToStr(0.000001);
+    }
+    Ctx.ComposantAdjuvant = NomColonneOptim(l);
+    Ctx.ProduitAdjuvant = l.fieldByName("DRA_OPTIADJUV").asString();
+    Ctx.DoseMiniAdjuvant = Nombre(l, "DRA_OPTIQTEMIN");
+    Ctx.MSAdjuvant = Nombre(l, "DRA_PMS") / 100;
+    Ctx.AdjuvantUFL = Nombre(l, "DRA_UFL");
+    Ctx.AdjuvantUFV = Nombre(l, "DRA_UFV");
+    Ctx.AdjuvantPDIN = Nombre(l, "DRA_PDIN");
+    Ctx.AdjuvantPDIE = Nombre(l, "DRA_PDIE");
+    Ctx.AdjuvantPDIA = Nombre(l, "DRA_PDIA");
+    Ctx.AdjuvantPR = Nombre(l, "DRA_PR");
+    Ctx.AdjuvantLYSDI = Nombre(l, "DRA_LYSDI");
+    Ctx.AdjuvantMETDI = Nombre(l, "DRA_METDI");
+    Ctx.AdjuvantLEUDI = Nombre(l, "DRA_LEUDI");
+    Ctx.AdjuvantPHEDI = Nombre(l, "DRA_PHEDI");
+    Ctx.AdjuvantHISDI = Nombre(l, "DRA_HISDI");
+    Ctx.AdjuvantTHRDI = Nombre(l, "DRA_THRDI");
+    Ctx.AdjuvantAMIDSOLUBLE = Nombre(l, "DRA_AMIDSOLUBLE");
+    Ctx.AdjuvantAMIDRUMEN = Nombre(l, "DRA_AMIDRUMEN");
+    Ctx.AdjuvantAMIDINTES = Nombre(l, "DRA_AMIDINTES");
+}
+
+void TOptimisationRation::LibererListesOptim()
+{
+    if (!m_preparee)
+        return;
+    m_preparee = false;
+    for (vx::Dataset* t : {m_dm.RatRes.get(), m_dm.RatState.get(), m_dm.RatMin.get(), m_dm.RatMax.get(),
+                           m_dm.RatCout.get()})
+        t->enableControls();
+    vx::Dataset& l = *m_dm.RatFichierDetailRation;
+    if (l.isEditing())
+        l.cancel();
+    m_dm.Occupe = m_occupeAvant;
+    if (RatApp)
+        RatApp->CalculEnCours = m_calculEnCoursAvant;
+    m_dm.AfficherLignes(m_toutesAvant);
+    l.sortOn(TriLignes);
+    l.enableControls();
+    Ctx.ColonnesLignes.clear();
+    Ctx.ColonnesComposants.clear();
+    Ctx.ScriptModele.clear();
+    Ctx.ColonnesPassage.clear();
+    Ctx.PMSPassage.clear();
+}
+
+// ---- one pass ----
+
+void TOptimisationRation::ExecuterOptimisation(bool Final, bool Encombrement, bool Construire, double Q)
+{
+    Ctx.TotauxPassage.fill(0);
+    // The pass's column lists are those of the last build: the replayed script has
+    // the same columns.
+    InitSolveurOptim();
+    TLpModel& m = *m_modele;
+    try {
+        const TablesOptimisation tables{*m_dm.RatFichierDetailRation, *m_dm.RatMin, *m_dm.RatMax};
+        if (Construire)
+            ConstruireModeleLP(Ctx, tables);
+        RejouerScriptModele(Ctx, m);
+        if (Encombrement)
+            AjouterLignesEncombrement(Ctx, tables, m);
+        AjouterLignesAlimCarte(Ctx, m, Q);
+        if (Ctx.PlancherProteines != 0)
+            AjouterLigneSpeMatu(Ctx, m, Q);
+
+        ResoudreOptim();
+        LireSolutionOptim(Final, Q);
+        // The custom feed's summary of the solution (adjuvant loop) goes here.
+
+        if (Final) {
+            const vx::ui::KeyboardState k = vx::ui::ui().keyboardState();
+            if (DiagnosticToujours || (k.shift() && k.control)) {
+                const std::string dossier = !DossierDiagnostic.empty() ? DossierDiagnostic
+                                            : RatApp                   ? RatApp->RepertoireApplication
+                                                                       : std::string();
+                LpWriteMps(m, dossier);
+                LpWriteSolution(m, dossier);
+            }
+        }
+    } catch (...) {
+        LpFree(m);
+        throw;
+    }
+    LpFree(m);
+}
+
+void TOptimisationRation::InitSolveurOptim()
+{
+    TLpModel& m = *m_modele;
+    m.LpTraceEnabled = false;
+    LpInit(m);
+    m.LpTraceEnabled = false;
+    m.ProblemName = "ZEPHRA";
+}
+
+void TOptimisationRation::ResoudreOptim()
+{
+    TLpModel& m = *m_modele;
+    m.Ready = true;
+    m.ObjectiveRow = "COUT";
+    m.LpTraceEnabled = false;
+    LpPrepare(m);
+    LpSolve(m);
+    ++NbPassages;
+    Ctx.SolutionTrouvee = m.ModelError.empty() && m.InfeasibleCount <= 0 && !m.Unbounded;
+    // Every solved pass gives its cost, whether or not the objective's logical column is basic.
+    if (Ctx.SolutionTrouvee && std::isfinite(m.ObjectiveValue))
+        Ctx.CoutOptimal = m.ObjectiveValue;
+}
+
+// ---- concentrate fill ----
+
+double TOptimisationRation::EncombrementMoyenFourrage() const
+{
+    return DivisionSure(Ctx.TotauxPassage[4], Ctx.TotauxPassage[3]);
+}
+
+double TOptimisationRation::ValeurEncombrementConcentre()
+{
+    const auto& t = Ctx.TotauxPassage;
+    const int type = RatApp ? RatApp->TypeCalcul : 0;
+    double sg = 0;
+    if (type == 1 || type == 2) {
+        const double lait = Nombre(*m_dm.RatFichierRation, "RAT_PRODLAIT");
+        sg = m_calcul.TauxSubstitutionLaitDef(lait, DivisionSure(t[5], t[4]));
+    } else if ((type >= 3 && type <= 6) || type == 15) {
+        sg = m_calcul.TauxSubstitutionCalcule(EncombrementMoyenFourrage(), DivisionSure(t[0], t[0] + t[3] + t[2]));
+    } else if (type == 7 || type == 8) {
+        sg = m_calcul.TauxSubstitutionFormule();
+    } else if (type >= 9 && type <= 14) {
+        sg = m_calcul.TauxSubstitutionUEFourrage(EncombrementMoyenFourrage());
+    }
+    return std::isfinite(sg) ? sg : 0.0;
+}
+
+double TOptimisationRation::CoefficientEncombrement()
+{
+    const auto& t = Ctx.TotauxPassage;
+    return DivisionSure(ValeurEncombrementConcentre() * t[0] * EncombrementMoyenFourrage(), t[1]);
+}
+
+bool TOptimisationRation::AvecBornesEncombrement() const
+{
+    const std::string champ = "CRA_" + Ctx.CodeEncombrement;
+    return AValeur(*m_dm.RatMin, champ) || AValeur(*m_dm.RatMax, champ);
+}
+
+// ---- one run ----
+
+void TOptimisationRation::OptimiserAvecDose(bool Final, bool Construire, double Q)
+{
+    Ctx.P = 22;
+    Ctx.Pb = 22;
+    Ctx.S = 15;
+    Ctx.R = 6;
+    Ctx.PlancherProteines = 0;
+
+    if (AvecBornesEncombrement()) {
+        int passages = 0;
+        ExecuterOptimisation(false, false, Construire, Q);
+        double c = CoefficientEncombrement();
+        double cAvant = c;
+        for (;;) {
+            ++passages;
+            const double t2Avant = Ctx.TotauxPassage[1];
+            cAvant = c;
+            Ctx.CoefEncombrementConcentre = c;
+            ExecuterOptimisation(false, true, false, Q);
+            c = CoefficientEncombrement();
+            if (passages > PassagesEncombrementMax || !Ctx.SolutionTrouvee)
+                break;
+            if (std::fabs(t2Avant - Ctx.TotauxPassage[1]) < 0.01 && std::fabs(cAvant - c) < 0.01)
+                break;
+        }
+        if (!Ctx.SolutionTrouvee)
+            return;
+        Ctx.CoefEncombrementConcentre = cAvant;
+        // The adjuvant loop of a custom compound feed comes here (fill rows on).
+        ExecuterOptimisation(Final, true, false, Q);
+    } else {
+        // The adjuvant loop of a custom compound feed comes here (fill rows off).
+        ExecuterOptimisation(Final, false, Construire, Q);
+    }
+}
+
+// ---- choice study ----
+
+std::string TOptimisationRation::FormatCoutChoix() const
+{
+    const int decimales = RatApp ? std::max(RatApp->Monnaie1.NbDecimales, 0) : 0;
+    const std::string symbole = RatApp ? RatApp->Monnaie1.Symbole : std::string();
+    return "0." + std::string(std::size_t(decimales) + 1, '0') + " " + symbole;
+}
+
+void TOptimisationRation::DecoderCombinaison(int64_t N)
+{
+    const std::size_t g = Ctx.NbAlternatives.size();
+    Ctx.AlternativesCourantes.assign(Ctx.GroupesChoix.size(), "0");
+    if (N < 0)
+        N = 0;
+    int64_t suite = 1; // product of the counts of the groups after k
+    for (std::size_t k = g; k-- > 0;) {
+        const int64_t c = std::max(Ctx.NbAlternatives[k], 1);
+        const int64_t bloc = ProduitSature(c, suite);
+        const int64_t alternative = (N % bloc) / suite;
+        if (k < Ctx.AlternativesCourantes.size())
+            Ctx.AlternativesCourantes[k] = std::to_string(alternative);
+        suite = bloc;
+    }
+}
+
+void TOptimisationRation::EtudierChoix()
+{
+    Ctx.Annulation = false;
+    const std::string masque = FormatCoutChoix();
+    int64_t n = 1;
+    for (int c : Ctx.NbAlternatives)
+        n = ProduitSature(n, std::max(c, 1));
+    if (n > 100 &&
+        vx::ui::ui().message(TexteCombinaisons(n), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo,
+                             Texte(100007)) != vx::ui::ResultYes)
+        Ctx.Annulation = true;
+
+    std::unique_ptr<IProgressionOptim> progression =
+        CreerProgression ? CreerProgression() : std::make_unique<ProgressionSilencieuse>();
+    if (!progression)
+        progression = std::make_unique<ProgressionSilencieuse>();
+    progression->Montrer(int(std::min<int64_t>(n, INT_MAX)), Texte(100126));
+
+    bool meilleur = false;
+    double coutMeilleur = 0;
+    int64_t indiceMeilleur = 0;
+    const bool encombrement = AvecBornesEncombrement();
+    for (int64_t i = 0; i < n; ++i) {
+        if (!Ctx.Annulation && progression->Annulation())
+            Ctx.Annulation = true;
+        if (Ctx.Annulation)
+            break;
+        Ctx.CoefEncombrementConcentre = 0;
+        DecoderCombinaison(i);
+        progression->Avancer();
+        if (!encombrement) {
+            Ctx.LibelleCombinaison.clear();
+            ExecuterOptimisation(false, false, true, 0);
+        } else {
+            int passages = 0;
+            ExecuterOptimisation(false, false, true, 0);
+            for (;;) {
+                ++passages;
+                const double t2Avant = Ctx.TotauxPassage[1];
+                Ctx.CoefEncombrementConcentre = CoefficientEncombrement();
+                ExecuterOptimisation(false, true, true, 0);
+                if (passages > PassagesEncombrementMax || !Ctx.SolutionTrouvee ||
+                    std::fabs(t2Avant - Ctx.TotauxPassage[1]) < 0.01)
+                    break;
+            }
+            Ctx.LibelleCombinaison.clear();
+            ExecuterOptimisation(false, true, true, 0);
+        }
+        if (Ctx.SolutionTrouvee) {
+            // Ties keep the lower combination.
+            if (!meilleur || Ctx.CoutOptimal < coutMeilleur) {
+                progression->AfficherMeilleure();
+                meilleur = true;
+                coutMeilleur = Ctx.CoutOptimal;
+                indiceMeilleur = i;
+            }
+            Ctx.TexteSolutions += Ctx.LibelleCombinaison + "@@@" + vx::formatFloat(masque, Ctx.CoutOptimal) + "###";
+        } else {
+            Ctx.TexteSolutions += Ctx.LibelleCombinaison + "@@@" + Texte(100085) + "###";
+        }
+    }
+    progression.reset();
+    DecoderCombinaison(!meilleur || Ctx.Annulation ? 0 : indiceMeilleur);
+}
