@@ -98,12 +98,6 @@ int optimise(const std::vector<std::string>& args)
 
     TRatApplication app(vxtool::toolFolder());
     RatApp = &app;
-    try {
-        // The currencies' price bases, as the program reads them at start-up.
-        app.LireParametres();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-    }
     app.RemplirChampsSaisieRation();
     TParametresCache cache(app.RepertoireData);
     ParametresCache = &cache;

@@ -46,7 +46,7 @@ struct Ligne {
     double kgmb = 0;
     bool calcule = false;
     double prix = 0;
-    std::optional<double> qmin, qmax;
+    std::optional<double> qmin = {}, qmax = {};
     const char* unite = "Kg";
     int type1 = 1, type2 = 0;
     int ordre = 0; // 0: the next order (10, 20 ...); a choice alternative gives its head's
@@ -82,7 +82,6 @@ public:
         RatApp = app.get();
         app->NomUtilisateur = "VELANTIX";
         app->NumerosGroupes = {"0"};
-        app->LireParametres();
         app->RemplirChampsSaisieRation();
         m_cache = std::make_unique<TParametresCache>(app->RepertoireData);
         ParametresCache = m_cache.get();
