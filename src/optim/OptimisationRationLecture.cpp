@@ -1,0 +1,366 @@
+// Reading a solver pass back: the totals the fill loop needs and the objective
+// at every pass; in the final pass of a run, the quantities, states and costs of
+// the lines and the three result rows of the optimisation tables. Then the
+// study's choice written into the choice groups.
+#include "optim/OptimisationRation.h"
+
+#include "calc/solver/LpModel.h"
+#include "core/ConstantTables.h"
+#include "core/Routines.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/text/NumberFormat.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+double LireTexte(const std::string& texte)
+{
+    double v = 0;
+    return !texte.empty() && vx::tryStrToFloat(texte, v) ? v : 0.0;
+}
+
+// An empty field reads as 0.
+double Nombre(vx::Dataset& t, const std::string& champ)
+{
+    const vx::Field* f = t.findField(champ);
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+// A price basis below one kilogram is read as one, as the model reads it.
+double BaseKg(int n)
+{
+    return n < 1 ? 1.0 : double(n);
+}
+
+bool Commence(const std::string& s, const char* debut)
+{
+    return s.rfind(debut, 0) == 0;
+}
+
+// The optimisation rows of the current ration, written only by a final pass.
+// A code the tables do not carry is passed over.
+struct Resultats {
+    vx::Dataset* Res = nullptr;
+    vx::Dataset* State = nullptr;
+    vx::Dataset* Cout = nullptr;
+    vx::Dataset* Min = nullptr;
+    vx::Dataset* Max = nullptr;
+
+    static bool Ouverte(vx::Dataset* t) { return t && t->active(); }
+    static vx::Field* Champ(vx::Dataset* t, const std::string& code)
+    {
+        return Ouverte(t) ? t->findField("CRA_" + code) : nullptr;
+    }
+    static void Ecrire(vx::Dataset* t, const std::string& code, double v)
+    {
+        if (vx::Field* f = Champ(t, code))
+            f->setAsFloat(v);
+    }
+    double Valeur(vx::Dataset* t, const std::string& code) const
+    {
+        const vx::Field* f = Champ(t, code);
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    }
+    // The achieved value becomes the bound, empty when the bound is.
+    void CopierBorne(vx::Dataset* borne, const std::string& code)
+    {
+        vx::Field* cible = Champ(Res, code);
+        const vx::Field* source = Champ(borne, code);
+        if (!cible)
+            return;
+        if (source && !source->isNull())
+            cible->setAsFloat(source->asFloat());
+        else
+            cible->clear();
+    }
+    int Etat(const std::string& code) const { return int(Valeur(State, code)); }
+    void Editer()
+    {
+        for (vx::Dataset* t : {Res, Cout, State})
+            if (Ouverte(t) && !t->isEditing())
+                t->edit();
+    }
+    void Poster()
+    {
+        for (vx::Dataset* t : {Res, Cout, State})
+            if (Ouverte(t) && t->isEditing() && !t->post())
+                t->cancel();
+    }
+};
+
+// The weight rows report on the total, forage and non-forage amounts.
+std::string CodePoids(const std::string& ligne)
+{
+    if (ligne == "_MINTOTMS" || ligne == "_MAXTOTMS")
+        return "KGMS";
+    if (ligne == "_MINFOURMS" || ligne == "_MAXFOURMS")
+        return "KGMB";
+    if (ligne == "_MINKGCC" || ligne == "_MAXKGCC")
+        return "KGCC";
+    return {};
+}
+
+bool LigneAlimCarte(const std::string& ligne)
+{
+    return ligne == "_MINQTEALIMCARTE" || ligne == "_MAXQTEALIMCARTE" || ligne == "_MIN_SPEMAT";
+}
+
+// Cuts a cost per kg DM to two decimals towards zero; the nudge keeps a value
+// such as 0.29 that the arithmetic left at 0.28999999 from losing a cent.
+double TronquerCentiemes(double v)
+{
+    const double x = v * 100;
+    return std::trunc(x + (x >= 0 ? 1e-9 : -1e-9)) / 100;
+}
+
+} // namespace
+
+bool TOptimisationRation::LocaliserLigneColonne(const std::string& Colonne)
+{
+    vx::Dataset* lignes = m_dm.RatFichierDetailRation.get();
+    if (!lignes || !lignes->active() || !Commence(Colonne, "ALI_"))
+        return false;
+    // "ALI_" + order + "_" + feed + "_" + kind + "_" + sub-line; the feed number is not used.
+    std::vector<std::string> parties;
+    std::string reste = Colonne.substr(4);
+    for (;;) {
+        const std::size_t p = reste.find('_');
+        parties.push_back(reste.substr(0, p));
+        if (p == std::string::npos)
+            break;
+        reste.erase(0, p + 1);
+    }
+    if (parties.size() != 4)
+        return false;
+    const vx::Variant valeurs[] = {parties[0], parties[2], parties[3]};
+    return lignes->locate("DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE", std::span<const vx::Variant>(valeurs));
+}
+
+void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
+{
+    TLpModel& m = *m_modele;
+    if (!m.SetupDone || m.ColumnCount < m.RowCount)
+        return; // the pass never reached the solver: nothing to read
+    const bool resolu = Ctx.SolutionTrouvee;
+    const double kgPrix = BaseKg(Ctx.NbKgPourPrix1);
+    vx::Dataset& lignes = *m_dm.RatFichierDetailRation;
+    Resultats r{m_dm.RatRes.get(), m_dm.RatState.get(), m_dm.RatCout.get(), m_dm.RatMin.get(),
+                m_dm.RatMax.get()};
+    if (Final)
+        r.Editer();
+    const int32_t o = LpFindRow(m, "COUT");
+    const int32_t base = m.RowCount;
+    auto& T = Ctx.TotauxPassage;
+
+    // 1. Columns of the ration's lines.
+    if (resolu) {
+        for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+            const TLpColumn& c = m.col(p);
+            if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_"))
+                continue;
+            const ColonneLigne* e = Ctx.ColonneLigneDe(c.Name);
+            if (!e)
+                continue;
+            const double a = c.Activity;
+            double x2 = 1;
+            if (!e->Encombrement.empty()) {
+                T[3] += a;
+                T[4] += LireTexte(e->Encombrement) * a;
+                T[5] += LireTexte(e->UFL) * a;
+            } else {
+                x2 = LireTexte(e->PMS) / 100;
+                if (e->UFL != "0") {
+                    T[0] += a;
+                    T[1] += DivisionSure(a, x2);
+                } else {
+                    T[2] += a;
+                }
+            }
+            if (!Final || !LocaliserLigneColonne(c.Name) || !lignes.edit())
+                continue;
+            lignes.fieldByName("DRA_OPTICOUTINT").clear();
+            lignes.fieldByName("DRA_OPTICOUTCONT").clear();
+            lignes.fieldByName("DRA_KGMS").setAsFloat(a);
+            lignes.fieldByName("DRA_KGMB").setAsFloat(DivisionSure(a, Nombre(lignes, "DRA_PMS") / 100));
+            const int sorte = lignes.fieldByName("DRA_TYPE1LIGNE").asInteger();
+            if (sorte == 3 && Q > 0)
+                lignes.fieldByName("DRA_PCTMEL").setAsFloat(DivisionSure(Nombre(lignes, "DRA_KGMB"), Q) * 100);
+            if (p > base) {
+                const bool calcule = lignes.fieldByName("DRA_OPTICALC").asBoolean();
+                const double d = c.ReducedCost;
+                if (c.Lower != c.Upper)
+                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == 1 ? 1 : 2);
+                if (a == 0) {
+                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(0);
+                    if (c.Upper != 0 && calcule) {
+                        const double cout = o ? LpGetCoef(m, o, p) : 0.0;
+                        const double interet = TronquerCentiemes(cout - d) * x2 * kgPrix;
+                        lignes.fieldByName("DRA_OPTICOUTINT").setAsFloat(interet);
+                        const double prix = Nombre(lignes, "DRA_COUT1");
+                        if (sorte == 3 && Q > 0 && prix > 0)
+                            lignes.fieldByName("DRA_OPTIDELTAPRIX").setAsFloat(interet - prix);
+                    }
+                } else if (calcule) {
+                    lignes.fieldByName("DRA_OPTICOUTCONT").setAsFloat(d * x2);
+                }
+            }
+            if (!lignes.post())
+                lignes.cancel();
+        }
+    }
+
+    // 2. Reduced costs from the final duals; a fixed column counts as at its lower bound.
+    for (int32_t p = 1; p <= base; ++p)
+        m.col(p).ReducedCost = 0;
+    for (int32_t p = base + 1; p <= m.ColumnCount; ++p) {
+        TLpColumn& c = m.col(p);
+        if (std::fabs(c.Upper - c.Lower) < 1e-11)
+            c.Status = 255;
+        LpReducedCost(m, p);
+    }
+
+    // 3. Rows whose logical column is basic: achieved values, violations, the objective.
+    bool objectifLu = false;
+    for (int32_t p = 1; p <= base; ++p) {
+        const TLpColumn& c = m.col(p);
+        if (c.Kind < 1 || c.Kind > 4)
+            continue;
+        const int32_t i = LpFindRow(m, c.Name);
+        if (i == 0)
+            continue;
+        const int kind = m.row(i).Kind;
+        const double a = c.Activity;
+        if (Final && (kind == 1 || kind == -1) && c.Name.size() >= 3) {
+            const std::string k = c.Name.substr(3);
+            if (resolu) {
+                const double h = LpGetCoef(m, i, 0);
+                if (c.Name[0] == '_') {
+                    if (c.Name == "_MINTOTMS" || c.Name == "_MINFOURMS" || c.Name == "_MINKGCC")
+                        r.Ecrire(r.Res, CodePoids(c.Name), h + a);
+                } else if (kind == 1) {
+                    r.Ecrire(r.Res, k, h + a);
+                }
+            } else if (c.Name[0] != '_') {
+                const double g = LpGetRange(m, i);
+                if (c.Status != 0 || (g != 0 && g + 1e-11 < a))
+                    r.Ecrire(r.State, k, kind == -1 ? 3 : 4);
+            }
+        } else if ((kind == 2 || kind == -2) && resolu) {
+            Ctx.CoutOptimal = -a;
+            objectifLu = true;
+        }
+    }
+    // A solved pass always gives its cost, even when the objective's logical
+    // column left the basis: the scan and the study compare it.
+    if (resolu && !objectifLu && o != 0) {
+        double cout = 0;
+        for (int32_t p = 1; p <= m.ColumnCount; ++p)
+            if (m.col(p).Kind == 0 || m.col(p).Kind == 5)
+                cout += LpGetCoef(m, o, p) * m.col(p).Activity;
+        Ctx.CoutOptimal = cout;
+    }
+    if (!Final)
+        return;
+
+    // 4. Rows whose logical column left the basis: their bound holds.
+    for (int32_t p = base + 1; p <= m.ColumnCount; ++p) {
+        const TLpColumn& c = m.col(p);
+        if (c.Kind < 1 || c.Kind > 4)
+            continue;
+        const int32_t i = LpFindRow(m, c.Name);
+        if (i == 0)
+            continue;
+        const int kind = m.row(i).Kind;
+        if ((kind != 1 && kind != -1) || c.Name.size() < 3)
+            continue;
+        std::string code;
+        if (c.Name[0] == '_') {
+            code = CodePoids(c.Name);
+            if (code.empty()) {
+                // A percentage bound of a line ("_MIN" or "_MAX" + its column).
+                if (!LigneAlimCarte(c.Name) && c.Name.size() > 4 && LocaliserLigneColonne(c.Name.substr(4)) &&
+                    lignes.edit()) {
+                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(kind == -1 ? 1 : 2);
+                    if (!lignes.post())
+                        lignes.cancel();
+                }
+                continue;
+            }
+        } else {
+            code = c.Name.substr(3);
+        }
+        if (kind == -1) {
+            r.Ecrire(r.State, code, 1);
+            r.CopierBorne(r.Max, code);
+        } else {
+            r.Ecrire(r.State, code, 2);
+            r.CopierBorne(r.Min, code);
+        }
+        if (resolu)
+            r.Ecrire(r.Cout, code, kgPrix * c.ReducedCost / 1000);
+    }
+
+    // 5. Codes that do not bind: the sums over the ration become contents.
+    const double ms = T[3] + T[0] + T[2];
+    auto parKgMS = [&](const std::string& code) {
+        if (r.Etat(code) == 0 && Resultats::Champ(r.Res, code))
+            r.Ecrire(r.Res, code, DivisionSure(r.Valeur(r.Res, code), ms) + r.Valeur(r.Min, code));
+    };
+    for (sv code : CriteresOptimRelatifs)
+        parKgMS(std::string(code));
+    parKgMS("PKG");
+    parKgMS("CAKG");
+    const double pdie = r.Valeur(r.Res, "PDIE");
+    for (sv s : CriteresOptimAcidesAmines) {
+        const std::string code(s);
+        if (r.Etat(code) == 0 && Resultats::Champ(r.Res, code))
+            r.Ecrire(r.Res, code, DivisionSure(r.Valeur(r.Res, code), pdie) + r.Valeur(r.Min, code));
+    }
+    if (r.Etat("PDINE") == 0)
+        r.Ecrire(r.Res, "PDINE", DivisionSure(r.Valeur(r.Res, "PDIN") - pdie, ms));
+    r.Poster();
+}
+
+void TOptimisationRation::AppliquerChoix()
+{
+    if (Ctx.Annulation)
+        return;
+    vx::Dataset* lignes = m_dm.RatFichierDetailRation.get();
+    if (!lignes || !lignes->active())
+        return;
+    auto aller = [&](const std::string& groupe, int sousLigne) {
+        const vx::Variant valeurs[] = {groupe, std::int32_t(2), std::int32_t(sousLigne)};
+        return lignes->locate("DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE", std::span<const vx::Variant>(valeurs));
+    };
+    auto numeroter = [&](int n) {
+        if (!lignes->edit())
+            return false;
+        lignes->fieldByName("DRA_TYPE2LIGNE").setAsInteger(n);
+        if (lignes->post())
+            return true;
+        lignes->cancel();
+        return false;
+    };
+    for (std::size_t g = 0; g < Ctx.GroupesChoix.size() && g < Ctx.AlternativesCourantes.size(); ++g) {
+        const int k = int(LireTexte(Ctx.AlternativesCourantes[g]));
+        const std::string& groupe = Ctx.GroupesChoix[g];
+        if (k == 0)
+            continue;
+        // Both lines must exist: a head renumbered without its successor would
+        // leave the group without a head line.
+        if (!aller(groupe, k) || !aller(groupe, 0))
+            continue;
+        if (!numeroter(-1))
+            continue;
+        if (aller(groupe, k))
+            numeroter(0);
+        if (aller(groupe, -1))
+            numeroter(k);
+    }
+}
