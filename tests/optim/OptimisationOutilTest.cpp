@@ -189,6 +189,9 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
             ASSERT_EQ(r.tables.at("RatRes").size(), 1u);
         }
     }
+    // Without a solution the energy minimum is marked violated (4).
+    ASSERT_EQ(rations[Infaisable / 10 - 1].tables.at("RatState").size(), 1u);
+    EXPECT_EQ(rations[Infaisable / 10 - 1].tables.at("RatState")[0].at("CRA_UFL"), "4");
     // The study's text: one entry per cereal, with its cost.
     const std::string& etude = rations[Etude / 10 - 1].valeurs.at("TexteSolutions");
     std::size_t entrees = 0;
