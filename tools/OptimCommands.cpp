@@ -31,9 +31,8 @@
 
 namespace {
 
-const char* const Usage = "WORKBOOK [--out FILE] [--diag DIR]";
-const char* const Aide =
-    "   least-cost optimisation of every ration with a line to compute;\n"
+const char* const UsageEtAide =
+    "WORKBOOK [--out FILE] [--diag DIR]   least-cost optimisation of every ration with a line to compute;\n"
     "      --out FILE saves the optimised workbook (format 3.2);\n"
     "      --diag DIR writes each ration's solver model (ZEPHRA.MAT, MPS) and\n"
     "      listing (ZEPHRA.LOS) of its final pass into DIR/ration-N/";
@@ -88,7 +87,7 @@ int optimise(const std::vector<std::string>& args)
             bad = true;
     }
     if (bad || workbook.empty()) {
-        std::fprintf(stderr, "usage: velantix-tool optimise %s\n%s\n", Usage, Aide);
+        std::fprintf(stderr, "usage: velantix-tool optimise %s\n", UsageEtAide);
         return 2;
     }
     vxtool::RecordingUi console;
@@ -186,6 +185,6 @@ int optimise(const std::vector<std::string>& args)
     return status;
 }
 
-const vxtool::CommandRegistration optimiseCommand("optimise", Usage, optimise);
+const vxtool::CommandRegistration optimiseCommand("optimise", UsageEtAide, optimise);
 
 } // namespace

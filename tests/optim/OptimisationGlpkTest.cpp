@@ -2,7 +2,8 @@
 // pass writes, read and solved by GLPK, gives the same status and the same
 // cost as the optimisation reported. The file holds 12-character numbers
 // (about eight significant digits in the coefficients, fewer in the bounds
-// and right-hand sides of long names), so costs agree to 1e-6 relative.
+// and right-hand sides of long names): costs agree to 1e-6 relative (the
+// fixture's differ by under 1e-7).
 #include "ModeleOptimisationFixture.h"
 #include "MpsGlpk.h"
 #include "RationsOptimisation.h"
