@@ -143,7 +143,7 @@ int EcrireModeles(Environnement& env, const std::string& dossier, const std::str
 {
     int n = 0;
     for (int no : env.numeros()) {
-        if (!env.choisir(no))
+        if (!env.ligneACalculer(no) || !env.choisir(no))
             continue;
         const std::string tmp = dossier + "/tmp/";
         std::filesystem::remove_all(tmp);

@@ -137,6 +137,20 @@ public:
         moteur.NoRation = no;
         return true;
     }
+    // Ration No has a line whose quantity the optimisation computes.
+    bool ligneACalculer(int no)
+    {
+        auto& l = *dm->RatFichierDetailRation;
+        const bool filtre = l.filtered();
+        if (filtre)
+            l.setFiltered(false);
+        bool trouve = false;
+        for (l.first(); !l.eof() && !trouve; l.next())
+            trouve = l.fieldByName("DRA_NORAT").asInteger() == no && l.fieldByName("DRA_OPTICALC").asBoolean();
+        if (filtre)
+            l.setFiltered(true);
+        return trouve;
+    }
     std::vector<int> numeros()
     {
         std::vector<int> v;
