@@ -116,6 +116,7 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
 
     Ctx.SolutionTrouvee = false;
     Ctx.ModeChoix = false;
+    Ctx.Annulation = false;
     Ctx.TexteSolutions.clear();
     Ctx.TexteEffetAdjuvant.clear();
     // Whatever ends the command, the tables and the data module's flags come back.
@@ -173,6 +174,14 @@ void TOptimisationRation::PreparerLignesOptim()
 
     vx::Dataset* optim[] = {m_dm.RatRes.get(), m_dm.RatState.get(), m_dm.RatMin.get(), m_dm.RatMax.get(),
                             m_dm.RatCout.get()};
+    // No workbook open: there is no ration to optimise.
+    for (vx::Dataset* t : optim)
+        if (!t->active())
+            m_refusee = true;
+    if (!m_dm.RatFichierDetailRation->active() || !m_dm.RatFichierRation->active())
+        m_refusee = true;
+    if (m_refusee)
+        return;
     for (vx::Dataset* t : {m_dm.RatMin.get(), m_dm.RatMax.get()})
         if (t->isEditing())
             t->post();
