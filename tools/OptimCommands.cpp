@@ -31,8 +31,12 @@
 
 namespace {
 
-const char* const UsageEtAide =
-    "WORKBOOK [--out FILE] [--diag DIR]   least-cost optimisation of every ration with a line to compute;\n"
+// One line in the command list; the whole help on a wrong call.
+const char* const Usage =
+    "WORKBOOK [--out FILE] [--diag DIR]   least-cost optimisation of the rations with a line to compute";
+const char* const Aide =
+    "WORKBOOK [--out FILE] [--diag DIR]\n"
+    "      least-cost optimisation of every ration with a line to compute;\n"
     "      --out FILE saves the optimised workbook (format 3.2);\n"
     "      --diag DIR writes each ration's solver model (ZEPHRA.MAT, MPS) and\n"
     "      listing (ZEPHRA.LOS) of its final pass into DIR/ration-N/";
@@ -87,7 +91,7 @@ int optimise(const std::vector<std::string>& args)
             bad = true;
     }
     if (bad || workbook.empty()) {
-        std::fprintf(stderr, "usage: velantix-tool optimise %s\n", UsageEtAide);
+        std::fprintf(stderr, "usage: velantix-tool optimise %s\n", Aide);
         return 2;
     }
     vxtool::RecordingUi console;
@@ -185,6 +189,6 @@ int optimise(const std::vector<std::string>& args)
     return status;
 }
 
-const vxtool::CommandRegistration optimiseCommand("optimise", UsageEtAide, optimise);
+const vxtool::CommandRegistration optimiseCommand("optimise", Usage, optimise);
 
 } // namespace

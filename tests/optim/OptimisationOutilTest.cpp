@@ -21,7 +21,7 @@ namespace {
 
 using namespace optimfix;
 
-TEST(OptimisationFixture, WriteTheWorkbookFixture)
+TEST(OptimisationWorkbook, WriteTheWorkbookFixture)
 {
     if (!std::getenv("VELANTIX_WRITE_FIXTURES"))
         GTEST_SKIP() << "set VELANTIX_WRITE_FIXTURES to write " << ClasseurOptimisation;
