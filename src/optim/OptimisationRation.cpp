@@ -356,7 +356,7 @@ void TOptimisationRation::PrendreAdjuvant()
     vx::Dataset& l = *m_dm.RatFichierDetailRation;
     // The adjuvant's column must stay in the model: its minimum is never 0.
     if (Nombre(l, "DRA_OPTIQTEMIN") == 0 && l.edit()) {
-        l.fieldByName("DRA_OPTIQTEMIN").setAsString("0.000001");
+        l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(0.000001);
         l.post();
         if (!Ctx.ColonnesComposants.empty())
             Ctx.ColonnesComposants.back().QteMin = vx::floatToStr(0.000001);

@@ -153,6 +153,10 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     ligne(60, {{"DRA_TYPE1LIGNE", "7"}, {"DRA_KGMS", "2.5"}});
     // A feed line without feed number: passed over.
     ligne(70, {{"DRA_NOALI", ""}, {"DRA_KGMS", "4"}});
+    // A custom feed whose first component names an adjuvant without a minimum.
+    ligne(80, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_KGMS", "3"}, {"DRA_OPTIQTEMIN", "2"}, {"DRA_OPTIQTEMAX", "4"}});
+    concentre(80, 1.0, 100, 90, {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
+                                 {"DRA_OPTIADJUV", "Tanin"}, {"DRA_PCTMEL", "40"}});
 
     optim->Ctx.CodeEncombrement = "UEL";
     optim->Ctx.CodeEnergie = "UFL";
@@ -164,9 +168,19 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     for (const ColonneLigne& e : c.ColonnesLignes)
         colonnes.push_back(e.Colonne);
     EXPECT_EQ(colonnes, (std::vector<std::string>{"ALI_10_1_1_0", "ALI_20_1_1_0", "ALI_30_1_1_0", "ALI_40_1_2_0",
-                                                  "ALI_40_1_2_1", "ALI_40_1_2_2"}));
+                                                  "ALI_40_1_2_1", "ALI_40_1_2_2", "ALI_80_1_3_1", "ALI_80_1_4_0"}));
+    EXPECT_TRUE(c.AlimentCarteTrouve);
+    EXPECT_EQ(c.OrdreAlimentCarte, 80);
+    EXPECT_EQ(c.QteMinAlimentCarte, 2);
+    EXPECT_EQ(c.QteMaxAlimentCarte, 4);
+    EXPECT_EQ(c.ComposantAdjuvant, "ALI_80_1_3_1");
+    EXPECT_EQ(c.ProduitAdjuvant, "Tanin");
+    EXPECT_DOUBLE_EQ(c.DoseMiniAdjuvant, 0.000001) << "the adjuvant's column never leaves the model";
+    ASSERT_EQ(c.ColonnesComposants.size(), 1u);
+    EXPECT_EQ(c.ColonnesComposants[0].QteMin, vx::floatToStr(0.000001));
     optim->LibererListesOptim();
 
+    const std::string dose = vx::floatToStr(0.000001);
     struct Cas {
         const char* quoi;
         int ordre, sorte, sousLigne;
@@ -187,6 +201,9 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
         {"mix part keeps its state", 50, 6, 0, "DRA_OPTISTATE", "2"},
         {"hidden line untouched", 60, 7, 0, "DRA_KGMS", "2.5"},
         {"line without feed untouched", 70, 1, 0, "DRA_KGMS", "4"},
+        {"custom-feed head emptied", 80, 4, 0, "DRA_KGMS", "0"},
+        {"component's share reset", 80, 3, 1, "DRA_PCTMEL", "0"},
+        {"adjuvant's minimum raised in the line", 80, 3, 1, "DRA_OPTIQTEMIN", dose.c_str()},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
