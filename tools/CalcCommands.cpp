@@ -2,6 +2,7 @@
 // command does it, through the ration data module, the parameter files of the
 // data folder beside the tool and the engine; per ration the verdict, the
 // permitted production and the ten tables as workbook-dump prints them.
+#include "ClasseurOutil.h"
 #include "ToolCommand.h"
 
 #include "calc/CalculRation.h"
@@ -32,55 +33,10 @@
 
 namespace {
 
-// Messages go to the error stream and are kept: they make the verdict.
-class RecordingUi : public vx::ui::ConsoleUi {
-public:
-    std::vector<std::string> texts;
-    int message(const std::string& text, int icon, int buttons, const std::string& caption) override
-    {
-        keep(text);
-        return vx::ui::ConsoleUi::message(text, icon, buttons, caption);
-    }
-    void errorBox(const std::string& text) override
-    {
-        keep(text);
-        vx::ui::ConsoleUi::errorBox(text);
-    }
-
-private:
-    void keep(const std::string& text)
-    {
-        std::string t = text;
-        for (char& c : t)
-            if (c == '\r' || c == '\n' || c == '\t')
-                c = ' ';
-        texts.push_back(t);
-    }
-};
-
-std::string numberText(double v)
-{
-    if (!std::isfinite(v))
-        return {};
-    std::string s = vx::floatToStr(v);
-    for (char& c : s)
-        if (c == vx::FormatSettings::decimalSeparator())
-            c = '.';
-    return s;
-}
-
-std::string verdict(const std::vector<std::string>& texts)
-{
-    std::string v;
-    for (const std::string& t : texts) {
-        if (t.empty())
-            continue;
-        if (!v.empty())
-            v += " / ";
-        v += t;
-    }
-    return v;
-}
+using vxtool::numberText;
+using vxtool::RecordingUi;
+using vxtool::toolFolder;
+using vxtool::verdict;
 
 // The ration's rows of each of the ten tables, in workbook-dump's order; the
 // header table shows its current row only (moving it would change the ration).
@@ -95,31 +51,8 @@ void printTables(TDmRation& dm, int no)
         {"RatFichierParamRation", dm.RatFichierParamRation.get()},
         {"RatRes", dm.RatRes.get()}, {"RatState", dm.RatState.get()}, {"RatMin", dm.RatMin.get()},
         {"RatMax", dm.RatMax.get()}, {"RatCout", dm.RatCout.get()}};
-    for (const auto& [name, t] : tables) {
-        int champ = -1;
-        for (int i = 0; i < t->fieldCount() && champ < 0; ++i) {
-            const std::string& n = t->field(i).name();
-            if (n.size() > 6 && n.compare(n.size() - 6, 6, "_NORAT") == 0)
-                champ = i;
-        }
-        const bool filtre = t->filtered();
-        if (filtre)
-            t->setFiltered(false);
-        vxtool::printTable(name, *t, [champ, no](const vx::Dataset& d) {
-            return champ >= 0 && d.field(champ).asInteger() == no;
-        });
-        if (filtre)
-            t->setFiltered(true);
-        t->first();
-    }
-}
-
-// The folder the tool lies in, with a trailing separator.
-std::string toolFolder()
-{
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : exe.parent_path().string() + "/";
+    for (const auto& [name, t] : tables)
+        vxtool::printRationRows(name, *t, no);
 }
 
 int calc(const std::vector<std::string>& args)

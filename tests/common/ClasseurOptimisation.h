@@ -1,0 +1,293 @@
+#pragma once
+// Rations to optimise, written into the ration data module as a user would
+// leave them in the optimisation view: feed lines (from the feed library or
+// with values of their own) with their computed flag, quantity bounds and
+// unit, choice groups, and the ration's minimum and maximum constraints. The
+// optimisation tests, the fixture writer and the optimisation benchmark share
+// them, over a program folder of their own with the default data.
+#include "TempDir.h"
+
+#include "calc/CalculRation.h"
+#include "calc/ParseCritere.h"
+#include "calc/ServicesCalculMoteur.h"
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "feeds/ESFichierAliment.h"
+#include "feeds/RatFichierAliment.h"
+#include "platform/dataset/Field.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/ScriptedUi.h"
+#include "ration/DmRation.h"
+#include "ration/ESFichierRation.h"
+#include "ration/ParametresCache.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatFichierRation.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace optimfix {
+
+using Valeurs = std::vector<std::pair<const char*, double>>;
+
+// A line: a library feed (0: values of its own, DRA_NOALI the order / 10), its
+// quantity as fed, whether the optimisation computes it, its price (currency 1
+// per tonne; per tonne of DM for a forage), its bounds and their unit, its kind
+// and sub-line (choice groups), and values that replace the library's.
+struct Ligne {
+    int aliment = 0;
+    double kgmb = 0;
+    bool calcule = false;
+    double prix = 0;
+    std::optional<double> qmin = {}, qmax = {};
+    const char* unite = "Kg";
+    int type1 = 1, type2 = 0;
+    int ordre = 0; // 0: the next order (10, 20 ...); a choice alternative gives its head's
+    Valeurs valeurs = {};
+    const char* nom = nullptr;
+};
+
+struct Ration {
+    int production = 10020;
+    Valeurs entete;
+    std::vector<Ligne> lignes;
+    Valeurs min, max; // CRA_ codes without the prefix
+    const char* libelle = nullptr;
+};
+
+// A dairy cow of 650 kg giving 30 kg of milk.
+inline const Valeurs Vache = {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40},
+                              {"RAT_TP", 31},     {"RAT_ETATCORP", 3},  {"RAT_STADE_LACT", 12}};
+
+// The program's globals over a copy of the default data folder, the feed
+// library, the engine and a data module holding a new workbook.
+class Environnement {
+public:
+    explicit Environnement(bool AvecAliments = true)
+    {
+        vx::FormatSettings::setDecimalSeparator('.');
+        std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", m_dossier.path() + "Data",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        m_textes = std::make_unique<TTraductor>(m_dossier.path() + "Data/");
+        m_textes->ChargerLangue(0);
+        Traductor = m_textes.get();
+        app = std::make_unique<TRatApplication>(m_dossier.path());
+        RatApp = app.get();
+        app->NomUtilisateur = "VELANTIX";
+        app->NumerosGroupes = {"0"};
+        app->RemplirChampsSaisieRation();
+        m_cache = std::make_unique<TParametresCache>(app->RepertoireData);
+        ParametresCache = m_cache.get();
+        CalculRation = &moteur;
+        if (AvecAliments) {
+            const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
+            m_fichierAliments.NomFichierPrinc = data + "Aliments/Aliments.ali";
+            m_fichierAliments.NomFichierSec = m_fichierAliments.NomFichierPrinc;
+            if (!m_fichierAliments.ChargerFichiersAliment(aliments, TESFichierAliment::PartieLesDeux, true, false,
+                                                          false, true))
+                throw std::runtime_error("feed library not read");
+        }
+        dm = std::make_unique<TDmRation>(&ServicesCalculMoteur(), nullptr, m_cache.get());
+        moteur.SetTables(dm->RatFichierRation.get(), dm->RatFichierCumulRation.get(),
+                         dm->RatFichierDetailRation.get(), dm->RatFichierResultatRation.get(),
+                         dm->RatFichierParamRation.get());
+        if (AvecAliments)
+            dm->RatFichierAliment = &aliments;
+    }
+    ~Environnement()
+    {
+        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
+        // The production's tables go with the cache, before the engine.
+        if (moteur.Critere)
+            moteur.Critere->SetParametres(nullptr);
+        if (RatApp)
+            RatApp->ParametresCourants = nullptr;
+        if (dm)
+            dm->RatFichierAliment = nullptr;
+        dm.reset();
+        CalculRation = nullptr;
+        ParametresCache = nullptr;
+        RatApp = nullptr;
+        Traductor = nullptr;
+    }
+    Environnement(const Environnement&) = delete;
+    Environnement& operator=(const Environnement&) = delete;
+
+    std::string dossier() const { return m_dossier.path(); }
+
+    // Opens a workbook file.
+    bool ouvrir(const std::string& fichier)
+    {
+        dm->FichierRation().NomFichier = fichier;
+        return dm->OuvrirClasseur();
+    }
+    // Makes ration No the current one.
+    bool choisir(int no)
+    {
+        const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
+        if (!dm->RatFichierRation->locate("RAT_NORAT", cle))
+            return false;
+        moteur.NoRation = no;
+        return true;
+    }
+    // Ration No has a line whose quantity the optimisation computes.
+    bool ligneACalculer(int no)
+    {
+        auto& l = *dm->RatFichierDetailRation;
+        const bool filtre = l.filtered();
+        if (filtre)
+            l.setFiltered(false);
+        bool trouve = false;
+        for (l.first(); !l.eof() && !trouve; l.next())
+            trouve = l.fieldByName("DRA_NORAT").asInteger() == no && l.fieldByName("DRA_OPTICALC").asBoolean();
+        if (filtre)
+            l.setFiltered(true);
+        return trouve;
+    }
+    std::vector<int> numeros()
+    {
+        std::vector<int> v;
+        auto& r = *dm->RatFichierRation;
+        for (r.first(); !r.eof(); r.next())
+            v.push_back(r.fieldByName("RAT_NORAT").asInteger());
+        return v;
+    }
+
+    // A new workbook holding the rations, one after the other.
+    void remplir(const std::vector<Ration>& rations)
+    {
+        dm->FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
+        app->FichierModele.clear();
+        bool premiere = true;
+        for (const Ration& r : rations) {
+            app->TypeRation = r.production;
+            if (premiere)
+                dm->NouveauClasseur();
+            else
+                dm->AjouterRation();
+            premiere = false;
+            remplirRation(r);
+        }
+    }
+
+    vx::ui::ScriptedUi ui;
+    TRatFichierAliment aliments;
+    std::unique_ptr<TRatApplication> app;
+    TCalculRation moteur;
+    std::unique_ptr<TDmRation> dm;
+
+private:
+    void remplirRation(const Ration& r)
+    {
+        auto& rat = *dm->RatFichierRation;
+        rat.last();
+        rat.edit();
+        rat.fieldByName("RAT_TYPERAT").setAsInteger(r.production);
+        rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000);
+        rat.fieldByName("RAT_LIBELLE").setAsString(r.libelle ? r.libelle : "Ration " + std::to_string(r.production));
+        for (const auto& [champ, v] : r.entete)
+            rat.fieldByName(champ).setAsFloat(v);
+        rat.post();
+        const int no = rat.fieldByName("RAT_NORAT").asInteger();
+        auto& l = *dm->RatFichierDetailRation;
+        TDmRation::Garde occupe(dm->Occupe);
+        int ordre = 0;
+        for (const Ligne& a : r.lignes) {
+            const int o = a.ordre ? a.ordre : (ordre += 10);
+            if (a.ordre > ordre)
+                ordre = a.ordre;
+            // The blank line of that order, or a new one (beyond the first lines, sub-lines).
+            bool trouve = false;
+            if (a.type2 == 0)
+                for (l.first(); !l.eof() && !trouve; l.next())
+                    if (l.fieldByName("DRA_ORDRE").asInteger() == o && l.fieldByName("DRA_NOALI").isNull() &&
+                        l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0) {
+                        trouve = true;
+                        break;
+                    }
+            if (trouve)
+                l.edit();
+            else
+                l.append();
+            l.fieldByName("DRA_NORAT").setAsInteger(no);
+            l.fieldByName("DRA_ORDRE").setAsInteger(o);
+            if (a.aliment > 0) {
+                const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(a.aliment))};
+                if (!aliments.locate("ALI_NO", cle))
+                    throw std::runtime_error("feed " + std::to_string(a.aliment) + " not in the library");
+                dm->RemplirLigneDepuisAliment(aliments, l);
+                l.fieldByName("DRA_NOALI").setAsInteger(a.aliment);
+            } else {
+                l.fieldByName("DRA_NOALI").setAsInteger(o / 10);
+                // The values the checks require, 0 where the feed has none.
+                for (const char* champ : {"DRA_UFL", "DRA_PDIN", "DRA_PDIE", "DRA_CATOT", "DRA_CADIG", "DRA_PTOT",
+                                          "DRA_PDIG", "DRA_MGTOT", "DRA_MGDIG"})
+                    l.fieldByName(champ).setAsFloat(0);
+                l.fieldByName("DRA_PMS").setAsFloat(100);
+            }
+            if (a.nom)
+                l.fieldByName("DRA_NOM").setAsString(a.nom);
+            else if (l.fieldByName("DRA_NOM").isNull())
+                l.fieldByName("DRA_NOM").setAsString("Aliment " + std::to_string(o) + "-" + std::to_string(a.type2));
+            for (const auto& [champ, v] : a.valeurs)
+                l.fieldByName(champ).setAsFloat(v);
+            l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(a.type1);
+            l.fieldByName("DRA_TYPE2LIGNE").setAsInteger(a.type2);
+            const double pms = l.fieldByName("DRA_PMS").asFloat();
+            l.fieldByName("DRA_KGMB").setAsFloat(a.kgmb);
+            l.fieldByName("DRA_KGMS").setAsFloat(a.kgmb * pms / 100);
+            l.fieldByName("DRA_CALC").setAsBoolean(false);
+            l.fieldByName("DRA_OPTICALC").setAsBoolean(a.calcule);
+            l.fieldByName("DRA_COUT1").setAsFloat(a.prix);
+            l.fieldByName("DRA_OPTIUNITE").setAsString(a.unite);
+            if (a.qmin)
+                l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(*a.qmin);
+            else
+                l.fieldByName("DRA_OPTIQTEMIN").clear();
+            if (a.qmax)
+                l.fieldByName("DRA_OPTIQTEMAX").setAsFloat(*a.qmax);
+            else
+                l.fieldByName("DRA_OPTIQTEMAX").clear();
+            if (!l.post())
+                throw std::runtime_error("line not posted");
+        }
+        borner(*dm->RatMin, no, r.min);
+        borner(*dm->RatMax, no, r.max);
+    }
+
+    static void borner(TRatFichierCumulRation& t, int no, const Valeurs& bornes)
+    {
+        const bool filtre = t.filtered();
+        if (filtre)
+            t.setFiltered(false);
+        bool trouve = false;
+        for (t.first(); !t.eof(); t.next())
+            if (t.fieldByName("CRA_NORAT").asInteger() == no) {
+                trouve = true;
+                break;
+            }
+        if (!trouve)
+            throw std::runtime_error("no constraint row for ration " + std::to_string(no));
+        t.edit();
+        for (const auto& [code, v] : bornes)
+            t.fieldByName(std::string("CRA_") + code).setAsFloat(v);
+        t.post();
+        if (filtre)
+            t.setFiltered(true);
+    }
+
+    TempDir m_dossier{TempDir::Empty};
+    vx::ui::ScopedUi m_scoped{ui};
+    std::unique_ptr<TTraductor> m_textes;
+    std::unique_ptr<TParametresCache> m_cache;
+    TESFichierAliment m_fichierAliments;
+};
+
+} // namespace optimfix

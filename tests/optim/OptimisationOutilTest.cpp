@@ -1,0 +1,243 @@
+// velantix-tool optimise on the optimisation workbook fixture: what it prints
+// per ration, the rations it passes over, and the saved workbook read back with
+// the quantities and optimisation tables it printed.
+#include "RationsOptimisation.h"
+#include "TempDir.h"
+
+#include "platform/text/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using namespace optimfix;
+
+TEST(OptimisationWorkbook, WriteTheWorkbookFixture)
+{
+    if (!std::getenv("VELANTIX_WRITE_FIXTURES"))
+        GTEST_SKIP() << "set VELANTIX_WRITE_FIXTURES to write " << ClasseurOptimisation;
+    Environnement env;
+    env.remplir(RationsOptimisation());
+    const std::string fichier = env.dossier() + "Optimisation.rat";
+    env.dm->FichierRation().NomFichier = fichier;
+    ASSERT_TRUE(env.dm->SauverClasseur());
+    std::filesystem::copy_file(fichier, ClasseurOptimisation, std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> executer(const std::string& arguments, int& status)
+{
+    const std::string cmd = std::string(VELANTIX_TOOL) + " " + arguments + " 2>/dev/null";
+    std::vector<std::string> lignes;
+    status = -1;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return lignes;
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int st = pclose(p);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        lignes.push_back(out.substr(start, nl - start));
+    return lignes;
+}
+
+bool commencePar(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+using Rangee = std::map<std::string, std::string>;
+
+Rangee champs(const std::string& ligne)
+{
+    Rangee m;
+    std::size_t debut = 0;
+    while (debut <= ligne.size()) {
+        std::size_t fin = ligne.find('\t', debut);
+        if (fin == std::string::npos)
+            fin = ligne.size();
+        const std::string paire = ligne.substr(debut, fin - debut);
+        const std::size_t egal = paire.find('=');
+        if (egal != std::string::npos)
+            m[paire.substr(0, egal)] = paire.substr(egal + 1);
+        debut = fin + 1;
+    }
+    return m;
+}
+
+// One ration as the tool prints it: its key=value lines and its tables.
+struct Sortie {
+    int numero = 0;
+    std::map<std::string, std::string> valeurs;
+    std::map<std::string, std::vector<Rangee>> tables;
+};
+
+// The blocks that begin with "ration=" (optimise), or the tables of a dump.
+std::vector<Sortie> lire(const std::vector<std::string>& lignes)
+{
+    std::vector<Sortie> r;
+    std::string table;
+    for (const std::string& l : lignes) {
+        if (commencePar(l, "ration=")) {
+            r.emplace_back();
+            r.back().numero = std::atoi(l.c_str() + 7);
+            table.clear();
+            continue;
+        }
+        if (r.empty())
+            r.emplace_back();
+        if (l.find('\t') != std::string::npos) {
+            if (!table.empty())
+                r.back().tables[table].push_back(champs(l));
+        } else if (l.find(' ') != std::string::npos && l.find(' ') < l.find('=') &&
+                   commencePar(l.substr(l.find(' ')), " count=")) {
+            table = l.substr(0, l.find(' '));
+            r.back().tables[table];
+        } else if (l.find('=') != std::string::npos) {
+            r.back().valeurs[l.substr(0, l.find('='))] = l.substr(l.find('=') + 1);
+        }
+    }
+    return r;
+}
+
+class OptimiseTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::string(VELANTIX_TOOL).empty())
+            GTEST_SKIP() << "velantix-tool is not built";
+        ASSERT_TRUE(std::filesystem::exists(ClasseurOptimisation));
+        vx::FormatSettings::setDecimalSeparator('.');
+    }
+};
+
+TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
+{
+    const TempDir tmp{TempDir::Empty};
+    const std::string sauve = tmp.file("Optimise.rat"), diag = tmp.file("diag");
+    int status = 0;
+    const std::vector<std::string> brut =
+        executer("optimise " + ClasseurOptimisation + " --out " + sauve + " --diag " + diag, status);
+    ASSERT_EQ(status, 0);
+    for (const std::string& l : brut)
+        for (const char* mauvais : {"=nan", "=inf", "=-nan", "=-inf"})
+            EXPECT_EQ(l.find(mauvais), std::string::npos) << l.substr(0, 200);
+    const std::vector<Sortie> rations = lire(brut);
+    ASSERT_EQ(rations.size(), 6u);
+
+    struct Attendu {
+        RationFixture no;
+        const char* solution; // "True", "False"; nullptr: passed over
+        bool choix;
+    };
+    const Attendu attendus[] = {
+        {Bornes, "True", false},     {Pourcentage, "True", false}, {Encombrement, "True", false},
+        {Infaisable, "False", false}, {Etude, "True", true},       {SansCalcul, nullptr, false},
+    };
+    for (const Attendu& a : attendus) {
+        const Sortie& r = rations[std::size_t(a.no) / 10 - 1];
+        SCOPED_TRACE(a.no);
+        EXPECT_EQ(r.numero, int(a.no));
+        if (!a.solution) {
+            EXPECT_EQ(r.valeurs.at("skipped"), "no line to compute");
+            EXPECT_TRUE(r.tables.empty());
+            EXPECT_FALSE(std::filesystem::exists(diag + "/ration-" + std::to_string(a.no)));
+            continue;
+        }
+        EXPECT_EQ(r.valeurs.at("SolutionTrouvee"), a.solution);
+        EXPECT_EQ(r.valeurs.at("ModeChoix"), a.choix ? "True" : "False");
+        EXPECT_EQ(r.valeurs.count("TexteSolutions"), a.choix ? 1u : 0u);
+        const std::string cout = r.valeurs.at("CoutOptimal");
+        const bool resolue = std::string(a.solution) == "True";
+        if (resolue) {
+            EXPECT_EQ(r.valeurs.at("verdict"), "OK");
+            EXPECT_GT(vx::strToFloat(cout), 0);
+            EXPECT_EQ(cout.find(','), std::string::npos);
+        } else {
+            EXPECT_TRUE(cout.empty());
+            EXPECT_NE(r.valeurs.at("verdict"), "OK");
+            EXPECT_FALSE(r.valeurs.at("verdict").empty());
+        }
+        for (const char* t : {"RatFichierDetailRation", "RatMin", "RatMax", "RatRes", "RatState", "RatCout"})
+            EXPECT_EQ(r.tables.count(t), 1u) << t;
+        // The final pass's model and listing, written only when there is a final pass.
+        EXPECT_EQ(std::filesystem::exists(diag + "/ration-" + std::to_string(a.no) + "/ZEPHRA.MAT"), resolue || a.no == Infaisable);
+        // Computed lines got their quantity; the total dry matter is their sum.
+        double kgms = 0;
+        int calculees = 0;
+        for (const Rangee& l : r.tables.at("RatFichierDetailRation")) {
+            if (l.at("DRA_NOALI").empty())
+                continue;
+            const bool alternative = l.at("DRA_TYPE1LIGNE") == "2" && l.at("DRA_TYPE2LIGNE") != "0";
+            if (!alternative)
+                kgms += vx::strToFloat(l.at("DRA_KGMS").empty() ? "0" : l.at("DRA_KGMS"));
+            calculees += l.at("DRA_OPTICALC") == "True";
+        }
+        EXPECT_GT(calculees, 0);
+        if (resolue) {
+            EXPECT_GT(kgms, 15);
+            ASSERT_EQ(r.tables.at("RatRes").size(), 1u);
+        }
+    }
+    // Without a solution the energy minimum is marked violated (4).
+    ASSERT_EQ(rations[Infaisable / 10 - 1].tables.at("RatState").size(), 1u);
+    EXPECT_EQ(rations[Infaisable / 10 - 1].tables.at("RatState")[0].at("CRA_UFL"), "4");
+    // The study's text: one entry per cereal, with its cost.
+    const std::string& etude = rations[Etude / 10 - 1].valeurs.at("TexteSolutions");
+    std::size_t entrees = 0;
+    for (std::size_t p = 0; (p = etude.find("###", p)) != std::string::npos; p += 3)
+        ++entrees;
+    EXPECT_EQ(entrees, 4u) << etude;
+
+    // The saved workbook holds what was printed: lines and the five tables.
+    ASSERT_TRUE(std::filesystem::exists(sauve));
+    const std::vector<Sortie> relu = lire(executer("workbook-dump " + sauve, status));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(relu.size(), 1u);
+    // Worked out from the line's values when shown, not stored.
+    const std::set<std::string> ignores = {"DRA_BIOPH"};
+    for (const Sortie& r : rations) {
+        SCOPED_TRACE(r.numero);
+        for (const auto& [nom, rangees] : r.tables) {
+            SCOPED_TRACE(nom);
+            std::vector<Rangee> lus;
+            for (const Rangee& x : relu[0].tables.at(nom)) {
+                const auto it = x.find(nom == "RatFichierDetailRation" ? "DRA_NORAT" : "CRA_NORAT");
+                if (it != x.end() && it->second == std::to_string(r.numero))
+                    lus.push_back(x);
+            }
+            ASSERT_EQ(lus.size(), rangees.size());
+            for (std::size_t i = 0; i < lus.size(); ++i)
+                for (const auto& [champ, valeur] : rangees[i]) {
+                    const auto it = lus[i].find(champ);
+                    if (it == lus[i].end() || ignores.count(champ))
+                        continue; // a calculated field, not stored
+                    EXPECT_EQ(it->second, valeur) << champ << " of row " << i;
+                }
+        }
+    }
+}
+
+TEST_F(OptimiseTool, RefusesWhatItCannotRead)
+{
+    const TempDir tmp{TempDir::Empty};
+    int status = 0;
+    executer("optimise", status);
+    EXPECT_EQ(status, 2);
+    executer("optimise " + ClasseurOptimisation + " --bad", status);
+    EXPECT_EQ(status, 2);
+    executer("optimise " + tmp.file("absent.rat"), status);
+    EXPECT_EQ(status, 1);
+}
+
+} // namespace

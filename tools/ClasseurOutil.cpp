@@ -1,0 +1,83 @@
+#include "ClasseurOutil.h"
+
+#include "ToolCommand.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "platform/text/NumberFormat.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace vxtool {
+
+int RecordingUi::message(const std::string& text, int icon, int buttons, const std::string& caption)
+{
+    keep(text);
+    return vx::ui::ConsoleUi::message(text, icon, buttons, caption);
+}
+
+void RecordingUi::errorBox(const std::string& text)
+{
+    keep(text);
+    vx::ui::ConsoleUi::errorBox(text);
+}
+
+void RecordingUi::keep(const std::string& text)
+{
+    std::string t = text;
+    for (char& c : t)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    texts.push_back(t);
+}
+
+std::string numberText(double v)
+{
+    if (!std::isfinite(v))
+        return {};
+    std::string s = vx::floatToStr(v);
+    for (char& c : s)
+        if (c == vx::FormatSettings::decimalSeparator())
+            c = '.';
+    return s;
+}
+
+std::string verdict(const std::vector<std::string>& texts)
+{
+    std::string v;
+    for (const std::string& t : texts) {
+        if (t.empty())
+            continue;
+        if (!v.empty())
+            v += " / ";
+        v += t;
+    }
+    return v;
+}
+
+std::string toolFolder()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+void printRationRows(const char* name, vx::Dataset& t, int no)
+{
+    int champ = -1;
+    for (int i = 0; i < t.fieldCount() && champ < 0; ++i) {
+        const std::string& n = t.field(i).name();
+        if (n.size() > 6 && n.compare(n.size() - 6, 6, "_NORAT") == 0)
+            champ = i;
+    }
+    const bool filtre = t.filtered();
+    if (filtre)
+        t.setFiltered(false);
+    printTable(name, t, [champ, no](const vx::Dataset& d) { return champ >= 0 && d.field(champ).asInteger() == no; });
+    if (filtre)
+        t.setFiltered(true);
+    t.first();
+}
+
+} // namespace vxtool
