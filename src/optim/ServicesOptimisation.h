@@ -1,8 +1,8 @@
 #pragma once
 // What the ration optimisation offers the main window and the quantities
-// screen. The optimisation subsystem implements it; until it exists the
-// screen runs without one: its view edits the constraints, and the
-// commands that need the subsystem's dialogs do nothing.
+// screen. The program's windows implement it over the optimisation command;
+// tests fake it. Without one the optimisation view still edits the
+// constraints, and the commands that need the subsystem do nothing.
 #include <string>
 
 namespace vx { class Dataset; }
@@ -11,11 +11,12 @@ class IServicesOptimisation {
 public:
     virtual ~IServicesOptimisation() = default;
 
-    // Least-cost quantities of the current ration. Reads the diagnostics flag
-    // and the three digestible Ca/P/Mg weights, sets the four results below and
-    // writes RatRes (CRA_COUT1 the optimised cost), RatCout, RatState and the
-    // lines' quantities and DRA_OPTISTATE; shows its own messages.
-    virtual void OptimiserRation() = 0;
+    // Least-cost quantities of the current ration with the engine's digestible
+    // Ca/P/Mg weights: sets the four results below and writes RatRes (CRA_COUT1
+    // the optimised cost), RatCout, RatState and the lines' quantities and
+    // DRA_OPTISTATE; shows its own messages. The solver's model file and
+    // listing are written only while Shift and Control are held.
+    virtual void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) = 0;
 
     // The dialogs the quantities screen's optimisation view opens, each modal
     // over the screen and freed when closed.
@@ -26,26 +27,21 @@ public:
     // Cancel gives an empty path.
     struct ChoixAlimentCarte {
         std::string FichierAliments; // the manufacturer's feed file
-        std::string Tarif;
+        std::string NomTarif;
         std::string TypeAliment;
-        double Facteur = 0;          // tariff factor
+        double Tarif = 0;            // the tariff's amount
     };
     virtual ChoixAlimentCarte ChoisirFichierAliCarte() = 0;
     // The custom compound feed of the current line (all empty and 0 when the
     // line is already a custom-feed head, whose components are then edited).
     virtual void CreateCarte(const std::string& FichierAliments, const std::string& TypeAliment,
-                             const std::string& Tarif, double Facteur) = 0;
-
-    // Set by the calculate command before a run: the solver's model file and
-    // listing may be written.
-    bool DiagnosticsOptimAutorises = false;
-    double PoidsCaDig = 0, PoidsPDig = 0, PoidsMgDig = 0;
+                             const std::string& NomTarif, double Tarif) = 0;
 
     // Results of the last run.
-    bool OptimisationReussie = false;
-    bool ModeChoix = false;            // the ration's choice lists were compared
-    std::string SolutionsChoix;        // the solutions of the compared combinations
-    bool BalayageAlimentCarte = false; // a custom compound feed's quantity was scanned
+    bool SolutionTrouvee = false;
+    bool ModeChoix = false;           // the ration's choice groups were studied
+    std::string TexteSolutions;       // the studied combinations and their costs
+    bool AlimentCarteTrouve = false;  // the ration holds a custom-feed head line
 };
 
 // The state codes the optimisation writes into RatState (per CRA_ field) and
@@ -55,5 +51,5 @@ constexpr int MaximumAtteint = 1; // shown in the maximum grids; a line at its m
 constexpr int MinimumAtteint = 2; // shown in the minimum grids; a line at its minimum quantity
 } // namespace etat_optim
 
-// The one optimisation service while it exists; null before the subsystem is built.
+// The one optimisation service; the main window installs its own while its data modules exist.
 extern IServicesOptimisation* ServicesOptimisation;

@@ -258,18 +258,16 @@ TEST_F(CalculCommand, RefreshesTheOpenAnalysisWindowsByTheirName)
 class OptimiseurFactice : public IServicesOptimisation {
 public:
     explicit OptimiseurFactice(bool reussit) : m_reussit(reussit) {}
-    void OptimiserRation() override
+    void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) override
     {
         ++appels;
-        diagnostics = DiagnosticsOptimAutorises;
         poids = PoidsCaDig + PoidsPDig + PoidsMgDig;
-        OptimisationReussie = m_reussit;
+        SolutionTrouvee = m_reussit;
     }
     void ProposerListeAliments() override {}
     ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
     void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
     int appels = 0;
-    bool diagnostics = false;
     double poids = -1;
 
 private:
@@ -283,11 +281,12 @@ TEST_F(CalculCommand, TheOptimisationViewOptimisesFirstAndOffersNoUndo)
     for (bool reussit : {true, false}) {
         SCOPED_TRACE(reussit);
         OptimiseurFactice optimiseur(reussit);
+        ouvrir();
+        // In place of the window's own.
         ServicesOptimisation = &optimiseur;
         struct Retrait {
             ~Retrait() { ServicesOptimisation = nullptr; }
         } retrait;
-        ouvrir();
         allerRation(0);
         FmQuantite->pnClassic->setVisible(false);
         FmQuantite->pnOptimize->setVisible(true);
@@ -295,7 +294,6 @@ TEST_F(CalculCommand, TheOptimisationViewOptimisesFirstAndOffersNoUndo)
         m_ui.clear();
         declencher("acRationCalculer");
         EXPECT_EQ(optimiseur.appels, 1);
-        EXPECT_TRUE(optimiseur.diagnostics);
         EXPECT_GE(optimiseur.poids, 0);
         EXPECT_FALSE(actif("acRationDefaireCalcul"));
         EXPECT_TRUE(actif("acRationCalculer"));

@@ -5,8 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QSpontaneKeyEvent>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using vx::qt::QtUi;
 namespace ui = vx::ui;
@@ -125,6 +129,67 @@ TEST(QtUi, ProgressWindowIsMadeShownMovedAndFreed)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(port.progressWindow(), nullptr);
     port.progressSet(5); // after hiding: ignored
+}
+
+// Key events as the window system delivers them: the modifiers they carry
+// become what the modifier query answers.
+struct Touche {
+    QEvent::Type type;
+    Qt::Key key;
+    Qt::KeyboardModifiers held; // after the event
+    quint32 scan, virtualKey;
+};
+
+struct CasClavier {
+    const char* name;
+    std::vector<Touche> keys;
+    bool left, right, control;
+};
+
+TEST(QtUi, KeyboardStateTellsTheShiftKeysApartByTheirNativeCodes)
+{
+    constexpr auto P = QEvent::KeyPress;
+    constexpr auto R = QEvent::KeyRelease;
+    constexpr auto S = Qt::Key_Shift;
+    constexpr auto C = Qt::Key_Control;
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+                                     both = Qt::ShiftModifier | Qt::ControlModifier;
+    const std::vector<CasClavier> cases = {
+        {"nothing held", {}, false, false, false},
+        {"X11 left", {{P, S, shift, 50, 0xffe1}}, true, false, false},
+        {"X11 right", {{P, S, shift, 62, 0xffe2}}, false, true, false},
+        {"Windows right by its scan code", {{P, S, shift, 0x36, 0x10}}, false, true, false},
+        {"macOS right by its key code", {{P, S, shift, 0, 60}}, false, true, false},
+        {"both, then Control", {{P, S, shift, 50, 0xffe1}, {P, S, shift, 62, 0xffe2}, {P, C, both, 37, 0xffe3}},
+         true, true, true},
+        {"right released, left still held", {{P, S, shift, 50, 0xffe1}, {P, S, shift, 62, 0xffe2},
+                                             {R, S, shift, 62, 0xffe2}}, true, false, false},
+        {"a Shift without native codes counts as the left one", {{P, S, shift, 0, 0}}, true, false, false},
+        {"Control alone", {{P, C, ctrl, 37, 0xffe3}}, false, false, true},
+        // The release went to another program: the modifier query is the truth.
+        {"release not seen", {{P, S, shift, 50, 0xffe1}, {P, C, ctrl, 37, 0xffe3}}, false, false, true},
+        {"release not seen, then the other Shift",
+         {{P, S, shift, 50, 0xffe1}, {P, C, ctrl, 37, 0xffe3}, {P, S, both, 62, 0xffe2}}, false, true, true},
+    };
+    QWidget target;
+    for (const CasClavier& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtUi port;
+        for (const Touche& t : c.keys) {
+            QKeyEvent e(t.type, t.key, t.held, t.scan, t.virtualKey, 0);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::instance()->notify(&target, &e);
+        }
+        const ui::KeyboardState k = port.keyboardState();
+        EXPECT_EQ(k.shiftLeft, c.left);
+        EXPECT_EQ(k.shiftRight, c.right);
+        EXPECT_EQ(k.control, c.control);
+        // Everything let go for the next case.
+        QKeyEvent fin(R, Qt::Key_Control, none, 0, 0, 0);
+        QSpontaneKeyEvent::setSpontaneous(&fin);
+        QApplication::instance()->notify(&target, &fin);
+        EXPECT_FALSE(port.keyboardState().shift());
+    }
 }
 
 TEST(QtUi, FilterTextsBecomeQtFilters)

@@ -37,7 +37,7 @@ using vx::qt::DbGridCellPaint;
 
 // The optimisation subsystem's dialogs as the view calls them.
 struct FauxOptimisation : IServicesOptimisation {
-    void OptimiserRation() override {}
+    void OptimiserRation(double, double, double) override {}
     void ProposerListeAliments() override { ++listes; }
     ChoixAlimentCarte ChoisirFichierAliCarte() override
     {
@@ -84,12 +84,12 @@ protected:
         ProgrammeFixture::SetUp();
         administrateur();
         RatApp->Utilisateur->DroitsUtilisateur.fill(true);
-        ServicesOptimisation = &m_optim;
     }
     void TearDown() override
     {
         fermer();
-        ServicesOptimisation = nullptr;
+        if (ServicesOptimisation == &m_optim)
+            ServicesOptimisation = nullptr;
         ProgrammeFixture::TearDown();
     }
     // The fixture workbook: one dairy-cow ration with the lines above, a
@@ -160,6 +160,8 @@ protected:
     void ouvrir()
     {
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(workbook()));
+        // In place of the window's own, until the window goes.
+        ServicesOptimisation = &m_optim;
         FmQuantite->activateWindow();
     }
     // F9 on the main window, as the user switches views.

@@ -16,6 +16,7 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/DmAlimentsHoteQt.h"
+#include "optim/forms/ServicesOptimisationFenetres.h"
 #include "ration/DmRation.h"
 #include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
@@ -198,6 +199,8 @@ void TFmPrincipale::FormCreate()
     m_calcul->SetTables(m_dmRation->RatFichierRation.get(), m_dmRation->RatFichierCumulRation.get(),
                         m_dmRation->RatFichierDetailRation.get(), m_dmRation->RatFichierResultatRation.get(),
                         m_dmRation->RatFichierParamRation.get());
+    m_optimisation = std::make_unique<ServicesOptimisationFenetres>(*m_dmRation, *m_calcul, RatApp->RepertoireApplication);
+    ServicesOptimisation = m_optimisation.get();
 
     ChargerFichiersAlimentDefaut();
     ShowFeedFileNames();
@@ -369,7 +372,11 @@ bool TFmPrincipale::FormClose()
 
 void TFmPrincipale::LibererModules(bool sauverParametres)
 {
-    // The engine first, then the parameter tables, the ration module and the feed module.
+    // The optimisation over them first, then the engine, the parameter tables,
+    // the ration module and the feed module.
+    if (ServicesOptimisation == m_optimisation.get())
+        ServicesOptimisation = nullptr;
+    m_optimisation.reset();
     if (CalculRation == m_calcul.get())
         CalculRation = nullptr;
     m_calcul.reset();

@@ -38,6 +38,7 @@ class TDmAliments;
 class TDmRation;
 class TParametresCache;
 class TDmAlimentsHote;
+class ServicesOptimisationFenetres;
 struct EtatCommandes;
 struct EtatCommande;
 
@@ -247,6 +248,8 @@ private:
     std::unique_ptr<TParametresCache> m_cache;
     std::unique_ptr<TDmRation> m_dmRation;
     std::unique_ptr<TDmAliments> m_dmAliments;
+    // The optimisation over the ration module and the engine, installed as ServicesOptimisation.
+    std::unique_ptr<ServicesOptimisationFenetres> m_optimisation;
     QLabel* m_panels[3] = {};
     bool m_montre = false;
     bool m_ferme = false;

@@ -67,22 +67,25 @@ void TFmPrincipale::acRationCalculerExecute()
         DesactiverDefaireCalcul();
         if (optimiseur) {
             vx::ui::BusyCursor occupe;
-            optimiseur->DiagnosticsOptimAutorises = true;
-            optimiseur->PoidsCaDig = CalculRation->PonderationCaDig();
-            optimiseur->PoidsPDig = CalculRation->PonderationPDig();
-            optimiseur->PoidsMgDig = CalculRation->PonderationMgDig();
-            optimiseur->OptimiserRation();
-            reussi = optimiseur->OptimisationReussie && CalculRation->CalculerRation(false);
+            optimiseur->OptimiserRation(CalculRation->PonderationCaDig(), CalculRation->PonderationPDig(),
+                                        CalculRation->PonderationMgDig());
+            // The engine reports its own failure (100085) once.
+            reussi = optimiseur->SolutionTrouvee && CalculRation->CalculerRation(false);
             if (QuantiteOuverte())
-                FmQuantite->ShowOptimCost();
-            if (optimiseur->BalayageAlimentCarte) {
+                FmQuantite->RefreshQuantite();
+            if (optimiseur->ModeChoix) {
+                // The choice results window (TexteSolutions) comes with its own dialog.
+            }
+            if (optimiseur->AlimentCarteTrouve) {
                 auto& lignes = *m_dmRation->RatFichierDetailRation;
                 for (lignes.first(); !lignes.eof(); lignes.next())
                     if (lignes.fieldByName("DRA_TYPE1LIGNE").asInteger() == 4)
                         break;
             }
-            if (!reussi)
+            if (!optimiseur->SolutionTrouvee) {
+                SetPanel(2, echec);
                 vx::ui::ui().message(echec.toStdString(), vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
+            }
         } else {
             // The engine reports its own failure (100085).
             reussi = CalculRation->CalculerRation(true);

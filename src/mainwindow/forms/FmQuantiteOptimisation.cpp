@@ -694,6 +694,6 @@ void TFmQuantite::MenuAlimentCarteClick()
             return;
     }
     if (ServicesOptimisation)
-        ServicesOptimisation->CreateCarte(choix.FichierAliments, choix.TypeAliment, choix.Tarif, choix.Facteur);
+        ServicesOptimisation->CreateCarte(choix.FichierAliments, choix.TypeAliment, choix.NomTarif, choix.Tarif);
     dbgAlimOptim->clearSelectedRows();
 }

@@ -8,10 +8,88 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace vx::qt {
+
+// Which Shift key the application's key events pressed and released. The
+// toolkit's modifier state knows only "a Shift"; the native codes tell which.
+class QtUi::ShiftWatcher : public QObject {
+public:
+    ShiftWatcher()
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+    bool left = false;
+    bool right = false;
+
+    enum class Side { Unknown, Left, Right };
+    // X11 and Wayland keysyms and scan codes, Windows scan codes and virtual
+    // keys, macOS key codes.
+    static Side sideOf(const QKeyEvent& e)
+    {
+        switch (e.nativeVirtualKey()) {
+        case 0xffe1: case 0xa0: case 56: return Side::Left;  // Shift_L, VK_LSHIFT, kVK_Shift
+        case 0xffe2: case 0xa1: case 60: return Side::Right; // Shift_R, VK_RSHIFT, kVK_RightShift
+        default: break;
+        }
+        switch (e.nativeScanCode()) {
+        case 50: case 0x2a: return Side::Left;
+        case 62: case 0x36: return Side::Right;
+        default: return Side::Unknown;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (key.key() != Qt::Key_Shift) {
+                // Another key without Shift: a release we did not see (another program had the keyboard).
+                if (!key.modifiers().testFlag(Qt::ShiftModifier))
+                    left = right = false;
+            } else {
+                const bool down = type == QEvent::KeyPress;
+                switch (sideOf(key)) {
+                case Side::Left: left = down; break;
+                case Side::Right: right = down; break;
+                case Side::Unknown:
+                    // A release we cannot place ends both: the modifier query will tell.
+                    if (!down)
+                        left = right = false;
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QtUi::QtUi() : m_shifts(std::make_unique<ShiftWatcher>()) {}
+
+QtUi::~QtUi() = default;
+
+vx::ui::KeyboardState QtUi::keyboardState()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    vx::ui::KeyboardState state;
+    state.control = held.testFlag(Qt::ControlModifier);
+    if (!held.testFlag(Qt::ShiftModifier)) {
+        // Released while another program had the keyboard.
+        m_shifts->left = m_shifts->right = false;
+        return state;
+    }
+    state.shiftLeft = m_shifts->left;
+    state.shiftRight = m_shifts->right;
+    if (!state.shiftLeft && !state.shiftRight)
+        state.shiftLeft = true;
+    return state;
+}
 
 namespace {
 

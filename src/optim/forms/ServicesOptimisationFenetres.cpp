@@ -1,0 +1,29 @@
+#include "optim/forms/ServicesOptimisationFenetres.h"
+
+#include "optim/OptimisationRation.h"
+#include "optim/forms/FmAbortOptim.h"
+
+ServicesOptimisationFenetres::ServicesOptimisationFenetres(TDmRation& Dm, TCalculRation& Calcul,
+                                                           const std::string& DossierProgramme)
+    : m_optimisation(std::make_unique<TOptimisationRation>(Dm, Calcul))
+{
+    m_optimisation->DossierDiagnostic = DossierProgramme;
+    // Made without owner, shown modeless, freed at the end of the study or scan.
+    m_optimisation->CreerProgression = [] { return std::unique_ptr<IProgressionOptim>(new TFmAbortOptim); };
+}
+
+ServicesOptimisationFenetres::~ServicesOptimisationFenetres() = default;
+
+void ServicesOptimisationFenetres::OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig)
+{
+    SolutionTrouvee = false;
+    ModeChoix = false;
+    AlimentCarteTrouve = false;
+    TexteSolutions.clear();
+    m_optimisation->OptimiserRation(PoidsCaDig, PoidsPDig, PoidsMgDig);
+    const ContexteOptimisation& ctx = m_optimisation->Ctx;
+    SolutionTrouvee = ctx.SolutionTrouvee;
+    ModeChoix = ctx.ModeChoix;
+    TexteSolutions = ctx.TexteSolutions;
+    AlimentCarteTrouve = ctx.AlimentCarteTrouve;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The optimisation as the program's windows offer it: the command over the
+// main window's ration data module and engine, with the progress window of
+// the long modes, its results copied for the calculate action.
+#include "optim/ServicesOptimisation.h"
+
+#include <memory>
+
+class TDmRation;
+class TCalculRation;
+class TOptimisationRation;
+
+class ServicesOptimisationFenetres : public IServicesOptimisation {
+public:
+    // The diagnostic files go to the program folder.
+    ServicesOptimisationFenetres(TDmRation& Dm, TCalculRation& Calcul, const std::string& DossierProgramme);
+    ~ServicesOptimisationFenetres() override;
+
+    void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) override;
+
+    // The candidate-feed list, the custom-feed type and tariff and the custom
+    // compound feed come with their own dialogs, not built yet: nothing opens.
+    void ProposerListeAliments() override {}
+    ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
+    void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
+
+    TOptimisationRation& Optimisation() { return *m_optimisation; }
+
+private:
+    std::unique_ptr<TOptimisationRation> m_optimisation;
+};
