@@ -217,6 +217,9 @@ void TFmOptimChoiceResults::DBGridPaintColumnCell(vx::qt::DbGrid& Grille, vx::qt
 {
     Cellule.foreground = palette().color(QPalette::WindowText);
     Cellule.background = palette().color(QPalette::Base);
+    // The current row in bold: a highlight would hide the mark of the first row.
+    Cellule.bold = Cellule.selected;
+    Cellule.selected = false;
     const vx::Variant type = Grille.gridModel().value(Cellule.row, "TYPERES");
     if (type.isString() && type.string() == "0")
         Cellule.background = JaunePale;
