@@ -344,9 +344,13 @@ protected:
         const QPointer<QTimer> attente = quandModal<TFmSelectionAliments>([&](TFmSelectionAliments* p) {
             vx::Dataset& aliments = *DmAliments->RatFichierAliment;
             aliments.first();
-            for (int i = 0; i < nombre; ++i, aliments.next()) {
+            // The feeds marked but the last, which the button takes as the current one.
+            for (int i = 0; i < nombre; ++i) {
                 nos.push_back(aliments.fieldByName("ALI_NO").asInteger());
-                p->Marquer();
+                if (i + 1 < nombre) {
+                    p->Marquer();
+                    aliments.next();
+                }
             }
             p->btAjouter->click();
         });
@@ -368,6 +372,7 @@ protected:
 TEST_F(ListeAliments, TwoFeedsAddedToAFeedLineMakeAChoiceListOfThree)
 {
     std::vector<int> nos;
+    const std::size_t melange = lignes(60).size();
     proposer(10, [&](TFmListeAlimentsOptim* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), texte(5015));
         EXPECT_EQ(candidats(d), std::vector<int>{101});
@@ -384,7 +389,7 @@ TEST_F(ListeAliments, TwoFeedsAddedToAFeedLineMakeAChoiceListOfThree)
     EXPECT_FALSE(DmRation->Occupe);
     // The other lines kept.
     EXPECT_EQ(lignes(40).size(), 3u);
-    EXPECT_EQ(lignes(60).size(), 2u);
+    EXPECT_EQ(lignes(60).size(), melange);
 }
 
 TEST_F(ListeAliments, RemovingCandidatesTurnsTheListBackToAPlainOrEmptyLine)
@@ -452,6 +457,14 @@ TEST_F(ListeAliments, MixesAndCustomFeedsAreRefusedAndKeepTheirLines)
 
 TEST_F(ListeAliments, AChangedFeedIsYellowUnlessSwitchedOff)
 {
+    // The feed of line 10 changed in the library since it was taken.
+    {
+        TDmRation::Garde occupe(DmRation->Occupe);
+        ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+        ASSERT_TRUE(t().edit());
+        t().fieldByName("DRA_TOUPDATE").setAsBoolean(true);
+        ASSERT_TRUE(t().post());
+    }
     for (bool desactiver : {false, true}) {
         SCOPED_TRACE(desactiver);
         RatApp->DesactiverMajAliments = desactiver;
