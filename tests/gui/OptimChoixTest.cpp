@@ -26,7 +26,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -70,21 +72,19 @@ void arreter(const QPointer<QTimer>& timer)
     }
 }
 
-// With VELANTIX_CAPTURE naming a folder (a run under Xvfb on the xcb platform),
-// the screen as it stands is saved there as nom.png, to be looked at.
+// With VELANTIX_CAPTURE naming a folder: the window as the screen shows it,
+// saved there as nom.png, to be looked at.
 void capturer(QWidget* w, const char* nom)
 {
     const char* dossier = std::getenv("VELANTIX_CAPTURE");
     if (!dossier)
         return;
+    w->move(20, 20);
     w->raise();
-    w->activateWindow();
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(10);
-    }
-    const std::string commande = std::string("import -window root ") + dossier + "/" + nom + ".png";
-    EXPECT_EQ(std::system(commande.c_str()), 0);
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
 }
 
 // The background the grid's painter gives a cell.

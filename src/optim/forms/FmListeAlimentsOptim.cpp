@@ -330,6 +330,19 @@ void TFmListeAlimentsOptim::Titres()
         dbgNutriAlimOptim->setColumn(i, c);
     }
     dbgNutriAlimOptim->endColumnsUpdate();
+    AjusterNoms();
+}
+
+void TFmListeAlimentsOptim::AjusterNoms()
+{
+    // The names whole, within reason; the list as wide as its columns.
+    int nom = 200;
+    const QFontMetrics fm = dbgAlimOptim->fontMetrics();
+    for (int r = 0; r < dbgAlimOptim->gridModel().rowCount(); ++r)
+        nom = std::max(nom, fm.horizontalAdvance(dbgAlimOptim->gridModel().displayText(r, 1)) + 16);
+    nom = std::min(nom, 360);
+    if (dbgAlimOptim->columnWidth(1) != nom)
+        dbgAlimOptim->setColumnWidth(1, nom);
     int l = 2;
     for (int i = 0; i < dbgAlimOptim->columnCount(); ++i)
         l += dbgAlimOptim->columnWidth(i);
@@ -348,6 +361,7 @@ void TFmListeAlimentsOptim::showEvent(QShowEvent* event)
 void TFmListeAlimentsOptim::MettreAJourBoutons()
 {
     const bool vide = m_dm.RatLignesRation->isEmpty();
+    AjusterNoms();
     pnPasDAliment->setVisible(vide);
     btDelete->setEnabled(!vide);
 }

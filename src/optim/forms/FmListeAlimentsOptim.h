@@ -50,6 +50,7 @@ protected:
 private:
     void CopierCandidats();
     void Titres();
+    void AjusterNoms();
     void MettreAJourBoutons();
 
     TDmRation& m_dm;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -200,6 +201,11 @@ void TFmOptimChoiceResults::ChargerSolutions()
     MemTable->first();
     MemTable->enableControls();
 
+    // The result column as wide as its longest text, the no-solution text included.
+    int largeur = colonnes.back().width;
+    for (const std::string& e : lignes)
+        largeur = std::max(largeur, DBGrid->fontMetrics().horizontalAdvance(QString::fromStdString(champs(e).back())) + 12);
+    colonnes.back().width = largeur;
     DBGrid->setDataset(MemTable.get());
     DBGrid->setColumns(std::move(colonnes));
     DBGrid->setSortMarker(int(n), false);
