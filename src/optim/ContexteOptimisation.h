@@ -80,6 +80,8 @@ struct ContexteOptimisation {
     std::vector<int> NbAlternatives;
     std::vector<std::string> AlternativesCourantes;
     std::string LibelleCombinaison, TexteSolutions;
+    // The study's cheapest combination (its record in TexteSolutions), -1 without one.
+    long long MeilleureCombinaison = -1;
 
     std::string TexteEffetAdjuvant, MessageErreurOptim;
 

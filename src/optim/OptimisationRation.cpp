@@ -575,6 +575,7 @@ void TOptimisationRation::DecoderCombinaison(int64_t N)
 void TOptimisationRation::EtudierChoix()
 {
     Ctx.Annulation = false;
+    Ctx.MeilleureCombinaison = -1;
     const std::string masque = FormatCoutChoix();
     int64_t n = 1;
     for (int c : Ctx.NbAlternatives)
@@ -634,5 +635,6 @@ void TOptimisationRation::EtudierChoix()
         }
     }
     progression.reset();
+    Ctx.MeilleureCombinaison = meilleur ? indiceMeilleur : -1;
     DecoderCombinaison(!meilleur || Ctx.Annulation ? 0 : indiceMeilleur);
 }

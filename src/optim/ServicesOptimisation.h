@@ -41,6 +41,7 @@ public:
     bool SolutionTrouvee = false;
     bool ModeChoix = false;           // the ration's choice groups were studied
     std::string TexteSolutions;       // the studied combinations and their costs
+    int MeilleureCombinaison = -1;    // the cheapest of them (its record), -1 without one
     bool AlimentCarteTrouve = false;  // the ration holds a custom-feed head line
 };
 

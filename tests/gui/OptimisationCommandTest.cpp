@@ -12,6 +12,8 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "optim/ServicesOptimisation.h"
 #include "optim/forms/FmAbortOptim.h"
+#include "optim/forms/FmOptimChoiceResults.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
@@ -295,8 +297,32 @@ TEST_F(OptimisationCommand, AChoiceStudyShowsItsProgressAndStopsOnCancel)
             }
         });
         veille.start();
+        // Then the results window, closed by its button once read.
+        int resultats = 0, lignesResultats = -1;
+        std::string marquee;
+        QTimer lecture;
+        lecture.setInterval(0);
+        QObject::connect(&lecture, &QTimer::timeout, [&] {
+            auto* r = dynamic_cast<TFmOptimChoiceResults*>(QApplication::activeModalWidget());
+            if (!r)
+                return;
+            ++resultats;
+            lignesResultats = 0;
+            if (r->MemTable && r->MemTable->active())
+                for (r->MemTable->first(); !r->MemTable->eof(); r->MemTable->next()) {
+                    ++lignesResultats;
+                    if (r->MemTable->fieldByName("TYPERES").asString() == "0")
+                        marquee = r->MemTable->fieldByName("CHAMP1").asString();
+                }
+            QTest::mouseClick(r->btFermer, Qt::LeftButton);
+        });
+        lecture.start();
         calculer();
         veille.stop();
+        lecture.stop();
+        EXPECT_EQ(resultats, 1);
+        EXPECT_EQ(lignesResultats, annuler ? 0 : 2);
+        EXPECT_EQ(marquee, annuler ? "" : "Blé bon marché");
         EXPECT_EQ(vus, 1);
         EXPECT_EQ(maximum, 2);
         EXPECT_EQ(bouton.toStdString(), texte(100126));

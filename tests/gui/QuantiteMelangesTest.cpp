@@ -173,6 +173,9 @@ TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
         EXPECT_TRUE(d->Edit("EditUEL")->text().isEmpty());
         EXPECT_TRUE(d->Label("LabelUEL")->font().bold());
         EXPECT_FALSE(d->Edit("EditBIOPH")->text().isEmpty());
+        // A mix without fill value: its name in the concentrates' colour.
+        EXPECT_EQ(d->EditNom->palette().color(QPalette::Base), QColor(206, 227, 231));
+        EXPECT_TRUE(d->Label("lbUnitVal1")->text().endsWith("/kg"));
         d->BitBtnFermer->click();
     });
     focaliser(valeurs, "DRA_UFL");

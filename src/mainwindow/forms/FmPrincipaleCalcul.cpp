@@ -11,6 +11,7 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
 #include "optim/ServicesOptimisation.h"
+#include "optim/forms/FmOptimChoiceResults.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -73,9 +74,8 @@ void TFmPrincipale::acRationCalculerExecute()
             reussi = optimiseur->SolutionTrouvee && CalculRation->CalculerRation(false);
             if (QuantiteOuverte())
                 FmQuantite->RefreshQuantite();
-            if (optimiseur->ModeChoix) {
-                // The choice results window (TexteSolutions) comes with its own dialog.
-            }
+            if (optimiseur->ModeChoix)
+                AfficherResultatsChoix(optimiseur->TexteSolutions, optimiseur->MeilleureCombinaison, this);
             if (optimiseur->AlimentCarteTrouve) {
                 auto& lignes = *m_dmRation->RatFichierDetailRation;
                 for (lignes.first(); !lignes.eof(); lignes.next())

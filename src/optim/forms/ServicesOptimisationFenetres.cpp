@@ -2,10 +2,13 @@
 
 #include "optim/OptimisationRation.h"
 #include "optim/forms/FmAbortOptim.h"
+#include "optim/forms/FmListeAlimentsOptim.h"
+
+#include <QApplication>
 
 ServicesOptimisationFenetres::ServicesOptimisationFenetres(TDmRation& Dm, TCalculRation& Calcul,
                                                            const std::string& DossierProgramme)
-    : m_optimisation(std::make_unique<TOptimisationRation>(Dm, Calcul))
+    : m_dm(Dm), m_optimisation(std::make_unique<TOptimisationRation>(Dm, Calcul))
 {
     m_optimisation->DossierDiagnostic = DossierProgramme;
     // Made without owner, shown modeless, freed at the end of the study or scan.
@@ -20,10 +23,17 @@ void ServicesOptimisationFenetres::OptimiserRation(double PoidsCaDig, double Poi
     ModeChoix = false;
     AlimentCarteTrouve = false;
     TexteSolutions.clear();
+    MeilleureCombinaison = -1;
     m_optimisation->OptimiserRation(PoidsCaDig, PoidsPDig, PoidsMgDig);
     const ContexteOptimisation& ctx = m_optimisation->Ctx;
     SolutionTrouvee = ctx.SolutionTrouvee;
     ModeChoix = ctx.ModeChoix;
     TexteSolutions = ctx.TexteSolutions;
+    MeilleureCombinaison = int(ctx.MeilleureCombinaison);
     AlimentCarteTrouve = ctx.AlimentCarteTrouve;
+}
+
+void ServicesOptimisationFenetres::ProposerListeAliments()
+{
+    ProposerListeAlimentsOptim(m_dm, QApplication::activeWindow());
 }

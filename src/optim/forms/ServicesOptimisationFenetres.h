@@ -18,14 +18,16 @@ public:
 
     void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) override;
 
-    // The candidate-feed list, the custom-feed type and tariff and the custom
-    // compound feed come with their own dialogs, not built yet: nothing opens.
-    void ProposerListeAliments() override {}
+    // The candidate-feed list of the current line.
+    void ProposerListeAliments() override;
+    // The custom-feed type and tariff and the custom compound feed come with
+    // their own dialogs, not built yet: nothing opens.
     ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
     void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
 
     TOptimisationRation& Optimisation() { return *m_optimisation; }
 
 private:
+    TDmRation& m_dm;
     std::unique_ptr<TOptimisationRation> m_optimisation;
 };

@@ -295,7 +295,7 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
         if (c.centred || c.checkBox)
             return int(Qt::AlignCenter);
         vx::Field* f = field(col);
-        return int((f && f->isNumeric() && c.pickList.isEmpty() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((c.rightAligned || (f && f->isNumeric() && c.pickList.isEmpty()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::ToolTipRole:
         if (onCellHint) {

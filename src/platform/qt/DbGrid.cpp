@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -156,6 +157,51 @@ void DbGrid::setTitleLines(int lines)
 }
 
 void DbGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(std::max(pixels, 8)); }
+
+void DbGrid::setTitleButtons(bool on)
+{
+    if (on == m_titleButtons)
+        return;
+    m_titleButtons = on;
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(on);
+    h->setSortIndicatorShown(on && m_sortColumn >= 0);
+    if (on)
+        connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { titleClicked(logical); });
+    else
+        disconnect(h, &QHeaderView::sectionClicked, this, nullptr);
+}
+
+void DbGrid::setSortMarker(int column, bool descending)
+{
+    m_sortColumn = column >= 0 && column < columnCount() ? column : -1;
+    m_sortDescending = m_sortColumn >= 0 && descending;
+    QHeaderView* h = horizontalHeader();
+    // The header flips its marker on a click before telling: it shows ours.
+    const QSignalBlocker block(h);
+    h->setSortIndicatorShown(m_titleButtons && m_sortColumn >= 0);
+    h->setSortIndicator(m_sortColumn, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+std::string DbGrid::sortOrder() const
+{
+    if (m_sortColumn < 0 || m_sortColumn >= columnCount())
+        return {};
+    const std::string& champ = column(m_sortColumn).fieldName;
+    return m_sortDescending ? champ + " DESC" : champ;
+}
+
+void DbGrid::titleClicked(int logical)
+{
+    // A column without a field has nothing to sort on.
+    if (logical < 0 || logical >= columnCount() || !m_model->field(logical)) {
+        setSortMarker(m_sortColumn, m_sortDescending);
+        return;
+    }
+    setSortMarker(logical, logical == m_sortColumn && !m_sortDescending);
+    if (onOrderChanged)
+        onOrderChanged(*this, sortOrder());
+}
 
 void DbGrid::sectionResized(int logical, int, int newSize)
 {

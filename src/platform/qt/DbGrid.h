@@ -62,6 +62,18 @@ public:
     // Height of the title row in text lines.
     void setTitleLines(int lines);
     void setRowHeight(int pixels);
+    // Title buttons: a click on a bound column's title sorts on it ascending, a
+    // second click descending; the title shows the marker and onOrderChanged
+    // gets the order ("FIELD" or "FIELD DESC").
+    void setTitleButtons(bool on);
+    bool titleButtons() const { return m_titleButtons; }
+    // The marker shown (the order of the last click, or set by the owner);
+    // a column of -1 shows none.
+    void setSortMarker(int column, bool descending);
+    int sortMarkerColumn() const { return m_sortColumn; }
+    bool sortMarkerDescending() const { return m_sortDescending; }
+    // The order the marker stands for; empty without marker.
+    std::string sortOrder() const;
 
     // Grid options.
     void setEditing(bool on);
@@ -100,6 +112,7 @@ public:
     std::function<void(DbGrid&, DbGridCellPaint&)> onPaintCell;
     std::function<void(DbGrid&, int column)> onEllipsisClick;
     std::function<void(DbGrid&, int column, int width)> onColumnResize;
+    std::function<void(DbGrid&, const std::string& order)> onOrderChanged;
     // Text and hint of a cell (row, column): set on the model.
     void setGetText(std::function<void(int row, int column, QString& text)> hook);
     void setCellHint(std::function<QString(int row, int column)> hook);
@@ -119,6 +132,7 @@ private:
     void applyColumnLayout();
     void applySelectionMode();
     void sectionResized(int logical, int oldSize, int newSize);
+    void titleClicked(int logical);
     // Runs the key hooks; true when the key is used up.
     bool keyHooks(QKeyEvent* event);
     // Shows the notices a cell write raised while the view held its editor.
@@ -147,6 +161,9 @@ private:
     int m_lastColumn = -1;      // the column of the current cell, -1 before the first
     int m_tag = 0;
     int m_titleLines = 1;
+    bool m_titleButtons = false;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
 };
 
 } // namespace vx::qt

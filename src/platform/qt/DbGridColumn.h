@@ -19,6 +19,7 @@ struct DbGridColumn {
     bool visible = true;
     bool readOnly = false;
     bool centred = false;     // otherwise numbers right, texts left
+    bool rightAligned = false; // a text column aligned as numbers are
     QStringList pickList;     // values stored in the field
     QStringList pickTexts;    // texts shown for them, same order; empty: the stored values
     bool listEntriesOnly = false;

@@ -1,0 +1,507 @@
+#include "optim/forms/FmListeAlimentsOptim.h"
+
+#include "core/FieldAccess.h"
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "feeds/DmAliments.h"
+#include "feeds/RatFichierAliment.h"
+#include "feeds/forms/FmSelectionAliments.h"
+#include "mainwindow/LignesQuantite.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/qt/DatasetTableModel.h"
+#include "platform/qt/DbGrid.h"
+#include "platform/ui/UiPort.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierDetailRation.h"
+#include "ration/RatParametres.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using vx::qt::DbGrid;
+using vx::qt::DbGridCellPaint;
+using vx::qt::DbGridColumn;
+
+// Text shown when the list is refused on the current line.
+constexpr int TexteLigneSansListe = 31033;
+
+// The nutrient grid after the cost; the second and third follow the production's
+// fill and energy units.
+constexpr std::array ColonnesNutriments = {
+    "DRA_UEL", "DRA_UFL", "DRA_PDIN", "DRA_PDIE", "DRA_PDIA", "DRA_CADIG", "DRA_PDIG", "DRA_MGDIG", "DRA_CATOT",
+    "DRA_PTOT", "DRA_MGTOT", "DRA_MAT", "DRA_IFIB", "DRA_LC", "DRA_CELLBRUTE", "DRA_NDF", "DRA_LIGNINE", "DRA_AG",
+    "DRA_AGSATURE", "DRA_AGMONO", "DRA_AGPOLY", "DRA_AGINSATURES", "DRA_C182", "DRA_C183", "DRA_AMIDRUMEN",
+    "DRA_AMIDINTES", "DRA_AMIDSOLUBLE", "DRA_SUCRE", "DRA_AMIDSUCRE", "DRA_LYSDI", "DRA_METDI", "DRA_PHEDI",
+    "DRA_HISDI", "DRA_LEUDI", "DRA_THRDI", "DRA_ARGDI", "DRA_PR", "DRA_I", "DRA_CO", "DRA_MN", "DRA_FE", "DRA_MO",
+    "DRA_ZN", "DRA_CU", "DRA_SE", "DRA_NADIG", "DRA_KDIG", "DRA_CLDIG", "DRA_NATOT", "DRA_KTOT", "DRA_CLTOT", "DRA_S",
+    "DRA_VITA", "DRA_VITD", "DRA_VITE"};
+
+QString texte(int id) { return QString::fromStdString(Traductor ? Traductor->Traduire(id) : std::string()); }
+
+std::string parametre(const char* id)
+{
+    return RatApp && RatApp->ParametresCourants ? GetParamField(RatApp->ParametresCourants, id, "PAR_FORMULE")
+                                                : std::string();
+}
+
+int entier(vx::Dataset& t, const char* champ) { return t.fieldByName(champ).asInteger(); }
+
+QColor qcouleur(const CouleurRgb& c) { return QColor(c.r, c.g, c.b); }
+
+// The line table unfiltered and silent for a scope; filtered and refreshed after.
+class LignesNonFiltrees {
+public:
+    explicit LignesNonFiltrees(vx::Dataset& t) : m_t(t), m_filtre(t.filtered())
+    {
+        m_t.disableControls();
+        m_t.setFiltered(false);
+    }
+    ~LignesNonFiltrees()
+    {
+        m_t.setFiltered(m_filtre);
+        m_t.enableControls();
+        m_t.refresh();
+    }
+    LignesNonFiltrees(const LignesNonFiltrees&) = delete;
+    LignesNonFiltrees& operator=(const LignesNonFiltrees&) = delete;
+
+private:
+    vx::Dataset& m_t;
+    bool m_filtre;
+};
+
+void copierLigne(vx::Dataset& Destination, vx::Dataset& Source)
+{
+    for (int i = 0; i < Destination.fieldCount() && i < Source.fieldCount(); ++i)
+        if (Destination.field(i).kind() == vx::FieldKind::Data)
+            CopierChamp(Destination.field(i), Source.field(i));
+}
+
+} // namespace
+
+bool LigneAccepteListeAliments(int TypeLigne) { return TypeLigne == 0 || TypeLigne == 1 || TypeLigne == 2; }
+
+TFmListeAlimentsOptim::TFmListeAlimentsOptim(TDmRation& Dm, QWidget* parent) : TFmModale(parent), m_dm(Dm)
+{
+    setObjectName(QStringLiteral("FmListeAlimentsOptim"));
+    auto* racine = new QVBoxLayout(this);
+
+    auto* grilles = new QHBoxLayout;
+    grilles->setSpacing(0);
+    auto* gauche = new QGridLayout;
+    gauche->setSpacing(0);
+    dbgAlimOptim = new DbGrid(this);
+    dbgAlimOptim->setObjectName(QStringLiteral("dbgAlimOptim"));
+    dbgAlimOptim->setGridReadOnly(true);
+    dbgAlimOptim->setMultiSelect(true);
+    dbgAlimOptim->setTitleLines(3);
+    dbgAlimOptim->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgAlimOptim->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnHeightScroll = new QWidget(this);
+    pnHeightScroll->setObjectName(QStringLiteral("pnHeightScroll"));
+    pnHeightScroll->setFixedHeight(18);
+    pnPasDAliment = new QLabel(this);
+    pnPasDAliment->setObjectName(QStringLiteral("pnPasDAliment"));
+    pnPasDAliment->setAlignment(Qt::AlignCenter);
+    pnPasDAliment->setWordWrap(true);
+    pnPasDAliment->setAutoFillBackground(true);
+    pnPasDAliment->setFrameShape(QFrame::StyledPanel);
+    gauche->addWidget(dbgAlimOptim, 0, 0);
+    gauche->addWidget(pnPasDAliment, 0, 0);
+    gauche->addWidget(pnHeightScroll, 1, 0);
+    grilles->addLayout(gauche);
+
+    dbgNutriAlimOptim = new DbGrid(this);
+    dbgNutriAlimOptim->setObjectName(QStringLiteral("dbgNutriAlimOptim"));
+    dbgNutriAlimOptim->setTitleLines(3);
+    dbgNutriAlimOptim->linkScrolling(*dbgAlimOptim);
+    grilles->addWidget(dbgNutriAlimOptim, 1);
+    racine->addLayout(grilles, 1);
+
+    auto* bas = new QHBoxLayout;
+    btAdd = new QPushButton(this);
+    btAdd->setObjectName(QStringLiteral("btAdd"));
+    btDelete = new QPushButton(this);
+    btDelete->setObjectName(QStringLiteral("btDelete"));
+    btDelete->setEnabled(false);
+    btValider = new QPushButton(this);
+    btValider->setObjectName(QStringLiteral("btValider"));
+    btValider->setDefault(true);
+    btAnnuler = new QPushButton(this);
+    btAnnuler->setObjectName(QStringLiteral("btAnnuler"));
+    for (QPushButton* b : {btAdd, btDelete, btValider, btAnnuler})
+        b->setMinimumWidth(90);
+    bas->addWidget(btAdd);
+    bas->addWidget(btDelete);
+    bas->addStretch(1);
+    bas->addWidget(btValider);
+    bas->addWidget(btAnnuler);
+    racine->addLayout(bas);
+    connect(btAdd, &QPushButton::clicked, this, [this] { BtAjouterClick(); });
+    connect(btDelete, &QPushButton::clicked, this, [this] { btDeleteClick(); });
+    connect(btValider, &QPushButton::clicked, this, [this] { btOKClick(); });
+    connect(btAnnuler, &QPushButton::clicked, this, [this] { btAnnulerClick(); });
+    dbgAlimOptim->onPaintCell = [this](DbGrid& g, DbGridCellPaint& c) { dbgAlimOptimPaintColumnCell(g, c); };
+    dbgNutriAlimOptim->onPaintCell = [this](DbGrid& g, DbGridCellPaint& c) { dbgNutriAlimOptimPaintColumnCell(g, c); };
+
+    resize(780, 380);
+    FormCreate();
+}
+
+TFmListeAlimentsOptim::~TFmListeAlimentsOptim()
+{
+    dbgAlimOptim->setDataset(nullptr);
+    dbgNutriAlimOptim->setDataset(nullptr);
+    if (vx::Field* f = m_dm.RatLignesRation->findField("DRA_COUT1"))
+        f->setOnChange(std::move(m_changementCoutAvant));
+}
+
+void TFmListeAlimentsOptim::FormCreate()
+{
+    TFmModale::FormCreate();
+    setWindowTitle(texte(5015));
+    pnPasDAliment->setText(texte(31023));
+    btAdd->setText(texte(31024));
+    btDelete->setText(texte(31025));
+    btValider->setText(texte(100135));
+    btAnnuler->setText(texte(100126));
+
+    vx::Dataset& t = *m_dm.RatFichierDetailRation;
+    if (t.active() && !t.isEmpty()) {
+        m_noRat = entier(t, "DRA_NORAT");
+        m_ordre = entier(t, "DRA_ORDRE");
+        m_type = entier(t, "DRA_TYPE1LIGNE");
+    }
+
+    std::vector<DbGridColumn> gauche(3);
+    gauche[0].fieldName = "DRA_NOALI";
+    gauche[0].width = 45;
+    gauche[1].fieldName = "DRA_NOM";
+    gauche[1].width = 200;
+    gauche[2].fieldName = "DRA_READONLY";
+    gauche[2].width = 22;
+    gauche[2].checkBox = true;
+    gauche[2].centred = true;
+    std::vector<DbGridColumn> nutriments;
+    DbGridColumn cout;
+    cout.fieldName = "DRA_COUT1";
+    cout.width = 70;
+    nutriments.push_back(cout);
+    for (const char* champ : ColonnesNutriments) {
+        DbGridColumn c;
+        c.fieldName = champ;
+        c.readOnly = true;
+        nutriments.push_back(c);
+    }
+    for (int n = 1; n <= 15; ++n) {
+        DbGridColumn c;
+        c.fieldName = "DRA_VAL" + std::to_string(n);
+        c.readOnly = true;
+        nutriments.push_back(c);
+    }
+    // The fill and energy columns of the production.
+    const std::string ue = parametre("TypeUE"), uf = parametre("TypeUF");
+    if (!ue.empty())
+        nutriments[1].fieldName = "DRA_" + ue;
+    if (!uf.empty())
+        nutriments[2].fieldName = "DRA_" + uf;
+    dbgAlimOptim->setColumns(std::move(gauche));
+    dbgNutriAlimOptim->setColumns(std::move(nutriments));
+
+    CopierCandidats();
+    dbgAlimOptim->setDataset(m_dm.RatLignesRation.get());
+    dbgNutriAlimOptim->setDataset(m_dm.RatLignesRation.get());
+    Titres();
+    // A cost typed in the grid is a change of the list.
+    if (vx::Field* f = m_dm.RatLignesRation->findField("DRA_COUT1")) {
+        m_changementCoutAvant = f->onChange();
+        f->setOnChange([this](vx::Field& champ) {
+            if (m_changementCoutAvant)
+                m_changementCoutAvant(champ);
+            dbgNutriAlimOptimColSetText();
+        });
+    }
+    MettreAJourBoutons();
+}
+
+void TFmListeAlimentsOptim::CopierCandidats()
+{
+    vx::Dataset& travail = *m_dm.RatLignesRation;
+    travail.close();
+    travail.open();
+    vx::Dataset& t = *m_dm.RatFichierDetailRation;
+    if (!t.active() || t.isEmpty() || !t.checkBrowseMode())
+        return;
+    travail.disableControls();
+    const vx::Bookmark ici = t.bookmark();
+    {
+        const std::string tri = t.sortFields();
+        LignesNonFiltrees lignes(t);
+        t.sortOn("DRA_NORAT;DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE");
+        const std::array cle{vx::Variant(std::int32_t(m_noRat)), vx::Variant(std::int32_t(m_ordre)),
+                             vx::Variant(std::int32_t(m_type))};
+        if (t.locate("DRA_NORAT;DRA_ORDRE;DRA_TYPE1LIGNE", cle))
+            for (; !t.eof() && entier(t, "DRA_NORAT") == m_noRat && entier(t, "DRA_ORDRE") == m_ordre; t.next()) {
+                if (t.fieldByName("DRA_NOALI").isNull())
+                    continue;
+                travail.append();
+                copierLigne(travail, t);
+                travail.post();
+            }
+        // The ration's order as it was, on the same line.
+        if (tri.empty())
+            t.removeSort();
+        else
+            t.sortOn(tri);
+    }
+    // Filtered again, the table stands on its first line: back to the user's.
+    t.gotoBookmark(ici);
+    travail.first();
+    travail.enableControls();
+    travail.refresh();
+}
+
+void TFmListeAlimentsOptim::Titres()
+{
+    auto largeur = [this](const QString& titre) {
+        const QFontMetrics fm = dbgNutriAlimOptim->horizontalHeader()->fontMetrics();
+        int l = 0;
+        for (const QString& ligne : titre.split(QLatin1Char('\n')))
+            l = std::max(l, fm.horizontalAdvance(ligne));
+        return l + 12;
+    };
+    auto titre = [](int id) { return texte(id).replace("\r\n", "\n").replace('\r', '\n'); };
+    dbgAlimOptim->beginColumnsUpdate();
+    for (int i = 0; i < 2; ++i) {
+        DbGridColumn c = dbgAlimOptim->column(i);
+        c.title = titre(302000 + i);
+        c.titleHint = texte(303000 + i);
+        dbgAlimOptim->setColumn(i, c);
+    }
+    DbGridColumn lecture = dbgAlimOptim->column(2);
+    lecture.title = QStringLiteral(" ");
+    dbgAlimOptim->setColumn(2, lecture);
+    dbgAlimOptim->endColumnsUpdate();
+
+    const std::vector<std::string> vides;
+    const auto& champs = RatApp ? RatApp->ChampsAliment : vides;
+    dbgNutriAlimOptim->beginColumnsUpdate();
+    for (int i = 0; i < dbgNutriAlimOptim->columnCount(); ++i) {
+        DbGridColumn c = dbgNutriAlimOptim->column(i);
+        const std::string code = c.fieldName.substr(4);
+        if (code.rfind("VAL", 0) == 0) {
+            const std::size_t n = std::size_t(std::atoi(code.c_str() + 3));
+            const QString libelle = QString::fromStdString(
+                RatApp && n >= 1 && n <= RatApp->LibellesValeurs.size() ? RatApp->LibellesValeurs[n - 1] : code);
+            const QString unite = QString::fromStdString(
+                RatApp && n >= 1 && n <= RatApp->UnitesValeurs.size() ? RatApp->UnitesValeurs[n - 1] : "");
+            c.title = libelle + "\n(" + unite + "/kg)";
+            c.titleHint = libelle;
+        } else {
+            const auto it = std::find(champs.begin(), champs.end(), code);
+            const int k = it == champs.end() ? -1 : int(it - champs.begin());
+            c.title = k >= 0 ? titre(304000 + k) : QString::fromStdString(code);
+            c.titleHint = k >= 0 ? texte(305000 + k) : c.title;
+        }
+        if (c.fieldName == "DRA_COUT1") {
+            const TRatMonnaie m = RatApp ? RatApp->Monnaie1 : TRatMonnaie{};
+            const QString base = m.NbKgPourPrix < 2 ? QStringLiteral("/kg")
+                                                    : "/" + QString::number(m.NbKgPourPrix) + "kg";
+            c.title.replace(QRegularExpression(QStringLiteral("%M1"), QRegularExpression::CaseInsensitiveOption),
+                            QString::fromStdString(m.Symbole));
+            c.title.replace(QRegularExpression(QStringLiteral("%QP1"), QRegularExpression::CaseInsensitiveOption), base);
+            c.titleHint = c.title;
+        }
+        c.width = std::max({c.width, 55, largeur(c.title)});
+        dbgNutriAlimOptim->setColumn(i, c);
+    }
+    dbgNutriAlimOptim->endColumnsUpdate();
+    AjusterNoms();
+}
+
+void TFmListeAlimentsOptim::AjusterNoms()
+{
+    // The names whole, within reason; the list as wide as its columns.
+    int nom = 200;
+    const QFontMetrics fm = dbgAlimOptim->fontMetrics();
+    for (int r = 0; r < dbgAlimOptim->gridModel().rowCount(); ++r)
+        nom = std::max(nom, fm.horizontalAdvance(dbgAlimOptim->gridModel().displayText(r, 1)) + 16);
+    nom = std::min(nom, 360);
+    if (dbgAlimOptim->columnWidth(1) != nom)
+        dbgAlimOptim->setColumnWidth(1, nom);
+    int l = 2;
+    for (int i = 0; i < dbgAlimOptim->columnCount(); ++i)
+        l += dbgAlimOptim->columnWidth(i);
+    dbgAlimOptim->setFixedWidth(l);
+    pnPasDAliment->setFixedWidth(l);
+}
+
+void TFmListeAlimentsOptim::showEvent(QShowEvent* event)
+{
+    TFmModale::showEvent(event);
+    // The left list ends where the nutrient grid's rows end.
+    QScrollBar* barre = dbgNutriAlimOptim->horizontalScrollBar();
+    pnHeightScroll->setFixedHeight(barre->isVisible() ? barre->height() : 18);
+}
+
+void TFmListeAlimentsOptim::MettreAJourBoutons()
+{
+    const bool vide = m_dm.RatLignesRation->isEmpty();
+    AjusterNoms();
+    pnPasDAliment->setVisible(vide);
+    btDelete->setEnabled(!vide);
+}
+
+void TFmListeAlimentsOptim::BtAjouterClick()
+{
+    m_modifie = true;
+    vx::Dataset& travail = *m_dm.RatLignesRation;
+    if (DmAliments && DmAliments->RatFichierAliment->active()) {
+        vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+        aliments.first();
+        if (!travail.isEmpty() && !travail.fieldByName("DRA_NOALI").isNull())
+            aliments.locate("ALI_NO", vx::Variant(travail.fieldByName("DRA_NOALI").asInteger()));
+        TDmRation* dm = &m_dm;
+        AfficherSelectionAliments(
+            travail, this, [dm](vx::Dataset& a, vx::Dataset& l) { dm->RemplirLigneDepuisAliment(a, l); },
+            [dm](bool occupe) { dm->Occupe = occupe; });
+    }
+    MettreAJourBoutons();
+}
+
+void TFmListeAlimentsOptim::btDeleteClick()
+{
+    vx::Dataset& travail = *m_dm.RatLignesRation;
+    if (!travail.isEmpty() && !travail.fieldByName("DRA_NOALI").isNull() && travail.remove())
+        m_modifie = true;
+    dbgAlimOptim->clearSelectedRows();
+    MettreAJourBoutons();
+}
+
+void TFmListeAlimentsOptim::dbgNutriAlimOptimColSetText() { m_modifie = true; }
+
+void TFmListeAlimentsOptim::btOKClick()
+{
+    vx::Dataset& travail = *m_dm.RatLignesRation;
+    vx::Dataset& t = *m_dm.RatFichierDetailRation;
+    if (!travail.checkBrowseMode() || !t.checkBrowseMode())
+        return;
+    {
+        LignesNonFiltrees lignes(t);
+        if (m_modifie) {
+            m_dm.MarquerRationModifiee();
+            TDmRation::Garde occupe(m_dm.Occupe);
+            const std::array cle{vx::Variant(std::int32_t(m_noRat)), vx::Variant(std::int32_t(m_ordre))};
+            // Bounded: a refused delete must not loop for ever.
+            for (int garde = t.recordCount(); garde >= 0 && t.locate("DRA_NORAT;DRA_ORDRE", cle); --garde)
+                if (!t.remove())
+                    break;
+            int candidats = 0;
+            for (travail.first(); !travail.eof(); travail.next())
+                if (!travail.fieldByName("DRA_NOALI").isNull())
+                    ++candidats;
+            auto ecrire = [&](int type, int rang) {
+                t.fieldByName("DRA_NORAT").setAsInteger(m_noRat);
+                t.fieldByName("DRA_ORDRE").setAsInteger(m_ordre);
+                t.fieldByName("DRA_TYPE1LIGNE").setAsInteger(type);
+                t.fieldByName("DRA_TYPE2LIGNE").setAsInteger(rang);
+                t.post();
+            };
+            if (candidats > 1) {
+                int rang = 0;
+                for (travail.first(); !travail.eof(); travail.next()) {
+                    if (travail.fieldByName("DRA_NOALI").isNull())
+                        continue;
+                    t.append();
+                    copierLigne(t, travail);
+                    ecrire(2, rang++);
+                }
+            } else {
+                t.append();
+                for (travail.first(); !travail.eof(); travail.next())
+                    if (!travail.fieldByName("DRA_NOALI").isNull()) {
+                        copierLigne(t, travail);
+                        break;
+                    }
+                ecrire(1, 0);
+            }
+            travail.refresh();
+            t.sortOn("DRA_NORAT;DRA_ORDRE");
+        }
+    }
+    t.locate("DRA_ORDRE", vx::Variant(std::int32_t(m_ordre)));
+    close();
+}
+
+void TFmListeAlimentsOptim::btAnnulerClick() { close(); }
+
+void TFmListeAlimentsOptim::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
+{
+    const auto& modele = Grille.gridModel();
+    const vx::Variant type = modele.value(Cellule.row, "DRA_TYPE");
+    const std::string categorie = type.isString() ? type.string() : std::string();
+    Cellule.background = categorie == "33000" ? QColor(205, 253, 193)
+                       : categorie == "33001" ? QColor(206, 227, 231)
+                                              : QColor(Qt::white);
+    Cellule.foreground = palette().color(QPalette::WindowText);
+    if (RatApp && !RatApp->DesactiverMajAliments && Cellule.column == Grille.columnOfField("DRA_NOM")) {
+        const vx::Variant maj = modele.value(Cellule.row, "DRA_TOUPDATE");
+        if ((maj.isBoolean() && maj.boolean()) || (maj.isNumber() && maj.number() != 0))
+            Cellule.background = QColor(255, 255, 204);
+    }
+    if (Cellule.selected) {
+        Cellule.bold = true;
+        if (Grille.selectedRows().size() > 1) {
+            Cellule.foreground = palette().color(QPalette::WindowText);
+            Cellule.background = palette().color(QPalette::Button);
+        } else {
+            Cellule.foreground = Qt::red;
+        }
+    }
+    Cellule.selected = false;
+}
+
+void TFmListeAlimentsOptim::dbgNutriAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
+{
+    const std::string champ = Grille.column(Cellule.column).fieldName;
+    Cellule.foreground = palette().color(QPalette::WindowText);
+    if (Cellule.selected) {
+        Cellule.bold = true;
+        Cellule.foreground = Qt::red;
+    }
+    Cellule.selected = false;
+    const auto c = CouleurGroupeColonne(champ);
+    Cellule.background = c ? qcouleur(*c) : QColor(Qt::white);
+    const vx::Variant v = Grille.gridModel().value(Cellule.row, champ);
+    if (v.isNumber() && v.number() < 0)
+        Cellule.foreground = Qt::red;
+}
+
+void ProposerListeAlimentsOptim(TDmRation& Dm, QWidget* parent)
+{
+    vx::Dataset& t = *Dm.RatFichierDetailRation;
+    if (!t.active() || t.isEmpty())
+        return;
+    // A mix or a custom feed would lose its head and hidden lines to the list.
+    if (!LigneAccepteListeAliments(t.fieldByName("DRA_TYPE1LIGNE").asInteger())) {
+        vx::ui::ui().message(texte(TexteLigneSansListe).toStdString(), vx::ui::Information, vx::ui::ButtonOk,
+                             texte(5015).toStdString());
+        return;
+    }
+    auto* dialogue = new TFmListeAlimentsOptim(Dm, parent);
+    dialogue->exec(); // frees itself when closed
+}
