@@ -156,7 +156,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     // A custom feed whose first component names an adjuvant without a minimum.
     ligne(80, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_KGMS", "3"}, {"DRA_OPTIQTEMIN", "2"}, {"DRA_OPTIQTEMAX", "4"}});
     concentre(80, 1.0, 100, 90, {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
-                                 {"DRA_OPTIADJUV", "Tanin"}, {"DRA_PCTMEL", "40"}});
+                                 {"DRA_OPTIADJUV", "QUARLO"}, {"DRA_PCTMEL", "40"}});
 
     optim->Ctx.CodeEncombrement = "UEL";
     optim->Ctx.CodeEnergie = "UFL";
@@ -174,7 +174,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     EXPECT_EQ(c.QteMinAlimentCarte, 2);
     EXPECT_EQ(c.QteMaxAlimentCarte, 4);
     EXPECT_EQ(c.ComposantAdjuvant, "ALI_80_1_3_1");
-    EXPECT_EQ(c.ProduitAdjuvant, "Tanin");
+    EXPECT_EQ(c.ProduitAdjuvant, "QUARLO");
     EXPECT_DOUBLE_EQ(c.DoseMiniAdjuvant, 0.000001) << "the adjuvant's column never leaves the model";
     ASSERT_EQ(c.ColonnesComposants.size(), 1u);
     EXPECT_EQ(c.ColonnesComposants[0].QteMin, vx::floatToStr(0.000001));
@@ -216,8 +216,8 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 }
 
-// A second custom-feed head, a second adjuvant, or a custom feed without choice
-// group: nothing of the ration changes, nothing is solved.
+// A second custom-feed head, a second adjuvant, FORMOL without a typed dose, or a
+// custom feed without choice group: nothing of the ration changes, nothing is solved.
 TEST_F(OptimiserRationTest, RefusalsChangeNothing)
 {
     struct Cas {
@@ -236,10 +236,26 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         c["DRA_TYPE2LIGNE"] = "2";
         return c;
     };
+    auto alternative = [](int k) {
+        return ChampsLigne{{"DRA_TYPE1LIGNE", "2"}, {"DRA_TYPE2LIGNE", std::to_string(k)}, {"DRA_PMS", "88"},
+                           {"DRA_UFL", "1"}, {"DRA_COUT1", "150"}};
+    };
+    auto avecMin = [](ChampsLigne c, const char* v) {
+        c["DRA_OPTIQTEMIN"] = v;
+        return c;
+    };
     const Cas cas[] = {
         {"two custom-feed heads", {{40, tete}, {50, tete}}, 100165},
-        {"two adjuvant components", {{40, tete}, {40, composant("Tanin A")}, {40, composant2("Tanin B")}}, 100166},
-        {"a custom feed to scan", {{40, tete}, {40, composant("Tanin A")}}, 0},
+        {"two adjuvant components", {{40, tete}, {40, composant("QUARLO")}, {40, composant2("BELMIRA")}}, 100166},
+        {"a custom feed to scan", {{40, tete}, {40, composant("QUARLO")}}, 0},
+        // FORMOL divides its effect by the dose: without one typed, nothing is optimised,
+        // even where the ration could be (a choice group beside the custom feed).
+        {"FORMOL without a minimum",
+         {{40, tete}, {40, composant("FORMOL")}, {60, alternative(0)}, {60, alternative(1)}},
+         TexteDoseAdjuvantManquante},
+        {"FORMOL at a minimum of 0",
+         {{40, tete}, {40, avecMin(composant("FORMOL"), "0")}, {60, alternative(0)}, {60, alternative(1)}},
+         TexteDoseAdjuvantManquante},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
