@@ -35,6 +35,8 @@ constexpr int PassagesEncombrementMax = 10;
 // Passes of the adjuvant loop, and the pass from which an oscillation sets the protein floor.
 constexpr int PassagesAdjuvantMax = 16;
 constexpr int PassageDebutPlancher = 6;
+// Quantities the scan of a custom compound feed tries, bounds included.
+constexpr int PasBalayage = 11;
 
 const vx::Field* Champ(const vx::Dataset& t, const std::string& nom)
 {
@@ -141,6 +143,8 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
                 EtudierChoix();
                 OptimiserAvecDose(true, true, 0);
                 AppliquerChoix();
+            } else if (Ctx.AlimentCarteTrouve) {
+                BalayerAlimentCarte();
             } else {
                 OptimiserAvecDose(true, true, 0);
             }
@@ -259,7 +263,6 @@ bool TOptimisationRation::LignesAcceptables()
         return false;
     }
     int tetes = 0, adjuvants = 0, erreurDose = 0;
-    bool groupes = false;
     for (l.first(); !l.eof(); l.next()) {
         const int sorte = Sorte(l);
         if (sorte == 4)
@@ -276,9 +279,6 @@ bool TOptimisationRation::LignesAcceptables()
                 erreurDose = ErreurDoseAdjuvant(produit, Nombre(l, "DRA_OPTIQTEMIN"));
             }
         }
-        if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
-            l.fieldByName("DRA_OPTICALC").asBoolean())
-            groupes = true;
     }
     Ctx.AlimentCarteTrouve = tetes > 0;
     if (tetes > 1)
@@ -287,10 +287,6 @@ bool TOptimisationRation::LignesAcceptables()
         Ctx.MessageErreurOptim = Texte(100166);
     else if (erreurDose != 0)
         Ctx.MessageErreurOptim = Texte(erreurDose);
-    // The quantity scan of a custom compound feed is not available yet: such a
-    // ration is left as it is, and the caller reports that it found no solution.
-    else if (tetes > 0 && !groupes)
-        m_refusee = true;
     return Ctx.MessageErreurOptim.empty() && !m_refusee;
 }
 
@@ -600,6 +596,57 @@ void TOptimisationRation::BoucleAdjuvant(bool Encombrement, bool& Construire, do
         Construire = false;
         if (passages >= PassagesAdjuvantMax || std::fabs(Ctx.P - Ctx.Pb) < 0.1)
             break;
+    }
+}
+
+// ---- custom-feed quantity scan ----
+
+void TOptimisationRation::BalayerAlimentCarte()
+{
+    Ctx.Annulation = false;
+    const double qmin = Ctx.QteMinAlimentCarte, qmax = Ctx.QteMaxAlimentCarte;
+    // Ten intervals between the head's bounds; equal bounds make one run without window.
+    const bool fenetre = qmin != qmax;
+    const int pas = fenetre ? PasBalayage : 1;
+    const double increment = fenetre ? (qmax - qmin) / (PasBalayage - 1) : 0;
+    std::unique_ptr<IProgressionOptim> progression;
+    if (fenetre) {
+        progression = CreerProgression ? CreerProgression() : nullptr;
+        if (!progression)
+            progression = std::make_unique<ProgressionSilencieuse>();
+        progression->Montrer(PasBalayage, Texte(100137));
+    }
+
+    bool meilleur = false;
+    double coutMeilleur = 0, qMeilleure = 0;
+    for (int i = 1; i <= pas; ++i) {
+        if (!Ctx.Annulation && progression && progression->Annulation())
+            Ctx.Annulation = true;
+        if (Ctx.Annulation)
+            break;
+        const double q = qmin + (i - 1) * increment;
+        OptimiserAvecDose(false, i == 1, q);
+        if (!Ctx.SolutionTrouvee) {
+            if (meilleur)
+                break;
+        } else if (!meilleur || Ctx.CoutOptimal < coutMeilleur) {
+            meilleur = true;
+            coutMeilleur = Ctx.CoutOptimal;
+            qMeilleure = q;
+        } else {
+            // The cost no longer falls.
+            break;
+        }
+        if (progression)
+            progression->AfficherQuantite(qmin + i * increment);
+    }
+    if (meilleur) {
+        if (progression)
+            progression->AfficherMeilleure();
+        OptimiserAvecDose(true, true, qMeilleure);
+        // The head line keeps what the preparation left; its values are not written yet.
+    } else {
+        Ctx.SolutionTrouvee = false;
     }
 }
 

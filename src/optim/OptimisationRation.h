@@ -71,6 +71,9 @@ public:
     // Summary of the pass's solution for the adjuvant loop: Pb, Qb, Sb, Rb.
     void BilanAlimentCarte(double Q);
     void EtudierChoix();
+    // The quantity scan of a custom compound feed (no choice group): the cheapest of
+    // 11 quantities from the head's minimum to its maximum, run once more as final.
+    void BalayerAlimentCarte();
     void DecoderCombinaison(int64_t N);
     std::string FormatCoutChoix() const;
     void InitSolveurOptim();
@@ -109,7 +112,7 @@ private:
     std::unique_ptr<TLpModel> m_modele;
     // Set from the preparation to the release.
     bool m_preparee = false;
-    // The ration is left as it is (no production codes, a custom feed to scan).
+    // The ration is left as it is (no workbook, no production codes).
     bool m_refusee = false;
     // The first component naming no known adjuvant product (the user is told after the command).
     std::string m_adjuvantInconnu;
