@@ -22,6 +22,8 @@ extern const std::array<const char*, Effet::Nombre> CodesEffetsAdjuvant;
 inline constexpr double DoseMiniPreparation = 0.000001;
 // "The adjuvant FORMOL needs a minimum quantity above 0" (the dose divides its effect).
 inline constexpr int TexteDoseAdjuvantManquante = 100168;
+// "The tanning adjuvant "%s" is not one of the products: the component keeps its own values."
+inline constexpr int TexteAdjuvantNonReconnu = 100169;
 
 struct EntreesAdjuvant {
     std::string Produit; // compared exactly with the ten product names

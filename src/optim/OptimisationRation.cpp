@@ -32,6 +32,11 @@ constexpr const char* TriOptimisation = "DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE
 constexpr const char* TriLignes = "DRA_NORAT;DRA_ORDRE";
 // Fill passes of a run (or of a combination) after the first pass without fill rows.
 constexpr int PassagesEncombrementMax = 10;
+// Passes of the adjuvant loop, and the pass from which an oscillation sets the protein floor.
+constexpr int PassagesAdjuvantMax = 16;
+constexpr int PassageDebutPlancher = 6;
+// Quantities the scan of a custom compound feed tries, bounds included.
+constexpr int PasBalayage = 11;
 
 const vx::Field* Champ(const vx::Dataset& t, const std::string& nom)
 {
@@ -91,6 +96,16 @@ std::string TexteCombinaisons(int64_t n)
     return t;
 }
 
+// Text 100169 with its "%s" replaced by the name the component gives.
+std::string TexteAdjuvantInconnu(const std::string& nom)
+{
+    std::string t = Texte(TexteAdjuvantNonReconnu);
+    const auto p = t.find("%s");
+    if (p != std::string::npos)
+        t.replace(p, 2, nom);
+    return t;
+}
+
 } // namespace
 
 TOptimisationRation::TOptimisationRation(TDmRation& Dm, TCalculRation& Calcul)
@@ -128,6 +143,8 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
                 EtudierChoix();
                 OptimiserAvecDose(true, true, 0);
                 AppliquerChoix();
+            } else if (Ctx.AlimentCarteTrouve) {
+                BalayerAlimentCarte();
             } else {
                 OptimiserAvecDose(true, true, 0);
             }
@@ -145,6 +162,9 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
     }
     if (!Ctx.MessageErreurOptim.empty())
         vx::ui::ui().message(Ctx.MessageErreurOptim, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+    else if (!m_adjuvantInconnu.empty())
+        vx::ui::ui().message(TexteAdjuvantInconnu(m_adjuvantInconnu), vx::ui::Information, vx::ui::ButtonOk,
+                             Texte(31015));
 }
 
 // ---- preparation and release ----
@@ -171,6 +191,7 @@ void TOptimisationRation::PreparerLignesOptim()
     Ctx.ColonnesPassage.clear();
     Ctx.PMSPassage.clear();
     m_refusee = false;
+    m_adjuvantInconnu.clear();
 
     vx::Dataset* optim[] = {m_dm.RatRes.get(), m_dm.RatState.get(), m_dm.RatMin.get(), m_dm.RatMax.get(),
                             m_dm.RatCout.get()};
@@ -241,29 +262,31 @@ bool TOptimisationRation::LignesAcceptables()
         m_refusee = true;
         return false;
     }
-    int tetes = 0, adjuvants = 0;
-    bool groupes = false;
+    int tetes = 0, adjuvants = 0, erreurDose = 0;
     for (l.first(); !l.eof(); l.next()) {
         const int sorte = Sorte(l);
         if (sorte == 4)
             ++tetes;
         if (LignePassee(l))
             continue;
-        if (sorte == 3 && LigneOptimisable(Ctx, l) && TexteValeur(l, "DRA_OPTIADJUV"))
-            ++adjuvants;
-        if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
-            l.fieldByName("DRA_OPTICALC").asBoolean())
-            groupes = true;
+        if (sorte == 3 && LigneOptimisable(Ctx, l) && TexteValeur(l, "DRA_OPTIADJUV")) {
+            const std::string produit = l.fieldByName("DRA_OPTIADJUV").asString();
+            if (!EstProduitAdjuvant(produit)) {
+                // Not one of the products: an ordinary component.
+                if (m_adjuvantInconnu.empty())
+                    m_adjuvantInconnu = produit;
+            } else if (++adjuvants == 1) {
+                erreurDose = ErreurDoseAdjuvant(produit, Nombre(l, "DRA_OPTIQTEMIN"));
+            }
+        }
     }
     Ctx.AlimentCarteTrouve = tetes > 0;
     if (tetes > 1)
         Ctx.MessageErreurOptim = Texte(100165);
     else if (adjuvants > 1)
         Ctx.MessageErreurOptim = Texte(100166);
-    // The quantity scan of a custom compound feed is not available yet: such a
-    // ration is left as it is, and the caller reports that it found no solution.
-    else if (tetes > 0 && !groupes)
-        m_refusee = true;
+    else if (erreurDose != 0)
+        Ctx.MessageErreurOptim = Texte(erreurDose);
     return Ctx.MessageErreurOptim.empty() && !m_refusee;
 }
 
@@ -299,7 +322,7 @@ void TOptimisationRation::PasseLignes()
         if (sorte == 3) {
             if (LigneOptimisable(Ctx, l)) {
                 AjouterLigneListes(Ctx, l);
-                if (TexteValeur(l, "DRA_OPTIADJUV") && Ctx.ComposantAdjuvant.empty())
+                if (EstProduitAdjuvant(l.fieldByName("DRA_OPTIADJUV").asString()) && Ctx.ComposantAdjuvant.empty())
                     PrendreAdjuvant();
             }
         } else {
@@ -356,10 +379,10 @@ void TOptimisationRation::PrendreAdjuvant()
     vx::Dataset& l = *m_dm.RatFichierDetailRation;
     // The adjuvant's column must stay in the model: its minimum is never 0.
     if (Nombre(l, "DRA_OPTIQTEMIN") == 0 && l.edit()) {
-        l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(0.000001);
+        l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(DoseMiniPreparation);
         l.post();
         if (!Ctx.ColonnesComposants.empty())
-            Ctx.ColonnesComposants.back().QteMin = vx::floatToStr(0.000001);
+            Ctx.ColonnesComposants.back().QteMin = vx::floatToStr(DoseMiniPreparation);
     }
     Ctx.ComposantAdjuvant = NomColonneOptim(l);
     Ctx.ProduitAdjuvant = l.fieldByName("DRA_OPTIADJUV").asString();
@@ -428,7 +451,7 @@ void TOptimisationRation::ExecuterOptimisation(bool Final, bool Encombrement, bo
 
         ResoudreOptim();
         LireSolutionOptim(Final, Q);
-        // The custom feed's summary of the solution (adjuvant loop) goes here.
+        BilanAlimentCarte(Q);
 
         if (Final) {
             const vx::ui::KeyboardState k = vx::ui::ui().keyboardState();
@@ -517,6 +540,12 @@ void TOptimisationRation::OptimiserAvecDose(bool Final, bool Construire, double 
     Ctx.S = 15;
     Ctx.R = 6;
     Ctx.PlancherProteines = 0;
+    // The summary starts from the same inputs every run: an earlier run (or an
+    // earlier command) must not change this one's result.
+    Ctx.Sb = Ctx.S;
+    Ctx.Rb = Ctx.R;
+    Ctx.Qb = 0;
+    const bool adjuvant = !Ctx.ComposantAdjuvant.empty();
 
     if (AvecBornesEncombrement()) {
         int passages = 0;
@@ -538,11 +567,86 @@ void TOptimisationRation::OptimiserAvecDose(bool Final, bool Construire, double 
         if (!Ctx.SolutionTrouvee)
             return;
         Ctx.CoefEncombrementConcentre = cAvant;
-        // The adjuvant loop of a custom compound feed comes here (fill rows on).
+        if (adjuvant) {
+            bool construire = false;
+            BoucleAdjuvant(true, construire, Q);
+        }
         ExecuterOptimisation(Final, true, false, Q);
     } else {
-        // The adjuvant loop of a custom compound feed comes here (fill rows off).
+        if (adjuvant)
+            BoucleAdjuvant(false, Construire, Q);
         ExecuterOptimisation(Final, false, Construire, Q);
+    }
+}
+
+void TOptimisationRation::BoucleAdjuvant(bool Encombrement, bool& Construire, double Q)
+{
+    // Pb of the last two passes of each parity: an oscillation between two values
+    // is damped by a floor at their mean.
+    double memoires[2] = {0, 0};
+    for (int passages = 1;; ++passages) {
+        Ctx.P = Ctx.Pb;
+        Ctx.S = Ctx.Sb;
+        Ctx.R = Ctx.Rb;
+        const int parite = passages % 2;
+        if (passages >= PassageDebutPlancher && std::fabs(Ctx.Pb - memoires[parite]) < 0.1)
+            Ctx.PlancherProteines = (memoires[0] + memoires[1]) / 2;
+        memoires[parite] = Ctx.Pb;
+        ExecuterOptimisation(false, Encombrement, Construire, Q);
+        Construire = false;
+        if (passages >= PassagesAdjuvantMax || std::fabs(Ctx.P - Ctx.Pb) < 0.1)
+            break;
+    }
+}
+
+// ---- custom-feed quantity scan ----
+
+void TOptimisationRation::BalayerAlimentCarte()
+{
+    Ctx.Annulation = false;
+    const double qmin = Ctx.QteMinAlimentCarte, qmax = Ctx.QteMaxAlimentCarte;
+    // Ten intervals between the head's bounds; equal bounds make one run without window.
+    const bool fenetre = qmin != qmax;
+    const int pas = fenetre ? PasBalayage : 1;
+    const double increment = fenetre ? (qmax - qmin) / (PasBalayage - 1) : 0;
+    std::unique_ptr<IProgressionOptim> progression;
+    if (fenetre) {
+        progression = CreerProgression ? CreerProgression() : nullptr;
+        if (!progression)
+            progression = std::make_unique<ProgressionSilencieuse>();
+        progression->Montrer(PasBalayage, Texte(100137));
+    }
+
+    bool meilleur = false;
+    double coutMeilleur = 0, qMeilleure = 0;
+    for (int i = 1; i <= pas; ++i) {
+        if (!Ctx.Annulation && progression && progression->Annulation())
+            Ctx.Annulation = true;
+        if (Ctx.Annulation)
+            break;
+        const double q = qmin + (i - 1) * increment;
+        OptimiserAvecDose(false, i == 1, q);
+        if (!Ctx.SolutionTrouvee) {
+            if (meilleur)
+                break;
+        } else if (!meilleur || Ctx.CoutOptimal < coutMeilleur) {
+            meilleur = true;
+            coutMeilleur = Ctx.CoutOptimal;
+            qMeilleure = q;
+        } else {
+            // The cost no longer falls.
+            break;
+        }
+        if (progression)
+            progression->AfficherQuantite(qmin + i * increment);
+    }
+    if (meilleur) {
+        if (progression)
+            progression->AfficherMeilleure();
+        OptimiserAvecDose(true, true, qMeilleure);
+        // The head line keeps what the preparation left; its values are not written yet.
+    } else {
+        Ctx.SolutionTrouvee = false;
     }
 }
 

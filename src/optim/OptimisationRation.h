@@ -68,7 +68,12 @@ public:
     void LibererListesOptim();
     void ExecuterOptimisation(bool Final, bool Encombrement, bool Construire, double Q);
     void OptimiserAvecDose(bool Final, bool Construire, double Q);
+    // Summary of the pass's solution for the adjuvant loop: Pb, Qb, Sb, Rb.
+    void BilanAlimentCarte(double Q);
     void EtudierChoix();
+    // The quantity scan of a custom compound feed (no choice group): the cheapest of
+    // 11 quantities from the head's minimum to its maximum, run once more as final.
+    void BalayerAlimentCarte();
     void DecoderCombinaison(int64_t N);
     std::string FormatCoutChoix() const;
     void InitSolveurOptim();
@@ -95,6 +100,8 @@ private:
     void PasseLignes();
     // The current line becomes the custom feed's adjuvant component.
     void PrendreAdjuvant();
+    // The adjuvant loop's passes; Construire is cleared after the first.
+    void BoucleAdjuvant(bool Encombrement, bool& Construire, double Q);
     // Fill per kg as fed of the concentrates from the pass's totals.
     double CoefficientEncombrement();
     // The fill code has a minimum or a maximum.
@@ -105,7 +112,9 @@ private:
     std::unique_ptr<TLpModel> m_modele;
     // Set from the preparation to the release.
     bool m_preparee = false;
-    // The ration is left as it is (no production codes, a custom feed to scan).
+    // The ration is left as it is (no workbook, no production codes).
     bool m_refusee = false;
+    // The first component naming no known adjuvant product (the user is told after the command).
+    std::string m_adjuvantInconnu;
     bool m_occupeAvant = false, m_toutesAvant = false, m_calculEnCoursAvant = false;
 };

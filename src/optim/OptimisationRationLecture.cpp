@@ -364,3 +364,35 @@ void TOptimisationRation::AppliquerChoix()
             numeroter(k);
     }
 }
+
+void TOptimisationRation::BilanAlimentCarte(double Q)
+{
+    Ctx.Pb = Ctx.Qb = Ctx.Sb = Ctx.Rb = 0;
+    if (Q == 0 || Ctx.ColonnesComposants.empty())
+        return;
+    const TLpModel& m = *m_modele;
+    double somme = 0, soluble = 0, rumen = 0, tannable = 0, solubleComposants = 0;
+    for (int32_t p = 1; p <= m.ColumnCount; ++p) {
+        const TLpColumn& c = m.col(p);
+        if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_"))
+            continue;
+        const double a = c.Activity;
+        if (!(a > 0) || !std::isfinite(a))
+            continue;
+        somme += a;
+        if (const ColonneLigne* e = Ctx.ColonneLigneDe(c.Name)) {
+            soluble += e->AmidonSoluble * a;
+            rumen += e->AmidonRumen * a;
+        }
+        for (const ColonneComposant& k : Ctx.ColonnesComposants)
+            if (k.Colonne == c.Name) {
+                tannable += k.ProteineTannable * a;
+                solubleComposants += k.AmidonSoluble * a;
+                break;
+            }
+    }
+    Ctx.Sb = DivisionSure(soluble, somme);
+    Ctx.Rb = DivisionSure(rumen, somme);
+    Ctx.Pb = tannable / Q;
+    Ctx.Qb = solubleComposants / Q;
+}

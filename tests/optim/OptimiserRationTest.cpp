@@ -156,7 +156,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     // A custom feed whose first component names an adjuvant without a minimum.
     ligne(80, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_KGMS", "3"}, {"DRA_OPTIQTEMIN", "2"}, {"DRA_OPTIQTEMAX", "4"}});
     concentre(80, 1.0, 100, 90, {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
-                                 {"DRA_OPTIADJUV", "Tanin"}, {"DRA_PCTMEL", "40"}});
+                                 {"DRA_OPTIADJUV", "QUARLO"}, {"DRA_PCTMEL", "40"}});
 
     optim->Ctx.CodeEncombrement = "UEL";
     optim->Ctx.CodeEnergie = "UFL";
@@ -174,7 +174,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     EXPECT_EQ(c.QteMinAlimentCarte, 2);
     EXPECT_EQ(c.QteMaxAlimentCarte, 4);
     EXPECT_EQ(c.ComposantAdjuvant, "ALI_80_1_3_1");
-    EXPECT_EQ(c.ProduitAdjuvant, "Tanin");
+    EXPECT_EQ(c.ProduitAdjuvant, "QUARLO");
     EXPECT_DOUBLE_EQ(c.DoseMiniAdjuvant, 0.000001) << "the adjuvant's column never leaves the model";
     ASSERT_EQ(c.ColonnesComposants.size(), 1u);
     EXPECT_EQ(c.ColonnesComposants[0].QteMin, vx::floatToStr(0.000001));
@@ -216,8 +216,8 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 }
 
-// A second custom-feed head, a second adjuvant, or a custom feed without choice
-// group: nothing of the ration changes, nothing is solved.
+// A second custom-feed head, a second adjuvant, or FORMOL without a typed dose:
+// nothing of the ration changes, nothing is solved.
 TEST_F(OptimiserRationTest, RefusalsChangeNothing)
 {
     struct Cas {
@@ -236,10 +236,25 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         c["DRA_TYPE2LIGNE"] = "2";
         return c;
     };
+    auto alternative = [](int k) {
+        return ChampsLigne{{"DRA_TYPE1LIGNE", "2"}, {"DRA_TYPE2LIGNE", std::to_string(k)}, {"DRA_PMS", "88"},
+                           {"DRA_UFL", "1"}, {"DRA_COUT1", "150"}};
+    };
+    auto avecMin = [](ChampsLigne c, const char* v) {
+        c["DRA_OPTIQTEMIN"] = v;
+        return c;
+    };
     const Cas cas[] = {
         {"two custom-feed heads", {{40, tete}, {50, tete}}, 100165},
-        {"two adjuvant components", {{40, tete}, {40, composant("Tanin A")}, {40, composant2("Tanin B")}}, 100166},
-        {"a custom feed to scan", {{40, tete}, {40, composant("Tanin A")}}, 0},
+        {"two adjuvant components", {{40, tete}, {40, composant("QUARLO")}, {40, composant2("BELMIRA")}}, 100166},
+        // FORMOL divides its effect by the dose: without one typed, nothing is optimised,
+        // even where the ration could be (a choice group beside the custom feed).
+        {"FORMOL without a minimum",
+         {{40, tete}, {40, composant("FORMOL")}, {60, alternative(0)}, {60, alternative(1)}},
+         TexteDoseAdjuvantManquante},
+        {"FORMOL at a minimum of 0",
+         {{40, tete}, {40, avecMin(composant("FORMOL"), "0")}, {60, alternative(0)}, {60, alternative(1)}},
+         TexteDoseAdjuvantManquante},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -518,6 +533,62 @@ TEST_F(OptimiserRationTest, CustomFeedWithChoiceGroupIsStudiedAtZero)
     EXPECT_EQ(optim->NbPassages, 3);
     EXPECT_EQ(quantite(50, 4), 0) << "the head line is emptied by the preparation";
     EXPECT_NEAR(quantite(50, 3, 1), 0, 1e-9);
+}
+
+// The quantity scan of a custom compound feed without choice group: 11 quantities
+// from the head's minimum to its maximum while the cost falls, then the cheapest
+// run once more. The feed is one component at 100 %, so its quantity is the feed's.
+TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
+{
+    struct Cas {
+        const char* quoi;
+        const char* qmin;
+        const char* qmax;
+        double prix;   // of the custom feed, per 1000 kg as fed
+        double ufl, pdie; // its values per kg as fed
+        int annulerApres; // steps before cancel, -1 never
+        int passages;  // one pass a run: the scan's runs + the final run
+        bool fenetre;
+        double q;      // quantity of the final run, NAN without solution
+    };
+    const Cas cas[] = {
+        {"equal bounds: one run, no window", "2", "2", 90, 1.2, 120, -1, 1 + 1, false, 2},
+        {"dearer than forage: the second step costs more, the first is kept", "1", "6", 90, 1.2, 120, -1, 2 + 1,
+         true, 1},
+        {"cheaper than forage: every step costs less", "1", "6", 10, 1.2, 120, -1, 11 + 1, true, 6},
+        // A free feed worth nothing: the cost stays as it is.
+        {"the second step as cheap as the first: the first is kept", "1", "2", 0, 0, 0, -1, 2 + 1, true, 1},
+        {"cancelled after two steps: the better of the two", "1", "6", 10, 1.2, 120, 2, 2 + 1, true, 1.5},
+        {"no quantity with a solution", "30", "40", 10, 1.2, 120, -1, 11, true, NAN},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        TearDown();
+        SetUp();
+        ui.clear();
+        avecTemoin(c.annulerApres);
+        rationSimple();
+        ligne(50, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_OPTIQTEMIN", c.qmin}, {"DRA_OPTIQTEMAX", c.qmax}});
+        concentre(50, c.ufl, c.pdie, c.prix,
+                  {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
+                   {"DRA_OPTIPXVENTE", vx::floatToStr(c.prix)}});
+        optimiser();
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_TRUE(optim->Ctx.AlimentCarteTrouve);
+        EXPECT_EQ(optim->NbPassages, c.passages);
+        EXPECT_EQ(temoin.maximum, c.fenetre ? 11 : -1);
+        if (c.fenetre)
+            EXPECT_EQ(temoin.bouton, Texte(100137));
+        if (std::isnan(c.q)) {
+            EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
+            EXPECT_EQ(quantite(50, 3, 1), 0) << "the preparation's quantity";
+        } else {
+            EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
+            EXPECT_NEAR(quantite(50, 3, 1), c.q * 0.88, 1e-6);
+            EXPECT_NEAR(std::stod(champ(50, "DRA_PCTMEL", 3, 1)), 100, 1e-6);
+        }
+        EXPECT_EQ(quantite(50, 4), 0) << "the head line is left as the preparation left it";
+    }
 }
 
 // Bad input: a feed without dry matter, feeds without prices, no parameter set.
