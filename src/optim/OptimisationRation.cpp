@@ -263,6 +263,7 @@ bool TOptimisationRation::LignesAcceptables()
         return false;
     }
     int tetes = 0, adjuvants = 0, erreurDose = 0;
+    bool groupes = false;
     for (l.first(); !l.eof(); l.next()) {
         const int sorte = Sorte(l);
         if (sorte == 4)
@@ -279,6 +280,9 @@ bool TOptimisationRation::LignesAcceptables()
                 erreurDose = ErreurDoseAdjuvant(produit, Nombre(l, "DRA_OPTIQTEMIN"));
             }
         }
+        if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
+            l.fieldByName("DRA_OPTICALC").asBoolean())
+            groupes = true;
     }
     Ctx.AlimentCarteTrouve = tetes > 0;
     if (tetes > 1)
@@ -287,6 +291,10 @@ bool TOptimisationRation::LignesAcceptables()
         Ctx.MessageErreurOptim = Texte(100166);
     else if (erreurDose != 0)
         Ctx.MessageErreurOptim = Texte(erreurDose);
+    // Until the scan writes the custom feed's head line, such a ration is left
+    // as it is and the caller reports that it found no solution.
+    else if (tetes > 0 && !groupes && !BalayageAlimentCartePermis)
+        m_refusee = true;
     return Ctx.MessageErreurOptim.empty() && !m_refusee;
 }
 

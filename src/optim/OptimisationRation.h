@@ -88,6 +88,9 @@ public:
     // Makes the study's cheapest alternative of each group its head line.
     void AppliquerChoix();
 
+    // The custom-feed quantity scan runs; off while it writes no head line.
+    bool BalayageAlimentCartePermis = false;
+
     // Solver passes made since the command began (tests, benchmarks).
     int NbPassages = 0;
     // The pass's model (valid between InitSolveurOptim and the end of the pass).

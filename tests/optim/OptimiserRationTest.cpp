@@ -255,6 +255,8 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         {"FORMOL at a minimum of 0",
          {{40, tete}, {40, avecMin(composant("FORMOL"), "0")}, {60, alternative(0)}, {60, alternative(1)}},
          TexteDoseAdjuvantManquante},
+        // The scan writes no head line yet: the caller reports no solution.
+        {"a custom feed to scan", {{40, tete}, {40, composant("")}}, 0},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -567,6 +569,7 @@ TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
         SetUp();
         ui.clear();
         avecTemoin(c.annulerApres);
+        optim->BalayageAlimentCartePermis = true;
         rationSimple();
         ligne(50, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_OPTIQTEMIN", c.qmin}, {"DRA_OPTIQTEMAX", c.qmax}});
         concentre(50, c.ufl, c.pdie, c.prix,
