@@ -71,71 +71,26 @@ int calc(const std::vector<std::string>& args)
         return 2;
     }
     RecordingUi console;
-    vx::ui::ScopedUi scoped(console);
-    vxtool::loadTexts();
-    vx::FormatSettings::setDecimalSeparator('.');
-
-    TRatApplication app(toolFolder());
-    RatApp = &app;
-    app.RemplirChampsSaisieRation();
-    TParametresCache cache(app.RepertoireData);
-    ParametresCache = &cache;
-    TCalculRation moteur;
-    CalculRation = &moteur;
-    int status = 0;
-    try {
-        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
-        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
-                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
-        dm.FichierRation().NomFichier = workbook;
-        if (!dm.OuvrirClasseur()) {
-            std::fprintf(stderr, "%s: cannot be read\n", workbook.c_str());
-            status = 1;
-        } else {
-            auto& rations = *dm.RatFichierRation;
-            std::vector<int> numeros;
-            for (rations.first(); !rations.eof(); rations.next())
-                numeros.push_back(rations.fieldByName("RAT_NORAT").asInteger());
-            for (int no : numeros) {
-                console.texts.clear();
-                // Each ration starts from nothing of the one before.
-                moteur.LaitPermis = moteur.LaitPermisUF = moteur.GMQPermis = 0;
-                bool ok = false;
-                try {
-                    const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
-                    if (rations.locate("RAT_NORAT", cle)) {
-                        moteur.NoRation = no;
-                        ok = moteur.VerifierRation(false) && moteur.CalculerRation(true);
-                    }
-                } catch (const std::exception& e) {
-                    // What the program's handler of uncaught faults shows.
-                    console.texts.push_back(e.what());
-                    ok = false;
-                }
-                std::printf("ration=%d\n", no);
-                std::printf("verdict=%s\n", ok ? "OK" : verdict(console.texts).c_str());
-                std::printf("LaitPermis=%s\n", numberText(moteur.LaitPermis).c_str());
-                std::printf("LaitPermisUF=%s\n", numberText(moteur.LaitPermisUF).c_str());
-                std::printf("GMQPermis=%s\n", numberText(moteur.GMQPermis).c_str());
-                printTables(dm, no);
+    return ParcourirClasseur(workbook, out, console, [&](TDmRation& dm, TCalculRation& moteur, int no) {
+        bool ok = false;
+        try {
+            const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
+            if (dm.RatFichierRation->locate("RAT_NORAT", cle)) {
+                moteur.NoRation = no;
+                ok = moteur.VerifierRation(false) && moteur.CalculerRation(true);
             }
-            if (!out.empty()) {
-                dm.FichierRation().NomFichier = out;
-                if (!dm.SauverClasseur()) {
-                    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-                    status = 1;
-                }
-            }
+        } catch (const std::exception& e) {
+            // What the program's handler of uncaught faults shows.
+            console.texts.push_back(e.what());
+            ok = false;
         }
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
-    }
-    CalculRation = nullptr;
-    ParametresCache = nullptr;
-    RatApp = nullptr;
-    return status;
+        std::printf("ration=%d\n", no);
+        std::printf("verdict=%s\n", ok ? "OK" : verdict(console.texts).c_str());
+        std::printf("LaitPermis=%s\n", numberText(moteur.LaitPermis).c_str());
+        std::printf("LaitPermisUF=%s\n", numberText(moteur.LaitPermisUF).c_str());
+        std::printf("GMQPermis=%s\n", numberText(moteur.GMQPermis).c_str());
+        printTables(dm, no);
+    });
 }
 
 const vxtool::CommandRegistration calcCommand("calc", "WORKBOOK [--out FILE]", calc);

@@ -4,10 +4,13 @@
 // numbers as they are printed, the tool's own folder, and a ration's rows.
 #include "platform/ui/ConsoleUi.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vx { class Dataset; }
+class TDmRation;
+class TCalculRation;
 
 namespace vxtool {
 
@@ -34,5 +37,13 @@ std::string toolFolder();
 // The rows of a ration-table (a field ending in "_NORAT") that belong to
 // ration No, whatever filter is on; printed as printTable does.
 void printRationRows(const char* name, vx::Dataset& t, int no);
+
+// Opens the workbook as the program does (the data folder beside the tool, the
+// ration data module, the parameter sets, the engine), calls ParRation for each
+// ration in table order with the kept messages and the permitted production
+// emptied, then saves to Out when it is given. Returns the exit status.
+using TraitementRation = std::function<void(TDmRation& Dm, TCalculRation& Moteur, int No)>;
+int ParcourirClasseur(const std::string& Classeur, const std::string& Out, RecordingUi& Console,
+                      const TraitementRation& ParRation);
 
 } // namespace vxtool

@@ -95,98 +95,55 @@ int optimise(const std::vector<std::string>& args)
         return 2;
     }
     vxtool::RecordingUi console;
-    vx::ui::ScopedUi scoped(console);
-    vxtool::loadTexts();
-    vx::FormatSettings::setDecimalSeparator('.');
-
-    TRatApplication app(vxtool::toolFolder());
-    RatApp = &app;
-    app.RemplirChampsSaisieRation();
-    TParametresCache cache(app.RepertoireData);
-    ParametresCache = &cache;
-    TCalculRation moteur;
-    CalculRation = &moteur;
-    int status = 0;
-    try {
-        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
-        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
-                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
-        dm.FichierRation().NomFichier = workbook;
-        if (!dm.OuvrirClasseur()) {
-            std::fprintf(stderr, "%s: cannot be read\n", workbook.c_str());
-            status = 1;
-        } else {
-            auto& rations = *dm.RatFichierRation;
-            std::vector<int> numeros;
-            for (rations.first(); !rations.eof(); rations.next())
-                numeros.push_back(rations.fieldByName("RAT_NORAT").asInteger());
-            for (int no : numeros) {
-                console.texts.clear();
-                moteur.LaitPermis = moteur.LaitPermisUF = moteur.GMQPermis = 0;
-                const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
-                std::printf("ration=%d\n", no);
-                if (!rations.locate("RAT_NORAT", cle)) {
-                    std::printf("skipped=not found\n");
-                    continue;
-                }
-                moteur.NoRation = no;
-                if (!LigneACalculer(dm, no)) {
-                    std::printf("skipped=no line to compute\n");
-                    continue;
-                }
-                // Each ration has an optimiser of its own: nothing of the one before.
-                TOptimisationRation optim(dm, moteur);
-                if (!diag.empty()) {
-                    const std::string dossier = diag + "/ration-" + std::to_string(no) + "/";
-                    std::error_code ec;
-                    std::filesystem::create_directories(dossier, ec);
-                    optim.DiagnosticToujours = true;
-                    optim.DossierDiagnostic = dossier;
-                }
-                bool ok = false;
-                try {
-                    if (!moteur.VerifierRation(true)) {
-                        console.texts.push_back(Texte(100086));
-                    } else {
-                        optim.OptimiserRation(moteur.PonderationCaDig(), moteur.PonderationPDig(),
-                                              moteur.PonderationMgDig());
-                        ok = optim.Ctx.SolutionTrouvee && moteur.CalculerRation(false);
-                        // What the calculate action shows when there is no solution.
-                        if (!ok)
-                            console.texts.push_back(Texte(100085));
-                    }
-                } catch (const std::exception& e) {
-                    // What the program's handler of uncaught faults shows.
-                    console.texts.push_back(e.what());
-                    ok = false;
-                }
-                dm.RatFichierDetailRation->sortOn("DRA_NORAT;DRA_ORDRE");
-                const ContexteOptimisation& c = optim.Ctx;
-                std::printf("SolutionTrouvee=%s\n", c.SolutionTrouvee ? "True" : "False");
-                std::printf("CoutOptimal=%s\n", c.SolutionTrouvee ? vxtool::numberText(c.CoutOptimal).c_str() : "");
-                std::printf("ModeChoix=%s\n", c.ModeChoix ? "True" : "False");
-                if (!c.TexteSolutions.empty())
-                    std::printf("TexteSolutions=%s\n", surUneLigne(c.TexteSolutions).c_str());
-                std::printf("verdict=%s\n", ok && console.texts.empty() ? "OK" : vxtool::verdict(console.texts).c_str());
-                printTables(dm, no);
-            }
-            if (!out.empty()) {
-                dm.FichierRation().NomFichier = out;
-                if (!dm.SauverClasseur()) {
-                    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-                    status = 1;
-                }
-            }
+    return vxtool::ParcourirClasseur(workbook, out, console, [&](TDmRation& dm, TCalculRation& moteur, int no) {
+        auto& rations = *dm.RatFichierRation;
+        const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
+        std::printf("ration=%d\n", no);
+        if (!rations.locate("RAT_NORAT", cle)) {
+            std::printf("skipped=not found\n");
+            return;
         }
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
-    }
-    CalculRation = nullptr;
-    ParametresCache = nullptr;
-    RatApp = nullptr;
-    return status;
+        moteur.NoRation = no;
+        if (!LigneACalculer(dm, no)) {
+            std::printf("skipped=no line to compute\n");
+            return;
+        }
+        // Each ration has an optimiser of its own: nothing of the one before.
+        TOptimisationRation optim(dm, moteur);
+        if (!diag.empty()) {
+            const std::string dossier = diag + "/ration-" + std::to_string(no) + "/";
+            std::error_code ec;
+            std::filesystem::create_directories(dossier, ec);
+            optim.DiagnosticToujours = true;
+            optim.DossierDiagnostic = dossier;
+        }
+        bool ok = false;
+        try {
+            if (!moteur.VerifierRation(true)) {
+                console.texts.push_back(Texte(100086));
+            } else {
+                optim.OptimiserRation(moteur.PonderationCaDig(), moteur.PonderationPDig(),
+                                      moteur.PonderationMgDig());
+                ok = optim.Ctx.SolutionTrouvee && moteur.CalculerRation(false);
+                // What the calculate action shows when there is no solution.
+                if (!ok)
+                    console.texts.push_back(Texte(100085));
+            }
+        } catch (const std::exception& e) {
+            // What the program's handler of uncaught faults shows.
+            console.texts.push_back(e.what());
+            ok = false;
+        }
+        dm.RatFichierDetailRation->sortOn("DRA_NORAT;DRA_ORDRE");
+        const ContexteOptimisation& c = optim.Ctx;
+        std::printf("SolutionTrouvee=%s\n", c.SolutionTrouvee ? "True" : "False");
+        std::printf("CoutOptimal=%s\n", c.SolutionTrouvee ? vxtool::numberText(c.CoutOptimal).c_str() : "");
+        std::printf("ModeChoix=%s\n", c.ModeChoix ? "True" : "False");
+        if (!c.TexteSolutions.empty())
+            std::printf("TexteSolutions=%s\n", surUneLigne(c.TexteSolutions).c_str());
+        std::printf("verdict=%s\n", ok && console.texts.empty() ? "OK" : vxtool::verdict(console.texts).c_str());
+        printTables(dm, no);
+    });
 }
 
 const vxtool::CommandRegistration optimiseCommand("optimise", Usage, optimise);

@@ -17,6 +17,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
+#include "ExecuterOutil.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -205,28 +206,6 @@ TEST(CalcToolFixture, WriteTheProductionsFixture)
 
 // --- The tool, run through the shell. ---
 
-std::vector<std::string> executer(const std::string& arguments, int& status)
-{
-    const std::string cmd = std::string(VELANTIX_TOOL) + " " + arguments + " 2>/dev/null";
-    std::vector<std::string> lignes;
-    status = -1;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return lignes;
-    std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
-        lignes.push_back(out.substr(start, nl - start));
-    return lignes;
-}
-
-bool commencePar(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 
 // name=value pairs of one printed row.
 std::map<std::string, std::string> champs(const std::string& ligne)

@@ -2,6 +2,7 @@
 // per ration, the rations it passes over, and the saved workbook read back with
 // the quantities and optimisation tables it printed.
 #include "RationsOptimisation.h"
+#include "ExecuterOutil.h"
 #include "TempDir.h"
 
 #include "platform/text/NumberFormat.h"
@@ -33,28 +34,6 @@ TEST(OptimisationWorkbook, WriteTheWorkbookFixture)
     std::filesystem::copy_file(fichier, ClasseurOptimisation, std::filesystem::copy_options::overwrite_existing);
 }
 
-std::vector<std::string> executer(const std::string& arguments, int& status)
-{
-    const std::string cmd = std::string(VELANTIX_TOOL) + " " + arguments + " 2>/dev/null";
-    std::vector<std::string> lignes;
-    status = -1;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return lignes;
-    std::string out;
-    char buf[65536];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int st = pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
-        lignes.push_back(out.substr(start, nl - start));
-    return lignes;
-}
-
-bool commencePar(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 
 using Rangee = std::map<std::string, std::string>;
 
