@@ -2,7 +2,7 @@
 
 #include "core/Routines.h"
 #include "feeds/FeedValues.h"
-#include "mainwindow/MelangesQuantite.h"
+#include "calc/MelangesQuantite.h"
 #include "platform/text/NumberFormat.h"
 
 namespace {

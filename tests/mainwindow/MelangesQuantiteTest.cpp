@@ -1,7 +1,7 @@
 // Feed mixes of the quantities screen: the mix's values from its lines for both
 // fill units and the substitution by calculation type, the check of its total,
 // completing a mix to 100 % and a mix written as a new feed.
-#include "mainwindow/MelangesQuantite.h"
+#include "calc/MelangesQuantite.h"
 
 #include "mainwindow/DetailMelange.h"
 

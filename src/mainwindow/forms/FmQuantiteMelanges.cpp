@@ -15,7 +15,7 @@
 #include "feeds/RatFichierAliment.h"
 #include "mainwindow/DetailMelange.h"
 #include "mainwindow/LignesQuantite.h"
-#include "mainwindow/MelangesQuantite.h"
+#include "calc/MelangesQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "optim/forms/FmDetailMelange.h"
 #include "platform/dataset/DatasetObserver.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/MelangesQuantite.h"
+#include "calc/MelangesQuantite.h"
 
 #include "calc/CalculRation.h"
 #include "core/ConstantTables.h"
