@@ -44,11 +44,13 @@ std::vector<ItemMelange> CriteresMelange(ListeMelange Liste)
 {
     std::vector<ItemMelange> v;
     ajouter(v, ValeursMelangeParKg, 0);
-    if (Liste == ListeMelange::Detail)
-        ajouter(v, ValeursMelangeParKgMS, 1);
-    else
+    if (Liste == ListeMelange::NouvelAliment)
         ajouter(v, ChampsMelangeComposition, 1);
+    else
+        ajouter(v, ValeursMelangeParKgMS, 1);
     ajouter(v, CriteresOptimAcidesAmines, 2);
+    if (Liste == ListeMelange::Tete)
+        return v;
     ajouter(v, ChampsAGLibre, 3);
     ajouter(v, ChampsMatGraLibre, 4);
     return v;

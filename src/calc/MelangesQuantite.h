@@ -14,8 +14,10 @@ namespace vx { class Dataset; }
 class TCalculRation;
 
 // The composition criteria differ: the mix detail shows AGINSATURES, a feed
-// made from a mix gets no value for it.
-enum class ListeMelange { Detail, NouvelAliment };
+// made from a mix gets no value for it. The head line of a calculated mix or
+// of an optimised custom feed averages the per-kg, per-kg-DM and amino-acid
+// lists only.
+enum class ListeMelange { Detail, NouvelAliment, Tete };
 
 // One criterion of a mix.
 struct ItemMelange {
