@@ -64,11 +64,23 @@ bool CumulMelange::TotalAccepte() const
 }
 
 CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::string& TypeUE,
-                            const std::string& TypeUF, ListeMelange Liste)
+                            const std::string& TypeUF, ListeMelange Liste,
+                            const std::vector<LigneMelange>& Remplacements)
 {
     CumulMelange m;
     m.Criteres = CriteresMelange(Liste);
-    for (const LigneMelange& l : Lignes) {
+    for (std::size_t k = 0; k < Lignes.size(); ++k) {
+        const LigneMelange& l = Lignes[k];
+        const LigneMelange* autres = k < Remplacements.size() ? &Remplacements[k] : nullptr;
+        // A criterion reads the line's replacement first.
+        const auto critere = [&](const std::string& champ) {
+            if (autres) {
+                const auto it = autres->find(champ);
+                if (it != autres->end())
+                    return it->second;
+            }
+            return valeur(l, champ);
+        };
         m.SommeParts += valeur(l, "DRA_PCTMEL");
         const double p = valeur(l, "DRA_PCTMEL") / 100;
         const double pms = valeur(l, "DRA_PMS");
@@ -92,11 +104,11 @@ CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::
             m.SOP += pms * p;
         }
         for (ItemMelange& i : m.Criteres) {
-            const double v = valeur(l, "DRA_" + i.Code);
+            const double v = critere("DRA_" + i.Code);
             switch (i.Sorte) {
-            case 2: i.Cumul += v / 100 * valeur(l, "DRA_PDIE") * p * c; break;
-            case 3: i.Cumul += v / 100 * (valeur(l, "DRA_AG") / 100) * p * c; break;
-            case 4: i.Cumul += v / 100 * (valeur(l, "DRA_MATGRA") / 100) * p * c; break;
+            case 2: i.Cumul += v / 100 * critere("DRA_PDIE") * p * c; break;
+            case 3: i.Cumul += v / 100 * (critere("DRA_AG") / 100) * p * c; break;
+            case 4: i.Cumul += v / 100 * (critere("DRA_MATGRA") / 100) * p * c; break;
             default: i.Cumul += v * p * c; break;
             }
         }

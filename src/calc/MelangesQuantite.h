@@ -53,8 +53,12 @@ struct CumulMelange {
     // A mix is accepted between 99.5 and 100.5 %, as the calculation's check accepts it.
     bool TotalAccepte() const;
 };
+// Remplacements, when given, holds one entry per line: values (by field name)
+// that take the place of the line's own in the criteria only, never in telling
+// forages, concentrates and the rest apart nor in the fill sums.
 CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::string& TypeUE,
-                            const std::string& TypeUF, ListeMelange Liste);
+                            const std::string& TypeUF, ListeMelange Liste,
+                            const std::vector<LigneMelange>& Remplacements = {});
 
 // The substitution rates of the calculation engine.
 class ISubstitutionMelange {

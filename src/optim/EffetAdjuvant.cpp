@@ -5,9 +5,11 @@
 #include "core/Routines.h"
 #include "optim/ModeleOptimisation.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/text/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 const std::array<const char*, Effet::Nombre> CodesEffetsAdjuvant = {
     "UFL",   "UFV",   "PDIN",  "PDIE",  "PDIA",  "PR",          "LYSDI",     "METDI",
@@ -329,4 +331,39 @@ void AjouterEffetsAdjuvant(ContexteOptimisation& ctx, const TablesOptimisation& 
         LpSetCoef(modele, "MINPDINE", ctx.ComposantAdjuvant, pdine - Nombre(t.Min, "CRA_PDINE"));
     if (AValeur(t.Max, "CRA_PDINE"))
         LpSetCoef(modele, "MAXPDINE", ctx.ComposantAdjuvant, pdine - Nombre(t.Max, "CRA_PDINE"));
+}
+
+std::string TexteEffetAdjuvant(const std::string& Produit, const EffetsAdjuvant& e)
+{
+    struct Ligne {
+        int Effet;
+        const char* Libelle; // with its tabs
+        const char* Masque;
+        bool Blanc; // a blank line follows
+    };
+    static constexpr Ligne lignes[] = {
+        {Effet::UFL, "UFL \t\t", "0.00 /Kg", false},
+        {Effet::UFV, "UFV \t\t", "0.00 /Kg", false},
+        {Effet::PDIN, "PDIN \t\t", "0.0 g/Kg", false},
+        {Effet::PDIE, "PDIE \t\t", "0.0 g/Kg", false},
+        {Effet::PDIA, "PDIA \t\t", "0.0 g/Kg", false},
+        {Effet::PR, "PR \t\t", "0.0 g/Kg", true},
+        {Effet::LYSDI, "LYSDI \t\t", "0.00 %/PDIE", false},
+        {Effet::METDI, "METDI \t\t", "0.00 %/PDIE", false},
+        {Effet::LEUDI, "LEUDI \t\t", "0.00 %/PDIE", false},
+        {Effet::PHEDI, "PHEDI \t\t", "0.00 %/PDIE", false},
+        {Effet::HISDI, "HISDI \t\t", "0.00 %/PDIE", false},
+        {Effet::THRDI, "THRDI \t\t", "0.00 %/PDIE", true},
+        {Effet::AMIDSOLUBLE, "Amidon soluble \t", "0.0 %", false},
+        {Effet::AMIDRUMEN, "Amidon lent \t", "0.0 %", false},
+        {Effet::AMIDINTES, "Amidon intestinal \t", "0.0 %", false},
+    };
+    std::string t = "Effet " + Produit + "\r\r";
+    for (std::size_t i = 0; i < std::size(lignes); ++i) {
+        const Ligne& l = lignes[i];
+        t += l.Libelle + vx::formatFloat(l.Masque, e[l.Effet]);
+        if (i + 1 < std::size(lignes))
+            t += l.Blanc ? "\r\r" : "\r";
+    }
+    return t;
 }

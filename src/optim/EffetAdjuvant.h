@@ -57,6 +57,11 @@ EffetsAdjuvant EffetAdjuvant(const EntreesAdjuvant& Entrees);
 // The inputs as the command holds them (P, S, R, Qb, the dose, the component's values).
 EntreesAdjuvant EntreesAdjuvantDe(const ContexteOptimisation& Ctx);
 
+// The effects as the user reads them: the product, then one line per value,
+// each ended by a carriage return alone, in blocks (energy and protein, amino
+// acids, starches); the last line has no carriage return.
+std::string TexteEffetAdjuvant(const std::string& Produit, const EffetsAdjuvant& Effets);
+
 // Effect e of one code into the adjuvant column's MIN and MAX rows.
 void CoefficientAdjuvant(const ContexteOptimisation& Ctx, const TablesOptimisation& Tables, TLpModel& Modele,
                          const std::string& Code, double e);

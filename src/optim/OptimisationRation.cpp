@@ -263,7 +263,6 @@ bool TOptimisationRation::LignesAcceptables()
         return false;
     }
     int tetes = 0, adjuvants = 0, erreurDose = 0;
-    bool groupes = false;
     for (l.first(); !l.eof(); l.next()) {
         const int sorte = Sorte(l);
         if (sorte == 4)
@@ -280,9 +279,6 @@ bool TOptimisationRation::LignesAcceptables()
                 erreurDose = ErreurDoseAdjuvant(produit, Nombre(l, "DRA_OPTIQTEMIN"));
             }
         }
-        if (sorte == 2 && l.fieldByName("DRA_TYPE2LIGNE").asInteger() == 0 &&
-            l.fieldByName("DRA_OPTICALC").asBoolean())
-            groupes = true;
     }
     Ctx.AlimentCarteTrouve = tetes > 0;
     if (tetes > 1)
@@ -291,10 +287,6 @@ bool TOptimisationRation::LignesAcceptables()
         Ctx.MessageErreurOptim = Texte(100166);
     else if (erreurDose != 0)
         Ctx.MessageErreurOptim = Texte(erreurDose);
-    // Until the scan writes the custom feed's head line, such a ration is left
-    // as it is and the caller reports that it found no solution.
-    else if (tetes > 0 && !groupes && !BalayageAlimentCartePermis)
-        m_refusee = true;
     return Ctx.MessageErreurOptim.empty() && !m_refusee;
 }
 
@@ -652,9 +644,10 @@ void TOptimisationRation::BalayerAlimentCarte()
         if (progression)
             progression->AfficherMeilleure();
         OptimiserAvecDose(true, true, qMeilleure);
-        // The head line keeps what the preparation left; its values are not written yet.
+        EcrireSolutionOptim(qMeilleure, coutMeilleur);
     } else {
         Ctx.SolutionTrouvee = false;
+        ViderAlimentCarte();
     }
 }
 

@@ -12,6 +12,7 @@
 
 class TDmRation;
 class TCalculRation;
+struct ValeursMelange;
 struct TLpModel;
 
 // The progress window of the long modes (choice study, custom-feed scan).
@@ -88,8 +89,14 @@ public:
     // Makes the study's cheapest alternative of each group its head line.
     void AppliquerChoix();
 
-    // The custom-feed quantity scan runs; off while it writes no head line.
-    bool BalayageAlimentCartePermis = false;
+    // The custom feed's head line after the final run at quantity X (kg as fed)
+    // of daily cost Cout: quantity, dry matter, fill values, the components'
+    // share-weighted values, price, version and state; RatRes.CRA_COUT1 := Cout.
+    void EcrireSolutionOptim(double X, double Cout);
+    // The head line when no quantity had a solution: no quantity, no values.
+    void ViderAlimentCarte();
+    // The custom feed's values from its components' shares (DRA_PCTMEL).
+    ValeursMelange ValeursAlimentCarte();
 
     // Solver passes made since the command began (tests, benchmarks).
     int NbPassages = 0;
@@ -97,6 +104,8 @@ public:
     TLpModel& Modele() { return *m_modele; }
 
 private:
+    // Positions the line table on the custom feed's head line.
+    bool LocaliserTeteAlimentCarte();
     // The line pass's refusals, made before anything of the ration changes.
     bool LignesAcceptables();
     // The work lists, the choice groups and the resets of the lines.

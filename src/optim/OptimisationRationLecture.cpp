@@ -191,6 +191,8 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
             const int sorte = lignes.fieldByName("DRA_TYPE1LIGNE").asInteger();
             if (sorte == 3 && Q > 0)
                 lignes.fieldByName("DRA_PCTMEL").setAsFloat(DivisionSure(Nombre(lignes, "DRA_KGMB"), Q) * 100);
+            if (!Ctx.ComposantAdjuvant.empty() && c.Name == Ctx.ComposantAdjuvant)
+                Ctx.TexteEffetAdjuvant = TexteEffetAdjuvant(Ctx.ProduitAdjuvant, Ctx.Effets);
             if (p > base) {
                 const bool calcule = lignes.fieldByName("DRA_OPTICALC").asBoolean();
                 const double d = c.ReducedCost;

@@ -40,7 +40,8 @@ using Valeurs = std::vector<std::pair<const char*, double>>;
 // A line: a library feed (0: values of its own, DRA_NOALI the order / 10), its
 // quantity as fed, whether the optimisation computes it, its price (currency 1
 // per tonne; per tonne of DM for a forage), its bounds and their unit, its kind
-// and sub-line (choice groups), and values that replace the library's.
+// and sub-line (choice groups, custom-feed components), and values that replace
+// the library's.
 struct Ligne {
     int aliment = 0;
     double kgmb = 0;
@@ -52,6 +53,8 @@ struct Ligne {
     int ordre = 0; // 0: the next order (10, 20 ...); a choice alternative gives its head's
     Valeurs valeurs = {};
     const char* nom = nullptr;
+    // Fields given as text (flags, names), after the values.
+    std::vector<std::pair<const char*, const char*>> textes = {};
 };
 
 struct Ration {
@@ -238,6 +241,8 @@ private:
                 l.fieldByName("DRA_NOM").setAsString("Aliment " + std::to_string(o) + "-" + std::to_string(a.type2));
             for (const auto& [champ, v] : a.valeurs)
                 l.fieldByName(champ).setAsFloat(v);
+            for (const auto& [champ, v] : a.textes)
+                l.fieldByName(champ).setAsString(v);
             l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(a.type1);
             l.fieldByName("DRA_TYPE2LIGNE").setAsInteger(a.type2);
             const double pms = l.fieldByName("DRA_PMS").asFloat();

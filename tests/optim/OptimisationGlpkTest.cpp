@@ -103,6 +103,7 @@ TEST(OptimisationGlpk, FinalPassModelsAgreeWithGlpk)
         {Encombrement, "fill rows", mpsglpk::Statut::Optimal},
         {Infaisable, "no solution", mpsglpk::Statut::Infaisable},
         {Etude, "a study's final run", mpsglpk::Statut::Optimal},
+        {AlimentCarte, "a custom feed's final run", mpsglpk::Statut::Optimal},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,7 +113,7 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
         for (const char* mauvais : {"=nan", "=inf", "=-nan", "=-inf"})
             EXPECT_EQ(l.find(mauvais), std::string::npos) << l.substr(0, 200);
     const std::vector<Sortie> rations = lire(brut);
-    ASSERT_EQ(rations.size(), 6u);
+    ASSERT_EQ(rations.size(), 7u);
 
     struct Attendu {
         RationFixture no;
@@ -122,6 +123,7 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
     const Attendu attendus[] = {
         {Bornes, "True", false},     {Pourcentage, "True", false}, {Encombrement, "True", false},
         {Infaisable, "False", false}, {Etude, "True", true},       {SansCalcul, nullptr, false},
+        {AlimentCarte, "True", false},
     };
     for (const Attendu& a : attendus) {
         const Sortie& r = rations[std::size_t(a.no) / 10 - 1];
@@ -184,7 +186,8 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
     ASSERT_EQ(status, 0);
     ASSERT_EQ(relu.size(), 1u);
     // Worked out from the line's values when shown, not stored.
-    const std::set<std::string> ignores = {"DRA_BIOPH"};
+    const std::set<std::string> ignores = {"DRA_BIOPH",   "DRA_AMIDSUCRE", "DRA_AGINSATURES",
+                                           "DRA_AGLIBRE", "DRA_AGPIL",     "DRA_AGMIL"};
     for (const Sortie& r : rations) {
         SCOPED_TRACE(r.numero);
         for (const auto& [nom, rangees] : r.tables) {
@@ -205,6 +208,88 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
                 }
         }
     }
+}
+
+// The custom compound feed: its quantity is one of the 11 the scan tries, its dry
+// matter and price the means of its components' shares, its version one more at
+// every optimisation, and the ration's cost the objective.
+TEST_F(OptimiseTool, CustomCompoundFeedGetsItsHeadLine)
+{
+    const TempDir tmp{TempDir::Empty};
+    const std::string une = tmp.file("Une.rat"), deux = tmp.file("Deux.rat");
+    int status = 0;
+    auto ration = [&](const std::vector<std::string>& sortie) {
+        for (const Sortie& r : lire(sortie))
+            if (r.numero == AlimentCarte)
+                return r;
+        ADD_FAILURE() << "no custom-feed ration";
+        return Sortie{};
+    };
+    auto nombre = [](const Rangee& r, const char* champ) {
+        const std::string t = r.count(champ) ? r.at(champ) : std::string();
+        return t.empty() ? 0.0 : vx::strToFloat(t);
+    };
+    auto tete = [](const Sortie& r) {
+        for (const Rangee& l : r.tables.at("RatFichierDetailRation"))
+            if (l.at("DRA_TYPE1LIGNE") == "4")
+                return l;
+        ADD_FAILURE() << "no head line";
+        return Rangee{};
+    };
+    // The fixture's version of the head, as stored.
+    const Sortie avant = [&] {
+        for (const Sortie& r : lire(executer("workbook-dump " + ClasseurOptimisation, status))) {
+            const auto t = r.tables.find("RatFichierDetailRation");
+            if (t == r.tables.end())
+                continue;
+            Sortie s;
+            s.tables["RatFichierDetailRation"];
+            for (const Rangee& l : t->second)
+                if (l.at("DRA_NORAT") == std::to_string(AlimentCarte))
+                    s.tables["RatFichierDetailRation"].push_back(l);
+            return s;
+        }
+        return Sortie{};
+    }();
+    const double version = nombre(tete(avant), "DRA_OPTIVERSION");
+
+    const Sortie r = ration(executer("optimise " + ClasseurOptimisation + " --out " + une, status));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(r.valeurs.at("SolutionTrouvee"), "True");
+    EXPECT_EQ(r.valeurs.at("verdict"), "OK");
+    const Rangee t = tete(r);
+    const double q = nombre(t, "DRA_KGMB");
+    bool balayee = false;
+    for (int k = 0; k <= 10; ++k)
+        balayee = balayee || std::fabs(q - (QteMinAlimentCarte + k * (QteMaxAlimentCarte - QteMinAlimentCarte) / 10)) < 1e-9;
+    EXPECT_TRUE(balayee) << q;
+
+    double parts = 0, ms = 0, prix = 0, adjuvant = -1;
+    for (const Rangee& l : r.tables.at("RatFichierDetailRation")) {
+        if (l.at("DRA_TYPE1LIGNE") != "3")
+            continue;
+        const double p = nombre(l, "DRA_PCTMEL");
+        parts += p;
+        ms += p * nombre(l, "DRA_PMS");
+        prix += p * nombre(l, "DRA_OPTIPXVENTE");
+        if (l.at("DRA_OPTIADJUV") == "QUARLO")
+            adjuvant = nombre(l, "DRA_KGMB");
+    }
+    EXPECT_NEAR(parts, 100, 1e-6);
+    EXPECT_NEAR(adjuvant, 0.02, 1e-9) << "the adjuvant at its dose";
+    EXPECT_NEAR(nombre(t, "DRA_PMS"), ms / parts, 1e-9);
+    EXPECT_NEAR(nombre(t, "DRA_KGMS"), q * ms / parts / 100, 1e-9);
+    EXPECT_NEAR(nombre(t, "DRA_COUT1"), prix / parts, 1e-9) << "the sale price's mean";
+    EXPECT_TRUE(t.at("DRA_UEL").empty()) << "concentrates only: no fill";
+    EXPECT_EQ(nombre(t, "DRA_OPTIVERSION"), version + 1);
+    ASSERT_EQ(r.tables.at("RatRes").size(), 1u);
+    EXPECT_NEAR(nombre(r.tables.at("RatRes")[0], "CRA_COUT1"), vx::strToFloat(r.valeurs.at("CoutOptimal")), 1e-9);
+
+    // Optimised again: one more version, the same quantity.
+    const Sortie r2 = ration(executer("optimise " + une + " --out " + deux, status));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(nombre(tete(r2), "DRA_OPTIVERSION"), version + 2);
+    EXPECT_NEAR(nombre(tete(r2), "DRA_KGMB"), q, 1e-9);
 }
 
 TEST_F(OptimiseTool, RefusesWhatItCannotRead)

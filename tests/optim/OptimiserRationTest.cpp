@@ -223,7 +223,7 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
     struct Cas {
         const char* quoi;
         std::vector<std::pair<int, ChampsLigne>> lignes;
-        int texte; // error box expected, 0 for none
+        int texte; // the error box's text
     };
     const ChampsLigne tete = {{"DRA_TYPE1LIGNE", "4"}, {"DRA_KGMS", "3"}, {"DRA_OPTIQTEMIN", "2"},
                               {"DRA_OPTIQTEMAX", "4"}};
@@ -255,8 +255,6 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         {"FORMOL at a minimum of 0",
          {{40, tete}, {40, avecMin(composant("FORMOL"), "0")}, {60, alternative(0)}, {60, alternative(1)}},
          TexteDoseAdjuvantManquante},
-        // The scan writes no head line yet: the caller reports no solution.
-        {"a custom feed to scan", {{40, tete}, {40, composant("")}}, 0},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -272,14 +270,9 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         EXPECT_EQ(instantane(), avant);
         EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
         EXPECT_EQ(optim->NbPassages, 0);
-        if (c.texte) {
-            ASSERT_EQ(ui.messages().size(), 1u);
-            EXPECT_EQ(ui.messages()[0].text, Texte(c.texte));
-            EXPECT_EQ(ui.messages()[0].title, Texte(100006));
-        } else {
-            EXPECT_TRUE(ui.messages().empty());
-            EXPECT_TRUE(optim->Ctx.AlimentCarteTrouve) << "the caller positions on the head line";
-        }
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, Texte(c.texte));
+        EXPECT_EQ(ui.messages()[0].title, Texte(100006));
         EXPECT_FALSE(dm->Occupe);
         EXPECT_FALSE(dm->AfficherToutesLignes);
     }
@@ -539,7 +532,9 @@ TEST_F(OptimiserRationTest, CustomFeedWithChoiceGroupIsStudiedAtZero)
 
 // The quantity scan of a custom compound feed without choice group: 11 quantities
 // from the head's minimum to its maximum while the cost falls, then the cheapest
-// run once more. The feed is one component at 100 %, so its quantity is the feed's.
+// run once more and written into the head line, or the head emptied when no
+// quantity had a solution. The feed is one component at 100 %, so its quantity
+// is the feed's.
 TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
 {
     struct Cas {
@@ -569,9 +564,9 @@ TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
         SetUp();
         ui.clear();
         avecTemoin(c.annulerApres);
-        optim->BalayageAlimentCartePermis = true;
         rationSimple();
-        ligne(50, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_OPTIQTEMIN", c.qmin}, {"DRA_OPTIQTEMAX", c.qmax}});
+        ligne(50, {{"DRA_TYPE1LIGNE", "4"}, {"DRA_OPTIQTEMIN", c.qmin}, {"DRA_OPTIQTEMAX", c.qmax},
+                   {"DRA_KGMB", "5"}, {"DRA_PMS", "80"}, {"DRA_COUT1", "70"}, {"DRA_UFL", "0.5"}});
         concentre(50, c.ufl, c.pdie, c.prix,
                   {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
                    {"DRA_OPTIPXVENTE", vx::floatToStr(c.prix)}});
@@ -585,12 +580,26 @@ TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
         if (std::isnan(c.q)) {
             EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
             EXPECT_EQ(quantite(50, 3, 1), 0) << "the preparation's quantity";
+            // The head is emptied: no quantity and no values.
+            EXPECT_EQ(champ(50, "DRA_KGMB", 4), "0");
+            EXPECT_EQ(quantite(50, 4), 0);
+            for (const char* vide : {"DRA_PMS", "DRA_COUT1", "DRA_UFL"})
+                EXPECT_EQ(champ(50, vide, 4), "") << vide;
         } else {
             EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
             EXPECT_NEAR(quantite(50, 3, 1), c.q * 0.88, 1e-6);
             EXPECT_NEAR(std::stod(champ(50, "DRA_PCTMEL", 3, 1)), 100, 1e-6);
+            // The head holds the quantity kept and its only component's values.
+            EXPECT_NEAR(std::stod(champ(50, "DRA_KGMB", 4)), c.q, 1e-9);
+            EXPECT_NEAR(quantite(50, 4), c.q * 0.88, 1e-9);
+            EXPECT_NEAR(std::stod(champ(50, "DRA_PMS", 4)), 88, 1e-9);
+            EXPECT_NEAR(std::stod(champ(50, "DRA_UFL", 4)), c.ufl, 1e-9);
+            EXPECT_NEAR(std::stod(champ(50, "DRA_COUT1", 4)), c.prix, 1e-9);
+            EXPECT_EQ(champ(50, "DRA_OPTIVERSION", 4), "1");
+            dm->RatRes->first();
+            EXPECT_NEAR(dm->RatRes->fieldByName("CRA_COUT1").asFloat(), optim->Ctx.CoutOptimal, 1e-9)
+                << "the ration's cost is the objective";
         }
-        EXPECT_EQ(quantite(50, 4), 0) << "the head line is left as the preparation left it";
     }
 }
 
