@@ -275,6 +275,25 @@ TEST_F(SolutionAlimentCarteTest, AdjuvantEffectsReplaceTheComponentsValues)
     EXPECT_NEAR(v("DRA_MAT"), 180 * 0.6 + 10 * 0.4, 1e-9) << "not an effect: its own";
     EXPECT_NEAR(v("DRA_OPTIPXVENTE"), 200 * 0.6 + 1000 * 0.4, 1e-9);
     EXPECT_NEAR(v("DRA_PMS"), 88 * 0.6 + 90 * 0.4, 1e-9);
+
+    // Beside a forage, the adjuvant is still no concentrate: the term counts A's
+    // share and dry matter only.
+    TearDown();
+    SetUp();
+    parametre("EqSubst", "%LAIT%/100+%DEF%/10");
+    app->TypeCalcul = 1;
+    tete();
+    composant(1, 40, ConcentreA);
+    composant(2, 20, {{"DRA_PMS", "90"}, {"DRA_UFL", ""}, {"DRA_PDIE", "30"}});
+    composant(3, 40, FourrageC);
+    optim->Ctx.ComposantAdjuvant = "ALI_50_1_3_2";
+    optim->Ctx.Effets = {};
+    optim->Ctx.Effets.Valeurs[Effet::UFL] = 0.3;
+    ecrire(2, 1);
+    const double g = 88 * 0.4 + 90 * 0.2 + 35 * 0.4;
+    const double terme = moteur.TauxSubstitutionLaitDef(30, 0.9) * 0.4 * 88 * 1.0;
+    EXPECT_NEAR(v("DRA_UEL"), (35 * 1 * 0.4 + terme) / g, 1e-9);
+    EXPECT_NEAR(v("DRA_UFL"), (1.1 * 0.4 + 0.3 * 0.2 + 0.9 * 0.4 * 0.35) * 100 / g, 1e-9);
 }
 
 // No quantity had a solution: the head keeps its name and bounds but loses its
