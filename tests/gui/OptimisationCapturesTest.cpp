@@ -51,11 +51,11 @@ TEST_F(OptimisationCaptures, ProgressAndChoiceResultsOfTheStudy)
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(fichier));
     // The choice study is ration 50.
-    QTabBar* onglets = FmQuantite->tsRations;
-    for (int i = 0; i < onglets->count() && courante() != 50; ++i) {
-        onglets->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
+    for (QTabBar* onglets : {FmQuantite->tsRations, FmQuantite->tsClasseur})
+        for (int i = 0; i < onglets->count() && courante() != 50; ++i) {
+            onglets->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+        }
     ASSERT_EQ(courante(), 50);
     QTest::keyClick(m_w.get(), Qt::Key_F9);
     QCoreApplication::processEvents();
