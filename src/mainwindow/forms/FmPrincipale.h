@@ -13,6 +13,7 @@
 //   FmPrincipaleQuantite.cpp  the quantities screen's opening and what the ration module asks of it
 //   FmPrincipaleRations.cpp   the Ration menu's commands on the open workbook, its dialogs' openers
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
+//   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
 #include "ration/ServicesFenetrePrincipale.h"
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 class QAction;
+class QColor;
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -102,6 +105,55 @@ public:
     void acRationAfficherResultatExecute();
     // F9 and the button spGoToOptimize: the optimisation view or the classic one.
     void acRationModeOptimisationExecute();
+    // The constraint presets (FmPrincipalePresets.cpp): the button panel of the
+    // optimisation view, each button dropping its menu of presets, and the
+    // clear-all button. The panel shows with the optimisation view only.
+    QWidget* pnOptimParamButtons = nullptr;
+    void AfficherBoutonsOptimisation(bool Visible);
+    void spOptimClick(QToolButton* Bouton);
+    void spOptimEffaceContraintesClick();
+    // The menus' handlers: each writes its preset into the current ration's
+    // minima and maxima.
+    void OptimSetParamBase();
+    void OptimSetUE();
+    void OptimSetUF();
+    void OptimSetPDIE();
+    void OptimSetPDIN();
+    void OptimSetCaDig();
+    void OptimSetPDig();
+    void OptimSetProtRum();
+    void OptimSetPDIA();
+    void MenuOptimParamBaseEffacerClick();
+    void OptimSetParamEqRum();
+    void OptimSetADF();
+    void OptimSetAmidSucre();
+    void OptimSetIFIB();
+    void OptimSetSoufre();
+    void MenuOptimParamBaseEqRumEffacerClick();
+    void OptimSetParamSanteRepro();
+    void OptimSetMg();
+    void OptiSetSodium();
+    void OptimSetCu();
+    void OptimSetZn();
+    void OptimSetVitA();
+    void OptimSetVitD();
+    void MenuOptimParamSanteReproEffacerClick();
+    void OptimSetParamImmu();
+    void OptimSetSelenium();
+    void OptimSetVitE();
+    void MenuOptimParamImmuEffacerClick();
+    void OptimSetParamTP();
+    void OptimSetLysdi();
+    void OptimSetMetdi();
+    void OptimSetLeudi();
+    void OptimSetHisdi();
+    void OptimSetThrdi();
+    void OptimSetPhedi();
+    void MenuOptimParamTPEffacerClick();
+    void MenuOptimEffAlimAGEClick();
+    void MenuOptimEffAlimEffacerClick();
+    void MenuOptimFiliereIT3Click();
+    void MenuOptimFiliereEffacerClick();
     // Rebuilds the synthesis window when it is open.
     void RefreshSynthese();
     // The open analysis and environment windows brought up to the current ration.
@@ -211,6 +263,10 @@ private:
     void CreerActions();
     void CreerMenus();
     void CreerBarreBoutons();
+    void CreerBoutonsPresets();
+    static QIcon GlypheDessine(const QString& Symbole, const QColor& Fond);
+    // The preset of the menus' handler of that name.
+    void ExecuterPreset(const char* Gestionnaire);
     void MiseEnPageSysteme();
     void AppliquerEtats(const std::vector<EtatCommande>& etats);
     EtatCommandes EtatCourant() const;
@@ -251,6 +307,8 @@ private:
     // The optimisation over the ration module and the engine, installed as ServicesOptimisation.
     std::unique_ptr<ServicesOptimisationFenetres> m_optimisation;
     QLabel* m_panels[3] = {};
+    // The tool bar's place of the preset panel.
+    QAction* m_actionPresets = nullptr;
     bool m_montre = false;
     bool m_ferme = false;
     // Set while the new-workbook or add-ration command runs.

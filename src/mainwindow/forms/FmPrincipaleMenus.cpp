@@ -7,6 +7,7 @@
 #include "core/forms/TexteQt.h"
 #include "mainwindow/LibellesFenetrePrincipale.h"
 #include "mainwindow/ListeReouvrir.h"
+#include "optim/PresetsOptimisation.h"
 #include "platform/fs/Files.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
@@ -126,7 +127,9 @@ QIcon glyphe(QWidget* w, QStyle::StandardPixmap p)
     return w->style()->standardIcon(p);
 }
 
-QIcon glypheDessine(const QString& symbole, const QColor& fond)
+} // namespace
+
+QIcon TFmPrincipale::GlypheDessine(const QString& symbole, const QColor& fond)
 {
     QPixmap image(20, 20);
     image.fill(Qt::transparent);
@@ -143,8 +146,6 @@ QIcon glypheDessine(const QString& symbole, const QColor& fond)
     peintre.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, symbole);
     return QIcon(image);
 }
-
-} // namespace
 
 void TFmPrincipale::CreerMenus()
 {
@@ -228,27 +229,28 @@ void TFmPrincipale::CreerBarreBoutons()
     m_boutons["btnReouvrir"] = reouvrir;
     bouton("spFermerRation", "acClasseurFermer", glyphe(this, QStyle::SP_DialogCloseButton));
     bouton("spEnregistrerRation", "acClasseurEnregistrer", glyphe(this, QStyle::SP_DialogSaveButton));
-    bouton("spImprimer", "acFichierImprimer", glypheDessine(QStringLiteral("P"), QColor(90, 110, 140)));
+    bouton("spImprimer", "acFichierImprimer", GlypheDessine(QStringLiteral("P"), QColor(90, 110, 140)));
     PanelBtn->addSeparator()->setObjectName(QStringLiteral("ToolBarSeparateur"));
-    bouton("spCalculer", "acRationCalculer", glypheDessine(QStringLiteral("="), QColor(40, 130, 60)));
+    bouton("spCalculer", "acRationCalculer", GlypheDessine(QStringLiteral("="), QColor(40, 130, 60)));
     bouton("spAnnulerLeCalcul", "acRationDefaireCalcul", glyphe(this, QStyle::SP_ArrowBack));
     bouton("spResultatsSynthetiques", "acRationAfficherResultat",
            glyphe(this, QStyle::SP_FileDialogContentsView));
-    bouton("spAnalyseGlobale", "acAnalyseGlobale", glypheDessine(QStringLiteral("A"), QColor(50, 100, 170)));
-    bouton("spAnalyseQualitative", "acAnalyseQualitative", glypheDessine(QStringLiteral("Q"), QColor(120, 80, 160)));
+    bouton("spAnalyseGlobale", "acAnalyseGlobale", GlypheDessine(QStringLiteral("A"), QColor(50, 100, 170)));
+    bouton("spAnalyseQualitative", "acAnalyseQualitative", GlypheDessine(QStringLiteral("Q"), QColor(120, 80, 160)));
     PanelBtn->addSeparator();
-    bouton("spRationParamCalcul", "acRationParametresUser", glypheDessine(QStringLiteral("Pc"), QColor(150, 90, 40)));
+    bouton("spRationParamCalcul", "acRationParametresUser", GlypheDessine(QStringLiteral("Pc"), QColor(150, 90, 40)));
     ImageCalc = marque("ImageCalc");
-    bouton("spRationParamEnv", "acRationParametresEnv", glypheDessine(QStringLiteral("Pe"), QColor(60, 130, 130)));
+    bouton("spRationParamEnv", "acRationParametresEnv", GlypheDessine(QStringLiteral("Pe"), QColor(60, 130, 130)));
     ImageEnv = marque("ImageEnv");
-    bouton("spRationParamEco", "acRationParametresEco", glypheDessine(QStringLiteral("\u20ac"), QColor(150, 130, 40)));
+    bouton("spRationParamEco", "acRationParametresEco", GlypheDessine(QStringLiteral("\u20ac"), QColor(150, 130, 40)));
     PanelBtn->addSeparator();
-    bouton("spRationAjouter", "acRationNouvelle", glypheDessine(QStringLiteral("+"), QColor(40, 130, 60)));
-    bouton("spRationSupprimer", "acRationSupprimer", glypheDessine(QStringLiteral("\u2212"), QColor(170, 50, 50)));
+    bouton("spRationAjouter", "acRationNouvelle", GlypheDessine(QStringLiteral("+"), QColor(40, 130, 60)));
+    bouton("spRationSupprimer", "acRationSupprimer", GlypheDessine(QStringLiteral("\u2212"), QColor(170, 50, 50)));
     bouton("spListeRations", "acRationListeRations", glyphe(this, QStyle::SP_FileDialogListView));
     bouton("spListeAliment", "acAlimentListe", glyphe(this, QStyle::SP_FileDialogDetailedView));
     PanelBtn->addSeparator()->setObjectName(QStringLiteral("SepOptim"));
-    bouton("spGoToOptimize", "acRationModeOptimisation", glypheDessine(QStringLiteral("O"), QColor(200, 110, 30)));
+    bouton("spGoToOptimize", "acRationModeOptimisation", GlypheDessine(QStringLiteral("O"), QColor(200, 110, 30)));
+    CreerBoutonsPresets();
 }
 
 void TFmPrincipale::MiseEnPageSysteme()
@@ -283,6 +285,10 @@ void TFmPrincipale::TranslateCaptions()
             item->setText(texte);
         }
     }
+    // The preset popups take their button's hint as title.
+    for (const GroupePresets& groupe : GroupesPresets())
+        if (QMenu* menu = SousMenu(groupe.Menu))
+            menu->setTitle(Bouton(groupe.Bouton)->toolTip());
     // This system's own captions.
     const QString globale = TexteQt(1068);
     MenuItem("MenuAnalyseGlobale")->setText(globale);

@@ -693,9 +693,12 @@ void TFmQuantite::closeEvent(QCloseEvent* event)
         return;
     }
     SaveGridLayout();
-    if (FmPrincipale)
+    if (FmPrincipale) {
         if (QAction* a = FmPrincipale->Action("acRationAfficherResultat"))
             a->setEnabled(false);
+        // The presets have no ration to act on once the screen is gone.
+        FmPrincipale->AfficherBoutonsOptimisation(false);
+    }
     if (FmQuantite == this)
         FmQuantite = nullptr;
     TFmFille::closeEvent(event);

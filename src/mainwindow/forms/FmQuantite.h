@@ -210,6 +210,8 @@ public:
     void AppliquerVueOptimisation(bool Optimisation);
     // The current line's read-only mark applied to the line grids.
     void ApplyLineReadOnly();
+    // The constraint grids shown again after their tables changed behind them.
+    void ActualiserContraintes();
     // The commands that follow the current line and the view.
     void MettreAJourCommandesOptimisation();
     void dbgAlimColEnter(vx::qt::DbGrid& Grille, int Colonne);

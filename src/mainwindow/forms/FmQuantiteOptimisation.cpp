@@ -532,13 +532,20 @@ void TFmQuantite::AppliquerVueOptimisation(bool Optimisation)
     pnOptimize->setVisible(Optimisation);
     pnClassic->setVisible(!Optimisation);
     if (FmPrincipale)
-        if (auto* boutons = FmPrincipale->findChild<QWidget*>(QStringLiteral("pnOptimParamButtons")))
-            boutons->setVisible(Optimisation);
+        FmPrincipale->AfficherBoutonsOptimisation(Optimisation);
     if (QAction* a = Item("MenuDetailConfigurerGrille"))
         a->setVisible(!Optimisation);
     MenuListeChoixAliments->menuAction()->setVisible(Optimisation);
     MenuAlimentCarte->menuAction()->setVisible(Optimisation);
     MettreAJourCommandesOptimisation();
+}
+
+void TFmQuantite::ActualiserContraintes()
+{
+    // The grids follow their tables; the state colours and the cost are read at painting.
+    for (DbGrid* g : {dbgRes, dbgMin, dbgMax, dbgCout, XDBGridRes, XDBGridMin, XDBGridMax, XDBGridCout})
+        g->viewport()->update();
+    ShowOptimCost();
 }
 
 void TFmQuantite::MettreAJourCommandesOptimisation()

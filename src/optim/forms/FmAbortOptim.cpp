@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 TFmAbortOptim::TFmAbortOptim(QWidget* parent) : TFmInitiale(parent)
 {
     setObjectName(QStringLiteral("FmAbortOptim"));
@@ -43,6 +45,22 @@ void TFmAbortOptim::TraduireLibelles()
 {
     lbInfo->setText(TexteQt(22000));
     btAbort->setText(TexteQt(100126));
+    AjusterLargeur();
+}
+
+void TFmAbortOptim::AjusterLargeur()
+{
+    const int texte = lbInfo->fontMetrics().horizontalAdvance(lbInfo->text());
+    const int largeur = std::max(180, texte + 16);
+    if (largeur <= width())
+        return;
+    const QPoint centre = geometry().center();
+    setFixedSize(largeur, 79);
+    Panel->setGeometry(0, 0, largeur, 79);
+    lbInfo->setGeometry(8, 8, largeur - 16, lbInfo->height());
+    Progress->setGeometry(8, 24, largeur - 19, 16);
+    btAbort->move((largeur - btAbort->width()) / 2, 47);
+    move(centre - rect().center());
 }
 
 void TFmAbortOptim::btAbortClick()
@@ -73,11 +91,13 @@ void TFmAbortOptim::AfficherQuantite(double Q)
 {
     lbInfo->setText(TexteQt(22001) + u' ' + QString::fromStdString(vx::formatFloat("0.00", Q)) + u' '
                     + TexteQt(22002));
+    AjusterLargeur();
     Avancer();
 }
 
 void TFmAbortOptim::AfficherMeilleure()
 {
     lbInfo->setText(TexteQt(22003));
+    AjusterLargeur();
     QCoreApplication::processEvents();
 }

@@ -31,5 +31,7 @@ public:
     bool Annulation() override { return m_annulation; }
 
 private:
+    // Widens the window, centred, when the label's text does not fit its width.
+    void AjusterLargeur();
     bool m_annulation = false;
 };
