@@ -1,5 +1,6 @@
 #include "core/RatApplication.h"
 
+#include "core/ReglagesIni.h"
 #include "core/ResVersion.h"
 #include "core/Routines.h"
 #include "core/Scrambler.h"
@@ -73,6 +74,8 @@ TRatApplication::~TRatApplication()
 
 std::string TRatApplication::FichierIni() const { return RepertoireData + "Velantix.ini"; }
 
+TReglagesIni TRatApplication::Reglages() const { return TReglagesIni(RepertoireData); }
+
 void TRatApplication::LireParametres()
 {
     const TReglagesIni ini = Reglages();
@@ -93,12 +96,17 @@ void TRatApplication::LireParametres()
     }
 }
 
+TRatMonnaie TRatApplication::Monnaie1ParDefaut()
+{
+    return {"Euros", 2, vx::cp1252ToUtf8("\x80"), 1000};
+}
+
 void TRatApplication::LireMonnaies()
 {
     const TReglagesIni ini = Reglages();
     // Whatever else the section holds, no label means the euro.
     if (ini.Texte(CleMonnaie(1, ChampMonnaie::Libelle)).empty())
-        Monnaie1 = {"Euros", 2, vx::cp1252ToUtf8("\x80"), 1000};
+        Monnaie1 = Monnaie1ParDefaut();
     else
         LireMonnaie(Monnaie1, ini, 1, &ValeursRejetees);
     LireMonnaie(Monnaie2, ini, 2, &ValeursRejetees);

@@ -2,8 +2,6 @@
 // The application object: program and data folders, the settings of Velantix.ini
 // and Langue.ini, the three currencies, the current user, the current ration and
 // calculation state, the parameter tables and the shared field-name lists.
-#include "core/ReglagesIni.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,9 @@ class TESFichierAliment;
 class TESFichierRation;
 class TRatParametres;
 class TResVersion;
+class TReglagesIni;
+class TEcritureReglages;
+struct ValeurRejetee; // core/ReglagesIni.h
 
 // One currency.
 struct TRatMonnaie {
@@ -80,7 +81,7 @@ public:
     // RepertoireData + "Velantix.ini".
     std::string FichierIni() const;
     // The settings files of the data folder.
-    TReglagesIni Reglages() const { return TReglagesIni(RepertoireData); }
+    TReglagesIni Reglages() const;
 
     // Translated label of a species code (10, 20, 30, 40); empty for any other.
     static std::string LibelleCode(int Code);
@@ -90,6 +91,8 @@ public:
     static void LireMonnaie(TRatMonnaie& Monnaie, const TReglagesIni& Ini, int N,
                             std::vector<ValeurRejetee>* Rejets = nullptr);
     static void EcrireMonnaie(const TRatMonnaie& Monnaie, TEcritureReglages& Ecriture, int N);
+    // Currency 1 while MONNAIE1 has no label: "Euros", 2 decimals, the euro sign, 1000 kg.
+    static TRatMonnaie Monnaie1ParDefaut();
     // The three currencies (currency 1 is the euro while MONNAIE1 has no label),
     // the conversion rate and the second-currency display, from the settings file.
     void LireMonnaies();

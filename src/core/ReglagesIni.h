@@ -1,8 +1,8 @@
 #pragma once
 // The settings files of the data folder, "Velantix.ini" and "Langue.ini": every
 // section and key, the form of its value and what a missing or empty value reads
-// as, with typed readers and writers. Each call opens the file, reads or writes one
-// value and closes it again, so a change is seen by the next read.
+// as, with typed readers and writers. Nothing is cached: each read opens the file,
+// so a change is seen by the next read.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 // and the application object, written back key by key with the application
 // object's copies brought up to date.
 #include "core/RatApplication.h"
+#include "core/ReglagesIni.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,5 @@
 #include "core/RatApplication.h"
+#include "core/ReglagesIni.h"
 #include "core/ResVersion.h"
 #include "core/Scrambler.h"
 #include "core/Traductor.h"
