@@ -168,6 +168,9 @@ int CorpsProgramme(const std::vector<std::string>& args, StartupHost& host, cons
         return 1;
     }
 
+    // Hand-edited settings that are not numbers were read as their defaults.
+    RatApp->SignalerValeursRejetees();
+
     if (!CreerDossiersDonnees(racine) && !AfficherAccueil(host))
         return 0;
 

@@ -1,48 +1,23 @@
 #include "core/RatApplication.h"
 
+#include "core/ReglagesIni.h"
 #include "core/ResVersion.h"
 #include "core/Routines.h"
 #include "core/Scrambler.h"
 #include "core/Traductor.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
-#include "platform/text/NumberFormat.h"
+#include "platform/ui/UiPort.h"
 
 TRatApplication* RatApp = nullptr;
 
 namespace {
-
-const std::string SectionMonnaies = "MONNAIES";
-const std::string SectionParametres = "PARAMETRES";
-const std::string SectionUtilisateur = "UTILISATEUR";
-const std::string SectionValeurs = "VALEURS";
 
 std::string avecSeparateurFinal(std::string dossier)
 {
     if (dossier.empty() || dossier.back() != '/')
         dossier += '/';
     return dossier;
-}
-
-// A decimal integer of the settings; the key is named when it does not convert.
-int entierParametre(const std::string& valeur, const std::string& section, const std::string& cle)
-{
-    int resultat = 0;
-    if (!vx::tryStrToInt(valeur, resultat))
-        throw vx::ConversionError("'" + valeur + "' is not a valid integer value ([" + section + "] " + cle + ")");
-    return resultat;
-}
-
-std::string ouiNon(bool valeur) { return valeur ? "OUI" : "NON"; }
-
-// The rate is written with "," as decimal separator.
-std::string texteTaux(double taux)
-{
-    std::string texte = vx::floatToStr(taux);
-    for (char& c : texte)
-        if (c == '.')
-            c = ',';
-    return texte;
 }
 
 } // namespace
@@ -67,8 +42,7 @@ TRatApplication::TRatApplication(const std::string& repertoireApplication, const
 
     NouvelAlimentDepuisRation = false;
 
-    const std::string langue = LireIni(RepertoireData + "Langue.ini", SectionParametres, "LANGUE");
-    Langue = langue.empty() ? 0 : entierParametre(langue, SectionParametres, "LANGUE");
+    Langue = Reglages().Entier(CleLangue, &ValeursRejetees);
 
     RemplirChampsSaisieRation();
     RemplirChampsAliment();
@@ -100,42 +74,57 @@ TRatApplication::~TRatApplication()
 
 std::string TRatApplication::FichierIni() const { return RepertoireData + "Velantix.ini"; }
 
+TReglagesIni TRatApplication::Reglages() const { return TReglagesIni(RepertoireData); }
+
 void TRatApplication::LireParametres()
 {
-    const std::string ini = FichierIni();
+    const TReglagesIni ini = Reglages();
+    LireMonnaies();
 
-    LireMonnaie(Monnaie1, ini, "MONNAIE1");
-    LireMonnaie(Monnaie2, ini, "MONNAIE2");
-    LireMonnaie(Monnaie3, ini, "MONNAIE3");
-    if (Monnaie1.Libelle.empty()) {
-        Monnaie1.Libelle = "Euros";
-        Monnaie1.NbDecimales = 2;
-        Monnaie1.Symbole = vx::cp1252ToUtf8("\x80");
-        Monnaie1.NbKgPourPrix = 1000;
-    }
+    AfficherCoutContrainte = ini.Interrupteur(CleAfficherCoutContrainte);
+    AfficherPxi = ini.Interrupteur(CleAfficherPxi);
+    ActivationAutoOptim = ini.Interrupteur(CleActivationAutoOptim);
+    DesactiverMajAliments = ini.Interrupteur(CleDesactiverMajAliments);
 
-    // Written with "," by the options dialog, as typed (possibly ".") by the first-run wizard.
-    CoeffM1VersM2 = 0;
-    const std::string taux = LireIni(ini, SectionMonnaies, "COEFFM1VERSM2");
-    if (!taux.empty() && !vx::tryStrToFloatAnySeparator(taux, CoeffM1VersM2))
-        throw vx::ConversionError("'" + taux + "' is not a valid floating point value ([MONNAIES] COEFFM1VERSM2)");
-
-    AfficherM2 = LireIni(ini, SectionMonnaies, "DISPLAYM2") == "1";
-    AfficherCoutContrainte = LireIni(ini, SectionParametres, "DISPLAYCOUTCONTRAINTE") == "OUI";
-    AfficherPxi = LireIni(ini, SectionParametres, "DISPLAYPXI") == "OUI";
-    ActivationAutoOptim = LireIni(ini, SectionParametres, "AUTOACTIVATEOPTIM") == "OUI";
-    DesactiverMajAliments = LireIni(ini, SectionParametres, "DISABLESHOWALIUPDATES") == "OUI";
-
-    NomUtilisateur = LireIni(ini, SectionUtilisateur, "NOM");
+    NomUtilisateur = ini.Texte(CleNomUtilisateur);
 
     LibellesValeurs.clear();
     UnitesValeurs.clear();
-    for (int n = 1; n <= 15; ++n) {
-        const std::string libelle = LireIni(ini, SectionValeurs, "VAL" + std::to_string(n));
-        LibellesValeurs.push_back(libelle.empty() ? std::to_string(n) : libelle);
-        const std::string unite = LireIni(ini, SectionValeurs, "UNITE_VAL" + std::to_string(n));
-        UnitesValeurs.push_back(unite.empty() ? "?" : unite);
+    for (int n = 1; n <= NbValeursLibres; ++n) {
+        LibellesValeurs.push_back(ini.Texte(CleLibelleValeur(n)));
+        UnitesValeurs.push_back(ini.Texte(CleUniteValeur(n)));
     }
+}
+
+TRatMonnaie TRatApplication::Monnaie1ParDefaut()
+{
+    return {"Euros", 2, vx::cp1252ToUtf8("\x80"), 1000};
+}
+
+void TRatApplication::LireMonnaies()
+{
+    const TReglagesIni ini = Reglages();
+    // Whatever else the section holds, no label means the euro.
+    if (ini.Texte(CleMonnaie(1, ChampMonnaie::Libelle)).empty())
+        Monnaie1 = Monnaie1ParDefaut();
+    else
+        LireMonnaie(Monnaie1, ini, 1, &ValeursRejetees);
+    LireMonnaie(Monnaie2, ini, 2, &ValeursRejetees);
+    LireMonnaie(Monnaie3, ini, 3, &ValeursRejetees);
+
+    CoeffM1VersM2 = ini.Taux(CleTauxM1VersM2, &ValeursRejetees);
+    AfficherM2 = ini.Interrupteur(CleAfficherM2);
+}
+
+void TRatApplication::SignalerValeursRejetees()
+{
+    if (ValeursRejetees.empty())
+        return;
+    std::string texte;
+    for (const ValeurRejetee& rejet : ValeursRejetees)
+        texte += (texte.empty() ? "" : "\n") + TexteValeurRejetee(rejet);
+    ValeursRejetees.clear();
+    AfficherMessage(texte, vx::ui::Warning, vx::ui::ButtonOk);
 }
 
 void TRatApplication::LireFichierVerrou()
@@ -163,48 +152,41 @@ std::string TRatApplication::LibelleCode(int Code)
     return Traductor ? Traductor->Traduire(id) : std::string();
 }
 
-void TRatApplication::LireMonnaie(TRatMonnaie& Monnaie, const std::string& FichierIni, const std::string& Section)
+void TRatApplication::LireMonnaie(TRatMonnaie& Monnaie, const TReglagesIni& Ini, int N,
+                                  std::vector<ValeurRejetee>* Rejets)
 {
-    const std::string libelle = LireIni(FichierIni, Section, "LIBELLE");
+    const std::string libelle = Ini.Texte(CleMonnaie(N, ChampMonnaie::Libelle));
     if (!libelle.empty())
         Monnaie.Libelle = libelle;
-    std::string decimales = LireIni(FichierIni, Section, "NBRE_DECIMALES");
-    if (decimales.empty())
-        decimales = "2";
-    Monnaie.NbDecimales = entierParametre(decimales, Section, "NBRE_DECIMALES");
-    const std::string symbole = LireIni(FichierIni, Section, "SYMBOLE");
+    Monnaie.NbDecimales = Ini.Entier(CleMonnaie(N, ChampMonnaie::NbDecimales), Rejets);
+    const std::string symbole = Ini.Texte(CleMonnaie(N, ChampMonnaie::Symbole));
     if (!symbole.empty())
         Monnaie.Symbole = symbole;
-    std::string base = LireIni(FichierIni, Section, "NBKGPOURPRIXMP");
-    if (base.empty())
-        base = "1";
-    Monnaie.NbKgPourPrix = entierParametre(base, Section, "NBKGPOURPRIXMP");
+    Monnaie.NbKgPourPrix = Ini.Entier(CleMonnaie(N, ChampMonnaie::NbKgPourPrix), Rejets);
 }
 
-bool TRatApplication::EcrireMonnaie(const TRatMonnaie& Monnaie, const std::string& FichierIni,
-                                    const std::string& Section)
+void TRatApplication::EcrireMonnaie(const TRatMonnaie& Monnaie, TEcritureReglages& Ecriture, int N)
 {
-    bool ok = EcrireIni(FichierIni, Section, "LIBELLE", Monnaie.Libelle);
-    ok = EcrireIni(FichierIni, Section, "NBRE_DECIMALES", std::to_string(Monnaie.NbDecimales)) && ok;
-    ok = EcrireIni(FichierIni, Section, "SYMBOLE", Monnaie.Symbole) && ok;
-    ok = EcrireIni(FichierIni, Section, "NBKGPOURPRIXMP", std::to_string(Monnaie.NbKgPourPrix)) && ok;
-    return ok;
+    Ecriture.Texte(CleMonnaie(N, ChampMonnaie::Libelle), Monnaie.Libelle);
+    Ecriture.Entier(CleMonnaie(N, ChampMonnaie::NbDecimales), Monnaie.NbDecimales);
+    Ecriture.Texte(CleMonnaie(N, ChampMonnaie::Symbole), Monnaie.Symbole);
+    Ecriture.Entier(CleMonnaie(N, ChampMonnaie::NbKgPourPrix), Monnaie.NbKgPourPrix);
 }
 
 bool TRatApplication::EcrireParametres() const
 {
-    const std::string ini = FichierIni();
-    bool ok = EcrireMonnaie(Monnaie1, ini, "MONNAIE1");
-    ok = EcrireMonnaie(Monnaie2, ini, "MONNAIE2") && ok;
-    ok = EcrireMonnaie(Monnaie3, ini, "MONNAIE3") && ok;
-    ok = EcrireIni(ini, SectionMonnaies, "COEFFM1VERSM2", texteTaux(CoeffM1VersM2)) && ok;
-    ok = EcrireIni(ini, SectionMonnaies, "DISPLAYM2", AfficherM2 ? "1" : "0") && ok;
-    ok = EcrireIni(ini, SectionParametres, "DISPLAYCOUTCONTRAINTE", ouiNon(AfficherCoutContrainte)) && ok;
-    ok = EcrireIni(ini, SectionParametres, "DISPLAYPXI", ouiNon(AfficherPxi)) && ok;
-    ok = EcrireIni(ini, SectionParametres, "AUTOACTIVATEOPTIM", ouiNon(ActivationAutoOptim)) && ok;
-    ok = EcrireIni(ini, SectionParametres, "DISABLESHOWALIUPDATES", ouiNon(DesactiverMajAliments)) && ok;
-    ok = EcrireIni(ini, SectionUtilisateur, "NOM", NomUtilisateur) && ok;
-    return ok;
+    TEcritureReglages ecriture(RepertoireData);
+    EcrireMonnaie(Monnaie1, ecriture, 1);
+    EcrireMonnaie(Monnaie2, ecriture, 2);
+    EcrireMonnaie(Monnaie3, ecriture, 3);
+    ecriture.Taux(CleTauxM1VersM2, CoeffM1VersM2);
+    ecriture.Interrupteur(CleAfficherM2, AfficherM2);
+    ecriture.Interrupteur(CleAfficherCoutContrainte, AfficherCoutContrainte);
+    ecriture.Interrupteur(CleAfficherPxi, AfficherPxi);
+    ecriture.Interrupteur(CleActivationAutoOptim, ActivationAutoOptim);
+    ecriture.Interrupteur(CleDesactiverMajAliments, DesactiverMajAliments);
+    ecriture.Texte(CleNomUtilisateur, NomUtilisateur);
+    return ecriture.Enregistrer();
 }
 
 void TRatApplication::RemplirChampsSaisieRation()

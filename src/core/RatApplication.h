@@ -11,6 +11,9 @@ class TESFichierAliment;
 class TESFichierRation;
 class TRatParametres;
 class TResVersion;
+class TReglagesIni;
+class TEcritureReglages;
+struct ValeurRejetee; // core/ReglagesIni.h
 
 // One currency.
 struct TRatMonnaie {
@@ -18,13 +21,14 @@ struct TRatMonnaie {
     int NbDecimales = 0;
     std::string Symbole;  // put in place of "%M1", "%M2" or "%M3"
     int NbKgPourPrix = 0; // kilograms a feed price refers to
+    bool operator==(const TRatMonnaie&) const = default;
 };
 
 class TRatApplication {
 public:
     // repertoireApplication: the program's folder (the data folder is its "Data"
-    // subfolder). version: the program's own when null.
-    // Throws vx::ConversionError when a number in the settings does not convert.
+    // subfolder). version: the program's own when null. A number of the settings
+    // that does not convert takes its default and is kept in ValeursRejetees.
     explicit TRatApplication(const std::string& repertoireApplication, const TResVersion* version = nullptr);
     ~TRatApplication();
     TRatApplication(const TRatApplication&) = delete;
@@ -71,17 +75,31 @@ public:
     std::vector<std::string> ChampsSaisieRation;
     std::vector<std::string> ChampsAliment;
     std::vector<std::string> ChampsOptionnels;
+    // Numbers of the settings read in place of a text that was not one, until told.
+    std::vector<ValeurRejetee> ValeursRejetees;
 
     // RepertoireData + "Velantix.ini".
     std::string FichierIni() const;
+    // The settings files of the data folder.
+    TReglagesIni Reglages() const;
 
     // Translated label of a species code (10, 20, 30, 40); empty for any other.
     static std::string LibelleCode(int Code);
-    // Reads / writes one currency section ("MONNAIE1".."MONNAIE3").
-    static void LireMonnaie(TRatMonnaie& Monnaie, const std::string& FichierIni, const std::string& Section);
-    static bool EcrireMonnaie(const TRatMonnaie& Monnaie, const std::string& FichierIni, const std::string& Section);
+    // Reads / writes currency N's section ("MONNAIE1".."MONNAIE3"); an empty label
+    // or symbol leaves the currency's own. A number that does not convert takes its
+    // default and is added to Rejets.
+    static void LireMonnaie(TRatMonnaie& Monnaie, const TReglagesIni& Ini, int N,
+                            std::vector<ValeurRejetee>* Rejets = nullptr);
+    static void EcrireMonnaie(const TRatMonnaie& Monnaie, TEcritureReglages& Ecriture, int N);
+    // Currency 1 while MONNAIE1 has no label: "Euros", 2 decimals, the euro sign, 1000 kg.
+    static TRatMonnaie Monnaie1ParDefaut();
+    // The three currencies (currency 1 is the euro while MONNAIE1 has no label),
+    // the conversion rate and the second-currency display, from the settings file.
+    void LireMonnaies();
     // Writes the settings the options dialog changes, with the keys and encodings they are read with.
     bool EcrireParametres() const;
+    // Tells the user, one message, which settings were not numbers; then forgets them.
+    void SignalerValeursRejetees();
 
     void RemplirChampsSaisieRation();
     void RemplirChampsAliment();

@@ -1,14 +1,17 @@
 #include "core/RatApplication.h"
+#include "core/ReglagesIni.h"
 #include "core/ResVersion.h"
 #include "core/Scrambler.h"
 #include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/ScriptedUi.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -116,24 +119,56 @@ TEST(RatApplication, FreeFeedValueLabelsAndUnits)
     EXPECT_EQ(app.UnitesValeurs[14], "%");
 }
 
-TEST(RatApplication, NumbersThatDoNotConvertStopTheConstruction)
+// A hand-edited number that is not one no longer stops start-up: the default is
+// taken and one message names each key.
+TEST(RatApplication, NumbersThatDoNotConvertTakeTheirDefaultAndAreTold)
 {
-    struct Case { const char* file; std::string text; const char* key; } cases[] = {
-        {"Velantix.ini", "[MONNAIE1]\r\nLIBELLE=E\r\nNBRE_DECIMALES=deux\r\n", "NBRE_DECIMALES"},
-        {"Velantix.ini", "[MONNAIE3]\r\nNBKGPOURPRIXMP=1,5\r\n", "NBKGPOURPRIXMP"},
-        {"Velantix.ini", "[MONNAIES]\r\nCOEFFM1VERSM2=six\r\n", "COEFFM1VERSM2"},
-        {"Langue.ini", "[PARAMETRES]\r\nLANGUE=EN\r\n", "LANGUE"},
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* key;
+        const char* read;
+        std::function<void(const TRatApplication&)> check;
+    } cases[] = {
+        {"Velantix.ini", "[MONNAIE1]\r\nLIBELLE=E\r\nNBRE_DECIMALES=deux\r\nNBKGPOURPRIXMP=100\r\n",
+         "NBRE_DECIMALES", "deux", [](const TRatApplication& a) { expectMonnaie(a.Monnaie1, {"E", 2, "", 100}); }},
+        {"Velantix.ini", "[MONNAIE3]\r\nLIBELLE=Livres\r\nNBKGPOURPRIXMP=1,5\r\n", "NBKGPOURPRIXMP", "1,5",
+         [](const TRatApplication& a) { expectMonnaie(a.Monnaie3, {"Livres", 2, "", 1}); }},
+        {"Velantix.ini", "[MONNAIES]\r\nCOEFFM1VERSM2=six\r\nDISPLAYM2=1\r\n", "COEFFM1VERSM2", "six",
+         [](const TRatApplication& a) {
+             EXPECT_EQ(a.CoeffM1VersM2, 0);
+             EXPECT_TRUE(a.AfficherM2);
+         }},
+        {"Langue.ini", "[PARAMETRES]\r\nLANGUE=EN\r\n", "LANGUE", "EN",
+         [](const TRatApplication& a) { EXPECT_EQ(a.Langue, 0); }},
     };
+    TempDir tables;
+    tables.writeData("Language.csv", "h\r\n100275;c;In %s, key %s of [%s] holds \"%s\": %s used.\r\n");
+    ASSERT_NE(CreerTraductor(tables.data(), 0), nullptr);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         TempDir dir;
         dir.writeData(c.file, c.text);
-        try {
-            TRatApplication app(dir.path());
-            ADD_FAILURE() << c.key << " accepted";
-        } catch (const vx::ConversionError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
-        }
+        TRatApplication app(dir.path());
+        c.check(app);
+        ASSERT_EQ(app.ValeursRejetees.size(), 1u);
+
+        vx::ui::ScriptedUi ui;
+        vx::ui::ScopedUi scoped(ui);
+        app.SignalerValeursRejetees();
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].type, vx::ui::Warning);
+        const std::string& text = ui.messages()[0].text;
+        EXPECT_NE(text.find(std::string("In ") + c.file + ", key " + c.key), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"") + c.read + "\""), std::string::npos) << text;
+        app.SignalerValeursRejetees(); // told once
+        EXPECT_EQ(ui.messages().size(), 1u);
     }
+    // Values that are numbers, or absent, are not reported.
+    TempDir dir;
+    dir.writeData("Velantix.ini", "[MONNAIE2]\r\nNBRE_DECIMALES= 3 \r\nNBKGPOURPRIXMP=\r\n");
+    EXPECT_TRUE(TRatApplication(dir.path()).ValeursRejetees.empty());
+    LibererTraductor();
 }
 
 TEST(RatApplication, LanguageLockFileAndVersion)
@@ -256,9 +291,6 @@ TEST(RatApplication, SpeciesLabels)
 TEST(RatApplication, GlobalObjectIsCreatedAndFreed)
 {
     TempDir dir;
-    dir.writeData("Velantix.ini", "[MONNAIE1]\r\nLIBELLE=E\r\nNBRE_DECIMALES=x\r\n");
-    EXPECT_THROW(CreerRatApp(dir.path()), vx::ConversionError);
-    EXPECT_EQ(RatApp, nullptr);
     dir.writeData("Velantix.ini", "");
     ASSERT_NE(CreerRatApp(dir.path()), nullptr);
     EXPECT_EQ(RatApp->Monnaie1.Libelle, "Euros");

@@ -126,6 +126,27 @@ TEST(Startup, CurrentUserIsTheAdministratorWithEveryRight)
     EXPECT_TRUE(host.allRightsAtMainWindow);
 }
 
+// Hand-edited settings that are not numbers: start-up goes on with the defaults and
+// tells the user, in the program's language, which keys were not read.
+TEST(Startup, SettingsThatAreNotNumbersAreToldAndStartUpGoesOn)
+{
+    ProgramFolder folder;
+    folder.write("Data/Velantix.ini", "[MONNAIE2]\r\nNBRE_DECIMALES=deux\r\n[MONNAIES]\r\nCOEFFM1VERSM2=6.5.5\r\n");
+    folder.write("Data/Langue.ini", "[PARAMETRES]\r\nLANGUE=1\r\n");
+    vx::ui::ScriptedUi scripted;
+    vx::ui::ScopedUi installed(scripted);
+    FakeHost host;
+    EXPECT_EQ(CorpsProgramme({}, host, folder.root()), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"acquire", "title Velantix", "main"}));
+    EXPECT_TRUE(scripted.errorBoxes().empty());
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    const std::string& text = scripted.messages()[0].text;
+    for (const char* part : {"In Velantix.ini, the key NBRE_DECIMALES of section [MONNAIE2] holds \"deux\"",
+                             "the value 2 is used", "the key COEFFM1VERSM2 of section [MONNAIES] holds \"6.5.5\"",
+                             "the value 0 is used"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+}
+
 TEST(Startup, InstanceNameIsTheLiteralFollowedByTheProductVersion)
 {
     EXPECT_EQ(NomInstanceUnique("3.4.5 b0"), "NomMutexVelantix3.4.5 b0");
