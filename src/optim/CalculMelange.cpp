@@ -437,13 +437,14 @@ std::string TexteAvecNom(int id, const std::string& nom)
 
 } // namespace
 
-std::string ComposantSansMatiereSeche(vx::Dataset& Lignes)
+std::string ComposantSansMatiereSeche(vx::Dataset& Lignes, bool AvecPart)
 {
     if (!Lignes.active())
         return {};
     vx::ControlsDisabled garde(Lignes, true);
     for (Lignes.first(); !Lignes.eof(); Lignes.next())
-        if (AValeur(Lignes, "DRA_NOALI") && Nombre(Lignes, "DRA_PMS") == 0)
+        if (AValeur(Lignes, "DRA_NOALI") && Nombre(Lignes, "DRA_PMS") == 0 &&
+            (!AvecPart || Nombre(Lignes, "DRA_PCTMEL") != 0))
             return NomComposant(Lignes);
     return {};
 }

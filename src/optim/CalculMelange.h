@@ -38,7 +38,8 @@ inline constexpr int TexteMelangeSansSolution = 100085;
 inline constexpr int TexteComposantSansMatiereSeche = 100161;
 // The name (else the feed number) of the first component with a feed and a dry
 // matter of 0 or empty; empty when there is none. The current line is kept.
-std::string ComposantSansMatiereSeche(vx::Dataset& Lignes);
+// AvecPart: only a component with a share counts (the check before validating).
+std::string ComposantSansMatiereSeche(vx::Dataset& Lignes, bool AvecPart = false);
 std::string MessageComposantSansMatiereSeche(const std::string& Nom);
 
 // The head values of a validated mix, from the components as written into the ration.

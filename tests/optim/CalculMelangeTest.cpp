@@ -287,6 +287,14 @@ TEST_F(CalculMelangeTest, AComponentWithoutDryMatterIsRefusedByName)
             EXPECT_EQ(part(1), 70);
             EXPECT_EQ(champ(1, "DRA_ORDRE"), 8.0);
         }
+        // Before validating only a share counts.
+        EXPECT_EQ(ComposantSansMatiereSeche(lignes, true), "Wet pulp");
+        lignes.last();
+        ASSERT_TRUE(lignes.edit());
+        lignes.fieldByName("DRA_PCTMEL").setAsFloat(0);
+        ASSERT_TRUE(lignes.post());
+        EXPECT_EQ(ComposantSansMatiereSeche(lignes, true), "");
+        EXPECT_EQ(ComposantSansMatiereSeche(lignes), "Wet pulp");
     }
     // A line without a feed takes no part: its dry matter does not matter.
     lignes.emptyTable();
