@@ -1,0 +1,43 @@
+#pragma once
+// The mix calculator without its window: a feed mix's shares by linear
+// programming over the dialog's tables, and the head values of the mix once it
+// is written into the ration.
+#include "calc/MelangesQuantite.h"   // LigneMelange, ISubstitutionMelange
+#include <string>
+#include <vector>
+namespace vx { class Dataset; }
+
+// The dialog's five tables, all of the ration-line class.
+struct TablesMelange {
+    vx::Dataset* Lignes = nullptr; // RatLignesMelRation, the components
+    vx::Dataset* Res = nullptr;    // RatMelRes
+    vx::Dataset* State = nullptr;  // RatMelState
+    vx::Dataset* Min = nullptr;    // RatMelMin
+    vx::Dataset* Max = nullptr;    // RatMelMax
+};
+struct ReglagesMelange {
+    bool BaseMatiereSeche = false; // cbChoixMBouMS item 1
+    bool OptimiserCout = false;    // cbOptimCout
+    double PoidsCaDig = 1, PoidsPDig = 1, PoidsMgDig = 1; // the engine's weights
+    double NbKgPourPrix = 1;       // currency 1's kg basis
+};
+struct ResultatMelange {
+    bool Solution = false;
+    std::string Message;  // shown by the dialog (caption 100007, error icon) when not empty
+    bool Refuse = false;  // nothing was calculated (a component with a share and no dry matter, named in Message)
+};
+// Renumbers the components 10, 20 ..., solves, writes shares, states, RatMelRes/RatMelState.
+ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelange& Reglages);
+
+// The head values of a validated mix, from the components as written into the ration.
+struct ContexteTeteMelange {
+    std::string TypeUE, TypeUF;   // the production's fill and energy codes
+    int TypeCalcul = 0;
+    double NbKgPourPrix1 = 1, NbKgPourPrix2 = 1, CoeffM1VersM2 = 0;
+};
+// Writes DRA_PMS, DRA_UEL/DRA_UEB (when above 0), every item's field and DRA_COUT2 into the
+// current record of Tete (edited and posted) when the shares total 99.5 to 100.5 %; false and
+// nothing written otherwise. A component with a share and no dry matter: false, Erreur names it.
+bool EcrireValeursTeteMelange(vx::Dataset& Tete, const std::vector<LigneMelange>& Composants,
+                              const ContexteTeteMelange& Contexte, ISubstitutionMelange& Substitution,
+                              std::string* Erreur = nullptr);
