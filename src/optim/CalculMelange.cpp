@@ -1,12 +1,540 @@
+// The mix calculator's linear programme: one column per component (its share of
+// the mix, as fed or of the dry matter), one "MIN" row per criterion and a "MAX"
+// row per typed maximum, the shares adding up to 1. Then the head values of the
+// mix once validated into the ration.
 #include "optim/CalculMelange.h"
 
-ResultatMelange CalculerMelange(const TablesMelange&, const ReglagesMelange&)
+#include "calc/solver/LpModel.h"
+#include "core/ConstantTables.h"
+#include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/Traductor.h"
+#include "feeds/FeedValues.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace {
+
+// --- Table access: an empty field, or one the table lacks, reads as 0. ---
+
+bool AValeur(vx::Dataset& t, const std::string& champ)
 {
+    const vx::Field* f = t.findField(champ);
+    return f && !f->isNull();
+}
+
+double Nombre(vx::Dataset& t, const std::string& champ)
+{
+    const vx::Field* f = t.findField(champ);
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+void Ecrire(vx::Dataset& t, const std::string& champ, double v)
+{
+    if (vx::Field* f = t.findField(champ))
+        f->setAsFloat(v);
+}
+
+// Posts the current record, or gives its edits up when the table refuses them.
+void Poster(vx::Dataset& t)
+{
+    if (t.isEditing() && !t.post())
+        t.cancel();
+}
+
+// The single record of a result table, in edit state; appended when missing.
+bool EditerUnique(vx::Dataset& t)
+{
+    if (!t.active() || !t.checkBrowseMode())
+        return false;
+    if (t.isEmpty())
+        return t.append();
+    t.first();
+    return t.edit();
+}
+
+template <std::size_t N> bool Dans(const std::array<sv, N>& liste, std::string_view code)
+{
+    return std::find(liste.begin(), liste.end(), code) != liste.end();
+}
+
+bool Commence(const std::string& s, const char* debut)
+{
+    return s.rfind(debut, 0) == 0;
+}
+
+enum class Traitement { Absolu, Relatif, AcideAmine };
+
+struct Critere {
+    std::string Code;
+    Traitement Sorte;
+};
+
+// The 82 criteria in row order.
+const std::vector<Critere>& CriteresMelangeLP()
+{
+    static const std::vector<Critere> v = [] {
+        std::vector<Critere> c;
+        for (sv s : CriteresOptimAbsolus)
+            c.push_back({std::string(s), Traitement::Absolu});
+        for (sv s : CriteresOptimRelatifs)
+            c.push_back({std::string(s), Traitement::Relatif});
+        for (sv s : CriteresOptimAcidesAmines)
+            c.push_back({std::string(s), Traitement::AcideAmine});
+        return c;
+    }();
+    return v;
+}
+
+// One calculation: the model and what the read-back needs of the build.
+struct ModeleMelange {
+    std::unique_ptr<TLpModel> Lp = std::make_unique<TLpModel>();
+    std::map<std::string, vx::Bookmark> Lignes; // column name -> its component
+    bool Solution = false;
+    double S = 0; // the shares over the dry matter of each line, summed
+    double DureeSolveur = 0;
+};
+
+std::string NomColonne(vx::Dataset& l)
+{
+    return "ALI_" + l.fieldByName("DRA_ORDRE").asString() + "_" + l.fieldByName("DRA_NOALI").asString() + "_" +
+           l.fieldByName("DRA_TYPE1LIGNE").asString() + "_" + l.fieldByName("DRA_TYPE2LIGNE").asString();
+}
+
+// A line's values are per kg of dry matter when it carries a fill value.
+bool Fourrage(vx::Dataset& l)
+{
+    return AValeur(l, "DRA_UEL");
+}
+
+// Factor from the line's own basis to the constraints' basis.
+double FacteurBase(vx::Dataset& l, bool baseMS)
+{
+    const double pms = Nombre(l, "DRA_PMS");
+    if (baseMS)
+        return Fourrage(l) ? 1.0 : DivisionSure(100, pms);
+    return Fourrage(l) ? pms / 100 : 1.0;
+}
+
+// A price basis below one kilogram is read as one, as the ration optimiser reads it.
+double BaseKg(double n)
+{
+    return n < 1 ? 1.0 : n;
+}
+
+std::string NomComposant(vx::Dataset& l)
+{
+    const std::string nom = l.fieldByName("DRA_NOM").asString();
+    return !nom.empty() ? nom : l.fieldByName("DRA_NOALI").asString();
+}
+
+// Step 1: orders 10, 20 ...; shares and states back to 0. The walk goes by
+// bookmarks since a table sorted on the order may move a renumbered line.
+void PreparerComposants(vx::Dataset& l)
+{
+    std::vector<vx::Bookmark> ordre;
+    for (l.first(); !l.eof(); l.next())
+        ordre.push_back(l.bookmark());
+    int n = 0;
+    for (vx::Bookmark b : ordre) {
+        if (!l.gotoBookmark(b))
+            continue;
+        n += 10;
+        const bool renumeroter = l.fieldByName("DRA_ORDRE").isNull() || l.fieldByName("DRA_ORDRE").asInteger() != n;
+        const bool part = AValeur(l, "DRA_PCTMEL") ? Nombre(l, "DRA_PCTMEL") != 0 : true;
+        const bool etat = AValeur(l, "DRA_OPTISTATE") ? Nombre(l, "DRA_OPTISTATE") != 0 : true;
+        if (!(renumeroter || part || etat) || !l.edit())
+            continue;
+        l.fieldByName("DRA_ORDRE").setAsInteger(n);
+        l.fieldByName("DRA_PCTMEL").setAsFloat(0);
+        l.fieldByName("DRA_OPTISTATE").setAsInteger(0);
+        Poster(l);
+    }
+}
+
+// Step 2: results cleared, states 0, a fresh model.
+void InitialiserModeleMelange(const TablesMelange& t, ModeleMelange& m)
+{
+    t.Min->checkBrowseMode();
+    t.Max->checkBrowseMode();
+    // The first two fields (order and ration number) are the record's identity.
+    if (EditerUnique(*t.Res)) {
+        for (int i = 2; i < t.Res->fieldCount(); ++i)
+            if (t.Res->field(i).kind() == vx::FieldKind::Data)
+                t.Res->field(i).clear();
+        Poster(*t.Res);
+    }
+    if (EditerUnique(*t.State)) {
+        for (int i = 2; i < t.State->fieldCount(); ++i) {
+            vx::Field& f = t.State->field(i);
+            if (f.kind() == vx::FieldKind::Data && f.isNumeric())
+                f.setAsInteger(0);
+        }
+        Poster(*t.State);
+    }
+    TLpModel& lp = *m.Lp;
+    lp.LpTraceEnabled = false;
+    LpInit(lp);
+    lp.LpTraceEnabled = false;
+    lp.ProblemName = "ZEPHRA";
+}
+
+// Step 3: rows, columns, coefficients, bounds and right-hand sides.
+void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelange& m)
+{
+    TLpModel& lp = *m.Lp;
+    vx::Dataset& l = *t.Lignes;
+    vx::Dataset& mn = *t.Min;
+    vx::Dataset& mx = *t.Max;
+    mn.first();
+    mx.first();
+    const auto aMin = [&](const std::string& c) { return AValeur(mn, "DRA_" + c); };
+    const auto aMax = [&](const std::string& c) { return AValeur(mx, "DRA_" + c); };
+    const auto vMin = [&](const std::string& c) { return Nombre(mn, "DRA_" + c); };
+    const auto vMax = [&](const std::string& c) { return Nombre(mx, "DRA_" + c); };
+    const std::vector<Critere>& criteres = CriteresMelangeLP();
+    // Whether each criterion has a maximum, read once.
+    std::vector<char> avecMax(criteres.size());
+    for (std::size_t k = 0; k < criteres.size(); ++k)
+        avecMax[k] = aMax(criteres[k].Code);
+
+    LpAddRow(lp, "COUT", 'N');
+    for (std::size_t k = 0; k < criteres.size(); ++k) {
+        LpAddRow(lp, "MIN" + criteres[k].Code, 'G');
+        if (avecMax[k])
+            LpAddRow(lp, "MAX" + criteres[k].Code, 'L');
+    }
+    LpAddRow(lp, "_MINQTETOTALE", 'G');
+    LpAddRow(lp, "_MAXQTETOTALE", 'L');
+
+    const double kg = BaseKg(r.NbKgPourPrix);
+    for (l.first(); !l.eof(); l.next()) {
+        if (!AValeur(l, "DRA_NOALI"))
+            continue; // a line without a feed takes no part
+        const std::string j = NomColonne(l);
+        m.Lignes[j] = l.bookmark();
+        const double f = FacteurBase(l, r.BaseMatiereSeche);
+        LpSetCoef(lp, "COUT", j, r.OptimiserCout ? Nombre(l, "DRA_COUT1") : 1.0);
+        const double pdie = Nombre(l, "DRA_PDIE");
+        for (std::size_t k = 0; k < criteres.size(); ++k) {
+            const Critere& c = criteres[k];
+            const std::string champ = "DRA_" + c.Code;
+            if (!AValeur(l, champ))
+                continue;
+            const double v = Nombre(l, champ);
+            double K = v * f;
+            if (c.Code == "CADIG")
+                K *= r.PoidsCaDig;
+            else if (c.Code == "PDIG")
+                K *= r.PoidsPDig;
+            else if (c.Code == "MGDIG")
+                K *= r.PoidsMgDig;
+            else if (c.Code == "COUT1")
+                K /= kg;
+            double bas = K, haut = K;
+            if (c.Sorte == Traitement::Relatif) {
+                bas = K - vMin(c.Code);
+                haut = K - vMax(c.Code);
+            } else if (c.Sorte == Traitement::AcideAmine) {
+                // A share of PDIE: weighted by the line's PDIE in the mix's basis.
+                bas = (v - vMin(c.Code)) * pdie * f;
+                haut = (v - vMax(c.Code)) * pdie * f;
+            }
+            LpSetCoef(lp, "MIN" + c.Code, j, bas);
+            if (avecMax[k])
+                LpSetCoef(lp, "MAX" + c.Code, j, haut);
+        }
+        LpSetCoef(lp, "_MINQTETOTALE", j, 1);
+        LpSetCoef(lp, "_MAXQTETOTALE", j, 1);
+        // The share bounds are as-fed percentages: they mean nothing for a dry-matter share.
+        if (!r.BaseMatiereSeche) {
+            if (AValeur(l, "DRA_OPTIQTEMIN"))
+                LpSetBound(lp, j, "LO", Nombre(l, "DRA_OPTIQTEMIN") / 100);
+            if (AValeur(l, "DRA_OPTIQTEMAX"))
+                LpSetBound(lp, j, "UP", Nombre(l, "DRA_OPTIQTEMAX") / 100);
+        }
+    }
+
+    for (std::size_t k = 0; k < criteres.size(); ++k) {
+        const Critere& c = criteres[k];
+        const bool absolu = c.Sorte == Traitement::Absolu;
+        if (aMin(c.Code))
+            LpSetRhs(lp, "MIN" + c.Code, absolu ? vMin(c.Code) : 0);
+        else if (Dans(CriteresOptimSignes, c.Code))
+            LpSetRhs(lp, "MIN" + c.Code, -9999999); // the value may be negative: no floor at 0
+        if (avecMax[k])
+            LpSetRhs(lp, "MAX" + c.Code, absolu ? vMax(c.Code) : 0);
+    }
+    LpSetRhs(lp, "_MINQTETOTALE", 1);
+    LpSetRhs(lp, "_MAXQTETOTALE", 1);
+}
+
+// Step 4.
+void ResoudreMelange(ModeleMelange& m)
+{
+    TLpModel& lp = *m.Lp;
+    const auto debut = std::chrono::steady_clock::now();
+    lp.Ready = true;
+    lp.ObjectiveRow = "COUT";
+    lp.LpTraceEnabled = false;
+    LpPrepare(lp);
+    LpSolve(lp);
+    m.DureeSolveur = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    m.Solution = lp.ModelError.empty() && lp.InfeasibleCount <= 0 && !lp.Unbounded;
+}
+
+// Step 5: shares and line states, then the criteria's values and states.
+void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, ModeleMelange& m)
+{
+    TLpModel& lp = *m.Lp;
+    vx::Dataset& l = *t.Lignes;
+    vx::Dataset& res = *t.Res;
+    vx::Dataset& etat = *t.State;
+    const bool ouvert = lp.SetupDone && lp.ColumnCount >= lp.RowCount;
+    if (!EditerUnique(res) || !EditerUnique(etat))
+        return;
+    const int32_t base = ouvert ? lp.RowCount : 0;
+    const int32_t colonnes = ouvert ? lp.ColumnCount : 0;
+
+    // Shares.
+    if (m.Solution) {
+        for (int32_t p = 1; p <= colonnes; ++p) {
+            const TLpColumn& c = lp.col(p);
+            if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_") || c.Activity == 0)
+                continue;
+            const auto it = m.Lignes.find(c.Name);
+            if (it == m.Lignes.end() || !l.gotoBookmark(it->second) || !l.edit())
+                continue;
+            l.fieldByName("DRA_PCTMEL").setAsFloat(c.Activity * 100);
+            m.S += DivisionSure(Nombre(l, "DRA_PCTMEL"), Nombre(l, "DRA_PMS") / 100);
+            if (!r.BaseMatiereSeche && p > base && c.Lower != c.Upper)
+                l.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == 1 ? 1 : 2);
+            Poster(l);
+        }
+    }
+
+    const auto borne = [](vx::Dataset& t, const std::string& code) {
+        t.first();
+        return Nombre(t, "DRA_" + code);
+    };
+    // Rows whose logical column is basic: the value reached, or the violation.
+    int32_t objectif = 0;
+    for (int32_t p = 1; p <= base; ++p) {
+        const TLpColumn& c = lp.col(p);
+        if (c.Kind < 1 || c.Kind > 4)
+            continue;
+        const int32_t i = LpFindRow(lp, c.Name);
+        if (i == 0)
+            continue;
+        const int kind = lp.row(i).Kind;
+        if (kind == 2) {
+            objectif = p;
+            continue;
+        }
+        if ((kind != 1 && kind != -1) || c.Name.empty() || c.Name[0] == '_' || c.Name.size() < 3)
+            continue;
+        const std::string code = c.Name.substr(3);
+        if (m.Solution) {
+            if (kind == 1)
+                Ecrire(res, "DRA_" + code, c.Activity + LpGetCoef(lp, i, 0));
+        } else {
+            const double g = LpGetRange(lp, i);
+            if (c.Status != 0 || (g != 0 && g + 1e-11 < c.Activity))
+                Ecrire(etat, "DRA_" + code, kind == -1 ? 3 : 4);
+        }
+    }
+    if (m.Solution) {
+        double valeur = 0;
+        if (objectif != 0) {
+            valeur = -lp.col(objectif).Activity;
+        } else if (const int32_t o = LpFindRow(lp, "COUT")) {
+            // The objective's logical column left the basis: its value from the shares.
+            for (int32_t p = 1; p <= colonnes; ++p)
+                if (lp.col(p).Kind == 0 || lp.col(p).Kind == 5)
+                    valeur += LpGetCoef(lp, o, p) * lp.col(p).Activity;
+        }
+        Ecrire(res, "DRA_COUT1", valeur);
+    }
+
+    // Rows whose logical column left the basis: their bound holds.
+    for (int32_t p = base + 1; p <= colonnes; ++p) {
+        const TLpColumn& c = lp.col(p);
+        if (c.Kind < 1 || c.Kind > 4 || c.Name.size() < 3 || c.Name[0] == '_')
+            continue;
+        const int32_t i = LpFindRow(lp, c.Name);
+        if (i == 0)
+            continue;
+        const int kind = lp.row(i).Kind;
+        const std::string code = c.Name.substr(3);
+        if (kind == -1) {
+            Ecrire(etat, "DRA_" + code, 1);
+            Ecrire(res, "DRA_" + code, borne(*t.Max, code));
+        } else if (kind == 1) {
+            Ecrire(etat, "DRA_" + code, 2);
+            Ecrire(res, "DRA_" + code, borne(*t.Min, code));
+        }
+    }
+
+    // The relative rows hold value minus minimum, the amino acids' that times PDIE.
+    if (m.Solution) {
+        const auto libre = [&](sv code) { return Nombre(etat, "DRA_" + std::string(code)) == 0; };
+        for (sv s : CriteresOptimRelatifs) {
+            const std::string code(s);
+            if (libre(s))
+                Ecrire(res, "DRA_" + code, Nombre(res, "DRA_" + code) + borne(*t.Min, code));
+        }
+        const double pdie = Nombre(res, "DRA_PDIE");
+        for (sv s : CriteresOptimAcidesAmines) {
+            const std::string code(s);
+            if (libre(s))
+                Ecrire(res, "DRA_" + code, borne(*t.Min, code) + DivisionSure(Nombre(res, "DRA_" + code), pdie));
+        }
+    }
+    Poster(res);
+    Poster(etat);
+}
+
+// Step 6, on a solution in the dry-matter basis: the shares as percentages of the mix as fed.
+void PartsEnBrut(vx::Dataset& l, double S)
+{
+    for (l.first(); !l.eof(); l.next()) {
+        const double part = Nombre(l, "DRA_PCTMEL");
+        if (part == 0 || !l.edit())
+            continue;
+        l.fieldByName("DRA_PCTMEL").setAsFloat(DivisionSure(DivisionSure(part, Nombre(l, "DRA_PMS") / 100), S) * 100);
+        Poster(l);
+    }
+}
+
+// Brings every table's grids back when the calculation ends, however it ends.
+class GrillesSuspendues {
+public:
+    explicit GrillesSuspendues(const TablesMelange& t)
+    {
+        for (vx::Dataset* d : {t.Lignes, t.Res, t.State, t.Min, t.Max})
+            m_gardes.push_back(std::make_unique<vx::ControlsDisabled>(*d, true));
+    }
+
+private:
+    std::vector<std::unique_ptr<vx::ControlsDisabled>> m_gardes;
+};
+
+std::string TexteAvecNom(int id, const std::string& nom)
+{
+    std::string t = Texte(id);
+    const auto p = t.find("%s");
+    if (p != std::string::npos)
+        t.replace(p, 2, nom);
+    else
+        t += " " + nom;
+    return t;
+}
+
+} // namespace
+
+std::string ComposantSansMatiereSeche(vx::Dataset& Lignes)
+{
+    if (!Lignes.active())
+        return {};
+    vx::ControlsDisabled garde(Lignes, true);
+    for (Lignes.first(); !Lignes.eof(); Lignes.next())
+        if (AValeur(Lignes, "DRA_NOALI") && Nombre(Lignes, "DRA_PMS") == 0)
+            return NomComposant(Lignes);
     return {};
 }
 
-bool EcrireValeursTeteMelange(vx::Dataset&, const std::vector<LigneMelange>&, const ContexteTeteMelange&,
-                              ISubstitutionMelange&, std::string*)
+std::string MessageComposantSansMatiereSeche(const std::string& Nom)
 {
-    return false;
+    return TexteAvecNom(TexteComposantSansMatiereSeche, Nom);
+}
+
+ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelange& Reglages)
+{
+    ResultatMelange r;
+    for (vx::Dataset* d : {Tables.Lignes, Tables.Res, Tables.State, Tables.Min, Tables.Max})
+        if (!d || !d->active())
+            return r;
+    vx::Dataset& lignes = *Tables.Lignes;
+    if (!lignes.checkBrowseMode())
+        return r;
+    // Such a line would be divided by its dry matter: nothing is calculated.
+    const std::string sansMS = ComposantSansMatiereSeche(lignes);
+    if (!sansMS.empty()) {
+        r.Refuse = true;
+        r.Message = MessageComposantSansMatiereSeche(sansMS);
+        return r;
+    }
+
+    GrillesSuspendues suspendues(Tables);
+    PreparerComposants(lignes);
+    ModeleMelange m;
+    InitialiserModeleMelange(Tables, m);
+    try {
+        BuildMixModel(Tables, Reglages, m);
+        ResoudreMelange(m);
+        LireSolutionMelange(Tables, Reglages, m);
+    } catch (...) {
+        LpFree(*m.Lp);
+        throw;
+    }
+    LpFree(*m.Lp);
+    if (m.Solution && Reglages.BaseMatiereSeche)
+        PartsEnBrut(lignes, m.S);
+    r.Solution = m.Solution;
+    r.DureeSolveur = m.DureeSolveur;
+    if (!m.Solution)
+        r.Message = Texte(TexteMelangeSansSolution);
+    return r;
+}
+
+bool EcrireValeursTeteMelange(vx::Dataset& Tete, const std::vector<LigneMelange>& Composants,
+                              const ContexteTeteMelange& Contexte, ISubstitutionMelange& Substitution,
+                              std::string* Erreur)
+{
+    if (Erreur)
+        Erreur->clear();
+    for (std::size_t k = 0; k < Composants.size(); ++k) {
+        const LigneMelange& c = Composants[k];
+        const auto part = c.find("DRA_PCTMEL");
+        const auto pms = c.find("DRA_PMS");
+        if (part == c.end() || part->second == 0 || (pms != c.end() && pms->second != 0))
+            continue;
+        if (Erreur) {
+            std::string nom = k < Contexte.NomsComposants.size() ? Contexte.NomsComposants[k] : std::string();
+            if (nom.empty()) {
+                const auto no = c.find("DRA_NOALI");
+                nom = no != c.end() ? std::to_string(int(no->second)) : std::string();
+            }
+            *Erreur = MessageComposantSansMatiereSeche(nom);
+        }
+        return false;
+    }
+    const CumulMelange cumul = CumulerMelange(Composants, Contexte.TypeUE, Contexte.TypeUF, ListeMelange::Tete);
+    if (!cumul.TotalAccepte() || !Tete.active() || Tete.isEmpty() || !Tete.checkBrowseMode())
+        return false;
+    const ValeursMelange v = ValeursDuMelange(cumul, Contexte.TypeUE, Contexte.TypeCalcul, Substitution);
+    if (!Tete.edit())
+        return false;
+    if (v.UEL > 0)
+        Ecrire(Tete, "DRA_UEL", v.UEL);
+    if (v.UEB > 0)
+        Ecrire(Tete, "DRA_UEB", v.UEB);
+    for (const ItemMelange& i : v.Criteres)
+        Ecrire(Tete, "DRA_" + i.Code, i.Valeur);
+    Ecrire(Tete, "DRA_PMS", v.PMS);
+    TRatMonnaie m1, m2;
+    m1.NbKgPourPrix = int(Contexte.NbKgPourPrix1);
+    m2.NbKgPourPrix = int(Contexte.NbKgPourPrix2);
+    Ecrire(Tete, "DRA_COUT2",
+           CoutMonnaie1VersMonnaie2(Nombre(Tete, "DRA_COUT1"), m1, m2, Contexte.CoeffM1VersM2));
+    if (!Tete.post()) {
+        Tete.cancel();
+        return false;
+    }
+    return true;
 }

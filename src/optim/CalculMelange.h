@@ -25,15 +25,30 @@ struct ResultatMelange {
     bool Solution = false;
     std::string Message;  // shown by the dialog (caption 100007, error icon) when not empty
     bool Refuse = false;  // nothing was calculated (a component with a share and no dry matter, named in Message)
+    double DureeSolveur = 0; // seconds spent preparing and solving the programme
 };
 // Renumbers the components 10, 20 ..., solves, writes shares, states, RatMelRes/RatMelState.
+// Every component with a feed may take a share: one without dry matter is refused
+// before anything changes.
 ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelange& Reglages);
+
+// "No solution", shown with caption 100007.
+inline constexpr int TexteMelangeSansSolution = 100085;
+// A component without dry matter, its "%s" replaced by the feed's name.
+inline constexpr int TexteComposantSansMatiereSeche = 100161;
+// The name (else the feed number) of the first component with a feed and a dry
+// matter of 0 or empty; empty when there is none. The current line is kept.
+std::string ComposantSansMatiereSeche(vx::Dataset& Lignes);
+std::string MessageComposantSansMatiereSeche(const std::string& Nom);
 
 // The head values of a validated mix, from the components as written into the ration.
 struct ContexteTeteMelange {
     std::string TypeUE, TypeUF;   // the production's fill and energy codes
     int TypeCalcul = 0;
     double NbKgPourPrix1 = 1, NbKgPourPrix2 = 1, CoeffM1VersM2 = 0;
+    // The components' names (DRA_NOM), in the same order, for the refusal's message;
+    // without one the feed number names it.
+    std::vector<std::string> NomsComposants;
 };
 // Writes DRA_PMS, DRA_UEL/DRA_UEB (when above 0), every item's field and DRA_COUT2 into the
 // current record of Tete (edited and posted) when the shares total 99.5 to 100.5 %; false and
