@@ -32,7 +32,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -87,8 +86,8 @@ void capturer(QWidget* w, const char* nom)
     w->raise();
     QCoreApplication::processEvents();
     QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
+    // The dialog drawn whole, whatever part of it the screen shows.
+    EXPECT_TRUE(w->grab().save(QString("%1/%2.png").arg(dossier, nom)));
 }
 
 // The cell as the grid's painter leaves it.

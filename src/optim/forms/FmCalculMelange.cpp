@@ -324,10 +324,12 @@ void TFmCalculMelange::CreerControles()
     ld->addWidget(dbgRes);
     ld->addWidget(dbgMin);
     ld->addWidget(dbgMax);
+    pnBasDroit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    pnBasDroit->setMinimumWidth(0);
     auto* bas = new QHBoxLayout;
     bas->setContentsMargins(0, 0, 0, 0);
-    bas->addWidget(pnBasDroit);
-    bas->addStretch(1);
+    bas->addWidget(pnBasDroit, 1);
+    bas->addStretch(0);
     racine->addLayout(bas, 1, 1);
 
     auto* boutons = new QHBoxLayout;
@@ -637,8 +639,9 @@ void TFmCalculMelange::FormResize()
         return;
     const QScrollBar* barre = dbgNutriAlimOptim->verticalScrollBar();
     const int l = dbgNutriAlimOptim->width() - (barre->isVisibleTo(dbgNutriAlimOptim) ? barre->sizeHint().width() : 0);
-    if (l > 0 && pnBasDroit->width() != l)
-        pnBasDroit->setFixedWidth(l);
+    // A ceiling, not a fixed width: the nutrient grid alone sizes the column.
+    if (l > 0 && pnBasDroit->maximumWidth() != l)
+        pnBasDroit->setMaximumWidth(l);
 }
 
 void TFmCalculMelange::resizeEvent(QResizeEvent* event)
