@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -348,6 +349,75 @@ TEST_F(DbGridTest, TwinGridsScrollTogether)
     EXPECT_EQ(valeurs->currentIndex().row(), 199);
     EXPECT_EQ(titres->verticalScrollBar()->value(), valeurs->verticalScrollBar()->value());
     EXPECT_EQ(valeurs->verticalScrollBar()->value(), valeurs->verticalScrollBar()->maximum());
+}
+
+TEST_F(DbGridTest, ChainedGridsShowTheirMastersColumnsAndScrollWithIt)
+{
+    aliment(1, "Orge");
+    // Stacked as a nutrient grid with three constraint grids under it: each
+    // follows the one named, the last through the whole chain.
+    QWidget fenetre;
+    auto* layout = new QVBoxLayout(&fenetre);
+    std::vector<DbGrid*> g;
+    for (int i = 0; i < 4; ++i) {
+        g.push_back(new DbGrid);
+        std::vector<DbGridColumn> c;
+        for (int k = 0; k < 12; ++k)
+            c.push_back(colonne(k % 2 ? "ALI_NO" : "ALI_NOM", 40 + i));
+        g.back()->setColumns(c);
+        g.back()->setDataset(&t());
+        layout->addWidget(g.back());
+    }
+    DbGrid& maitre = *g[0];
+    ASSERT_TRUE(g[1]->setMasterGrid(&maitre));
+    ASSERT_TRUE(g[2]->setMasterGrid(g[1]));
+    ASSERT_TRUE(g[3]->setMasterGrid(g[2]));
+    fenetre.resize(250, 400);
+    fenetre.show();
+    QApplication::processEvents();
+    auto memes = [&](const char* etape) {
+        SCOPED_TRACE(etape);
+        for (int i = 1; i < 4; ++i)
+            for (int k = 0; k < 12; ++k) {
+                EXPECT_EQ(g[i]->isColumnHidden(k), maitre.isColumnHidden(k)) << i << " " << k;
+                EXPECT_EQ(g[i]->horizontalHeader()->sectionSize(k), maitre.horizontalHeader()->sectionSize(k))
+                    << i << " " << k;
+            }
+    };
+    memes("chained");
+    EXPECT_EQ(g[3]->columnWidth(0), 40);
+    // Changes of the master's columns, by the owner or by a drag, reach the chain.
+    maitre.setColumnVisible(0, false);
+    memes("hidden");
+    maitre.setColumnWidth(3, 90);
+    memes("widened");
+    maitre.horizontalHeader()->resizeSection(4, 70);
+    memes("dragged");
+    // A width set on a follower gives way to its master's; one dragged there goes to the master.
+    g[3]->setColumnWidth(5, 20);
+    memes("set below");
+    g[3]->horizontalHeader()->resizeSection(6, 75);
+    EXPECT_EQ(maitre.columnWidth(6), 75);
+    memes("dragged below");
+    // Scrolling any grid of the chain scrolls them all.
+    ASSERT_GT(maitre.horizontalScrollBar()->maximum(), 2);
+    g[3]->horizontalScrollBar()->setValue(2);
+    for (DbGrid* x : g)
+        EXPECT_EQ(x->horizontalScrollBar()->value(), 2);
+    maitre.horizontalScrollBar()->setValue(1);
+    for (DbGrid* x : g)
+        EXPECT_EQ(x->horizontalScrollBar()->value(), 1);
+    // No loop; unchained, a grid keeps its own widths.
+    EXPECT_FALSE(maitre.setMasterGrid(g[3]));
+    EXPECT_FALSE(g[1]->setMasterGrid(g[1]));
+    EXPECT_TRUE(g[3]->setMasterGrid(nullptr));
+    maitre.setColumnWidth(7, 33);
+    EXPECT_EQ(g[2]->columnWidth(7), 33);
+    EXPECT_EQ(g[3]->columnWidth(7), 40);
+    // A master freed first leaves its followers working.
+    delete g[1];
+    g[2]->setColumnWidth(8, 50);
+    EXPECT_EQ(g[2]->columnWidth(8), 50);
 }
 
 TEST_F(DbGridTest, ColumnsTitlesWidthsAndRebinding)

@@ -109,15 +109,15 @@ TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
     TFmQuantite& q = *FmQuantite;
     DbGrid* valeurs = q.dbgAlimentsRation;
 
-    // A feed line without a mix number offers no mix command; the calculator waits for the optimisation.
+    // A feed line without a mix number offers no mix command but the calculator, which the main window installs.
     aller(Ble);
     EXPECT_FALSE(q.acDetailMelange->isEnabled());
     EXPECT_FALSE(q.acDetailCompleterMelange->isEnabled());
     EXPECT_FALSE(q.acDetailNouveauMelange->isEnabled());
-    EXPECT_FALSE(q.acDetailCreerMelange->isEnabled());
+    EXPECT_TRUE(q.acDetailCreerMelange->isEnabled());
     ASSERT_NE(q.Item("MenuCreerUnMelange"), nullptr);
     EXPECT_TRUE(q.pmAlimentRation->actions().contains(q.Item("MenuCreerUnMelange")));
-    // Once the optimisation gives the calculator, Ctrl+M opens it with the screen as owner.
+    // Ctrl+M opens the calculator with the screen as owner.
     QWidget* proprietaire = nullptr;
     q.CalculateurMelange = [&proprietaire](QWidget* p) { proprietaire = p; };
     q.ActualiserCommandesMelange();

@@ -7,6 +7,7 @@
 #include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
+#include "optim/forms/FmCalculMelange.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -38,6 +39,9 @@ void TFmPrincipale::OuvrirQuantite()
     OuvrirFenetreMDI(fiche);
     if (!fiche)
         return;
+    // Ctrl+M: the mix calculator on the screen's current line.
+    fiche->CalculateurMelange = [this](QWidget* proprietaire) { ProposerCalculMelange(*m_dmRation, proprietaire); };
+    fiche->ActualiserCommandesMelange();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(fiche->parentWidget())) {
         // Borderless, without border icons, filling the client area.
         sub->setWindowFlags(Qt::FramelessWindowHint);

@@ -214,8 +214,8 @@ void TFmQuantite::ActualiserCommandesMelange()
     acDetailMelange->setEnabled(d.DetailMelange);
     acDetailNouveauMelange->setEnabled(d.NouveauMelange);
     acDetailCompleterMelange->setEnabled(d.CompleterMelange);
-    // Until the optimisation brings the mix calculator, its entry is only shown.
-    acDetailCreerMelange->setEnabled(bool(CalculateurMelange));
+    // The mix calculator works on the current line; until the main window installs it, its entry is only shown.
+    acDetailCreerMelange->setEnabled(bool(CalculateurMelange) && ligneCourante());
 }
 
 void TFmQuantite::acDetailMelangeExecute()
@@ -298,6 +298,6 @@ void TFmQuantite::acDetailCompleterMelangeExecute()
 
 void TFmQuantite::acDetailCreerMelangeExecute()
 {
-    if (CalculateurMelange)
+    if (CalculateurMelange && ligneCourante())
         CalculateurMelange(this);
 }

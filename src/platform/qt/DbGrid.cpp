@@ -80,7 +80,7 @@ DbGrid::DbGrid(QWidget* parent)
     });
 }
 
-DbGrid::~DbGrid() = default;
+DbGrid::~DbGrid() { setMasterGrid(nullptr); }
 
 void DbGrid::setDataset(vx::Dataset* dataset) { m_model->setDataset(dataset); }
 
@@ -138,6 +138,9 @@ void DbGrid::endColumnsUpdate()
 
 void DbGrid::applyColumnLayout()
 {
+    if (m_applying)
+        return;
+    takeMasterLayout();
     m_applying = true;
     const auto& cols = m_model->columns();
     for (int i = 0; i < int(cols.size()); ++i) {
@@ -148,6 +151,66 @@ void DbGrid::applyColumnLayout()
     }
     m_applying = false;
     followTable(m_model->currentRow());
+    layoutFollowers();
+}
+
+bool DbGrid::takeMasterLayout()
+{
+    if (!m_master)
+        return false;
+    bool changed = false;
+    const int n = std::min(columnCount(), m_master->columnCount());
+    for (int i = 0; i < n; ++i) {
+        const DbGridColumn& m = m_master->column(i);
+        const int width = std::max(m.width, m.minWidth);
+        const DbGridColumn& own = column(i);
+        if (own.visible == m.visible && own.width == width)
+            continue;
+        DbGridColumn c = own;
+        c.visible = m.visible;
+        c.width = width;
+        m_model->setColumn(i, std::move(c));
+        changed = true;
+    }
+    return changed;
+}
+
+void DbGrid::layoutFollowers()
+{
+    for (const QPointer<DbGrid>& f : m_followers)
+        if (f)
+            f->applyColumnLayout();
+}
+
+bool DbGrid::setMasterGrid(DbGrid* master)
+{
+    for (DbGrid* g = master; g; g = g->m_master)
+        if (g == this)
+            return false;
+    if (m_master) {
+        auto& own = m_master->m_followers;
+        own.erase(std::remove(own.begin(), own.end(), QPointer<DbGrid>(this)), own.end());
+    }
+    for (const QMetaObject::Connection& c : m_masterLinks)
+        disconnect(c);
+    m_masterLinks.clear();
+    m_master = master;
+    if (!master)
+        return true;
+    master->m_followers.emplace_back(this);
+    auto link = [this](QScrollBar* from, QScrollBar* to) {
+        m_masterLinks.push_back(connect(from, &QScrollBar::valueChanged, to, [to](int v) {
+            if (to->value() != v)
+                to->setValue(v);
+        }));
+    };
+    // The pixel offsets agree only if both scroll the same way.
+    setHorizontalScrollMode(master->horizontalScrollMode());
+    link(master->horizontalScrollBar(), horizontalScrollBar());
+    link(horizontalScrollBar(), master->horizontalScrollBar());
+    applyColumnLayout();
+    horizontalScrollBar()->setValue(master->horizontalScrollBar()->value());
+    return true;
 }
 
 void DbGrid::setTitleLines(int lines)
@@ -214,10 +277,21 @@ void DbGrid::sectionResized(int logical, int, int newSize)
     }
     if (c.width == newSize)
         return;
+    if (m_master) {
+        // The chain keeps one width per column: its first grid's.
+        DbGrid* first = m_master;
+        while (first->m_master)
+            first = first->m_master;
+        if (logical < first->columnCount()) {
+            first->setColumnWidth(logical, newSize);
+            return;
+        }
+    }
     c.width = newSize;
     m_model->setColumn(logical, std::move(c));
     if (onColumnResize)
         onColumnResize(*this, logical, newSize);
+    layoutFollowers();
 }
 
 void DbGrid::setGetText(std::function<void(int, int, QString&)> hook)

@@ -6,6 +6,7 @@
 #include "platform/qt/DbGridColumn.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -98,6 +99,13 @@ public:
     // Keeps the vertical scrolling of two grids together (a titles grid beside
     // its values grid); both ways.
     void linkScrolling(DbGrid& other);
+    // Master-grid chaining, for grids stacked under one another: this grid shows
+    // its master's column widths and visibility, column by column of the same
+    // index, and scrolls sideways with it (both ways); a width dragged here goes
+    // to the chain's first grid. A grid that follows a follower follows the whole chain.
+    // Null unchains; a master that would close a loop is refused (false).
+    bool setMasterGrid(DbGrid* master);
+    DbGrid* masterGrid() const { return m_master; }
 
     // Events. A key-down handler sets key to 0 to consume the key; a key-press
     // handler sets ch to a null character to drop it.
@@ -137,6 +145,13 @@ private:
     bool keyHooks(QKeyEvent* event);
     // Shows the notices a cell write raised while the view held its editor.
     void showHeldNotices();
+    // Takes the master's widths and visibility; true when a column changed.
+    bool takeMasterLayout();
+    void layoutFollowers();
+
+    QPointer<DbGrid> m_master;
+    std::vector<QPointer<DbGrid>> m_followers;
+    std::vector<QMetaObject::Connection> m_masterLinks;
 
     DatasetTableModel* m_model;
     DbGridDelegate* m_delegate;
