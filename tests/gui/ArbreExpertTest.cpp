@@ -201,6 +201,8 @@ TEST_F(ArbreExpert, TypesAndTariffsEditedThroughTheButtons)
     EXPECT_EQ(type(0)->child(0)->text(0).toStdString(), fichier("Usine.ali"));
     choisir(type(1)->child(2));
     capturer(arbre.get(), "arbre-expert");
+    choisir(type(1));
+    capturer(arbre.get(), "arbre-expert-type");
 
     // Written, then read back into a new tree.
     ASSERT_TRUE(arbre->EnregistrerArbreExpert());
