@@ -141,3 +141,24 @@ bool TexteExpertValide(std::string_view Texte)
 {
     return Texte.find(Arobase) == std::string_view::npos && Texte.find(Barre) == std::string_view::npos;
 }
+
+std::string LibelleTarifExpert(std::string_view Nom, std::string_view Montant)
+{
+    return std::string(Nom) + " : " + std::string(Montant);
+}
+
+TarifExpert SeparerLibelleValeur(std::string_view Libelle)
+{
+    TarifExpert tarif;
+    const std::size_t p = Libelle.rfind(':');
+    if (p == std::string_view::npos) {
+        if (Libelle.size() > 2)
+            tarif.Montant = std::string(Libelle.substr(2));
+        return tarif;
+    }
+    if (p > 0)
+        tarif.Nom = std::string(Libelle.substr(0, p - 1));
+    if (p + 2 <= Libelle.size())
+        tarif.Montant = std::string(Libelle.substr(p + 2));
+    return tarif;
+}

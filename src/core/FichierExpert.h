@@ -37,5 +37,12 @@ std::optional<double> MontantTarifExpert(std::string_view Montant);
 // Names, amounts and paths cannot hold "@" or "|" (they could not be read back).
 bool TexteExpertValide(std::string_view Texte);
 
+// A tariff as the type-list editor shows it: name, " : ", amount.
+std::string LibelleTarifExpert(std::string_view Nom, std::string_view Montant);
+// The reverse, split at the last ":" so that a name may hold " : ": the name is what lies
+// before the character ahead of it, the amount what follows the character after it. A text
+// without ":" gives an empty name and the text from its third character on.
+TarifExpert SeparerLibelleValeur(std::string_view Libelle);
+
 // The file path made absolute from DossierProgramme when it is relative ("\" taken as "/").
 std::string CheminFichierExpert(const std::string& Fichier, const std::string& DossierProgramme);

@@ -193,4 +193,32 @@ TEST(FichierExpert, AtSignAndBarAreRefused)
     }
 }
 
+TEST(FichierExpert, TariffTextSplitsAtItsLastColon)
+{
+    struct Cas {
+        const char* libelle;
+        const char* nom;
+        const char* montant;
+    };
+    const Cas cas[] = {
+        {"Base : 1,5", "Base", "1,5"},
+        {"Prix : hiver : 2.5", "Prix : hiver", "2.5"},
+        {" : 0", "", "0"},
+        {"Base : ", "Base", ""},
+        {"Base :", "Base", ""},
+        {":5", "", ""},       // the amount starts two characters after the ":"
+        {"12.5", "", ".5"},   // no ":": from the third character
+        {"ab", "", ""},
+        {"", "", ""},
+    };
+    for (const Cas& c : cas) {
+        const TarifExpert t = SeparerLibelleValeur(c.libelle);
+        EXPECT_EQ(t.Nom, c.nom) << c.libelle;
+        EXPECT_EQ(t.Montant, c.montant) << c.libelle;
+    }
+    const TarifExpert t = SeparerLibelleValeur(LibelleTarifExpert("Prix : été", "-1,25"));
+    EXPECT_EQ(t.Nom, "Prix : été");
+    EXPECT_EQ(t.Montant, "-1,25");
+}
+
 } // namespace
