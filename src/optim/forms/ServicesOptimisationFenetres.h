@@ -23,7 +23,9 @@ public:
     // The custom-feed type and tariff and the custom compound feed come with
     // their own dialogs, not built yet: nothing opens.
     ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
-    void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
+    // The custom compound feed of the current line.
+    void CreateCarte(const std::string& FichierAliments, const std::string& TypeAliment, const std::string& NomTarif,
+                     double Tarif) override;
 
     TOptimisationRation& Optimisation() { return *m_optimisation; }
 
