@@ -27,12 +27,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -76,19 +74,16 @@ void arreter(const QPointer<QTimer>& timer)
     }
 }
 
-// With VELANTIX_CAPTURE naming a folder: the window as the screen shows it,
-// saved there as nom.png, to be looked at.
+// With VELANTIX_CAPTURE naming a folder: the dialog as it draws itself, saved
+// there as nom.png, to be looked at.
 void capturer(QWidget* w, const char* nom)
 {
     const char* dossier = std::getenv("VELANTIX_CAPTURE");
     if (!dossier)
         return;
-    w->move(20, 20);
-    w->raise();
     QCoreApplication::processEvents();
     QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
+    EXPECT_TRUE(w->grab().save(QString("%1/%2.png").arg(dossier, nom)));
 }
 
 // The chooser answers as scripted; the rest is the window's own service.

@@ -314,7 +314,7 @@ void TFmListeAlimentsCarte::Colonnes()
         c.readOnly = lecture;
         return c;
     };
-    std::vector<DbGridColumn> gauche = {colonne("DRA_NOALI", 45, true),      colonne("DRA_NOM", 200, true),
+    std::vector<DbGridColumn> gauche = {colonne("DRA_NOALI", 55, true),      colonne("DRA_NOM", 200, true),
                                         colonne("DRA_KGMB", 55, true),       colonne("DRA_PCTMEL", 50, true),
                                         colonne("DRA_OPTIQTEMIN", 50, false), colonne("DRA_OPTIQTEMAX", 50, false),
                                         colonne("DRA_OPTIUNITE", 45, false), colonne("DRA_OPTICOUTINT", 70, true)};
