@@ -1,6 +1,8 @@
 // feeds-from-table: builds a feed file of the default data folder from its
 // reviewable source, a tab-separated table (UTF-8) whose first line names the
-// ALI_ columns; lines beginning with "#" are comments, numbers use ".".
+// ALI_ columns; lines beginning with "#" are comments, numbers use ".", flags
+// "1" or "0". A manufacturer file takes any feed number and its header
+// description from a line "DESCRIPTION<tab>text" before the columns.
 #include "ToolCommand.h"
 
 #include "core/Traductor.h"
@@ -37,6 +39,11 @@ bool setValue(vx::Field& f, const std::string& text)
         return f.clear();
     if (f.type() == vx::FieldType::String)
         return f.setAsString(text);
+    if (f.type() == vx::FieldType::Boolean) {
+        if (text != "0" && text != "1")
+            throw std::runtime_error("not a flag: \"" + text + "\" in " + f.name());
+        return f.setAsBoolean(text == "1");
+    }
     double v = 0;
     if (!vx::tryStrToFloatAnySeparator(text, v))
         throw std::runtime_error("not a number: \"" + text + "\" in " + f.name());
@@ -45,8 +52,8 @@ bool setValue(vx::Field& f, const std::string& text)
 
 int feedsFromTable(const std::vector<std::string>& args)
 {
-    if (args.size() != 3 || (args[2] != "principal" && args[2] != "secondary")) {
-        std::fprintf(stderr, "usage: velantix-tool feeds-from-table TABLE OUT principal|secondary\n");
+    if (args.size() != 3 || (args[2] != "principal" && args[2] != "secondary" && args[2] != "manufacturer")) {
+        std::fprintf(stderr, "usage: velantix-tool feeds-from-table TABLE OUT principal|secondary|manufacturer\n");
         return 2;
     }
     const auto source = vx::fs::readFile(args[0]);
@@ -66,12 +73,20 @@ int feedsFromTable(const std::vector<std::string>& args)
     std::vector<std::string> columns;
     int lineNo = 0;
     const bool principal = args[2] == "principal";
+    const bool usine = args[2] == "manufacturer";
+    std::string description;
     try {
         while (std::getline(in, line)) {
             ++lineNo;
             if (line.empty() || line == "\r" || line[0] == '#')
                 continue;
             auto values = splitTabs(line);
+            if (columns.empty() && values[0] == "DESCRIPTION") {
+                if (!usine || values.size() != 2)
+                    throw std::runtime_error("a description is given by one text, for a manufacturer file");
+                description = values[1];
+                continue;
+            }
             if (columns.empty()) {
                 columns = std::move(values);
                 for (const auto& c : columns)
@@ -84,7 +99,7 @@ int feedsFromTable(const std::vector<std::string>& args)
             for (std::size_t i = 0; i < columns.size(); ++i)
                 setValue(table.fieldByName(columns[i]), values[i]);
             const int no = table.fieldByName("ALI_NO").asInteger();
-            if (no < 1 || (principal ? no >= 1000 : no < 1000))
+            if (no < 1 || (!usine && (principal ? no >= 1000 : no < 1000)))
                 throw std::runtime_error("feed number " + std::to_string(no) + " outside the file's range");
             if (!table.post())
                 throw std::runtime_error("record refused");
@@ -95,7 +110,15 @@ int feedsFromTable(const std::vector<std::string>& args)
     }
     TESFichierAliment out;
     int part = TESFichierAliment::PartiePrinc;
-    if (principal) {
+    if (usine) {
+        if (description.empty()) {
+            std::fprintf(stderr, "%s: a manufacturer file needs its DESCRIPTION line\n", args[0].c_str());
+            return 1;
+        }
+        out.NomFichierUsine = args[1];
+        out.EnteteUsine.setDescription(description);
+        part = TESFichierAliment::PartieUsine;
+    } else if (principal) {
         out.NomFichierPrinc = args[1];
     } else {
         out.NomFichierSec = args[1];
@@ -109,6 +132,7 @@ int feedsFromTable(const std::vector<std::string>& args)
     return 0;
 }
 
-const vxtool::CommandRegistration fromTable("feeds-from-table", "TABLE OUT principal|secondary", feedsFromTable);
+const vxtool::CommandRegistration fromTable("feeds-from-table", "TABLE OUT principal|secondary|manufacturer",
+                                                   feedsFromTable);
 
 } // namespace
