@@ -5,6 +5,7 @@
 // description from a line "DESCRIPTION<tab>text" before the columns.
 #include "ToolCommand.h"
 
+#include "core/FichierExpert.h"
 #include "core/Traductor.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
@@ -131,6 +132,60 @@ int feedsFromTable(const std::vector<std::string>& args)
     vx::fs::removeFile(args[1] + ".bak");
     return 0;
 }
+
+// expert-from-text: builds Expert.ini from its reviewable source: lines
+// "TYPE<tab>name<tab>feed file" each followed by its "TARIF<tab>name<tab>amount"
+// lines; "#" begins a comment line. A relative feed file is read from the
+// program folder.
+int expertFromText(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: velantix-tool expert-from-text SOURCE OUT\n");
+        return 2;
+    }
+    const auto source = vx::fs::readFile(args[0]);
+    if (!source) {
+        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    std::vector<TypeExpert> types;
+    std::istringstream in(*source);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line == "\r" || line[0] == '#')
+            continue;
+        const auto values = splitTabs(line);
+        std::string why;
+        if (values.size() != 3)
+            why = "expected a kind and two texts";
+        else if (values[0] == "TYPE")
+            types.push_back({values[1], values[2], {}});
+        else if (values[0] != "TARIF")
+            why = "unknown kind " + values[0];
+        else if (types.empty())
+            why = "a tariff before any type";
+        else if (!MontantTarifExpert(values[2]))
+            why = "not an amount: \"" + values[2] + "\"";
+        else
+            types.back().Tarifs.push_back({values[1], values[2]});
+        if (why.empty() && values.size() == 3 && (!TexteExpertValide(values[1]) || !TexteExpertValide(values[2])))
+            why = "\"@\" and \"|\" cannot be read back";
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s:%d: %s\n", args[0].c_str(), lineNo, why.c_str());
+            return 1;
+        }
+    }
+    if (!EcrireFichierExpert(args[1], types)) {
+        std::fprintf(stderr, "cannot write %s\n", args[1].c_str());
+        return 1;
+    }
+    vx::fs::removeFile(args[1] + ".bak");
+    return 0;
+}
+
+const vxtool::CommandRegistration fromText("expert-from-text", "SOURCE OUT", expertFromText);
 
 const vxtool::CommandRegistration fromTable("feeds-from-table", "TABLE OUT principal|secondary|manufacturer",
                                                    feedsFromTable);
