@@ -12,12 +12,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -29,6 +33,21 @@ std::vector<std::string> elements(QComboBox* liste)
     for (int i = 0; i < liste->count(); ++i)
         v.push_back(liste->itemText(i).toStdString());
     return v;
+}
+
+// With VELANTIX_CAPTURE naming a folder (run on a real display): the window as
+// the screen shows it, saved there as nom.png, to be looked at.
+void capturer(QWidget* w, const char* nom)
+{
+    const char* dossier = std::getenv("VELANTIX_CAPTURE");
+    if (!dossier)
+        return;
+    w->move(20, 20);
+    w->raise();
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
 }
 
 class SelectFichierAliCarte : public GuiFixture {
@@ -67,6 +86,7 @@ TEST_F(SelectFichierAliCarte, ListsFollowTheChosenType)
     EXPECT_EQ(elements(f->cbTarifs), (std::vector<std::string>{"Départ", "Livré", "Franco"}));
     EXPECT_EQ(f->ValeursTarifs, (std::vector<std::string>{"0", "12,5", "7.25"}));
     EXPECT_TRUE(f->cbTarifs->isEnabled());
+    capturer(f.get(), "FmSelectFichierAliCarte");
 
     // A type without tariff, then back: its tariffs again, the first one chosen.
     QTest::keyClick(f->cbTarifs, Qt::Key_Down);
@@ -202,7 +222,7 @@ protected:
 // The default data folder's Expert.ini: one type, two tariffs, its file beside the program.
 TEST_F(ServiceChoixAliCarte, DefaultDataAsksForTheTariff)
 {
-    administrateur();
+    ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
     ASSERT_NE(ServicesOptimisation, nullptr);
     auto choix = choisir([](TFmSelectFichierAliCarte* d) {
@@ -223,7 +243,7 @@ TEST_F(ServiceChoixAliCarte, DefaultDataAsksForTheTariff)
 TEST_F(ServiceChoixAliCarte, ASingleTariffAppliesWithoutTheDialog)
 {
     ASSERT_TRUE(EcrireFichierExpert(m_root + "Data/Expert.ini", {{"Sac", "Aliments/Sac.ali", {{"Départ", "8,5"}}}}));
-    administrateur();
+    ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
     ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
     const auto choix = choisir([](TFmSelectFichierAliCarte* d) { d->reject(); });
     EXPECT_FALSE(*m_vu);
