@@ -1,7 +1,13 @@
-// velantix-tool feeds-dump and feeds-convert, run as a developer would.
+// velantix-tool feeds-dump and feeds-convert, and the builders of the default
+// data's custom feed (feeds-from-table's manufacturer mode, expert-from-text),
+// run as a developer would.
 #include "FeedFixtures.h"
 
+#include "core/FichierExpert.h"
+#include "feeds/ESFichierAliment.h"
 #include "feeds/FeedLayouts.h"
+#include "feeds/RatFichierAliment.h"
+#include "platform/ui/ScriptedUi.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +132,64 @@ TEST_F(FeedTool, UnreadableFilesFail)
     for (const char* f : {"broken/random.ali", "broken/zip-empty.ali", "broken/unknown-version.ali"})
         EXPECT_EQ(tool("feeds-dump " + fixtures::dataDir() + "/" + f).status, 1) << f;
     EXPECT_EQ(tool("feeds-dump " + path("missing.ali")).status, 1);
+}
+
+// The custom feed's sources: built when sound, refused with nothing written when not.
+TEST_F(FeedTool, CustomFeedSourcesBuildOrAreRefused)
+{
+    const std::string colonnes = "ALI_NO\tALI_NOM\tALI_OPTIUNITE\tALI_OPTIDEFSELECT\n";
+    struct Cas {
+        const char* nom;
+        const char* commande;
+        std::string source;
+        int statut;
+    };
+    const Cas cas[] = {
+        {"types and tariffs", "expert-from-text", "# c\nTYPE\tVrac\tAliments/V.ali\nTARIF\tLivré\t12,5\nTYPE\tSac\t/s.ali\n", 0},
+        {"tariff before any type", "expert-from-text", "TARIF\tLivré\t12\n", 1},
+        {"amount not a number", "expert-from-text", "TYPE\tVrac\tV.ali\nTARIF\tLivré\tdouze\n", 1},
+        {"a name that cannot be read back", "expert-from-text", "TYPE\tVrac@2\tV.ali\n", 1},
+        {"unknown kind", "expert-from-text", "MARGE\tA\t1\n", 1},
+        {"manufacturer feeds, any number", "feeds-from-table",
+         "DESCRIPTION\tAliment à la carte Velantix\n" + colonnes + "5000\tSoja\t%\t1\n", 0},
+        {"manufacturer file without description", "feeds-from-table", colonnes + "1\tSoja\t%\t1\n", 1},
+        {"a flag that is not 0 or 1", "feeds-from-table",
+         "DESCRIPTION\tAliment à la carte Velantix\n" + colonnes + "1\tSoja\t%\toui\n", 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::ofstream(path("source.txt"), std::ios::binary) << c.source;
+        fs::remove(path("out"));
+        const std::string mode = std::string(c.commande) == "feeds-from-table" ? " manufacturer" : "";
+        EXPECT_EQ(tool(std::string(c.commande) + " " + path("source.txt") + " " + path("out") + mode).status, c.statut);
+        EXPECT_EQ(fs::exists(path("out")), c.statut == 0);
+        EXPECT_FALSE(fs::exists(path("out.bak")));
+    }
+    // What the last sound sources gave, read as the program reads them.
+    ASSERT_EQ(tool("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 1) << "no source";
+    std::ofstream(path("e.txt"), std::ios::binary) << cas[0].source;
+    ASSERT_EQ(tool("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 0);
+    const auto types = LireFichierExpert(path("e.ini"), "/programme/");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].Fichier, "/programme/Aliments/V.ali");
+    ASSERT_EQ(types[0].Tarifs.size(), 1u);
+    EXPECT_EQ(types[0].Tarifs[0].Nom, "Livré");
+    EXPECT_EQ(types[1].Fichier, "/s.ali");
+    EXPECT_TRUE(types[1].Tarifs.empty());
+
+    std::ofstream(path("m.txt"), std::ios::binary) << cas[5].source;
+    ASSERT_EQ(tool("feeds-from-table " + path("m.txt") + " " + path("m.ali") + " manufacturer").status, 0);
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped(ui);
+    TESFichierAliment fichier;
+    TRatFichierAliment table;
+    ASSERT_TRUE(fichier.ChargerFichierAlimentUsine(table, path("m.ali"))) << fichier.DerniereErreur();
+    EXPECT_EQ(fichier.EnteteUsine.description(), "Aliment à la carte Velantix");
+    ASSERT_EQ(table.recordCount(), 1);
+    table.first();
+    EXPECT_EQ(table.fieldByName("ALI_NO").asInteger(), 5000);
+    EXPECT_EQ(table.fieldByName("ALI_OPTIUNITE").asString(), "%");
+    EXPECT_TRUE(table.fieldByName("ALI_OPTIDEFSELECT").asBoolean());
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "optim/forms/ServicesOptimisationFenetres.h"
 
+#include "core/RatApplication.h"
 #include "optim/OptimisationRation.h"
 #include "optim/forms/FmAbortOptim.h"
 #include "optim/forms/FmListeAlimentsCarte.h"
 #include "optim/forms/FmListeAlimentsOptim.h"
+#include "optim/forms/FmSelectFichierAliCarte.h"
 
 #include <QApplication>
 
 ServicesOptimisationFenetres::ServicesOptimisationFenetres(TDmRation& Dm, TCalculRation& Calcul,
                                                            const std::string& DossierProgramme)
-    : m_dm(Dm), m_optimisation(std::make_unique<TOptimisationRation>(Dm, Calcul))
+    : m_dm(Dm), m_dossierProgramme(DossierProgramme),
+      m_optimisation(std::make_unique<TOptimisationRation>(Dm, Calcul))
 {
     m_optimisation->DossierDiagnostic = DossierProgramme;
     // Made without owner, shown modeless, freed at the end of the study or scan.
@@ -44,4 +47,13 @@ void ServicesOptimisationFenetres::CreateCarte(const std::string& FichierAliment
 {
     TFmListeAlimentsCarte::CreateCarte(m_dm, QApplication::activeWindow(), TypeAliment, FichierAliments, NomTarif,
                                        Tarif);
+}
+
+IServicesOptimisation::ChoixAlimentCarte ServicesOptimisationFenetres::ChoisirFichierAliCarte()
+{
+    const std::string donnees = RatApp ? RatApp->RepertoireData : m_dossierProgramme + "Data/";
+    TFmSelectFichierAliCarte choix(donnees, m_dossierProgramme, QApplication::activeWindow());
+    if (choix.ChoixNecessaire && choix.exec() != QDialog::Accepted)
+        return {};
+    return {choix.FichierAliments, choix.NomTarif, choix.TypeAliment, choix.Tarif};
 }

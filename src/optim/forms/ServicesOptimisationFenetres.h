@@ -20,9 +20,9 @@ public:
 
     // The candidate-feed list of the current line.
     void ProposerListeAliments() override;
-    // The custom-feed type and tariff and the custom compound feed come with
-    // their own dialogs, not built yet: nothing opens.
-    ChoixAlimentCarte ChoisirFichierAliCarte() override { return {}; }
+    // The types and tariffs of Expert.ini in the data folder; the dialog opens
+    // only when the user has a choice to make.
+    ChoixAlimentCarte ChoisirFichierAliCarte() override;
     // The custom compound feed of the current line.
     void CreateCarte(const std::string& FichierAliments, const std::string& TypeAliment, const std::string& NomTarif,
                      double Tarif) override;
@@ -31,5 +31,6 @@ public:
 
 private:
     TDmRation& m_dm;
+    std::string m_dossierProgramme;
     std::unique_ptr<TOptimisationRation> m_optimisation;
 };
