@@ -14,6 +14,7 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "optim/ServicesOptimisation.h"
 #include "optim/forms/FmListeAlimentsCarte.h"
+#include "optim/forms/FmSelectFichierAliCarte.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
@@ -34,7 +35,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QComboBox>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -775,6 +779,58 @@ TEST_F(AlimentCarte, CandidateCellsShowSelectionShareAndBoundStates)
         EXPECT_EQ(fond(503, "DRA_NOM"), QColor(0xDE, 0xF7, 0xC9));
     });
     EXPECT_TRUE(m_ouvert);
+}
+
+} // namespace
+
+namespace {
+
+// The default data: Expert.ini's one type with two tariffs, through the real
+// chooser, over the shipped manufacturer file.
+TEST_F(AlimentCarte, TheShippedFileGivesItsCandidatesWithTheChosenTariff)
+{
+    std::filesystem::create_directories(m_root + "Aliments");
+    std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/AlimentCarte.ali",
+                               m_root + "Aliments/AlimentCarte.ali", std::filesystem::copy_options::overwrite_existing);
+    ServicesOptimisation = m_choix.reel;
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+    bool choixVu = false, vu = false;
+    std::map<int, double> couts;
+    int adjuvants = 0;
+    const QPointer<QTimer> choix = quandModal<TFmSelectFichierAliCarte>([&](TFmSelectFichierAliCarte* d) {
+        choixVu = true;
+        d->cbTarifs->setCurrentIndex(1); // "Livré", 15 added to each cost
+        d->btValider->click();
+    });
+    const QPointer<QTimer> carte = quandModal<TFmListeAlimentsCarte>([&](TFmListeAlimentsCarte* d) {
+        vu = true;
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Concentré, ", 0), 0u) << d->windowTitle().toStdString();
+        EXPECT_TRUE(d->windowTitle().endsWith(QString::fromUtf8(" (Livré)")));
+        auto& m = d->dbgAlimOptim->gridModel();
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const int no = int(m.value(r, "DRA_NOALI").number());
+            couts[no] = m.value(r, "DRA_COUT1").number();
+            EXPECT_DOUBLE_EQ(m.value(r, "DRA_OPTIPXVENTE").number(), couts[no] + 15) << no;
+            const double min = m.value(r, "DRA_OPTIQTEMIN").number(), max = m.value(r, "DRA_OPTIQTEMAX").number();
+            EXPECT_TRUE(min >= 0 && min < 100 && max > 0 && max <= 100 && min <= max) << no;
+            if (m.displayText(r, 0).startsWith('<'))
+                ++adjuvants;
+        }
+        d->btAnnuler->click();
+    });
+    FmQuantite->MenuCreerAlimentCarte->trigger();
+    arreter(choix);
+    arreter(carte);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(choixVu);
+    ASSERT_TRUE(vu);
+    EXPECT_EQ(adjuvants, 1);
+    // Every raw material of the file, at its own cost.
+    ASSERT_TRUE(DmAliments->LoadFichierAlimentsUsine(m_root + "Aliments/AlimentCarte.ali"));
+    auto& u = *DmAliments->RatFichierAlimentsUsine;
+    EXPECT_EQ(int(couts.size()), u.recordCount());
+    for (u.first(); !u.eof(); u.next())
+        EXPECT_DOUBLE_EQ(couts[u.fieldByName("ALI_NO").asInteger()], u.fieldByName("ALI_COUT1").asFloat());
 }
 
 } // namespace
