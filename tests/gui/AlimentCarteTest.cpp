@@ -731,8 +731,9 @@ TEST_F(AlimentCarte, RightsHideTheMarginsTheNutrientsOrTheirEditing)
             DbGrid* n = d->dbgNutriAlimOptim;
             DbGrid* a = d->dbgAlimOptim;
             EXPECT_EQ(n->isVisibleTo(d), c.nutriments);
-            if (!c.nutriments)
+            if (!c.nutriments) {
                 EXPECT_EQ(d->pnHeightScroll->height(), 0);
+            }
             for (const char* champ : {"DRA_OPTIPXVENTE", "DRA_COUT1"})
                 EXPECT_EQ(!n->isColumnHidden(n->columnOfField(champ)), c.marges) << champ;
             EXPECT_EQ(!a->isColumnHidden(a->columnOfField("DRA_OPTICOUTINT")), c.marges);
