@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "optim/OptimisationRation.h"
 #include "optim/forms/FmAbortOptim.h"
+#include "optim/forms/FmListeAlimentsCarte.h"
 #include "optim/forms/FmListeAlimentsOptim.h"
 #include "optim/forms/FmSelectFichierAliCarte.h"
 
@@ -39,6 +40,13 @@ void ServicesOptimisationFenetres::OptimiserRation(double PoidsCaDig, double Poi
 void ServicesOptimisationFenetres::ProposerListeAliments()
 {
     ProposerListeAlimentsOptim(m_dm, QApplication::activeWindow());
+}
+
+void ServicesOptimisationFenetres::CreateCarte(const std::string& FichierAliments, const std::string& TypeAliment,
+                                               const std::string& NomTarif, double Tarif)
+{
+    TFmListeAlimentsCarte::CreateCarte(m_dm, QApplication::activeWindow(), TypeAliment, FichierAliments, NomTarif,
+                                       Tarif);
 }
 
 IServicesOptimisation::ChoixAlimentCarte ServicesOptimisationFenetres::ChoisirFichierAliCarte()

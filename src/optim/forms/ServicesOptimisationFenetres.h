@@ -23,8 +23,9 @@ public:
     // The types and tariffs of Expert.ini in the data folder; the dialog opens
     // only when the user has a choice to make.
     ChoixAlimentCarte ChoisirFichierAliCarte() override;
-    // The custom compound feed comes with its own dialog, not built yet: nothing opens.
-    void CreateCarte(const std::string&, const std::string&, const std::string&, double) override {}
+    // The custom compound feed of the current line.
+    void CreateCarte(const std::string& FichierAliments, const std::string& TypeAliment, const std::string& NomTarif,
+                     double Tarif) override;
 
     TOptimisationRation& Optimisation() { return *m_optimisation; }
 
