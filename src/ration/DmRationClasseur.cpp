@@ -5,6 +5,7 @@
 #include "core/DialoguesFichiers.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
+#include "core/ReglagesIni.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "platform/dataset/Field.h"
@@ -190,10 +191,8 @@ void TDmRation::AjouterRation()
             dra.setFiltered(true);
     }
     if (!aDesLignes) {
-        int n = 15;
-        const std::string texteN = RatApp ? LireIni(RatApp->FichierIni(), "PARAMETRES", "NBLIGNESPARRATION") : "";
-        if (!texteN.empty() && !vx::tryStrToInt(texteN, n))
-            n = 15;
+        // 15 when the setting is not a whole number, kept within 5 to 50.
+        const int n = RatApp ? RatApp->Reglages().Entier(CleNbLignesParRation) : 15;
         for (int i = 1; i <= n; ++i) {
             if (!dra.append())
                 break;

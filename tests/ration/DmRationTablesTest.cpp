@@ -463,3 +463,37 @@ TEST_F(DmRationTest, ANewRationTakesTheProductionAskedForNotTheLastOnes)
     EXPECT_EQ(i, 4);
     c.setFiltered(true);
 }
+
+// The empty lines of a new ration follow the setting: 15 when it is not a
+// whole number, never fewer than 5 nor more than 50.
+TEST_F(DmRationTest, ANewRationHasTheSettingsNumberOfLines)
+{
+    std::filesystem::create_directories(dossier + "Data");
+    app->RepertoireData = dossier + "Data/";
+    const struct {
+        const char* reglage;
+        int lignes;
+    } cas[] = {{nullptr, 15}, {"7", 7}, {"abc", 15}, {"12.5", 15}, {"2", 5}, {"80", 50}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.reglage ? c.reglage : "absent");
+        {
+            std::ofstream ini(dossier + "Data/Velantix.ini", std::ios::binary | std::ios::trunc);
+            if (c.reglage)
+                ini << "[PARAMETRES]\r\nNBLIGNESPARRATION=" << c.reglage << "\r\n";
+        }
+        dm->AjouterRation();
+        const int no = dm->RatFichierRation->fieldByName("RAT_NORAT").asInteger();
+        auto& l = *dm->RatFichierDetailRation;
+        const bool filtre = l.filtered();
+        l.setFiltered(false);
+        int n = 0, dernier = 0;
+        for (l.first(); !l.eof(); l.next())
+            if (l.fieldByName("DRA_NORAT").asInteger() == no) {
+                ++n;
+                dernier = std::max(dernier, l.fieldByName("DRA_ORDRE").asInteger());
+            }
+        l.setFiltered(filtre);
+        EXPECT_EQ(n, c.lignes);
+        EXPECT_EQ(dernier, c.lignes * 10);
+    }
+}
