@@ -1,10 +1,18 @@
 #pragma once
-// The first-run welcome wizard. For now its frame: Abandon ends it with Abort,
-// finishing writes the default feed files and folders into "Velantix.ini" and
-// ends it with OK, the close box ends it with Cancel and writes nothing.
+// The first-run welcome wizard: three pages (the user's identity; the print
+// identifier and the second currency; the default feed files and folders), one
+// way only. Finishing writes "Velantix.ini" and brings the application object's
+// currencies up to date, ending with OK; Abandon ends with Abort, the close box
+// with Cancel, both writing nothing.
 #include <QDialog>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QSlider;
+class QSpinBox;
 class QStackedWidget;
 
 class TFmAcceuil : public QDialog {
@@ -13,20 +21,61 @@ public:
     explicit TFmAcceuil(QWidget* parent = nullptr);
 
     QStackedWidget* PageControl = nullptr;
+    QWidget* tsInfoUtilisateur = nullptr;
+    QWidget* tsEditionsMonnaies = nullptr;
+    QWidget* tsRepertoires = nullptr;
     QPushButton* btAbandon = nullptr;
+
+    // Page 0
+    QLineEdit* InfoUtilisateur = nullptr;
+    QLineEdit* InfoSociete = nullptr;
+    QPlainTextEdit* InfoAdresse = nullptr;
+    QLineEdit* InfoTel = nullptr;
+    QLineEdit* InfoFax = nullptr;
+    QLineEdit* InfoEMail = nullptr;
+    QPushButton* btSuite = nullptr;
+
+    // Page 1; the currency-1 row is fixed (the euro) and disabled.
+    QLineEdit* EditionIdentifiant = nullptr;
+    QLineEdit* edLibM1 = nullptr;
+    QLineEdit* edSymbM1 = nullptr;
+    QSlider* tbDecM1 = nullptr;
+    QLabel* lbNbreDecM1 = nullptr;
+    QSpinBox* udKgM1 = nullptr;
+    QLineEdit* edLibM2 = nullptr;
+    QLineEdit* edSymbM2 = nullptr;
+    QSlider* tbDecM2 = nullptr;
+    QLabel* lbNbreDecM2 = nullptr;
+    QSpinBox* udKgM2 = nullptr; // its own steps go through PasKg
+    QLineEdit* edKgM2 = nullptr; // the up-down's read-only text
+    QLineEdit* edCoefficient = nullptr;
+    QLabel* lbExempleConversion = nullptr;
+    QCheckBox* cbDisplayM2 = nullptr;
+    QPushButton* btSuiteBis = nullptr;
+
+    // Page 2
+    QLineEdit* edFichierAlimentPrinc = nullptr;
+    QLineEdit* edFichierAlimentSec = nullptr;
+    QLineEdit* edRepModele = nullptr;
+    QLineEdit* edRepEnrRations = nullptr;
     QPushButton* btTerminer = nullptr;
 
-    // The defaults proposed on the folders page.
-    QString edFichierAlimentPrinc;
-    QString edFichierAlimentSec;
-    QString edRepModele;
-    QString edRepEnrRations;
-
-    // Checks the files and folders, writes the settings file; false (after
-    // telling the user) when the wizard must stay open.
+    // Checks the files, folders and rate, writes the settings file and updates
+    // the application object; false (after telling the user, the field at fault
+    // focused) when the wizard must stay open.
     bool Terminer();
 
+    // The kg basis after one step from Valeur: 1, 50, 100 ... 10000.
+    static int PasKg(int Valeur, bool Monter);
+
 private:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void MajSuite();
+    void MajSuiteBis();
+    void MajTerminer();
+    void MajExemple();
+    void ChoisirFichierAliment(QLineEdit* champ);
+    void ChoisirDossier(QLineEdit* champ);
     void btAbandonClick();
     void btTerminerClick();
 };
