@@ -206,6 +206,8 @@ public:
         SaisirTexte;
     // Help: the HTML help folder beside the program, in the desktop's browser.
     void acAideSommaireExecute();
+    // The about box, whose version line opens the file versions.
+    void acAProposExecute();
     // The start page of the help; empty when the help is not installed.
     static std::string PageAide();
     // Opens a local page in the desktop's browser; false when it could not.

@@ -103,6 +103,7 @@ void TFmPrincipale::CreerActions()
     brancher("acQuitter", [this] { acQuitterExecute(); });
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
+    brancher("acAideAPropos", [this] { acAProposExecute(); });
     brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });

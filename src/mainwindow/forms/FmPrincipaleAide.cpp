@@ -3,8 +3,10 @@
 
 #include "core/ProgramBody.h"
 #include "core/Traductor.h"
+#include "core/forms/Fenetres.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiPort.h"
+#include "settings/forms/FmAbout.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -35,4 +37,10 @@ void TFmPrincipale::acAideSommaireExecute()
         : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page)));
     if (!ouverte)
         vx::ui::ui().message(Texte(kIdAideNonOuverte) + " " + page, vx::ui::Error, vx::ui::ButtonOk);
+}
+
+void TFmPrincipale::acAProposExecute()
+{
+    TFmAbout* fiche = nullptr;
+    AfficherDialogueModal(fiche);
 }
