@@ -6,6 +6,7 @@
 #include "settings/forms/FmAbout.h"
 #include "settings/forms/FmVersionsFichiers.h"
 
+#include "AttenteModale.h"
 #include "GuiTestMain.h"
 #include "ProgrammeFixture.h"
 
@@ -19,26 +20,6 @@
 #include <map>
 
 namespace {
-
-// Runs act once on the first modal dialog of class T to appear.
-template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++*fois > 250) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
-}
 
 using Valeurs = std::map<std::string, std::string>;
 

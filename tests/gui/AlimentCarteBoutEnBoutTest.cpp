@@ -20,6 +20,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/forms/FmEditionRation.h"
 
+#include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
@@ -41,34 +42,6 @@
 namespace {
 
 using vx::qt::DbGrid;
-
-// Runs act once on the first modal dialog of class T to appear.
-template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++*fois > 250) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
-}
-
-void arreter(const QPointer<QTimer>& timer)
-{
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
 
 class AlimentCarteBoutEnBout : public ProgrammeFixture {
 protected:

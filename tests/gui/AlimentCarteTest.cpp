@@ -23,6 +23,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
+#include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
@@ -48,35 +49,6 @@ namespace {
 using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 using Choix = IServicesOptimisation::ChoixAlimentCarte;
-
-// Runs act once on the first modal dialog of class T to appear; the caller
-// stops the returned timer when the dialog did not come.
-template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++*fois > 250) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
-}
-
-void arreter(const QPointer<QTimer>& timer)
-{
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
 
 // With VELANTIX_CAPTURE naming a folder: the dialog as it draws itself, saved
 // there as nom.png, to be looked at.

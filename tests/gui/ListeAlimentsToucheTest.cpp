@@ -17,6 +17,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
@@ -31,35 +32,6 @@
 #include <tuple>
 
 namespace {
-
-// Runs act once on the first modal dialog of class T to appear within about
-// `essais` × 20 ms; the caller stops the returned timer when it did not come.
-template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act, int essais = 250)
-{
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois, essais] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++*fois > essais) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
-}
-
-void arreter(const QPointer<QTimer>& timer)
-{
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
 
 // A line as (kind, rank, feed).
 using Forme = std::tuple<int, int, int>;

@@ -19,6 +19,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
@@ -42,35 +43,6 @@ using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 
 const QColor JaunePale(255, 255, 204);
-
-// Runs act once on the first modal dialog of class T to appear; the caller
-// stops the returned timer when the dialog did not come.
-template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        } else if (++*fois > 250) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
-}
-
-void arreter(const QPointer<QTimer>& timer)
-{
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
 
 // With VELANTIX_CAPTURE naming a folder: the window as the screen shows it,
 // saved there as nom.png, to be looked at.
