@@ -2,6 +2,7 @@
 
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/forms/TexteQt.h"
 #include "feeds/ListeAlimentsOutils.h"
@@ -79,6 +80,21 @@ void TitreColonneAliment(DbGridColumn& c)
     if (nom.rfind("CALCAUTO", 0) == 0) {
         c.checkBox = true;
         c.centred = true;
+    }
+}
+
+void TitreColonneNutriment(DbGridColumn& c, const QString& Defaut)
+{
+    c.title.clear();
+    c.titleHint.clear();
+    TitreColonneAliment(c);
+    if (c.title.isEmpty()) {
+        c.title = Defaut;
+        c.titleHint = Defaut;
+    }
+    if (RatApp) {
+        c.title = QString::fromStdString(RemplacerSymbolesMonnaie(c.title.toStdString()));
+        c.titleHint = QString::fromStdString(RemplacerSymbolesMonnaie(c.titleHint.toStdString()));
     }
 }
 

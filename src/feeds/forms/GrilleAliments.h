@@ -26,6 +26,10 @@ std::vector<vx::qt::DbGridColumn> ColonnesTitresAliments();
 std::vector<vx::qt::DbGridColumn> ColonnesValeursAliments(vx::Dataset& Aliments);
 // The caption and hint of a feed value column.
 void TitreColonneAliment(vx::qt::DbGridColumn& c);
+// The same for the nutrient grids of the ration screens: Defaut titles a field
+// that is no feed value, and the currency symbols and price basis of a cost
+// title are filled in.
+void TitreColonneNutriment(vx::qt::DbGridColumn& c, const QString& Defaut);
 // The layout of a value grid, in display order.
 std::vector<ColonneGrilleAliments> DispositionDeGrille(const vx::qt::DbGrid& g);
 

@@ -9,6 +9,7 @@
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmSelectionAliments.h"
+#include "feeds/forms/GrilleAliments.h"
 #include "optim/CalculMelange.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -26,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -475,9 +475,7 @@ void TFmCalculMelange::Titres()
             c.title = QStringLiteral(" ");
             c.titleHint = texte(303002);
         } else if (c.fieldName == "DRA_PCTMEL") {
-            const int k = rangAliment("PCTMEL");
-            c.title = k >= 0 ? titre(304000 + k) : QStringLiteral("%");
-            c.titleHint = k >= 0 ? texte(305000 + k) : c.title;
+            TitreColonneNutriment(c, QStringLiteral("%"));
         } else {
             const QLabel* l = c.fieldName == "DRA_OPTIQTEMIN" ? lbMin : lbMax;
             c.title = l->text() + " %";
@@ -488,23 +486,6 @@ void TFmCalculMelange::Titres()
     }
     dbgAlimOptim->endColumnsUpdate();
 
-    const TRatMonnaie m = RatApp ? RatApp->Monnaie1 : TRatMonnaie{};
-    auto titreCout = [&m](QString t) {
-        const QString base = m.NbKgPourPrix < 2 ? QStringLiteral("/kg") : "/" + QString::number(m.NbKgPourPrix) + "kg";
-        t.replace(QRegularExpression(QStringLiteral("%M1"), QRegularExpression::CaseInsensitiveOption),
-                  QString::fromStdString(m.Symbole));
-        t.replace(QRegularExpression(QStringLiteral("%QP1"), QRegularExpression::CaseInsensitiveOption), base);
-        return t;
-    };
-    auto valeurLibre = [](const std::string& code, DbGridColumn& c) {
-        const std::size_t n = std::size_t(std::atoi(code.c_str() + 3));
-        const QString libelle = QString::fromStdString(
-            RatApp && n >= 1 && n <= RatApp->LibellesValeurs.size() ? RatApp->LibellesValeurs[n - 1] : code);
-        const QString unite = QString::fromStdString(
-            RatApp && n >= 1 && n <= RatApp->UnitesValeurs.size() ? RatApp->UnitesValeurs[n - 1] : "");
-        c.title = libelle + "\n(" + unite + "/kg)";
-        c.titleHint = libelle;
-    };
     const int libres = dbgNutriAlimOptim->columnCount() - NbValeursLibres;
     dbgNutriAlimOptim->beginColumnsUpdate();
     dbgRes->beginColumnsUpdate();
@@ -512,17 +493,13 @@ void TFmCalculMelange::Titres()
         DbGridColumn n = dbgNutriAlimOptim->column(i);
         DbGridColumn r = dbgRes->column(i);
         const std::string code = codeColonne(n);
+        TitreColonneNutriment(n, QString::fromStdString(code));
         if (i >= libres) {
-            valeurLibre(code, n);
-            valeurLibre(code, r);
+            r.title = n.title;
+            r.titleHint = n.titleHint;
         } else {
-            const int k = rangAliment(code);
-            n.title = k >= 0 ? titre(304000 + k) : QString::fromStdString(code);
-            n.titleHint = k >= 0 ? texte(305000 + k) : n.title;
             n.visible = !optionnel(code);
             if (i == 0) {
-                n.title = titreCout(n.title);
-                n.titleHint = titreCout(n.titleHint);
                 r.title = n.title;
                 r.titleHint = n.titleHint;
             } else if (i == ColonneEnergie) {

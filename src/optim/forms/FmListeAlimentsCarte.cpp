@@ -7,6 +7,7 @@
 #include "feeds/DmAliments.h"
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
+#include "feeds/forms/GrilleAliments.h"
 #include "mainwindow/LignesQuantite.h"
 #include "optim/AlimentCarte.h"
 #include "optim/ServicesOptimisation.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -393,13 +393,6 @@ void TFmListeAlimentsCarte::TraduireColonnesCarte()
             l = std::max(l, fm.horizontalAdvance(ligne));
         return l + 12;
     };
-    const std::vector<std::string> vides;
-    const auto& champs = RatApp ? RatApp->ChampsAliment : vides;
-    auto rang = [&champs](const std::string& champ) {
-        const auto it = std::find(champs.begin(), champs.end(), champ.size() > 4 ? champ.substr(4) : champ);
-        return it == champs.end() ? -1 : int(it - champs.begin());
-    };
-
     dbgAlimOptim->beginColumnsUpdate();
     for (int i = 0; i < dbgAlimOptim->columnCount(); ++i) {
         DbGridColumn c = dbgAlimOptim->column(i);
@@ -411,9 +404,7 @@ void TFmListeAlimentsCarte::TraduireColonnesCarte()
             c.title = titre(302000 + it->second);
             c.titleHint = texte(303000 + it->second);
         } else {
-            const int k = rang(c.fieldName);
-            c.title = k >= 0 ? titre(304000 + k) : QStringLiteral("%");
-            c.titleHint = k >= 0 ? texte(305000 + k) : c.title;
+            TitreColonneNutriment(c, QStringLiteral("%"));
         }
         if (i != 1)
             c.width = std::max(c.width, largeur(c.title));
@@ -424,34 +415,14 @@ void TFmListeAlimentsCarte::TraduireColonnesCarte()
     dbgNutriAlimOptim->beginColumnsUpdate();
     for (int i = 0; i < dbgNutriAlimOptim->columnCount(); ++i) {
         DbGridColumn c = dbgNutriAlimOptim->column(i);
-        const std::string code = c.fieldName.substr(4);
         if (c.fieldName == "DRA_OPTIPXVENTE") {
             c.title = titre(100206);
             c.titleHint = texte(100206);
-        } else if (c.fieldName == "DRA_COUT1") {
-            const TRatMonnaie m = RatApp ? RatApp->Monnaie1 : TRatMonnaie{};
-            const QString base = m.NbKgPourPrix < 2 ? QStringLiteral("/kg")
-                                                    : "/" + QString::number(m.NbKgPourPrix) + "kg";
-            c.title = titre(304012);
-            c.title.replace(QRegularExpression(QStringLiteral("%M1"), QRegularExpression::CaseInsensitiveOption),
-                            QString::fromStdString(m.Symbole));
-            c.title.replace(QRegularExpression(QStringLiteral("%QP1"), QRegularExpression::CaseInsensitiveOption), base);
-            c.titleHint = c.title;
         } else if (c.fieldName == "DRA_OPTIMININC") {
             c.title = titre(100210);
             c.titleHint = texte(100210);
-        } else if (code.rfind("VAL", 0) == 0) {
-            const std::size_t n = std::size_t(std::atoi(code.c_str() + 3));
-            const QString libelle = QString::fromStdString(
-                RatApp && n >= 1 && n <= RatApp->LibellesValeurs.size() ? RatApp->LibellesValeurs[n - 1] : code);
-            const QString unite = QString::fromStdString(
-                RatApp && n >= 1 && n <= RatApp->UnitesValeurs.size() ? RatApp->UnitesValeurs[n - 1] : "");
-            c.title = libelle + "\n(" + unite + "/kg)";
-            c.titleHint = libelle;
         } else {
-            const int k = rang(c.fieldName);
-            c.title = k >= 0 ? titre(304000 + k) : QString::fromStdString(code);
-            c.titleHint = k >= 0 ? texte(305000 + k) : c.title;
+            TitreColonneNutriment(c, QString::fromStdString(c.fieldName.substr(4)));
         }
         c.width = std::max({c.width, 55, largeur(c.title)});
         dbgNutriAlimOptim->setColumn(i, c);

@@ -6,6 +6,7 @@
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmSelectionAliments.h"
+#include "feeds/forms/GrilleAliments.h"
 #include "mainwindow/LignesQuantite.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -297,35 +297,10 @@ void TFmListeAlimentsOptim::Titres()
     dbgAlimOptim->setColumn(2, lecture);
     dbgAlimOptim->endColumnsUpdate();
 
-    const std::vector<std::string> vides;
-    const auto& champs = RatApp ? RatApp->ChampsAliment : vides;
     dbgNutriAlimOptim->beginColumnsUpdate();
     for (int i = 0; i < dbgNutriAlimOptim->columnCount(); ++i) {
         DbGridColumn c = dbgNutriAlimOptim->column(i);
-        const std::string code = c.fieldName.substr(4);
-        if (code.rfind("VAL", 0) == 0) {
-            const std::size_t n = std::size_t(std::atoi(code.c_str() + 3));
-            const QString libelle = QString::fromStdString(
-                RatApp && n >= 1 && n <= RatApp->LibellesValeurs.size() ? RatApp->LibellesValeurs[n - 1] : code);
-            const QString unite = QString::fromStdString(
-                RatApp && n >= 1 && n <= RatApp->UnitesValeurs.size() ? RatApp->UnitesValeurs[n - 1] : "");
-            c.title = libelle + "\n(" + unite + "/kg)";
-            c.titleHint = libelle;
-        } else {
-            const auto it = std::find(champs.begin(), champs.end(), code);
-            const int k = it == champs.end() ? -1 : int(it - champs.begin());
-            c.title = k >= 0 ? titre(304000 + k) : QString::fromStdString(code);
-            c.titleHint = k >= 0 ? texte(305000 + k) : c.title;
-        }
-        if (c.fieldName == "DRA_COUT1") {
-            const TRatMonnaie m = RatApp ? RatApp->Monnaie1 : TRatMonnaie{};
-            const QString base = m.NbKgPourPrix < 2 ? QStringLiteral("/kg")
-                                                    : "/" + QString::number(m.NbKgPourPrix) + "kg";
-            c.title.replace(QRegularExpression(QStringLiteral("%M1"), QRegularExpression::CaseInsensitiveOption),
-                            QString::fromStdString(m.Symbole));
-            c.title.replace(QRegularExpression(QStringLiteral("%QP1"), QRegularExpression::CaseInsensitiveOption), base);
-            c.titleHint = c.title;
-        }
+        TitreColonneNutriment(c, QString::fromStdString(c.fieldName.substr(4)));
         c.width = std::max({c.width, 55, largeur(c.title)});
         dbgNutriAlimOptim->setColumn(i, c);
     }
