@@ -15,6 +15,7 @@
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 //   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
+//   FmPrincipaleEnvironnement.cpp the environment window and the current-parameters view
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -249,6 +250,12 @@ public:
     void acRationCopierNouvelleExecute();
     void acRationListeRationsExecute();
 
+    // The ration's environment window, one instance (FmPrincipaleEnvironnement.cpp).
+    void acRationParametresEnvExecute();
+    // The current parameter tables as they stand, modally; its button shows only
+    // under the developer switch.
+    void spParamsCourantsClick();
+
 signals:
     void cheminRecu(const QString& chemin);
 
@@ -284,6 +291,8 @@ private:
     bool EcrireClasseur(const std::string& chemin);
     void BrancherActionsAliments();
     void BrancherActionsRations();
+    void BrancherActionsEnvironnement();
+    void CreerBoutonParamsCourants();
     // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.
     std::optional<std::string> DemanderLibelleRation(const std::string& defaut);
     // Appends a ration (from the chosen model or empty) under that label, the

@@ -251,6 +251,7 @@ void TFmPrincipale::CreerBarreBoutons()
     PanelBtn->addSeparator()->setObjectName(QStringLiteral("SepOptim"));
     bouton("spGoToOptimize", "acRationModeOptimisation", GlypheDessine(QStringLiteral("O"), QColor(200, 110, 30)));
     CreerBoutonsPresets();
+    CreerBoutonParamsCourants();
 }
 
 void TFmPrincipale::MiseEnPageSysteme()
