@@ -183,7 +183,7 @@ TEST_F(EnvironnementWindow, AChoiceIsSavedIntoTheRationAtOnce)
     // Reset: every row back to its default, white, the ration's rows rewritten.
     QTest::mouseClick(f->btReinitialiser, Qt::LeftButton);
     EXPECT_EQ(valeur("ENVLOGEMENT", 140), "313003");
-    EXPECT_EQ(valeur("ENV_ENTR_UF", 400), "100");
+    EXPECT_EQ(valeur("ENV_ENTR_UF", 400), "100.0");
     EXPECT_EQ(cellule(c, 0, "RESULTAT"), "100.0 %");
     EXPECT_EQ(fond(c, 0), CouleurEtatCoefficient(2));
     EXPECT_NE(fond(v, 0), Jaune);
@@ -199,7 +199,8 @@ TEST_F(EnvironnementWindow, ACalculationReloadsItAndCloseKeepsItsPlace)
     DmRation->RatFichierParamRation->SetParamValue("ENVLOGEMENT", "313004", 140);
     DmRation->CalculerCoefficientsEnvironnement();
     EXPECT_EQ(cellule(*f->dbgCoefs, 0, "RESULTAT"), "100.0 %");
-    FmQuantite->activateWindow();
+    // The key goes to the main window, the environment window staying open on top.
+    QApplication::setActiveWindow(m_w.get());
     QTest::keyClick(m_w.get(), Qt::Key_F3);
     QCoreApplication::processEvents();
     EXPECT_EQ(cellule(*f->dbgValeurs, 0, "VALEUR"), Traductor->TraduireTexte("313004"));
