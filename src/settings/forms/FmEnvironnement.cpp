@@ -121,6 +121,10 @@ void TFmEnvironnement::FormCreate()
 
     PreparerGrilleCoefficients(*dbgCoefs, m_env.Coefs, grandes ? 110 : 0);
     dbgCoefs->verticalHeader()->hide();
+    // The two grids stacked share one width.
+    const int ecart = largeurGrille(*dbgCoefs) - largeurGrille(*dbgValeurs);
+    if (ecart > 0)
+        dbgValeurs->setColumnWidth(0, dbgValeurs->column(0).width + ecart);
 
     btAnnuler->setText(TexteQt(100127));
     btReinitialiser->setText(TexteQt(7006));

@@ -7,9 +7,13 @@
 #include "settings/CoefficientsCroises.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
 #include <QPolygon>
+
+#include <algorithm>
 
 using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
@@ -77,11 +81,13 @@ void dbgCoefsPaintColumnCell(DbGrid& dbgCoefs, DbGridCellPaint& cell)
 
 void PreparerGrilleCoefficients(DbGrid& dbgCoefs, TCoefficientsCroises& Coefs, int ElargissementNom)
 {
-    auto colonne = [](const char* champ, int titre, int largeur) {
+    // A title is never cut: its column is at least as wide as its text.
+    const QFontMetrics mesure(dbgCoefs.horizontalHeader()->font());
+    auto colonne = [&mesure](const char* champ, int titre, int largeur) {
         DbGridColumn c;
         c.fieldName = champ;
         c.title = titre ? TexteQt(titre) : QString();
-        c.width = largeur;
+        c.width = std::max(largeur, mesure.horizontalAdvance(c.title) + 16);
         c.readOnly = true;
         return c;
     };
