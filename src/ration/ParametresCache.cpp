@@ -61,6 +61,11 @@ bool TParametresCache::Choisir(int TypeRation, TRatParametres*& Courants, int& T
     return true;
 }
 
+void TParametresCache::Retirer(int i)
+{
+    m_tables.erase(m_tables.begin() + i);
+}
+
 bool TParametresCache::SauverTout(std::vector<int>* Echecs)
 {
     bool ok = true;

@@ -44,6 +44,8 @@ public:
 
     int Count() const { return int(m_tables.size()); }
     TRatParametres* Item(int i) const { return m_tables.at(std::size_t(i)).get(); }
+    // Frees table i and takes it off the list: the next selection reads its files again.
+    void Retirer(int i);
 
 private:
     // The data folder holds the user and system files of a production other than Sauf.

@@ -3,6 +3,7 @@
 #include "mainwindow/forms/FmPrincipale.h"
 
 #include "calc/CalculRation.h"
+#include "calc/ParseCritere.h"
 #include "calc/ServicesCalculMoteur.h"
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
@@ -238,8 +239,13 @@ void TFmPrincipale::FreeParamTables()
             if (table->recordCount() > 0 && !table->SaveParametres())
                 vx::ui::ui().message(Texte(100040) + std::to_string(table->TypeRation), vx::ui::Error,
                                      vx::ui::ButtonOk);
+            // Freed, so that files changed meanwhile are read again when next chosen.
+            m_cache->Retirer(i);
         }
     }
+    // The engine's index over the freed table goes with it.
+    if (m_calcul && m_calcul->Critere)
+        m_calcul->Critere->SetParametres(nullptr);
     if (!RatApp)
         return;
     RatApp->ParametresCourants = nullptr;

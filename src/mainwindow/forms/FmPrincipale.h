@@ -16,6 +16,7 @@
 //   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
 //   FmPrincipaleEnvironnement.cpp the environment window and the current-parameters view
+//   FmPrincipaleParamsFichiers.cpp the parameter-file manager
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -178,8 +179,11 @@ public:
     void acAlimentSelectionExecute();
     void acAlimentRechercherExecute();
     void ChangerMotDePasseAliment(bool principal);
-    // Saves and frees the cached parameter tables, then the general and default ones.
+    // Saves and frees the cached parameter tables, then saves the general and default ones.
     void FreeParamTables();
+    // The parameter-file manager, modally; then the current ration's parameters
+    // are chosen again and its copies brought up to date.
+    void acSetParamsExecute();
     // Closes the windows that show the open workbook, or the feed library.
     void CloseRationWindows();
     void CloseFeedWindows();

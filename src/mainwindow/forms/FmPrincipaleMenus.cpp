@@ -1,6 +1,7 @@
 // The main window's menus, button bar, translated captions and the reopen list.
 #include "mainwindow/forms/FmPrincipale.h"
 
+#include "core/Edition.h"
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
 #include "core/ZephraUser.h"
@@ -260,9 +261,12 @@ void TFmPrincipale::MiseEnPageSysteme()
     for (const char* nom : {"MenuParametresUtilisateursAppli", "MenuIndicateursPerformance", "MenuActiviteRuminale",
                             "MenuApportsIntestinaux", "MenuMinerauxMajeurs", "MenuOligoVitamines", "MenuParamEco",
                             "MenuAnalyseEconomique", "MenuEnregistrerEtEnvoyerParMail", "MenuMailFichierAliments",
-                            "MenuFichierChangerPwd", "MenuCourbeDeCroissanceGenisse", "MenuSetParams"})
+                            "MenuFichierChangerPwd", "MenuCourbeDeCroissanceGenisse"})
         if (QAction* item = MenuItem(nom))
             item->setVisible(false);
+    // The parameter-file manager belongs to the other edition.
+    if (QAction* item = MenuItem("MenuSetParams"))
+        item->setVisible(EstEditionAlternative());
     // The economic parameters button shares its action with the hidden menu.
     Action("acRationParametresEco")->setVisible(false);
     MenuItem("MenuAnalyseQualitative")->setVisible(true);
