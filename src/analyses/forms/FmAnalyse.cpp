@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 using vx::qt::DbGridColumn;
@@ -33,6 +35,9 @@ using vx::qt::DbGridColumn;
 namespace {
 
 QString titre(int id) { return TexteQt(id).replace("\r\n", "\n").replace('\r', '\n'); }
+
+// An empty title would show the field's name instead.
+QString nonVide(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
 
 QColor couleur(std::uint32_t bgr) { return CouleurBGR(bgr); }
 
@@ -64,6 +69,16 @@ DbGridColumn colonne(const char* champ, int largeur)
     c.fieldName = champ;
     c.width = largeur;
     return c;
+}
+
+// Many gauges share a small window: their titles a little smaller, the dials'
+// (a third of the width each) smaller still.
+void ajusterPolices(TGrapheMeter& j)
+{
+    QFont f = j.FontTitre();
+    const double taille = j.Aspect() == TGrapheMeterAspect::Circulaire ? 7.0 : 8.0;
+    f.setPointSizeF(std::min(f.pointSizeF() > 0 ? f.pointSizeF() : 9.0, taille));
+    j.SetFontTitre(f);
 }
 
 bool exactement(const QObject* o, const QMetaObject& classe) { return o->metaObject() == &classe; }
@@ -235,6 +250,7 @@ TFormuleGrapheMeter* TFmAnalyse::CreerJaugeFormule(QWidget* Page, const char* No
     j->SetTitre(TexteQt(Titre));
     j->SetAspect(Circulaire ? TGrapheMeterAspect::Circulaire : TGrapheMeterAspect::Lineaire);
     j->SetFormatDonnees(QString::fromLatin1(Masque));
+    ajusterPolices(*j);
     return j;
 }
 
@@ -247,6 +263,7 @@ TGrapheMeter* TFmAnalyse::CreerJauge(QWidget* Page, const char* Nom, int Tag, in
     j->SetTitre(TexteQt(Titre));
     j->SetAspect(Circulaire ? TGrapheMeterAspect::Circulaire : TGrapheMeterAspect::Lineaire);
     j->SetFormatDonnees(QString::fromLatin1(Masque));
+    ajusterPolices(*j);
     // Thresholds in the machine's number format, as the gauge parses them.
     auto n = [](const char* t) {
         std::string s = t;
@@ -274,13 +291,13 @@ void TFmAnalyse::FormCreate()
         const int a = IndexChampAnalyse(dbgValeurDetail->column(i).fieldName);
         DbGridColumn d = dbgValeurDetail->column(i);
         d.width = 60;
-        d.title = a >= 0 ? titre(304000 + a) : QString();
+        d.title = nonVide(a >= 0 ? titre(304000 + a) : QString());
         d.titleHint = a >= 0 ? titre(305000 + a) : QString();
         dbgValeurDetail->setColumn(i, d);
         if (i < dbgValeurCumul->columnCount()) {
             DbGridColumn c = dbgValeurCumul->column(i);
             c.width = 60;
-            c.title = a >= 0 ? titre(306000 + a) : QString();
+            c.title = nonVide(a >= 0 ? titre(306000 + a) : QString());
             c.titleHint = a >= 0 ? titre(307000 + a) : QString();
             dbgValeurCumul->setColumn(i, c);
         }
@@ -289,11 +306,11 @@ void TFmAnalyse::FormCreate()
     dbgValeurDetail->endColumnsUpdate();
     for (int i = 0; i < 2; ++i) {
         DbGridColumn d = dbgTitreValeurDetail->column(i);
-        d.title = titre(302000 + i);
+        d.title = nonVide(titre(302000 + i));
         d.titleHint = titre(303000 + i);
         dbgTitreValeurDetail->setColumn(i, d);
         DbGridColumn c = dbgTitreValeurCumul->column(i);
-        c.title = titre(308000 + i);
+        c.title = nonVide(titre(308000 + i));
         c.titleHint = titre(309000 + i);
         dbgTitreValeurCumul->setColumn(i, c);
     }
