@@ -68,7 +68,8 @@ void CopierChamp(vx::Field& Destination, const vx::Field& Source)
         return;
     }
     switch (Destination.type()) {
-    case vx::FieldType::String: Destination.setAsString(Source.asString()); break;
+    case vx::FieldType::String:
+    case vx::FieldType::Picture: Destination.setAsString(Source.asString()); break;
     case vx::FieldType::Integer: Destination.setAsInteger(Source.asInteger()); break;
     case vx::FieldType::Boolean: Destination.setAsBoolean(Source.asBoolean()); break;
     case vx::FieldType::Float: Destination.setAsFloat(Source.asFloat()); break;

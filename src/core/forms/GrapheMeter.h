@@ -76,6 +76,9 @@ public:
     void SetFormatDonnees(const QString& v);
     bool YellowToGray() const { return m_yellowToGray; }
     void SetYellowToGray(bool v);
+    // Print order among a window's gauges; 0: never printed.
+    int Tag() const { return m_tag; }
+    void SetTag(int v) { m_tag = v; }
 
     // Parses the numbers and builds the zones and the arrow colour; false when
     // nothing can be drawn.
@@ -120,6 +123,7 @@ private:
     TGrapheMeterScale m_echelle = TGrapheMeterScale::Standard;
     QString m_formatDonnees;
     bool m_yellowToGray = false;
+    int m_tag = 0;
     std::unique_ptr<ZonesJauge> m_zones;
     int m_marge = 0;   // horizontal margin of the bar as last laid out
     int m_largeur = 0; // width the positions are taken over

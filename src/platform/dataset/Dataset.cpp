@@ -86,7 +86,7 @@ void Dataset::setFieldDefs(std::span<const FieldDef> defs)
         if (name.empty() || index.count(name))
             throw DatasetError("empty or duplicate field name '" + name + "'");
         auto f = std::make_unique<Field>(*this, int(fields.size()), def);
-        f->m_slot = def.type == FieldType::String ? texts++ : cells++;
+        f->m_slot = storedAsText(def.type) ? texts++ : cells++;
         if (def.kind == FieldKind::Calculated)
             calc.push_back(f.get());
         index.emplace(name, int(fields.size()));
@@ -295,6 +295,7 @@ void Dataset::storeFieldValues(std::span<const std::pair<int, Variant>> values)
             case FieldType::String:
                 fits = fits || (v.isString() && charCount(v.string()) <= std::size_t(f.size()));
                 break;
+            case FieldType::Picture: fits = fits || v.isString(); break;
             }
             if (!fits)
                 throw DatasetError("value of another type for " + f.name() + " of " + m_name);

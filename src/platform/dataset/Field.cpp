@@ -18,7 +18,7 @@ thread_local int handlerDepth = 0;
 
 Variant cellValue(const Record& r, const Field& f)
 {
-    if (f.type() == FieldType::String) {
+    if (storedAsText(f.type())) {
         const auto& t = r.texts[f.storageSlot()];
         return t.empty() ? Variant() : Variant(t);
     }
@@ -34,7 +34,7 @@ Variant cellValue(const Record& r, const Field& f)
 
 void storeValue(Record& r, const Field& f, const Variant& v)
 {
-    if (f.type() == FieldType::String) {
+    if (storedAsText(f.type())) {
         r.texts[f.storageSlot()] = v.isNull() ? std::string() : v.string();
         return;
     }
@@ -52,7 +52,7 @@ void storeValue(Record& r, const Field& f, const Variant& v)
 
 int compareField(const Record& a, const Record& b, const Field& f)
 {
-    if (f.type() == FieldType::String) {
+    if (storedAsText(f.type())) {
         int c = a.texts[f.storageSlot()].compare(b.texts[f.storageSlot()]);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -151,6 +151,11 @@ bool convertForField(const Field& f, const Variant& v, Variant& out)
         else
             out = Variant(booleanText(v.boolean()));
         return true;
+    case FieldType::Picture:
+        if (!v.isString())
+            return false;
+        out = v;
+        return true;
     case FieldType::Integer:
         if (v.isInteger()) {
             out = v;
@@ -229,6 +234,7 @@ std::int32_t Field::asInteger() const
     case FieldType::Integer: return v.integer();
     case FieldType::Boolean: return v.boolean() ? 1 : 0;
     case FieldType::String: return strToInt(v.string());
+    case FieldType::Picture: throw DatasetError("picture " + m_name + " read as a number");
     default: {
         double d = v.number();
         if (!std::isfinite(d) || d < -2147483648.5 || d > 2147483647.5)
@@ -249,6 +255,7 @@ double Field::asFloat() const
     switch (m_type) {
     case FieldType::Boolean: return v.boolean() ? 1 : 0;
     case FieldType::String: return strToFloat(v.string());
+    case FieldType::Picture: throw DatasetError("picture " + m_name + " read as a number");
     default: return v.number();
     }
 }
@@ -266,6 +273,7 @@ bool Field::asBoolean() const
             throw ConversionError("'" + v.string() + "' is not a Boolean value");
         return b;
     }
+    case FieldType::Picture: throw DatasetError("picture " + m_name + " read as a Boolean");
     default: return v.number() != 0;
     }
 }
@@ -276,7 +284,8 @@ std::string Field::asString() const
     if (v.isNull())
         return {};
     switch (m_type) {
-    case FieldType::String: return v.string();
+    case FieldType::String:
+    case FieldType::Picture: return v.string();
     case FieldType::Integer: return std::to_string(v.integer());
     case FieldType::Boolean: return detail::booleanText(v.boolean());
     case FieldType::DateTime: return dateToShortText(v.number());
@@ -291,6 +300,7 @@ std::string Field::displayTextOf(const Variant& v) const
         return {};
     switch (m_type) {
     case FieldType::String: return v.string();
+    case FieldType::Picture: return {}; // bytes are no text to show
     case FieldType::Boolean: return detail::booleanText(v.boolean());
     case FieldType::DateTime: return dateToShortText(v.number());
     case FieldType::Integer:
@@ -332,6 +342,7 @@ bool Field::setAsInteger(std::int32_t v)
     case FieldType::Integer: return m_dataset->assign(*this, Variant(v));
     case FieldType::Boolean: return m_dataset->assign(*this, Variant(v != 0));
     case FieldType::String: return setAsString(std::to_string(v));
+    case FieldType::Picture: throw DatasetError("number written to picture " + m_name);
     default: return m_dataset->assign(*this, Variant(double(v)));
     }
 }
@@ -349,6 +360,7 @@ bool Field::setAsFloat(double v)
     }
     case FieldType::Boolean: return m_dataset->assign(*this, Variant(v != 0));
     case FieldType::String: return setAsString(floatToStr(v));
+    case FieldType::Picture: throw DatasetError("number written to picture " + m_name);
     default: return m_dataset->assign(*this, Variant(v));
     }
 }
@@ -359,6 +371,7 @@ bool Field::setAsBoolean(bool v)
     case FieldType::Boolean: return m_dataset->assign(*this, Variant(v));
     case FieldType::String: return setAsString(detail::booleanText(v));
     case FieldType::Integer: return m_dataset->assign(*this, Variant(std::int32_t(v ? 1 : 0)));
+    case FieldType::Picture: throw DatasetError("Boolean written to picture " + m_name);
     default: return m_dataset->assign(*this, Variant(v ? 1.0 : 0.0));
     }
 }
@@ -368,6 +381,10 @@ bool Field::setAsString(std::string_view v)
     switch (m_type) {
     case FieldType::String:
         return m_dataset->assign(*this, Variant(truncateToChars(v, std::size_t(m_size))));
+    case FieldType::Picture:
+        if (v.empty())
+            return clear();
+        return m_dataset->assign(*this, Variant(std::string(v)));
     case FieldType::Integer:
         if (v.find_first_not_of(' ') == std::string_view::npos)
             return clear();

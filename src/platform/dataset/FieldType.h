@@ -9,8 +9,12 @@ enum class FieldType {
     String,   // text of at most `size` characters
     Float,    // 64-bit
     Boolean,
-    DateTime  // day count from 30 December 1899
+    DateTime, // day count from 30 December 1899
+    Picture   // the encoded bytes of a picture (PNG), read and written whole as text
 };
+
+// Fields stored as text: texts and pictures.
+constexpr bool storedAsText(FieldType t) { return t == FieldType::String || t == FieldType::Picture; }
 
 enum class FieldKind {
     Data,       // stored in the record

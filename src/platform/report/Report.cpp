@@ -34,7 +34,7 @@ private:
 bool isData(const ReportComponent& c)
 {
     return c.kind == ComponentKind::DataText || c.kind == ComponentKind::DataMemo ||
-           (c.kind == ComponentKind::CheckBox && !c.field.empty());
+           c.kind == ComponentKind::DataImage || (c.kind == ComponentKind::CheckBox && !c.field.empty());
 }
 
 std::string fieldText(const ReportComponent& c, const Field& f)
@@ -208,6 +208,14 @@ private:
         return text;
     }
 
+    // The bytes of a data picture's field on the current record; empty when none.
+    std::string pictureOf(const ReportComponent& c, const std::string& table) const
+    {
+        Dataset* t = m_report.table(c.table.empty() ? table : c.table);
+        const Field* f = t && t->active() && !t->isEmpty() ? t->findField(c.field) : nullptr;
+        return f && f->type() == FieldType::Picture ? f->asString() : std::string();
+    }
+
     // How much a band grows for its stretching memos (the most any of them needs).
     double growth(const ReportBand& b, const std::string& table) const
     {
@@ -248,7 +256,10 @@ private:
                 item.height += grow;
             else if (grow > 0 && c.top >= stretchBottom - kEpsilon)
                 item.top += grow;
-            item.text = textOf(c, table, item.checked);
+            if (c.kind == ComponentKind::DataImage)
+                item.picture = pictureOf(c, table);
+            else
+                item.text = textOf(c, table, item.checked);
             page.items.push_back(std::move(item));
         }
     }

@@ -19,6 +19,7 @@ struct PlacedItem {
     double left = 0, top = 0, width = 0, height = 0; // millimetres from the page's corner
     std::string text;
     bool checked = false;
+    std::string picture; // a data picture's encoded bytes
 };
 
 struct LaidOutPage {

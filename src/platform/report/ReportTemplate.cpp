@@ -87,7 +87,7 @@ constexpr std::pair<const char*, ComponentKind> kComponentKinds[] = {
     {"label", ComponentKind::Label},   {"dbText", ComponentKind::DataText},
     {"memo", ComponentKind::Memo},     {"dbMemo", ComponentKind::DataMemo},
     {"checkBox", ComponentKind::CheckBox}, {"systemVariable", ComponentKind::SystemVariable},
-    {"image", ComponentKind::Image},   {"chart", ComponentKind::Chart},
+    {"image", ComponentKind::Image},   {"dbImage", ComponentKind::DataImage}, {"chart", ComponentKind::Chart},
     {"line", ComponentKind::Line},     {"frame", ComponentKind::Frame},
     {"shape", ComponentKind::Shape}};
 constexpr std::pair<const char*, Align> kAligns[] = {
@@ -289,6 +289,7 @@ private:
             c.font.underline = flag(*f, "underline", named, false);
         }
         const bool data = c.kind == ComponentKind::DataText || c.kind == ComponentKind::DataMemo ||
+                          c.kind == ComponentKind::DataImage ||
                           (c.kind == ComponentKind::CheckBox && !c.field.empty());
         if (data && c.field.empty())
             throw Bad(named + ": a data component needs a \"field\"");

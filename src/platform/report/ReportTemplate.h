@@ -18,6 +18,7 @@ enum class ComponentKind {
     CheckBox,       // a Boolean: a field, or the fixed `checked`
     SystemVariable, // page number, page count, print date
     Image,          // a picture file or picture bytes set by the program
+    DataImage,      // a picture field of a table
     Chart,          // a picture the program draws (placeholder until then)
     Line,
     Frame,          // an empty rectangle

@@ -73,9 +73,8 @@ void drawText(QPainter& p, const QRectF& r, const ReportComponent& c, const QStr
     p.restore();
 }
 
-void drawPicture(QPainter& p, const QRectF& r, const ReportComponent& c, const std::string& folder)
+void drawImage(QPainter& p, const QRectF& r, const ReportComponent& c, const QImage& image)
 {
-    const QImage image = componentPicture(c, folder);
     if (image.isNull() || r.width() <= 0 || r.height() <= 0)
         return;
     QRectF target = r;
@@ -85,6 +84,11 @@ void drawPicture(QPainter& p, const QRectF& r, const ReportComponent& c, const s
         target = QRectF(r.right() - s.width(), r.top(), s.width(), s.height());
     }
     p.drawImage(target, image);
+}
+
+void drawPicture(QPainter& p, const QRectF& r, const ReportComponent& c, const std::string& folder)
+{
+    drawImage(p, r, c, componentPicture(c, folder));
 }
 
 void drawItem(QPainter& p, const PlacedItem& item, double dpm, const std::string& folder)
@@ -120,6 +124,13 @@ void drawItem(QPainter& p, const PlacedItem& item, double dpm, const std::string
     case ComponentKind::Image:
     case ComponentKind::Chart:
         drawPicture(p, r, c, folder);
+        break;
+    case ComponentKind::DataImage:
+        if (!item.picture.empty()) {
+            QImage image;
+            image.loadFromData(reinterpret_cast<const uchar*>(item.picture.data()), int(item.picture.size()));
+            drawImage(p, r, c, image);
+        }
         break;
     case ComponentKind::Line:
         p.save();
