@@ -249,6 +249,14 @@ public:
     void acRationCopierNouvelleExecute();
     void acRationListeRationsExecute();
 
+    // The Analysis and Distribution commands this system shows
+    // (FmPrincipaleAnalyses.cpp): the qualitative analysis and the losses, each
+    // one window above the frame; the drinking water, modally.
+    void BrancherActionsAnalyses();
+    void acAnalyseQualitativeExecute();
+    void acAnalyseDeperditionsExecute();
+    void acDistributionAbreuvementExecute();
+
 signals:
     void cheminRecu(const QString& chemin);
 
