@@ -2,6 +2,7 @@
 // analysis windows on calculated workbooks, driven through the main window's
 // commands and their own tabs, buttons and up-down.
 #include "analyses/Abreuvement.h"
+#include "analyses/LectureRation.h"
 #include "analyses/forms/FmAnalyseAbreuvement.h"
 #include "analyses/forms/FmAnalyseVelantix.h"
 #include "analyses/forms/FmDeperditions.h"
@@ -19,6 +20,7 @@
 #include "ration/DmRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierResultatRation.h"
+#include "ration/RatParametres.h"
 
 #include "AttenteModale.h"
 #include "PdfText.h"
@@ -91,8 +93,7 @@ protected:
     }
     static double resultat(const char* code)
     {
-        double v = 0;
-        return CalculRation->LireResultat(code, true, v) ? v : 0;
+        return LireValeurResultat(*DmRation->RatFichierResultatRation, RatApp->NoRation, code).value_or(0);
     }
 
     std::string m_classeur;
@@ -121,7 +122,8 @@ TEST_F(AnalysesPertesQualitative, F3RefreshesEveryOpenWindow)
     EXPECT_EQ(oligo->fgmZn->Data_Valeur(), q(CalculRation->FormuleEnTexte("CUMUL_KGMS_ZN")));
     auto& cumuls = *DmRation->RatFichierCumulRation;
     ASSERT_TRUE(cumuls.locate("CRA_NOMCUMUL", vx::Variant(std::string("0"))));
-    EXPECT_EQ(qualitative->FormuleGrapheMeteAG->Data_Valeur(), q(vx::floatToStr(cumuls.fieldByName("CRA_AG").asFloat())));
+    const vx::Field& ag = cumuls.fieldByName("CRA_AG");
+    EXPECT_EQ(qualitative->FormuleGrapheMeteAG->Data_Valeur(), ag.isNull() ? QString() : q(vx::floatToStr(ag.asFloat())));
     // The absorption panels of the minerals window follow the results 21 to 23.
     for (auto [panneau, code] : {std::pair{mineraux->pnCARCa, "21"}, {mineraux->pnCARP, "22"}, {mineraux->pnCARMg, "23"}}) {
         const double v = resultat(code);
@@ -204,25 +206,25 @@ TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGauge
         }
     });
     ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur));
-    FmQuantite->tsRations->setCurrentIndex(1);
+    FmQuantite->tsClasseur->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    ASSERT_EQ(RatApp->TypeCalcul, 3);
+    ASSERT_EQ(RatApp->TypeCalcul, 3) << courante() << " " << RatApp->TypeRation;
     auto* f = OuvrirFenetreAnalyse<TFmDeperditions>();
     QCoreApplication::processEvents();
     EXPECT_TRUE(f->iBoeufAzote->isVisible());
     EXPECT_FALSE(f->iVacheAzote->isVisible());
-    EXPECT_FALSE(f->fgmUree->isVisibleTo(f));
+    EXPECT_TRUE(f->fgmUree->isHidden());
     EXPECT_FALSE(f->lbTauxUree->isVisible());
     EXPECT_TRUE(f->fgmUree->Formule_Valeur().isEmpty()); // never loaded
     EXPECT_EQ(f->lbPExporte->text(), q(texte(8078)));
     EXPECT_EQ(f->lbMAT->pos(), QPoint(327, 128));
 
     // Back on the cow: the urea gauge regains its id and is loaded in the same refresh.
-    FmQuantite->tsRations->setCurrentIndex(0);
+    FmQuantite->tsClasseur->setCurrentIndex(0);
     QCoreApplication::processEvents();
     ASSERT_EQ(RatApp->TypeCalcul, 1);
     EXPECT_TRUE(f->iVacheAzote->isVisible());
-    EXPECT_TRUE(f->fgmUree->isVisibleTo(f));
+    EXPECT_FALSE(f->fgmUree->isHidden());
     EXPECT_EQ(f->fgmUree->Formule_Valeur(), q(GetParamField(RatApp->ParametresCourants, "TauxUree", "PAR_FORMULE")));
     EXPECT_EQ(f->fgmUree->Data_AxeMax(), "500");
 }
@@ -242,7 +244,7 @@ TEST_F(AnalysesPertesQualitative, LossesCoverAnUnhandledTypeAndAnUncalculatedRat
     // Not calculated yet.
     EXPECT_TRUE(f->pnCache->isVisible());
     EXPECT_EQ(f->pnCache->text(), q(texte(100097)));
-    FmQuantite->tsRations->setCurrentIndex(1);
+    FmQuantite->tsClasseur->setCurrentIndex(1);
     QCoreApplication::processEvents();
     ASSERT_EQ(RatApp->TypeCalcul, 7);
     EXPECT_TRUE(f->pnCache->isVisible());
