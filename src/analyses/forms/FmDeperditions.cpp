@@ -93,9 +93,9 @@ TFmDeperditions::TFmDeperditions(QWidget* parent) : TFmAnalyse(parent)
     LblMatProd = valeur(azote, "LblMatProd", 335, 214, false);
     lbMATExcr = legende(azote, "lbMATExcr", 12, 252);
     lbMATUrinaire = legende(azote, "lbMATUrinaire", 24, 270);
-    LblMatUrinaire = valeur(azote, "LblMatUrinaire", 190, 270, false);
+    LblMatUrinaire = valeur(azote, "LblMatUrinaire", 128, 270, false);
     lbMATFecale = legende(azote, "lbMATFecale", 24, 288);
-    LblMatFecale = valeur(azote, "LblMatFecale", 190, 288, false);
+    LblMatFecale = valeur(azote, "LblMatFecale", 128, 288, false);
 
     QWidget* phos = planche(tsDepPhos, "pnPhos");
     // The phosphorus page takes the nitrogen page's pictures.
@@ -110,9 +110,9 @@ TFmDeperditions::TFmDeperditions(QWidget* parent) : TFmAnalyse(parent)
     LblPExporte = valeur(phos, "LblPExporte", 335, 214, false);
     lbPExcr = legende(phos, "lbPExcr", 12, 252);
     lbPUrinaire = legende(phos, "lbPUrinaire", 24, 270);
-    LblPUrinaire = valeur(phos, "LblPUrinaire", 190, 270, false);
+    LblPUrinaire = valeur(phos, "LblPUrinaire", 128, 270, false);
     lbPFecale = legende(phos, "lbPFecale", 24, 288);
-    LblPFecal = valeur(phos, "LblPFecal", 190, 288, false);
+    LblPFecal = valeur(phos, "LblPFecal", 128, 288, false);
 
     fmgPDIUF = CreerJaugeFormule(tsResultats, "fmgPDIUF", "PDIdivUF", 1, 8010, true, "0.0");
     fgmUree = CreerJaugeFormule(tsResultats, "fgmUree", "", 2, 8086, true, "0.0");
