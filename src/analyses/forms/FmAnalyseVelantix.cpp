@@ -23,6 +23,8 @@ bool exactement(const QObject* o, const QMetaObject& classe) { return o->metaObj
 TFmAnalyseVelantix::TFmAnalyseVelantix(QWidget* parent) : TFmAnalyse(parent)
 {
     setObjectName(QStringLiteral("FmAnalyseVelantix"));
+    // Four rows of bars on a page need more height than the base's.
+    setFixedSize(531, 480);
     // Pages 2 to 5 come after the value detail, which is never shown.
     auto page = [this](const char* nom) {
         auto* p = new QWidget(PageControl1);

@@ -68,6 +68,8 @@ const char* const kChampsDigestibles[] = {"KGMS", "KGMB", "PMS",  "CADIG", "PDIG
 TFmMinerauxMajeurs::TFmMinerauxMajeurs(QWidget* parent) : TFmAnalyse(parent)
 {
     setObjectName(QStringLiteral("FmMinerauxMajeurs"));
+    // Four rows of bars with their absorption panels need more height than the base's.
+    setFixedSize(531, 480);
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QString()); // after the raw values
