@@ -604,3 +604,40 @@ TEST_F(ParameterFiles, EveryOtherProductionHoldsTheIdsOfItsType)
 }
 
 } // namespace
+
+namespace {
+
+// A gauge draws nothing without an axis: every criterion row (code 100) that a
+// window shows with thresholds has numeric bounds, the lower below the upper,
+// and its thresholds within them.
+TEST_F(ParameterFiles, CriteriaWithThresholdsHaveAnAxis)
+{
+    for (auto [type, calculation] : {std::pair{VacheLaitiere, 1}, std::pair{JeuneBovin, 3}}) {
+        TRatParametres* t = production(type, calculation);
+        ASSERT_TRUE(t);
+        t->SetParamFilter(false, false, 100, "");
+        int lignes = 0;
+        for (t->first(); !t->eof(); t->next()) {
+            const std::string id = t->fieldByName("PAR_ID").asString();
+            std::vector<double> seuils;
+            for (const char* champ : {"PAR_CAR", "PAR_MIN", "PAR_RECOM", "PAR_MAX", "PAR_TOX"}) {
+                double v = 0;
+                if (vx::tryStrToFloat(t->fieldByName(champ).asString(), v))
+                    seuils.push_back(v);
+            }
+            if (seuils.empty())
+                continue;
+            ++lignes;
+            double bas = 0, haut = 0;
+            ASSERT_TRUE(vx::tryStrToFloat(t->fieldByName("PAR_BORNEINF").asString(), bas)) << type << " " << id;
+            ASSERT_TRUE(vx::tryStrToFloat(t->fieldByName("PAR_BORNESUP").asString(), haut)) << type << " " << id;
+            EXPECT_LT(bas, haut) << type << " " << id;
+            for (double s : seuils)
+                EXPECT_TRUE(s >= bas && s <= haut) << type << " " << id << " " << s;
+        }
+        t->ResetParamFilter();
+        EXPECT_GT(lignes, 20) << type;
+    }
+}
+
+} // namespace

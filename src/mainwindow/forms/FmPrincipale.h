@@ -259,6 +259,13 @@ public:
     // The current parameter tables as they stand, modally; its button shows only
     // under the developer switch.
     void spParamsCourantsClick();
+    // The Analysis and Distribution commands this system shows
+    // (FmPrincipaleAnalyses.cpp): the qualitative analysis and the losses, each
+    // one window above the frame; the drinking water, modally.
+    void BrancherActionsAnalyses();
+    void acAnalyseQualitativeExecute();
+    void acAnalyseDeperditionsExecute();
+    void acDistributionAbreuvementExecute();
 
 signals:
     void cheminRecu(const QString& chemin);

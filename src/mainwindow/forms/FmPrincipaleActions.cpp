@@ -114,6 +114,7 @@ void TFmPrincipale::CreerActions()
     BrancherActionsAliments();
     BrancherActionsRations();
     BrancherActionsEnvironnement();
+    BrancherActionsAnalyses();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
     // Nothing to undo before a calculation.

@@ -1,0 +1,363 @@
+// The losses, drinking-water, major-minerals, trace-element and qualitative
+// analysis windows on calculated workbooks, driven through the main window's
+// commands and their own tabs, buttons and up-down.
+#include "analyses/Abreuvement.h"
+#include "analyses/LectureRation.h"
+#include "analyses/forms/FmAnalyseAbreuvement.h"
+#include "analyses/forms/FmAnalyseVelantix.h"
+#include "analyses/forms/FmDeperditions.h"
+#include "analyses/forms/FmMinerauxMajeurs.h"
+#include "analyses/forms/FmOligoVitamines.h"
+#include "analyses/forms/FmSelectCriteresPrint.h"
+#include "analyses/forms/OuvrirAnalyse.h"
+#include "calc/CalculRation.h"
+#include "core/Edition.h"
+#include "core/RatApplication.h"
+#include "core/forms/Fenetres.h"
+#include "core/forms/FormuleGrapheMeter.h"
+#include "mainwindow/forms/FmQuantite.h"
+#include "platform/text/NumberFormat.h"
+#include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
+#include "ration/RatFichierResultatRation.h"
+#include "ration/RatParametres.h"
+
+#include "AttenteModale.h"
+#include "PdfText.h"
+#include "ProgrammeFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+class AnalysesPertesQualitative : public ProgrammeFixture {
+protected:
+    void SetUp() override
+    {
+        ProgrammeFixture::SetUp();
+        m_classeur = m_root + "Calcul.rat";
+        std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", m_classeur);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TFmAnalyse*>(w))
+                w->close();
+        QCoreApplication::processEvents();
+        fermer();
+        QCoreApplication::processEvents();
+        ProgrammeFixture::TearDown();
+    }
+    // The calculation workbook open and calculated with F3.
+    void ouvrirCalcule()
+    {
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(m_classeur));
+        calculer();
+    }
+    void calculer()
+    {
+        FmQuantite->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::keyClick(FmQuantite, Qt::Key_F3);
+        QCoreApplication::processEvents();
+    }
+    // The titles the gauge print offers, in its list's order; the dialog cancelled.
+    static std::vector<std::string> listeImpression(TFmAnalyse* f)
+    {
+        std::vector<std::string> titres;
+        auto attente = quandModal<TFmSelectCriteresPrint>([&](TFmSelectCriteresPrint* d) {
+            for (int i = 0; i < d->ListCriteres->count(); ++i)
+                titres.push_back(d->ListCriteres->item(i)->text().toStdString());
+            d->btAnnuler->click();
+        });
+        f->btImprimer->click();
+        arreter(attente);
+        return titres;
+    }
+    static void cliquerOnglet(QTabWidget* pages, int index)
+    {
+        QTabBar* barre = pages->tabBar();
+        QTest::mouseClick(barre, Qt::LeftButton, {}, barre->tabRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    static double resultat(const char* code)
+    {
+        return LireValeurResultat(*DmRation->RatFichierResultatRation, RatApp->NoRation, code).value_or(0);
+    }
+
+    std::string m_classeur;
+};
+
+TEST_F(AnalysesPertesQualitative, F3RefreshesEveryOpenWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(m_classeur));
+    auto* pertes = OuvrirFenetreAnalyse<TFmDeperditions>();
+    auto* mineraux = OuvrirFenetreAnalyse<TFmMinerauxMajeurs>();
+    auto* oligo = OuvrirFenetreAnalyse<TFmOligoVitamines>();
+    auto* qualitative = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    QCoreApplication::processEvents();
+    // Figures nobody computed: the refresh must replace them.
+    pertes->LblMATIng->setText("x");
+    for (TFormuleGrapheMeter* j : {mineraux->fgmCA, oligo->fgmZn, qualitative->FormuleGrapheMeteAG})
+        j->SetData_Valeur("-1");
+    calculer();
+
+    std::array<std::string, 12> moteur;
+    CalculRation->CalculerDeperditions(moteur);
+    ASSERT_FALSE(moteur[0].empty());
+    EXPECT_EQ(pertes->LblMATIng->text(), q(moteur[0]));
+    EXPECT_FALSE(pertes->pnCache->isVisible());
+    EXPECT_EQ(mineraux->fgmCA->Data_Valeur(), q(CalculRation->FormuleEnTexte(mineraux->fgmCA->Formule_Valeur().toStdString())));
+    EXPECT_EQ(oligo->fgmZn->Data_Valeur(), q(CalculRation->FormuleEnTexte("CUMUL_KGMS_ZN")));
+    auto& cumuls = *DmRation->RatFichierCumulRation;
+    ASSERT_TRUE(cumuls.locate("CRA_NOMCUMUL", vx::Variant(std::string("0"))));
+    const vx::Field& ag = cumuls.fieldByName("CRA_AG");
+    EXPECT_EQ(qualitative->FormuleGrapheMeteAG->Data_Valeur(), ag.isNull() ? QString() : q(vx::floatToStr(ag.asFloat())));
+    // The absorption panels of the minerals window follow the results 21 to 23.
+    for (auto [panneau, code] : {std::pair{mineraux->pnCARCa, "21"}, {mineraux->pnCARP, "22"}, {mineraux->pnCARMg, "23"}}) {
+        const double v = resultat(code);
+        EXPECT_EQ(panneau->isVisibleTo(mineraux), v > 0) << code;
+        if (v > 0)
+            EXPECT_EQ(panneau->text(), q(texte(100105) + " " + vx::formatFloat("0", v * 100) + " %")) << code;
+    }
+}
+
+TEST_F(AnalysesPertesQualitative, QualitativePrintListFollowsThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto* f = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->PageControl1->isTabVisible(1));
+    const std::vector<std::string> rumen = {
+        "(PDIN-PDIE)/UFL (g)", "Indice Fibrosité (min/Kg)", "Amidon total + sucre (%)", "NDF (Parois) (%)",
+        "Phosphore (g/Kg)",    "Ligno-Cellulose (ADF) (%)", "Soufre (g/Kg)",            "CB (Cellulose brute) (%)"};
+    EXPECT_EQ(listeImpression(f), rumen);
+    cliquerOnglet(f->PageControl1, 4);
+    EXPECT_EQ(listeImpression(f),
+              (std::vector<std::string>{"Zinc (mg/Kg)", "Iode (mg/Kg)", "Cuivre (mg/Kg)", "Cobalt (mg/Kg)",
+                                        "Manganèse (mg/Kg)", "Sélénium (mg/Kg)", "Fer (mg/Kg)", "Molybdène (mg/Kg)"}));
+    cliquerOnglet(f->PageControl1, 0);
+    EXPECT_EQ(listeImpression(f), rumen);
+    // A page chosen by the program prints as one clicked; the hidden detail page is refused.
+    f->AfficherPage(5);
+    EXPECT_EQ(listeImpression(f), (std::vector<std::string>{"Vitamine A (millier d'UI/Kg)", "Vitamine E (UI/Kg)",
+                                                            "Vitamine D3 (millier d'UI/Kg)", "Vitamine B1 (mg/Kg)"}));
+    f->AfficherPage(1);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 5);
+}
+
+TEST_F(AnalysesPertesQualitative, ClosingTheWorkbookClosesTheQualitativeWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    OuvrirFenetreAnalyse<TFmDeperditions>();
+    QCoreApplication::processEvents();
+    DmRation->RatFichierRation->ModifiedFlag = false;
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    declencher("acClasseurFermer");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TrouverFenetre<TFmAnalyseVelantix>(), nullptr);
+    EXPECT_EQ(TrouverFenetre<TFmDeperditions>(), nullptr);
+}
+
+TEST_F(AnalysesPertesQualitative, MenuOpensTheLossesOnTheDairyCow)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    declencher("acAnalyseDeperditions");
+    auto* f = TrouverFenetre<TFmDeperditions>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    // This edition: the nitrogen page only, no print.
+    EXPECT_FALSE(f->btImprimer->isVisible());
+    for (int i = 1; i < f->PageControl1->count(); ++i)
+        EXPECT_FALSE(f->PageControl1->isTabVisible(i)) << i;
+    EXPECT_TRUE(f->iVacheAzote->isVisible());
+    EXPECT_FALSE(f->iBoeufAzote->isVisible());
+    EXPECT_TRUE(f->lbTauxUree->isVisible());
+    EXPECT_EQ(f->fgmUree->Id_Recommandation(), "TauxUree");
+    EXPECT_FALSE(f->fgmUree->Data_Valeur().isEmpty());
+    EXPECT_TRUE(f->LblTauxUree->text().startsWith('[')) << f->LblTauxUree->text().toStdString();
+    EXPECT_TRUE(f->LblRendementMAT->text().endsWith('%'));
+    EXPECT_EQ(f->lbPExporte->text(), q(texte(8077)));
+    EXPECT_EQ(f->lbMAT->pos(), QPoint(335, 200));
+    EXPECT_EQ(f->LblMatProd->pos(), QPoint(335, 214));
+}
+
+TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGaugeLoadsAtOnce)
+{
+    // Ration 1 a dairy cow, ration 2 a growing bull (calculation type 3).
+    const std::string classeur = classeurDix("Mixte.rat", 2, [](vx::Dataset& rat, int i) {
+        troupeau(rat, i);
+        if (i == 1) {
+            rat.fieldByName("RAT_ESPECE").setAsInteger(20);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(20470);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur));
+    FmQuantite->tsClasseur->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(RatApp->TypeCalcul, 3) << courante() << " " << RatApp->TypeRation;
+    auto* f = OuvrirFenetreAnalyse<TFmDeperditions>();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->iBoeufAzote->isVisible());
+    EXPECT_FALSE(f->iVacheAzote->isVisible());
+    EXPECT_TRUE(f->fgmUree->isHidden());
+    EXPECT_FALSE(f->lbTauxUree->isVisible());
+    EXPECT_TRUE(f->fgmUree->Formule_Valeur().isEmpty()); // never loaded
+    EXPECT_EQ(f->lbPExporte->text(), q(texte(8078)));
+    EXPECT_EQ(f->lbMAT->pos(), QPoint(327, 128));
+
+    // Back on the cow: the urea gauge regains its id and is loaded in the same refresh.
+    FmQuantite->tsClasseur->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(RatApp->TypeCalcul, 1);
+    EXPECT_TRUE(f->iVacheAzote->isVisible());
+    EXPECT_FALSE(f->fgmUree->isHidden());
+    EXPECT_EQ(f->fgmUree->Formule_Valeur(), q(GetParamField(RatApp->ParametresCourants, "TauxUree", "PAR_FORMULE")));
+    EXPECT_EQ(f->fgmUree->Data_AxeMax(), "500");
+}
+
+TEST_F(AnalysesPertesQualitative, LossesCoverAnUnhandledTypeAndAnUncalculatedRation)
+{
+    const std::string classeur = classeurDix("Chevre.rat", 2, [](vx::Dataset& rat, int i) {
+        troupeau(rat, i);
+        if (i == 1) {
+            rat.fieldByName("RAT_ESPECE").setAsInteger(30);
+            rat.fieldByName("RAT_TYPERAT").setAsInteger(30010);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur));
+    auto* f = OuvrirFenetreAnalyse<TFmDeperditions>();
+    QCoreApplication::processEvents();
+    // Not calculated yet.
+    EXPECT_TRUE(f->pnCache->isVisible());
+    EXPECT_EQ(f->pnCache->text(), q(texte(100097)));
+    FmQuantite->tsClasseur->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(RatApp->TypeCalcul, 7);
+    EXPECT_TRUE(f->pnCache->isVisible());
+    EXPECT_EQ(f->pnCache->text(), q(texte(100096)));
+    EXPECT_EQ(f->pnCache->geometry(), f->rect());
+}
+
+TEST_F(AnalysesPertesQualitative, WaterDialogFollowsItsUpDown)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    const double eau = EauAliments(*DmRation->RatFichierResultatRation, RatApp->NoRation);
+    struct Lu {
+        int temperature;
+        QString besoin, apport, total;
+    };
+    std::vector<Lu> lus;
+    auto attente = quandModal<TFmAnalyseAbreuvement>([&](TFmAnalyseAbreuvement* d) {
+        auto lire = [&] { lus.push_back({d->UpDown->value(), d->lbBesoin->text(), d->lbApportAliment->text(), d->LbTotal->text()}); };
+        lire();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(d->edTemp, Qt::Key_Up);
+        lire();
+        for (int i = 0; i < 15; ++i)
+            QTest::keyClick(d->edTemp, Qt::Key_Down);
+        lire();
+        d->btFermer->click();
+    });
+    declencher("acDistributionAbreuvement");
+    arreter(attente);
+    ASSERT_EQ(lus.size(), 3u);
+    const int attendues[] = {15, 25, 10};
+    for (std::size_t i = 0; i < lus.size(); ++i) {
+        SCOPED_TRACE(lus[i].temperature);
+        EXPECT_EQ(lus[i].temperature, attendues[i]);
+        // Below 15 degrees the need is that of 15.
+        const TextesAbreuvement t = CalculerAbreuvement(eau, CalculRation->BesoinEau(std::max(attendues[i], 15)));
+        EXPECT_EQ(lus[i].besoin, q(t.Besoin));
+        EXPECT_EQ(lus[i].apport, q(t.ApportAliment));
+        EXPECT_EQ(lus[i].total, q(t.Total));
+    }
+    EXPECT_NE(lus[0].besoin, lus[1].besoin);
+    EXPECT_EQ(lus[0].besoin, lus[2].besoin);
+    EXPECT_EQ(TrouverFenetre<TFmAnalyseAbreuvement>(), nullptr);
+}
+
+TEST_F(AnalysesPertesQualitative, LossesPrintTheNitrogenPageInTheOtherEdition)
+{
+    EditionAlternativeForcee edition;
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto* f = OuvrirFenetreAnalyse<TFmDeperditions>();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->PageControl1->isTabVisible(1));
+    EXPECT_TRUE(f->btImprimer->isEnabled());
+    cliquerOnglet(f->PageControl1, 2);
+    EXPECT_FALSE(f->btImprimer->isEnabled()); // the gauges do not print here
+    cliquerOnglet(f->PageControl1, 0);
+    ASSERT_TRUE(f->btImprimer->isEnabled());
+
+    const std::string pdf = m_root + "Deper.pdf";
+    f->FichierSortie = q(pdf);
+    f->btImprimer->click();
+    const std::string texteImprime = pdfText(pdf);
+    EXPECT_NE(texteImprime.find(texte(8079)), std::string::npos) << texteImprime; // the page's caption
+    EXPECT_NE(texteImprime.find(texte(35001)), std::string::npos) << texteImprime; // the frame
+    EXPECT_NE(texteImprime.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
+    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
+        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/deper-page'").c_str());
+
+    // Without its template: the path, then the print error; nothing written.
+    std::filesystem::remove(m_root + "Data/Deper.rtm");
+    std::filesystem::remove(pdf);
+    m_ui.clear();
+    f->btImprimer->click();
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
+    EXPECT_NE(m_ui.messages()[0].text.find("Deper.rtm"), std::string::npos);
+    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Pictures of the windows for a look, when VX_SCREENSHOT_DIR is set.
+TEST_F(AnalysesPertesQualitative, Pictures)
+{
+    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
+    if (!dossier)
+        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto photo = [&](QWidget* w, const QString& nom) {
+        QCoreApplication::processEvents();
+        w->grab().save(QString("%1/%2.png").arg(dossier, nom));
+    };
+    auto* pertes = OuvrirFenetreAnalyse<TFmDeperditions>();
+    photo(pertes, "deperditions");
+    auto* mineraux = OuvrirFenetreAnalyse<TFmMinerauxMajeurs>();
+    photo(mineraux, "mineraux");
+    mineraux->PageControl1->setCurrentIndex(2);
+    photo(mineraux, "mineraux-digestibles");
+    auto* oligo = OuvrirFenetreAnalyse<TFmOligoVitamines>();
+    photo(oligo, "oligo");
+    oligo->PageControl1->setCurrentIndex(1);
+    photo(oligo, "oligo-2");
+    auto* qualitative = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    for (int page : {0, 2, 3, 4, 5}) {
+        qualitative->AfficherPage(page);
+        photo(qualitative, QString("qualitative-%1").arg(page));
+    }
+    auto attente = quandModal<TFmAnalyseAbreuvement>([&](TFmAnalyseAbreuvement* d) {
+        photo(d, "abreuvement");
+        d->btFermer->click();
+    });
+    declencher("acDistributionAbreuvement");
+    arreter(attente);
+}
+
+} // namespace
