@@ -1,5 +1,6 @@
 #include "feeds/EditionAliments.h"
 
+#include "core/EditionCommune.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
@@ -15,8 +16,6 @@
 #include <filesystem>
 #include <utility>
 #include <vector>
-
-const char* const MentionEditeur = "Logiciel d'aide au rationnement - valeurs indicatives";
 
 namespace {
 
@@ -133,36 +132,6 @@ int CopierAlimentsAImprimer(TDmAliments& Dm, int Tag)
 std::string FichierModeleAliments(int Tag)
 {
     return (RatApp ? RatApp->RepertoireData : std::string()) + "VxAli" + std::to_string(Tag) + ".rtm";
-}
-
-bool ChargerModeleEdition(vx::report::Report& Rapport, const std::string& Fichier)
-{
-    std::string erreur;
-    if (std::filesystem::is_regular_file(Fichier) && Rapport.loadTemplate(Fichier, erreur))
-        return true;
-    // A damaged template stops the print like a missing one: the user learns which
-    // file, and nothing is printed from it.
-    AfficherMessage(Texte(100039) + Fichier, vx::ui::Error, vx::ui::ButtonOk);
-    vx::ui::ui().errorBox(Texte(100000));
-    return false;
-}
-
-void AppliquerPiedEdition(vx::report::Report& Rapport)
-{
-    const std::string ini = RatApp ? RatApp->FichierIni() : std::string();
-    if (vx::report::ReportComponent* logo = Rapport.component("ppImageLogo")) {
-        const std::string nom = ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LOGOFILENAME");
-        const std::string fichier = nom.empty() ? std::string() : RatApp->RepertoireData + nom;
-        std::error_code ec;
-        if (!fichier.empty() && std::filesystem::is_regular_file(fichier, ec))
-            logo->pictureFile = fichier;
-    }
-    setCaption(Rapport, "ppNomSociete", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "IDSOCIETE"));
-    setCaption(Rapport, "ppCommentaireLigne1", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LIGNE1COMMENTAIRE"));
-    setCaption(Rapport, "ppCommentaireLigne2", ini.empty() ? std::string() : LireIni(ini, "EDITIONS", "LIGNE2COMMENTAIRE"));
-    setCaption(Rapport, "ppLbMentionLegale", Texte(100156));
-    setCaption(Rapport, "ppLabelVersion", (RatApp ? RatApp->LibelleVersion : std::string()) + " - " + MentionEditeur);
-    vx::report::setLanguageFromProgram(Rapport.design, RatApp ? RatApp->Langue : 0);
 }
 
 bool PreparerEditionAliments(vx::report::Report& Rapport, TDmAliments& Dm, int Tag, const std::string& Titre)

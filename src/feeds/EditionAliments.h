@@ -40,20 +40,7 @@ int CopierAlimentsAImprimer(TDmAliments& Dm, int Tag);
 // The data folder's template of a kind.
 std::string FichierModeleAliments(int Tag);
 
-// Loads a print-out's template into the report. A missing or unreadable template
-// shows text 100039 with its path, then the error box with text 100000, and
-// returns false with the report unchanged. Shared by every print-out.
-bool ChargerModeleEdition(vx::report::Report& Rapport, const std::string& Fichier);
-
 // Binds the print table, loads the kind's template and sets the texts a feed
 // print-out carries (title, print date and page captions, costs, version, logo
 // file, company lines, legal notice, language). False when the template failed.
 bool PreparerEditionAliments(vx::report::Report& Rapport, TDmAliments& Dm, int Tag, const std::string& Titre);
-
-// The company, comment and legal-notice texts and the logo file of section
-// EDITIONS of Velantix.ini, set on the components of those names that the
-// template holds. Shared by every print-out.
-void AppliquerPiedEdition(vx::report::Report& Rapport);
-
-// The maker's notice printed after the version.
-extern const char* const MentionEditeur;

@@ -1,10 +1,10 @@
 #include "ration/AlimentExpert.h"
 
+#include "core/EditionCommune.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
-#include "feeds/EditionAliments.h"
 #include "feeds/MvrRatMemTable.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/fs/Files.h"
@@ -12,6 +12,7 @@
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/ESFichierRation.h"
+#include "ration/EditionRation.h"
 #include "ration/RatFieldHelpers.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -224,11 +225,7 @@ bool PreparerEditionExpert(vx::report::Report& Rapport, TDmAlimentExpert& Dm, TR
         c->visible = droit(DroitEditionCarte1);
 
     setCaption(Rapport, "ppLabelTypeRation", CaptionEcran);
-    std::string classeur = RatApp && RatApp->FichierRation ? RatApp->FichierRation->NomFichier : std::string();
-    if (const std::size_t p = classeur.find_last_of("/\\"); p != std::string::npos)
-        classeur.erase(0, p + 1);
-    if (const std::size_t p = classeur.rfind('.'); p != std::string::npos)
-        classeur.erase(p);
+    const std::string classeur = NomClasseurEdition();
     setCaption(Rapport, "ppLabelClasseur", classeur);
     const bool tete = Lignes.active() && !Lignes.isEmpty();
     setCaption(Rapport, "ppLabelReference",

@@ -1,9 +1,9 @@
 #include "ration/EditionRation.h"
 
+#include "core/EditionCommune.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
-#include "feeds/EditionAliments.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/Report.h"
 #include "platform/ui/UiPort.h"
@@ -71,6 +71,16 @@ std::vector<ColonneEdition> ObjectifsRenseignes(const TDmEditionRation& Dm)
             colonnes.push_back({Texte(301000 + int(i)), champs[i]});
     }
     return colonnes;
+}
+
+std::string NomClasseurEdition()
+{
+    std::string classeur = RatApp && RatApp->FichierRation ? RatApp->FichierRation->NomFichier : std::string();
+    if (const std::size_t p = classeur.find_last_of("/\\"); p != std::string::npos)
+        classeur.erase(0, p + 1);
+    if (const std::size_t p = classeur.rfind('.'); p != std::string::npos)
+        classeur.erase(p);
+    return classeur;
 }
 
 std::string NomFichierEditionRation(const std::string& Classeur, const std::string& Ration)
@@ -263,11 +273,7 @@ bool PreparerEditionRation(vx::report::Report& Rapport, TDmEditionRation& Dm, co
         MasquerColonnesMelange(Rapport);
 
     setCaption(Rapport, "ppLabelTypeRation", RatApp ? RationTypeLabel(RatApp->TypeRation) : std::string());
-    std::string classeur = RatApp && RatApp->FichierRation ? RatApp->FichierRation->NomFichier : std::string();
-    if (const std::size_t p = classeur.find_last_of("/\\"); p != std::string::npos)
-        classeur.erase(0, p + 1);
-    if (const std::size_t p = classeur.rfind('.'); p != std::string::npos)
-        classeur.erase(p);
+    const std::string classeur = NomClasseurEdition();
     setCaption(Rapport, "ppLabelClasseur", classeur);
     Rapport.fileName = NomFichierEditionRation(classeur, Dm.Ration->isEmpty() ? std::string()
                                                          : Dm.Ration->fieldByName("RAT_LIBELLE").asString());

@@ -33,6 +33,8 @@ struct SourceEditionRation {
 // the objectives grid titles them; used when no screen gives its columns.
 std::vector<ColonneEdition> ObjectifsRenseignes(const TDmEditionRation& Dm);
 
+// The open workbook's file name without folder and extension, as print-outs title it.
+std::string NomClasseurEdition();
 // The name the print-out proposes for its PDF file: workbook and ration, without
 // the characters a file name may not hold.
 std::string NomFichierEditionRation(const std::string& Classeur, const std::string& Ration);
