@@ -69,7 +69,7 @@ TEST_F(ParameterFiles, ScrambledFilesMatchTheirTextSources)
             << name << " is out of date: run tools/data/build-data.sh";
         ++count;
     }
-    EXPECT_EQ(count, 22);
+    EXPECT_EQ(count, 26);
 }
 
 TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
