@@ -69,7 +69,7 @@ TEST_F(ParameterFiles, ScrambledFilesMatchTheirTextSources)
             << name << " is out of date: run tools/data/build-data.sh";
         ++count;
     }
-    EXPECT_EQ(count, 22);
+    EXPECT_EQ(count, 26);
 }
 
 TEST_F(ParameterFiles, GeneralParametersHoldTheFeedGridLayout)
@@ -213,7 +213,7 @@ TEST_F(ParameterFiles, LayoutRowsOfBothProductions)
 // rows bind consecutive columns.
 TEST_F(ParameterFiles, EveryProductionOffersTheMixColumns)
 {
-    const std::pair<int, int> productions[] = {{10020, 1}, {10040, 2}, {20470, 3}, {20010, 5},
+    const std::pair<int, int> productions[] = {{10010, 1}, {10020, 1}, {10030, 1}, {10040, 2}, {20470, 3}, {20010, 5},
                                                {20020, 6}, {30010, 7}, {30020, 8}};
     for (auto [type, calculation] : productions) {
         SCOPED_TRACE(type);

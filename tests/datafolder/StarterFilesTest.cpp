@@ -45,7 +45,7 @@ TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
         }
     }
     EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
-    EXPECT_EQ(productions, 6);  // every production offered has its parameter files
+    EXPECT_EQ(productions, 8);  // every production offered has its parameter files
 }
 
 struct TableSource {

@@ -213,6 +213,9 @@ public:
     void acAideSommaireExecute();
     // The about box, whose version line opens the file versions.
     void acAProposExecute();
+    // The two feeding plans of the open workbook, modal, freed on return.
+    void acPlanDeDistributionExecute();
+    void acPlanDeDistriDebLactExecute();
     // The start page of the help; empty when the help is not installed.
     static std::string PageAide();
     // Opens a local page in the desktop's browser; false when it could not.

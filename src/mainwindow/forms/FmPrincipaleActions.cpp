@@ -111,6 +111,8 @@ void TFmPrincipale::CreerActions()
     brancher("acRationDefaireCalcul", [this] { acRationDefaireCalculExecute(); });
     brancher("acRationAfficherResultat", [this] { acRationAfficherResultatExecute(); });
     brancher("acRationModeOptimisation", [this] { acRationModeOptimisationExecute(); });
+    brancher("acPlanDeDistribution", [this] { acPlanDeDistributionExecute(); });
+    brancher("acPlanDeDistriDebLact", [this] { acPlanDeDistriDebLactExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
     BrancherActionsEnvironnement();

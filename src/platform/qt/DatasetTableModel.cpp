@@ -5,6 +5,9 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 
+#include <QBrush>
+#include <QFont>
+
 #include <stdexcept>
 #include <string>
 
@@ -330,6 +333,17 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
         return c.titleHint;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ForegroundRole && c.titleColour.isValid())
+        return QBrush(c.titleColour);
+    if (role == Qt::FontRole && c.titleBold) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (role == HeaderRole)
+        return c.header;
+    if (role == HeaderHintRole)
+        return c.headerHint;
     return {};
 }
 

@@ -77,6 +77,10 @@ public:
     // How many resets the model made (bulk changes are one each).
     int resetCount() const { return m_resets; }
 
+    // Header roles of the upper title line: its text and hint per column.
+    static constexpr int HeaderRole = Qt::UserRole + 40;
+    static constexpr int HeaderHintRole = Qt::UserRole + 41;
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

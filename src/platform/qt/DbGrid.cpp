@@ -3,6 +3,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGridDelegate.h"
+#include "platform/qt/DbGridHeader.h"
 #include "platform/ui/UiPort.h"
 
 #include <QApplication>
@@ -56,6 +57,10 @@ private:
 DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent), m_model(new DatasetTableModel(this)), m_delegate(new DbGridDelegate(*this))
 {
+    // The title row behaves as the view's own until the shared line is asked for.
+    auto* titres = new DbGridHeader(this);
+    titres->setSectionsClickable(true);
+    setHorizontalHeader(titres);
     setModel(m_model);
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -218,6 +223,19 @@ void DbGrid::setTitleLines(int lines)
     m_titleLines = std::max(1, lines);
     horizontalHeader()->setFixedHeight(fontMetrics().lineSpacing() * m_titleLines + 8);
 }
+
+void DbGrid::setSharedTitleLine(bool on)
+{
+    titleHeader().setSharedTitleLine(on);
+    if (on && m_titleLines < 2)
+        setTitleLines(2);
+}
+
+bool DbGrid::sharedTitleLine() const { return titleHeader().sharedTitleLine(); }
+
+DbGridHeader& DbGrid::titleHeader() const { return static_cast<DbGridHeader&>(*horizontalHeader()); }
+
+void DbGrid::setTitleRowVisible(bool on) { horizontalHeader()->setVisible(on); }
 
 void DbGrid::setRowHeight(int pixels) { verticalHeader()->setDefaultSectionSize(std::max(pixels, 8)); }
 

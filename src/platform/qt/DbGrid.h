@@ -21,6 +21,7 @@ namespace vx::qt {
 
 class DatasetTableModel;
 class DbGridDelegate;
+class DbGridHeader;
 
 // What the paint hook may change for one cell.
 struct DbGridCellPaint {
@@ -62,6 +63,14 @@ public:
     void endColumnsUpdate();
     // Height of the title row in text lines.
     void setTitleLines(int lines);
+    // Two title lines, the upper one shared by adjacent columns with the same
+    // header text (DbGridColumn::header, headerHint); titles keep their colour
+    // and weight (titleColour, titleBold) either way.
+    void setSharedTitleLine(bool on);
+    bool sharedTitleLine() const;
+    DbGridHeader& titleHeader() const;
+    // Shows or hides the whole title row.
+    void setTitleRowVisible(bool on);
     void setRowHeight(int pixels);
     // Title buttons: a click on a bound column's title sorts on it ascending, a
     // second click descending; the title shows the marker and onOrderChanged

@@ -1,5 +1,6 @@
 #pragma once
 // One column of the data-aware grid: the field it shows and how it shows it.
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -28,6 +29,13 @@ struct DbGridColumn {
     QList<QPixmap> images;    // the column's image list
     std::function<int(int row)> imageIndex; // index into images for a row; -1 for none
     int tag = 0;
+    // Upper title line (DbGrid::setSharedTitleLine): adjacent visible columns
+    // with the same non-empty text show it once over them, with this hint.
+    QString header;
+    QString headerHint;
+    // The title's colour (invalid: the header's own) and weight.
+    QColor titleColour;
+    bool titleBold = false;
 
     // The text shown for a stored value: its pick text when it has one.
     QString pickTextOf(const QString& stored) const

@@ -1,0 +1,351 @@
+// The feeding plan around calving: the early ration's week, the intake curve,
+// the concentrates' progression, the animal figures and the losses.
+#include "PlansFixture.h"
+
+#include "analyses/PlanDebLactation.h"
+#include "core/Traductor.h"
+#include "ration/RatFichierRation.h"
+
+#include <map>
+
+namespace {
+
+using plans::Ble;
+using plans::Colza;
+using plans::Foin;
+using plans::Mais;
+using plans::Mineral;
+using plans::Soja;
+
+// Dry 40, early 30, full lactation 20, collective 10. The collective ration
+// holds silage and wheat; the early one adds soybean (over 30 % protein)
+// and rapeseed (30 %) for 6 kg; the dry one hay and 2 kg of soybean.
+struct Options {
+    double stade = 1.333; // s = 6
+    double laitDebut = 35;
+    double soja = 2, colza = 4;
+    int dureeDebut = 30;
+    bool resultat9 = true, cumul5 = true;
+    bool sojaTarie = true;
+};
+
+class PlanDebLactationTest : public PlansTest {
+protected:
+    void classeur(const Options& o)
+    {
+        c.ration({.no = 10, .type = 10010, .libelle = "Collective", .permis = 25});
+        c.ration({.no = 20, .type = 10020, .libelle = "Pleine", .permis = 30, .stade = 4, .tb = 40, .tp = 32,
+                  .etat = 2.5, .ecart = 0.25, .duree = 100, .valeur9 = 0.3, .ufl5 = 0.4});
+        c.ration({.no = 30, .type = 10030, .libelle = "Debut", .permis = o.laitDebut, .stade = o.stade, .tb = 42,
+                  .tp = 30, .etat = 3, .ecart = -0.5, .duree = o.dureeDebut, .resultat9 = o.resultat9,
+                  .valeur9 = -0.6, .cumul5 = o.cumul5, .ufl5 = -2});
+        c.ration({.no = 40, .type = 10040, .libelle = "Tarie", .etat = 3.5, .ecart = 0.5, .duree = 60,
+                  .valeur9 = 0.4, .ufl5 = 0.5});
+        c.ligne(10, 10, Mais, 10);
+        c.ligneBrut(10, 20, Ble, 2);
+        c.ligne(30, 10, Mais, 12);
+        c.ligneBrut(30, 20, Ble, 4);
+        if (o.soja > 0)
+            c.ligneBrut(30, 30, Soja, o.soja);
+        if (o.colza >= 0)
+            c.ligneBrut(30, 40, Colza, o.colza);
+        c.ligne(20, 10, Mais, 15);
+        c.ligneBrut(20, 20, Ble, 5);
+        c.ligneBrut(20, 30, Soja, 1);
+        c.ligneBrut(20, 50, Mineral, 0.2);
+        c.ligne(40, 10, Foin, 10);
+        if (o.sojaTarie)
+            c.ligneBrut(40, 20, Soja, 2);
+    }
+    TPlanDebLactation& plan(const Options& o = {})
+    {
+        if (!p) {
+            classeur(o);
+            EXPECT_NO_FATAL_FAILURE(ouvrir());
+            p = std::make_unique<TPlanDebLactation>(*dm);
+            p->ChargerChoix();
+            p->CalculerPlanTransition();
+        }
+        return *p;
+    }
+    // The row of the plan by name and kind of its ration -> its values of columns 2 .. 15.
+    std::vector<double> ligne(const std::string& nom, int typeRation = 0, const std::string& typeCC = "*")
+    {
+        auto& t = p->taPlanTrans;
+        for (t.first(); !t.eof(); t.next()) {
+            if (t.fieldByName("PLAN_NOM").asString() != nom)
+                continue;
+            if (typeRation && t.fieldByName("PLAN_TYPERATION").asInteger() != typeRation)
+                continue;
+            if (typeCC != "*" && t.fieldByName("PLAN_TYPECC").asString() != typeCC)
+                continue;
+            std::vector<double> v;
+            for (int c = 2; c <= 15; ++c)
+                v.push_back(t.fieldByName(TPlanDebLactation::Champ(c)).asFloat());
+            return v;
+        }
+        ADD_FAILURE() << "no row " << nom;
+        return std::vector<double>(14);
+    }
+    // A synthesis row, every tab, as shown.
+    std::vector<std::string> cumul(int rang)
+    {
+        p->Impression(true);
+        auto& t = p->taCumuls;
+        t.first();
+        for (int i = 0; i < rang; ++i)
+            t.next();
+        std::vector<std::string> v;
+        for (int c = 2; c <= 15; ++c)
+            v.push_back(t.fieldByName(TPlanDebLactation::Champ(c)).asString());
+        p->Impression(false);
+        return v;
+    }
+    std::unique_ptr<TPlanDebLactation> p;
+};
+
+TEST_F(PlanDebLactationTest, StageGivesTheWeekAndTheIntakeCurve)
+{
+    struct Cas {
+        double stade;
+        int s, b0;
+        double pente;
+    } cas[] = {{1.0, 4, 75, 25.0 / 3}, {2.0, 9, 67, 4.125}, {1.333, 6, 67, 6.6}, {0.5, 2, 90, 10}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.stade);
+        p.reset();
+        c.vider();
+        TPlanDebLactation& t = plan({.stade = k.stade});
+        ASSERT_TRUE(t.PlanCalcule) << t.Raison;
+        EXPECT_EQ(t.s, k.s);
+        EXPECT_EQ(t.W, k.s + 5);
+        EXPECT_EQ(t.b0, k.b0);
+        EXPECT_NEAR(t.Pente, k.pente, 1e-9);
+        // The early ration's silage from b0 % in week 1 to all of it in week s.
+        const auto mais = ligne("Ensilage de mais");
+        for (int w = 1; w <= k.s; ++w)
+            EXPECT_NEAR(mais[std::size_t(w + 3)], 12 * ((w - 1) * k.pente + k.b0) / 100, 1e-9) << w;
+        // Then straight to the full-lactation quantity in week 10.
+        EXPECT_NEAR(mais[13], 15, 1e-9);
+        if (k.s < 9) {
+            EXPECT_NEAR(mais[std::size_t(k.s + 4)], 12 + 3.0 / (10 - k.s), 1e-9);
+        }
+    }
+}
+
+TEST_F(PlanDebLactationTest, WeekOfOneMonthRunsTheSilageFromSeventyFivePercent)
+{
+    TPlanDebLactation& t = plan({.stade = 1.0});
+    ASSERT_TRUE(t.PlanCalcule);
+    const auto mais = ligne("Ensilage de mais");
+    EXPECT_NEAR(mais[4], 9, 1e-9);
+    EXPECT_NEAR(mais[5], 10, 1e-9);
+    EXPECT_NEAR(mais[6], 11, 1e-9);
+    EXPECT_NEAR(mais[7], 12, 1e-9);
+}
+
+TEST_F(PlanDebLactationTest, MilkCurveAndAnimalFigures)
+{
+    TPlanDebLactation& t = plan();
+    ASSERT_TRUE(t.PlanCalcule);
+    EXPECT_EQ(cumul(0), (std::vector<std::string>{"", "", "", "", "24.8", "28.2", "30.9", "33.0", "34.3", "35.0",
+                                                  vx::formatFloat("0.0", 33.75), "32.5",
+                                                  vx::formatFloat("0.0", 31.25), "30.0"}));
+    // Fat: the early ration's up to week s, then straight to the full ration's.
+    EXPECT_EQ(cumul(1), (std::vector<std::string>{"", "", "", "", "42.0", "42.0", "42.0", "42.0", "42.0", "42.0",
+                                                  "41.5", "41.0", "40.5", "40.0"}));
+    // Condition: the dry ration's to calving, then towards the early ration's.
+    const auto nec = cumul(3);
+    EXPECT_EQ(nec[0], "3.5");
+    EXPECT_EQ(nec[3], "3.5");
+    EXPECT_EQ(nec[9], "3.0");
+    EXPECT_EQ(nec[13], "2.5");
+    // Condition gap per day x 40 000: dry 0.5 / 60 days, early -0.5 / 30.
+    EXPECT_EQ(cumul(4)[0], vx::formatFloat("0", 0.5 / 60 * 40000));
+    EXPECT_EQ(cumul(4)[9], vx::formatFloat("0", -0.5 / 30 * 40000));
+    EXPECT_EQ(cumul(5)[9], vx::formatFloat("0", -0.6 / 30 * 40000));
+    // Losses: result "9" per day and the UFL balance, over weeks 1 to 10.
+    double r9 = 0, u = 0;
+    for (int c = 6; c <= 15; ++c) {
+        const double d = c <= 11 ? 0.4 / 60 + (c - 5) * (-0.6 / 30 - 0.4 / 60) / 6 : -0.6 / 30 + (c - 11) * (0.3 / 100 + 0.6 / 30) / 4;
+        const double v = c <= 11 ? 0.5 + (c - 5) * (-2 - 0.5) / 6 : -2 + (c - 11) * (0.4 + 2) / 4;
+        r9 += d * 7;
+        u += v * 7;
+    }
+    EXPECT_EQ(t.PerteNEC, vx::formatFloat("0.0", r9));
+    EXPECT_EQ(t.PertePoids, vx::formatFloat("0.0", r9 * 40));
+    EXPECT_EQ(t.PerteUFL, vx::formatFloat("0.0", u));
+    EXPECT_EQ(t.PerteLait, vx::formatFloat("0.0", u * 3.5 / 0.44));
+    // Dry matter and concentrates on the second tab, three rows.
+    t.FiltrerCumuls(1);
+    EXPECT_EQ(t.taCumuls.recordCount(), 3);
+    t.FiltrerCumuls(0);
+    EXPECT_EQ(t.taCumuls.recordCount(), 6);
+}
+
+TEST_F(PlanDebLactationTest, ConcentratesProgressFromBeforeCalving)
+{
+    TPlanDebLactation& t = plan();
+    ASSERT_TRUE(t.PlanCalcule);
+    EXPECT_EQ(t.Rythme, "100") << "(6 - 2) / 6 kg a week at 0 kg before calving";
+    for (int i = 0; i < 10; ++i)
+        t.PlusConcDeb();
+    EXPECT_EQ(t.ConcDeb, "1.0");
+    EXPECT_EQ(t.Rythme, "70") << "P + N = 6, T = 2, c0 = 1.0, s = 6";
+    // Soybean (48 % protein) is "ConcN", rapeseed (exactly 30 %) "ConcP"; the
+    // dry ration's soybean gets a row of its own.
+    const auto colza = ligne("Tourteau de colza", 1, "ConcP");
+    const auto soja = ligne("Tourteau de soja", 1, "ConcN");
+    const auto sojaTarie = ligne("Tourteau de soja", 3);
+    EXPECT_NEAR(sojaTarie[0], 2, 1e-9);
+    EXPECT_NEAR(sojaTarie[3], 2, 1e-9);
+    EXPECT_NEAR(sojaTarie[4], 0, 1e-12);
+    // g = 3, m = 2, o = 1, r = 0.25; rapeseed: week -1 c0 x 4 / 4.
+    EXPECT_NEAR(colza[3], 1.0, 1e-9);
+    EXPECT_NEAR(colza[2], 0, 1e-12);
+    EXPECT_NEAR(colza[4], 1.0 + 2 + (0.5 - 0.25), 1e-9);
+    EXPECT_NEAR(colza[5], 1.0 + 2 + 2 * (0.5 - 0.25), 1e-9);
+    EXPECT_NEAR(colza[6], 1.0 + 2 + 3 * 0.25, 1e-9);
+    EXPECT_NEAR(colza[7], 4, 1e-9) << "never above the early quantity";
+    EXPECT_NEAR(colza[9], 4, 1e-9);
+    // Soybean: from o x 2 / 2 in four steps of r to its quantity in week 4.
+    EXPECT_NEAR(soja[4], 1.25, 1e-9);
+    EXPECT_NEAR(soja[7], 2, 1e-9);
+    EXPECT_NEAR(soja[8], 2, 1e-9);
+}
+
+TEST_F(PlanDebLactationTest, RapeseedAloneWithOneAndAHalfKilos)
+{
+    TPlanDebLactation& t = plan({.soja = 0, .colza = 6, .sojaTarie = false});
+    ASSERT_TRUE(t.PlanCalcule);
+    for (int i = 0; i < 15; ++i)
+        t.PlusConcDeb();
+    EXPECT_EQ(t.ConcDeb, "1.5");
+    const auto colza = ligne("Tourteau de colza");
+    EXPECT_NEAR(colza[3], 1.5, 1e-9);
+    EXPECT_NEAR(colza[2], 0.5, 1e-9);
+    EXPECT_NEAR(colza[1], 0, 1e-12);
+    EXPECT_NEAR(colza[0], 0, 1e-12);
+}
+
+TEST_F(PlanDebLactationTest, WithoutProductionConcentrateTheRhythmStays)
+{
+    for (double colza : {-1.0, 0.0}) {
+        SCOPED_TRACE(colza);
+        p.reset();
+        c.vider();
+        // No concentrate missing from the collective ration, or only ones of 0 kg.
+        TPlanDebLactation& t = plan({.soja = 0, .colza = colza, .sojaTarie = false});
+        ASSERT_TRUE(t.PlanCalcule);
+        EXPECT_EQ(t.Rythme, "0");
+        t.PlusConcDeb();
+        EXPECT_EQ(t.Rythme, "0");
+        const auto foin = ligne("Foin");
+        EXPECT_EQ(std::vector<double>(foin.begin(), foin.begin() + 4), (std::vector<double>{10, 10, 10, 10}));
+        EXPECT_EQ(foin[4], 0) << "a dry-only feed stops at calving";
+        // A feed of the full ration alone rises from week s to week 10.
+        const auto mineral = ligne("Mineral");
+        EXPECT_EQ(mineral[9], 0);
+        EXPECT_NEAR(mineral[10], 0.2 / 4, 1e-9);
+        EXPECT_NEAR(mineral[13], 0.2, 1e-9);
+    }
+}
+
+TEST_F(PlanDebLactationTest, EarlyWeeksBelowFourStillRampFourAndThreeWeeks)
+{
+    TPlanDebLactation& t = plan({.stade = 0.5});
+    ASSERT_TRUE(t.PlanCalcule);
+    ASSERT_EQ(t.s, 2);
+    const auto soja = ligne("Tourteau de soja", 1, "ConcN");
+    // Weeks 1 to 4 by steps of r, over the early column (week 2) and beyond.
+    EXPECT_GT(soja[4], 0);
+    EXPECT_NEAR(soja[7], 2, 1e-9);
+    const auto colza = ligne("Tourteau de colza", 1, "ConcP");
+    EXPECT_LE(colza[6], 4);
+}
+
+TEST_F(PlanDebLactationTest, ButtonsStopAtTheirBoundsWhateverTheSeparator)
+{
+    for (char sep : {'.', ','}) {
+        SCOPED_TRACE(sep);
+        p.reset();
+        c.vider();
+        vx::FormatSettings::setDecimalSeparator(sep);
+        TPlanDebLactation& t = plan();
+        ASSERT_TRUE(t.PlanCalcule);
+        for (int i = 0; i < 25; ++i)
+            t.PlusConcDeb();
+        EXPECT_EQ(t.ConcDeb, sep == '.' ? "2.0" : "2,0");
+        for (int i = 0; i < 25; ++i)
+            t.MoinsConcDeb();
+        EXPECT_EQ(t.ConcDeb, sep == '.' ? "0.0" : "0,0");
+        EXPECT_TRUE(t.RythmeAuto);
+        // A rhythm outside 10 .. 250 cannot go further out.
+        struct Cas {
+            const char* depart;
+            bool plus;
+            const char* arrivee;
+        } cas[] = {{"250", true, "250"}, {"400", true, "400"}, {"400", false, "390"}, {"10", false, "10"},
+                   {"0", false, "0"},    {"-30", false, "-30"}, {"0", true, "10"},   {"120", true, "130"}};
+        for (const Cas& k : cas) {
+            t.Rythme = k.depart;
+            k.plus ? t.PlusRythme() : t.MoinsRythme();
+            EXPECT_EQ(t.Rythme, k.arrivee) << k.depart;
+            EXPECT_FALSE(t.RythmeAuto);
+        }
+    }
+}
+
+TEST_F(PlanDebLactationTest, RationsThePlanCannotPlaceMakeNoPlan)
+{
+    struct Cas {
+        const char* nom;
+        Options o;
+        int texte;
+    } cas[] = {
+        {"stage gives week 1", {.stade = 0.3}, 100320},
+        {"stage gives week 10", {.stade = 2.3}, 100320},
+        {"no stage", {.stade = 0}, 100320},
+        {"early ration of 0 days", {.dureeDebut = 0}, 100321},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        p.reset();
+        c.vider();
+        TPlanDebLactation& t = plan(k.o);
+        EXPECT_FALSE(t.PlanCalcule);
+        EXPECT_EQ(t.Raison, Texte(k.texte));
+        EXPECT_EQ(t.taPlanTrans.recordCount(), 0);
+        t.PlusConcDeb();
+        t.PlusRythme();
+    }
+}
+
+TEST_F(PlanDebLactationTest, MissingResultsLeaveTheirFiguresEmpty)
+{
+    TPlanDebLactation& t = plan({.resultat9 = false, .cumul5 = false});
+    ASSERT_TRUE(t.PlanCalcule);
+    EXPECT_EQ(t.PerteNEC, "");
+    EXPECT_EQ(t.PertePoids, "");
+    EXPECT_EQ(t.PerteUFL, "");
+    EXPECT_EQ(t.PerteLait, "");
+    EXPECT_EQ(cumul(5), std::vector<std::string>(14));
+    EXPECT_EQ(cumul(0)[9], "35.0") << "the other figures are there";
+}
+
+TEST_F(PlanDebLactationTest, ChoicesListTheirRationsAndNoneMeansNoPlan)
+{
+    TPlanDebLactation& t = plan();
+    ASSERT_EQ(t.Taries.size(), 1u);
+    ASSERT_EQ(t.DebLacts.size(), 1u);
+    EXPECT_EQ(t.DebLacts[0].Texte, "Debut (35.0 L)");
+    EXPECT_EQ(t.DebLacts[0].Lait, "35");
+    EXPECT_EQ(t.Taries[0].Texte, "Tarie") << "a dry ration needs no milk";
+    const int lignes = t.taPlanTrans.recordCount();
+    t.ChoixCollective = 0;
+    EXPECT_FALSE(t.CalculerPlanTransition());
+    EXPECT_EQ(t.Raison, Texte(17012));
+    EXPECT_EQ(t.taPlanTrans.recordCount(), lignes) << "the tables keep their last content";
+}
+
+} // namespace
