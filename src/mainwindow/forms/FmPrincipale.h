@@ -15,6 +15,7 @@
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 //   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
+//   FmPrincipaleUtilisateurs.cpp the users screen and one's own password
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -213,6 +214,11 @@ public:
     // Opens a local page in the desktop's browser; false when it could not.
     // The desktop's own opener unless replaced (tests).
     std::function<bool(const std::string& page)> OuvrirNavigateur;
+
+    // The users screen, then the current user's rights applied again; the
+    // change of one's own password (FmPrincipaleUtilisateurs.cpp).
+    void acUtilisateursExecute();
+    void acFichierChangerMotDePasseExecute();
 
     // The update check against the information page the settings name
     // (FmPrincipaleMiseAJour.cpp).

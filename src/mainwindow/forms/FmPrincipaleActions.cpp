@@ -104,6 +104,8 @@ void TFmPrincipale::CreerActions()
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acAideAPropos", [this] { acAProposExecute(); });
+    brancher("acUtilisateurs", [this] { acUtilisateursExecute(); });
+    brancher("acFichierChangerMotDePasse", [this] { acFichierChangerMotDePasseExecute(); });
     brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
