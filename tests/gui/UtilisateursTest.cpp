@@ -214,6 +214,7 @@ TEST_F(Utilisateurs, NewUserWithRightsWithdrawnThreeWaysIsSavedAndReopensTheSame
         dispoEnregistre = rendu(e->tvDroitsDispo);
         userEnregistre = rendu(e->tvDroitsUser);
         EXPECT_EQ(dispoEnregistre, "60[180[190]] 260[280] 300[310]");
+        capturer(e, "editeur-droits-retires");
         e->btValider->click();
     });
     liste.btAjouter->click();

@@ -60,7 +60,8 @@ TFmGestionDesUtilisateurs::TFmGestionDesUtilisateurs(QWidget* parent)
     lvUtilisateurs->setResizeMode(QListView::Adjust);
     lvUtilisateurs->setMovement(QListView::Static);
     lvUtilisateurs->setIconSize(QSize(32, 32));
-    lvUtilisateurs->setGridSize(QSize(110, 72));
+    // Wide enough for "ADMINISTRATEUR"; a longer name is shown whole in its tip.
+    lvUtilisateurs->setGridSize(QSize(150, 76));
     lvUtilisateurs->setWordWrap(true);
     lvUtilisateurs->setSelectionMode(QAbstractItemView::SingleSelection);
     lvUtilisateurs->setSortingEnabled(true);
@@ -108,6 +109,7 @@ void TFmGestionDesUtilisateurs::ChargerListeUtilisateurs()
     lvUtilisateurs->clear();
     for (const std::string& nom : m_utilisateurs->UserNames()) {
         auto* item = new QListWidgetItem(IconeUtilisateur(nom == NomAdministrateur), QString::fromStdString(nom));
+        item->setToolTip(item->text());
         lvUtilisateurs->addItem(item);
         if (nom == avant)
             item->setSelected(true);
