@@ -21,6 +21,8 @@ public:
     // Writes the store (previous file kept as ".bak"); false, with a message,
     // when it cannot be written or when it would replace a file found unreadable.
     bool SaveToFile(const std::string& fichier);
+    // The last load found a file it could not read: saving over it is refused.
+    bool FichierIllisible() const { return !m_fichierIllisible.empty(); }
 
     std::vector<std::string> UserNames() const;
     // Position of the user, letter case ignored; -1 when absent.

@@ -17,6 +17,7 @@
 //   FmPrincipaleMiseAJour.cpp the update check
 //   FmPrincipaleEnvironnement.cpp the environment window and the current-parameters view
 //   FmPrincipaleParamsFichiers.cpp the parameter-file manager
+//   FmPrincipaleUtilisateurs.cpp the users screen and one's own password
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -221,6 +222,11 @@ public:
     // Opens a local page in the desktop's browser; false when it could not.
     // The desktop's own opener unless replaced (tests).
     std::function<bool(const std::string& page)> OuvrirNavigateur;
+
+    // The users screen, then the current user's rights applied again; the
+    // change of one's own password (FmPrincipaleUtilisateurs.cpp).
+    void acUtilisateursExecute();
+    void acFichierChangerMotDePasseExecute();
 
     // The update check against the information page the settings name
     // (FmPrincipaleMiseAJour.cpp).

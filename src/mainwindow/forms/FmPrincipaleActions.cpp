@@ -105,6 +105,8 @@ void TFmPrincipale::CreerActions()
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acAideAPropos", [this] { acAProposExecute(); });
     brancher("acSetParams", [this] { acSetParamsExecute(); });
+    brancher("acUtilisateurs", [this] { acUtilisateursExecute(); });
+    brancher("acFichierChangerMotDePasse", [this] { acFichierChangerMotDePasseExecute(); });
     brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
