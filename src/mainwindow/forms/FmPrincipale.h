@@ -15,6 +15,7 @@
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 //   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
+//   FmPrincipaleOptions.cpp   the options dialog and what its close changes
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -208,6 +209,8 @@ public:
     void acAideSommaireExecute();
     // The about box, whose version line opens the file versions.
     void acAProposExecute();
+    // The options dialog; its close pushes the changes into the program (FmPrincipaleOptions.cpp).
+    void acOptionsExecute();
     // The start page of the help; empty when the help is not installed.
     static std::string PageAide();
     // Opens a local page in the desktop's browser; false when it could not.

@@ -104,6 +104,7 @@ void TFmPrincipale::CreerActions()
     brancher("acAlimentFermer", [this] { acAlimentFermerExecute(); });
     brancher("acAideSommaire", [this] { acAideSommaireExecute(); });
     brancher("acAideAPropos", [this] { acAProposExecute(); });
+    brancher("acOptions", [this] { acOptionsExecute(); });
     brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });
