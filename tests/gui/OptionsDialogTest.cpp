@@ -508,7 +508,12 @@ protected:
                 ASSERT_TRUE(l.post());
             }
     }
-    static QString titre(vx::qt::DbGrid* g, const char* champ) { return g->column(g->columnOfField(champ)).title; }
+    // The title of the field's column; empty when the grid does not show it.
+    static QString titre(vx::qt::DbGrid* g, const char* champ)
+    {
+        const int c = g->columnOfField(champ);
+        return c < 0 ? QString() : g->column(c).title;
+    }
 };
 
 TEST_F(OptionsCommand, NewDefaultFeedFileIsLoaded)
