@@ -562,6 +562,14 @@ TEST_F(OptionsCommand, ValueLabelsRetitleTheOpenScreens)
     declencher("acAlimentListe");
     auto* liste = TrouverFenetre<TFmListeAliments>();
     ASSERT_NE(liste, nullptr);
+    // The feed table as the user laid it out with the first value column.
+    std::vector<vx::qt::DbGridColumn> colonnes;
+    for (int i = 0; i < liste->dbgListeAliments->columnCount(); ++i)
+        colonnes.push_back(liste->dbgListeAliments->column(i));
+    colonnes.push_back(colonnes.back());
+    colonnes.back().fieldName = "ALI_VAL1";
+    colonnes.back().title = "VAL1";
+    liste->dbgListeAliments->setColumns(colonnes);
     options([](Options* d) {
         d->edVal[0]->setText("Lysine");
         d->edUnitVal[0]->setText("g");

@@ -133,6 +133,8 @@ void TFmConfigurationOptions::CreerOnglets()
 {
     Page = new QTabWidget(this);
     Page->setObjectName(QStringLiteral("Page"));
+    // Every shown tab at once: the dialog is as wide as its tabs.
+    Page->setUsesScrollButtons(false);
 
     // 0: display and calculation.
     TabSheetParamAffichage = onglet("TabSheetParamAffichage", Page);
@@ -430,7 +432,7 @@ void TFmConfigurationOptions::CreerOnglets()
     auto* racine = new QVBoxLayout(this);
     racine->addWidget(Page, 1);
     racine->addLayout(bas);
-    setMinimumSize(620, 520);
+    setMinimumSize(680, 540);
 
     connect(btFermer, &QPushButton::clicked, this, &QWidget::close);
     for (QLineEdit* e : {edFichierAlimentPrinc, edFichierAlimentSec})
