@@ -1,5 +1,6 @@
 #include "settings/ReglagesOptions.h"
 
+#include <algorithm>
 #include <cstddef>
 
 TReglagesOptions LireReglagesOptions(const TRatApplication& App)
@@ -121,4 +122,17 @@ bool EcrireReglagesOptions(const TReglagesOptions& r, TRatApplication& App)
         App.UnitesValeurs.push_back(unite.empty() ? CleUniteValeur(n).Defaut : unite);
     }
     return e.Enregistrer();
+}
+
+int PasKgPrix(int Valeur, bool Monter)
+{
+    constexpr int max = 10000;
+    if (Monter) {
+        if (Valeur == 1)
+            return 50;
+        return Valeur < max ? std::min(Valeur + 50, max) : Valeur;
+    }
+    if (Valeur == 50)
+        return 1;
+    return Valeur > 1 ? std::max(Valeur - 50, 1) : Valeur;
 }

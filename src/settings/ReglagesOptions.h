@@ -68,3 +68,7 @@ TReglagesOptions LireReglagesOptions(const TRatApplication& App);
 // back. The values go into each file at once; false when a file could not be read
 // or saved, which is then left as it was.
 bool EcrireReglagesOptions(const TReglagesOptions& Reglages, TRatApplication& App);
+
+// The price basis in kg after one step of the second and third currencies'
+// up-downs: 1, 50, 100 ... 10000, nothing past either end.
+int PasKgPrix(int Valeur, bool Monter);

@@ -146,8 +146,8 @@ TEST_F(MainWindowActions, CommandsFollowTheFeedFilesAndStayOffUntilTheyExist)
         EXPECT_TRUE(w.Action("acQuitter")->isEnabled());
         EXPECT_TRUE(w.Action("acAideSommaire")->isEnabled());
         EXPECT_EQ(w.Action("acClasseurNouveau")->isEnabled(), c.feeds);
-        // Available by the rule, but its window comes later.
-        EXPECT_FALSE(w.Action("acOptions")->isEnabled());
+        // Available with or without feed files.
+        EXPECT_TRUE(w.Action("acOptions")->isEnabled());
         EXPECT_EQ(w.Action("acAlimentListe")->isEnabled(), c.feeds);
         EXPECT_FALSE(w.Action("acClasseurFermer")->isEnabled());
         // Without a workbook the parameter marks are hidden.

@@ -30,6 +30,18 @@ bool EstFenetreFermee(const QWidget* fiche)
     return fiche->property(kFerme).toBool();
 }
 
+QWidget* TrouverFenetreNommee(const QString& nom)
+{
+    if (QMdiArea* zone = ZoneMDI())
+        for (QMdiSubWindow* sub : zone->subWindowList())
+            if (QWidget* w = sub->widget(); w && w->objectName() == nom && !EstFenetreFermee(w))
+                return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible() && !EstFenetreFermee(w))
+            return w;
+    return nullptr;
+}
+
 int ResolutionEcran()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -32,6 +32,10 @@ T* TrouverFenetre()
     return nullptr;
 }
 
+// The open form of that form name, child window or visible top-level; null when
+// none. For the windows a lower layer knows only by an interface.
+QWidget* TrouverFenetreNommee(const QString& nom);
+
 // True when a form of class T is open and the reference is set.
 template <class T>
 bool EstFenetreOuverte(const T* fiche)

@@ -18,6 +18,7 @@
 //   FmPrincipaleEnvironnement.cpp the environment window and the current-parameters view
 //   FmPrincipaleParamsFichiers.cpp the parameter-file manager
 //   FmPrincipaleUtilisateurs.cpp the users screen and one's own password
+//   FmPrincipaleOptions.cpp   the options dialog and what its close changes
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -217,6 +218,8 @@ public:
     // The two feeding plans of the open workbook, modal, freed on return.
     void acPlanDeDistributionExecute();
     void acPlanDeDistriDebLactExecute();
+    // The options dialog; its close pushes the changes into the program (FmPrincipaleOptions.cpp).
+    void acOptionsExecute();
     // The start page of the help; empty when the help is not installed.
     static std::string PageAide();
     // Opens a local page in the desktop's browser; false when it could not.

@@ -107,6 +107,7 @@ void TFmPrincipale::CreerActions()
     brancher("acSetParams", [this] { acSetParamsExecute(); });
     brancher("acUtilisateurs", [this] { acUtilisateursExecute(); });
     brancher("acFichierChangerMotDePasse", [this] { acFichierChangerMotDePasseExecute(); });
+    brancher("acOptions", [this] { acOptionsExecute(); });
     brancher("acVerifierMisesAJour", [this] { MenuCheckUpdatesClick(); });
     brancher("acFichierImprimer", [this] { ImprimerRation(this); });
     brancher("acRationCalculer", [this] { acRationCalculerExecute(); });

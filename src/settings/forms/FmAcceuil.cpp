@@ -7,6 +7,8 @@
 #include "platform/fs/Files.h"
 #include "platform/ui/UiPort.h"
 #include "settings/ExempleConversion.h"
+#include "settings/ReglagesOptions.h"
+#include "settings/forms/UpDownKg.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -39,28 +41,6 @@ QChar separateurDecimal()
     const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
-
-// An up-down whose steps are handed to the wizard instead of being taken; its
-// text is read-only.
-class UpDownKg : public QSpinBox {
-public:
-    explicit UpDownKg(QWidget* parent) : QSpinBox(parent)
-    {
-        setRange(1, kKgMax);
-        setGroupSeparatorShown(true);
-        lineEdit()->setReadOnly(true);
-    }
-    QLineEdit* texte() const { return lineEdit(); }
-    std::function<void(int)> pas;
-
-protected:
-    void stepBy(int steps) override
-    {
-        if (pas)
-            pas(steps);
-    }
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-};
 
 QLabel* titre(int id, QWidget* parent)
 {
@@ -96,14 +76,7 @@ QString versCrLf(QString texte)
 
 int TFmAcceuil::PasKg(int Valeur, bool Monter)
 {
-    if (Monter) {
-        if (Valeur == 1)
-            return 50;
-        return Valeur < kKgMax ? std::min(Valeur + 50, kKgMax) : Valeur;
-    }
-    if (Valeur == 50)
-        return 1;
-    return Valeur > 1 ? std::max(Valeur - 50, 1) : Valeur;
+    return PasKgPrix(Valeur, Monter);
 }
 
 TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
@@ -168,7 +141,7 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
         tbDecM1 = new QSlider(Qt::Horizontal, p);
         tbDecM1->setObjectName(QStringLiteral("tbDecM1"));
         lbNbreDecM1 = new QLabel(p);
-        auto* kg1 = new UpDownKg(p);
+        auto* kg1 = new UpDownKg(p, kKgMax);
         kg1->setObjectName(QStringLiteral("udKgM1"));
         udKgM1 = kg1;
         edLibM2 = champ("edLibM2", p);
@@ -176,7 +149,7 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
         tbDecM2 = new QSlider(Qt::Horizontal, p);
         tbDecM2->setObjectName(QStringLiteral("tbDecM2"));
         lbNbreDecM2 = new QLabel(p);
-        auto* kg2 = new UpDownKg(p);
+        auto* kg2 = new UpDownKg(p, kKgMax);
         kg2->setObjectName(QStringLiteral("udKgM2"));
         udKgM2 = kg2;
         edKgM2 = kg2->texte();

@@ -1,0 +1,3 @@
+#include "settings/ServicesOptions.h"
+
+IServicesOptions* ServicesOptions = nullptr;
