@@ -15,6 +15,7 @@
 //   FmPrincipaleCalcul.cpp    the calculate command, its undo and the synthesis window
 //   FmPrincipalePresets.cpp   the optimisation view's constraint presets: their buttons and menus
 //   FmPrincipaleMiseAJour.cpp the update check
+//   FmPrincipaleParametres.cpp the ration's parameter editors and their defaults
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -249,6 +250,15 @@ public:
     void acRationCopierNouvelleExecute();
     void acRationListeRationsExecute();
 
+    // The parameter editors (FmPrincipaleParametres.cpp). The calculation
+    // parameters ask the parameter password first, when there is one; true when
+    // the parameters are (now) open for this run.
+    bool AskCalcParamsPassword();
+    void acRationParametresUserExecute();
+    void acRationParametresUserDefautExecute();
+    void acRationParametresEcoExecute();
+    void acRationParametresEcoDefautExecute();
+
 signals:
     void cheminRecu(const QString& chemin);
 
@@ -284,6 +294,7 @@ private:
     bool EcrireClasseur(const std::string& chemin);
     void BrancherActionsAliments();
     void BrancherActionsRations();
+    void BrancherActionsParametres();
     // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.
     std::optional<std::string> DemanderLibelleRation(const std::string& defaut);
     // Appends a ration (from the chosen model or empty) under that label, the

@@ -112,6 +112,7 @@ void TFmPrincipale::CreerActions()
     brancher("acRationModeOptimisation", [this] { acRationModeOptimisationExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
+    BrancherActionsParametres();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
     // Nothing to undo before a calculation.
