@@ -429,17 +429,28 @@ TEST_F(ParametresEditeurs, DefaultValuesReachTheUserFiles)
         const std::string texteFichier = ParamFileToText(*contenu);
         EXPECT_NE(texteFichier.find("\n" + ligne), std::string::npos) << fichier << "\n" << texteFichier;
     }
+    // The user's own total rows read from the file are written back with it.
     const std::string nouveau = ParamFileToText(*vx::fs::readFile(m_root + "Data/RA10020.par"));
     const std::string ancien = ParamFileToText(*avant);
-    EXPECT_EQ(std::count(nouveau.begin(), nouveau.end(), '\n'), std::count(ancien.begin(), ancien.end(), '\n') + 1);
+    int totaux = 0;
+    for (std::size_t debut = 0, fin; (fin = ancien.find('\n', debut)) != std::string::npos; debut = fin + 1) {
+        const std::string ligne = ancien.substr(debut, fin - debut);
+        if (ligne.find("\t80\t") == std::string::npos)
+            continue;
+        ++totaux;
+        EXPECT_NE(nouveau.find(ligne), std::string::npos) << ligne;
+    }
+    EXPECT_GT(totaux, 0);
 }
 
 TEST_F(ParametresEditeurs, EconomicEditorAndItsDefaultsButton)
 {
     ASSERT_NO_FATAL_FAILURE(ouvrir());
-    // Entries this system does not show; the command still runs.
+    // Entries this system does not show, so that the user cannot start them; the
+    // command is there for the windows that open it.
     EXPECT_FALSE(m_w->MenuItem("MenuParamEco")->isVisible());
     EXPECT_FALSE(m_w->Action("acRationParametresEco")->isVisible());
+    EXPECT_FALSE(m_w->Action("acRationParametresEco")->isEnabled());
     std::string titreDefauts;
     int lignesDefauts = 0;
     quandModal<TFmSaisieParametres>([&](TFmSaisieParametres* d) {
@@ -458,7 +469,7 @@ TEST_F(ParametresEditeurs, EconomicEditorAndItsDefaultsButton)
         d->btSetDefault->click();
         d->btAnnuler->click();
     });
-    declencher("acRationParametresEco");
+    m_w->acRationParametresEcoExecute();
     EXPECT_EQ(titreDefauts, texte(100123));
     EXPECT_EQ(lignesDefauts, 25);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

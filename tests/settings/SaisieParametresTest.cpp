@@ -85,11 +85,13 @@ protected:
     std::map<std::string, std::string> valeurs(int code, int ration = 1)
     {
         std::map<std::string, std::string> m;
+        const bool filtre = m_ration.filtered();
         m_ration.setFiltered(false);
         for (m_ration.first(); !m_ration.eof(); m_ration.next())
             if (m_ration.fieldByName("PAR_NORAT").asInteger() == ration
                 && m_ration.fieldByName("PAR_CODETYPE").asInteger() == code)
                 m[m_ration.fieldByName("PAR_ID").asString()] = m_ration.fieldByName("PAR_VALEUR").asString();
+        m_ration.setFiltered(filtre);
         return m;
     }
     void valeurRation(int ration, const std::string& id, const std::string& valeur, int code)

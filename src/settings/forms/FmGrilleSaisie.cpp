@@ -368,28 +368,39 @@ bool TFmGrilleSaisie::Valider()
     return true;
 }
 
-void TFmGrilleSaisie::closeEvent(QCloseEvent* event)
+bool TFmGrilleSaisie::FormClose()
 {
     if (m_modifie) {
         const int r = vx::ui::ui().message(Texte(100124), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo,
                                            Texte(100007));
-        if (r == vx::ui::ResultYes && !Valider()) {
-            event->ignore();
-            return;
-        }
+        if (r == vx::ui::ResultYes && !Valider())
+            return false;
         m_modifie = false;
+    }
+    return true;
+}
+
+void TFmGrilleSaisie::closeEvent(QCloseEvent* event)
+{
+    if (!FormClose()) {
+        event->ignore();
+        return;
     }
     TFmModale::closeEvent(event);
 }
 
+bool TFmGrilleSaisie::edValeurKeyPress(QKeyEvent* Touche)
+{
+    if (Touche->text() != QLatin1String(".") && Touche->text() != QLatin1String(","))
+        return false;
+    edValeur->insert(QString(QChar::fromLatin1(vx::FormatSettings::decimalSeparator())));
+    return true;
+}
+
 bool TFmGrilleSaisie::eventFilter(QObject* objet, QEvent* evenement)
 {
-    if (objet == edValeur && evenement->type() == QEvent::KeyPress) {
-        const auto* touche = static_cast<QKeyEvent*>(evenement);
-        if (touche->text() == QLatin1String(".") || touche->text() == QLatin1String(",")) {
-            edValeur->insert(QString(QChar::fromLatin1(vx::FormatSettings::decimalSeparator())));
-            return true;
-        }
-    }
+    if (objet == edValeur && evenement->type() == QEvent::KeyPress
+        && edValeurKeyPress(static_cast<QKeyEvent*>(evenement)))
+        return true;
     return TFmModale::eventFilter(objet, evenement);
 }

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,6 +73,11 @@ protected:
     void DefinirModifie(bool m) { m_modifie = m; }
     GrilleSaisie& GrilleModifiable() { return m_grille; }
 
+    // Closing with unsaved changes asks whether to write them; false keeps the
+    // dialog open (a row could not be written).
+    bool FormClose();
+    // "." and "," typed in the edit line become the decimal separator.
+    bool edValeurKeyPress(QKeyEvent* Touche);
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
