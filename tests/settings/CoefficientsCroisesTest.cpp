@@ -158,6 +158,7 @@ TEST_F(CoefficientsCroisesTest, CombinedEffectOfASplitColumn)
     EXPECT_EQ(*l[1].etat, TCoefficientsCroises::EtatSous);
     EXPECT_DOUBLE_EQ(*l[2].resultat, 100.0);
     EXPECT_EQ(*l[2].etat, TCoefficientsCroises::EtatEgal);
+    c.tbCoefs.first();
     EXPECT_EQ(c.tbCoefs.fieldByName("RESULTAT").displayText(), "99.0 %");
 
     c.RecalculerCoefficients(grille({{"CALC_ING", "112"}}));
