@@ -265,13 +265,17 @@ void TFmGrilleSaisie::AfficherPanneau(int Ligne)
     spOK->setVisible(!ouiNon);
     const QString libelle = QString::fromStdString(LibelleValeur(l));
     lbValeur->setText(libelle);
-    lbValeur->setGeometry(4, 20, LargeurPanneau - 6, 16);
     lbValeur->setVisible(!libelle.isEmpty());
     m_remplissage = false;
 
+    // The label may need more room than the panel's width; the panel then
+    // widens, and stays inside the dialog.
+    const int largeur = qMax(LargeurPanneau, lbValeur->sizeHint().width() + 8);
+    lbValeur->setGeometry(4, 20, largeur - 6, 16);
     const QRect cellule = sgSaisies->visualRect(sgSaisies->model()->index(Ligne, ColValeur));
     const QPoint coin = sgSaisies->viewport()->mapTo(this, cellule.topLeft());
-    pnSaisies->setGeometry(coin.x(), coin.y(), LargeurPanneau, libelle.isEmpty() ? 21 : 38);
+    const int x = qMax(0, qMin(coin.x(), width() - largeur - 2));
+    pnSaisies->setGeometry(x, coin.y(), largeur, libelle.isEmpty() ? 21 : 38);
     pnSaisies->show();
     pnSaisies->raise();
     if (ouiNon)
