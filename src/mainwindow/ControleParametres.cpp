@@ -82,9 +82,18 @@ bool CheckCalcParams(TRatParametres* Parametres, TRatFichierParamRation& Ration)
         return true;
     Filtres filtres(*Parametres, Ration, false, CodeTypeCalcul);
     vx::Field& formule = Parametres->fieldByName("PAR_FORMULE");
+    vx::Field& parId = Parametres->fieldByName("PAR_ID");
+    vx::Field& fichier = Parametres->fieldByName("PAR_FILE");
+    // A user row the default values editor just added has an empty PAR_FILE,
+    // which counts as the user file as well.
+    auto ligneUtilisateur = [&](const std::string& id) {
+        for (Parametres->first(); !Parametres->eof(); Parametres->next())
+            if (parId.asString() == id && fichier.asInteger() == TRatParametres::OrigineUtilisateur)
+                return true;
+        return false;
+    };
     return chaqueLigne(Ration, [&](const std::string& id, const std::string& valeur) {
-        const std::array<vx::Variant, 2> cle{vx::Variant(id), vx::Variant(std::int32_t{TRatParametres::OrigineUtilisateur})};
-        const bool trouve = Parametres->locate("PAR_ID;PAR_FILE", cle) || Parametres->locate("PAR_ID", vx::Variant(id));
+        const bool trouve = ligneUtilisateur(id) || Parametres->locate("PAR_ID", vx::Variant(id));
         return !trouve || formule.asString() == valeur;
     });
 }

@@ -14,7 +14,7 @@ struct Ligne {
     const char* formule;
     const char* nomLong;
     int codeType;
-    int fichier; // PAR_FILE
+    int fichier; // PAR_FILE; -1 leaves it empty, as a default just typed
 };
 
 void remplir(TRatParametres& p, std::initializer_list<Ligne> lignes)
@@ -27,7 +27,8 @@ void remplir(TRatParametres& p, std::initializer_list<Ligne> lignes)
         p.fieldByName("PAR_FORMULE").setAsString(l.formule);
         p.fieldByName("PAR_NOMLONG").setAsString(l.nomLong);
         p.fieldByName("PAR_CODETYPE").setAsInteger(l.codeType);
-        p.fieldByName("PAR_FILE").setAsInteger(l.fichier);
+        if (l.fichier >= 0)
+            p.fieldByName("PAR_FILE").setAsInteger(l.fichier);
         ASSERT_TRUE(p.post());
     }
 }
@@ -89,6 +90,8 @@ TEST(ControleParametres, CalculationValuesMustEqualTheUsersSetting)
         {"no user row, differs", "COEF_B", "5", false},
         {"text compared exactly", "COEF_B", "4.0", false},
         {"unknown parameter", "COEF_C", "1", true},
+        {"user row with an empty origin", "COEF_D", "8", true},
+        {"differs from it, equals the system row", "COEF_D", "7", false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -96,7 +99,9 @@ TEST(ControleParametres, CalculationValuesMustEqualTheUsersSetting)
         remplir(p, {{"COEF_A", 1, "1.2", "", 110, 1},
                     {"COEF_A", 2, "1.5", "", 110, 0},
                     {"COEF_B", 3, "4", "", 110, 1},
-                    {"COEF_B", 4, "6", "", 110, 2}});
+                    {"COEF_B", 4, "6", "", 110, 2},
+                    {"COEF_D", 5, "7", "", 110, 1},
+                    {"COEF_D", 6, "8", "", 110, -1}});
         TRatFichierParamRation r;
         valeurs(r, 10, {{c.id, c.valeur}}, 110);
         EXPECT_EQ(CheckCalcParams(&p, r), c.attendu);

@@ -19,6 +19,7 @@
 //   FmPrincipaleParamsFichiers.cpp the parameter-file manager
 //   FmPrincipaleUtilisateurs.cpp the users screen and one's own password
 //   FmPrincipaleOptions.cpp   the options dialog and what its close changes
+//   FmPrincipaleParametres.cpp the ration's parameter editors and their defaults
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -278,6 +279,14 @@ public:
     void acAnalyseQualitativeExecute();
     void acAnalyseDeperditionsExecute();
     void acDistributionAbreuvementExecute();
+    // The parameter editors (FmPrincipaleParametres.cpp). The calculation
+    // parameters ask the parameter password first, when there is one; true when
+    // the parameters are (now) open for this run.
+    bool AskCalcParamsPassword();
+    void acRationParametresUserExecute();
+    void acRationParametresUserDefautExecute();
+    void acRationParametresEcoExecute();
+    void acRationParametresEcoDefautExecute();
 
 signals:
     void cheminRecu(const QString& chemin);
@@ -316,6 +325,7 @@ private:
     void BrancherActionsRations();
     void BrancherActionsEnvironnement();
     void CreerBoutonParamsCourants();
+    void BrancherActionsParametres();
     // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.
     std::optional<std::string> DemanderLibelleRation(const std::string& defaut);
     // Appends a ration (from the chosen model or empty) under that label, the

@@ -120,6 +120,7 @@ void TFmPrincipale::CreerActions()
     BrancherActionsRations();
     BrancherActionsEnvironnement();
     BrancherActionsAnalyses();
+    BrancherActionsParametres();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
     // Nothing to undo before a calculation.
