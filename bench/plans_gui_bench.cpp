@@ -92,7 +92,7 @@ bool construireClasseur(const std::string& chemin, int n)
 struct Session : bench::SessionFenetre {
     bool pret = false;
     Session()
-        : SessionFenetre("plans_bench", "vx-bench-plans",
+        : SessionFenetre("plans_gui_bench", "vx-bench-plans",
                          [](const std::string& chemin) { return construireClasseur(chemin, rationCount()); })
     {
         pret = ouverte && DmRation;
