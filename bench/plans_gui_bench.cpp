@@ -12,6 +12,7 @@
 #include "ration/DmRation.h"
 
 #include <QComboBox>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
