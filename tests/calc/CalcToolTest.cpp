@@ -168,8 +168,17 @@ TEST(CalcToolFixture, WriteTheWorkbookFixture)
 // library feeds (numbers of tools/data/Aliments.txt), so that its intake is known.
 const RationModele TypiquesParProduction[] = {
     // Dairy cow, tied: maize silage 32 % DM, meadow hay, wheat, soybean meal 48 (INRA-AFZ
-    // 2002), mineral 7-21-5.
+    // 2002), mineral 7-21-5; the same cow under the collective ration, the dairy cow and
+    // the early-lactation productions, which share the dairy cow's equations.
+    {10010,
+     {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+      {"RAT_STADE_LACT", 12}},
+     {{3, 40, false}, {8, 3.5, false}, {16, 4, false}, {69, 2.5, false}, {36, 0.2, false}}},
     {10020,
+     {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+      {"RAT_STADE_LACT", 12}},
+     {{3, 40, false}, {8, 3.5, false}, {16, 4, false}, {69, 2.5, false}, {36, 0.2, false}}},
+    {10030,
      {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
       {"RAT_STADE_LACT", 12}},
      {{3, 40, false}, {8, 3.5, false}, {16, 4, false}, {69, 2.5, false}, {36, 0.2, false}}},
@@ -389,15 +398,19 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
         const char* ue;
         double capacite, uf, pdi, ca, p;
     };
+    // Dairy cow 650 kg, 30 kg at TB 40 / TP 32, score 2.5, week 12. DM 40 x 0.32 + 3.5 x 0.85
+    // + 4 x 0.87 + 2.5 x 0.878 + 0.2 x 0.97 = 21.644 kg.
+    const Attendu vacheLaitiere = {
+        "CRA_UEL",
+        (13.9 + 0.015 * 50 + 0.15 * 30 + 1.5 * 0.5) * (0.7 + 0.3 * (1 - std::exp(-0.16 * 12))),
+        0.041 * pm(650) + 30 * (0.44 + 0.0033 * 1),
+        3.25 * pm(650) + 30 * 32 / 0.64,
+        0.663 * 21.644 + 0.008 * 650 + 1.25 * 30,
+        0.83 * 21.644 + 0.002 * 650 + 0.9 * 30};
     const Attendu attendus[] = {
-        // Dairy cow 650 kg, 30 kg at TB 40 / TP 32, score 2.5, week 12. DM 40 x 0.32 + 3.5 x 0.85
-        // + 4 x 0.87 + 2.5 x 0.878 + 0.2 x 0.97 = 21.644 kg.
-        {"CRA_UEL",
-         (13.9 + 0.015 * 50 + 0.15 * 30 + 1.5 * 0.5) * (0.7 + 0.3 * (1 - std::exp(-0.16 * 12))),
-         0.041 * pm(650) + 30 * (0.44 + 0.0033 * 1),
-         3.25 * pm(650) + 30 * 32 / 0.64,
-         0.663 * 21.644 + 0.008 * 650 + 1.25 * 30,
-         0.83 * 21.644 + 0.002 * 650 + 0.9 * 30},
+        // The same dairy cow under the collective ration, the dairy cow and the
+        // early-lactation productions.
+        vacheLaitiere, vacheLaitiere, vacheLaitiere,
         // Dry dairy cow 700 kg, 8th month, calf 45 kg, score 3.5. DM 10 x 0.85 + 2 x 0.88
         // + 0.887 + 0.15 x 0.97 = 11.2925 kg; 10 g Ca and 5 g P of late gestation.
         {"CRA_UEL",

@@ -93,6 +93,19 @@ const std::vector<Animal> Animaux = {
     {30020, "Chèvre tarie 70 kg, 4,5 mois de gestation",
      {{"RAT_PDSVIF", 70}, {"RAT_GESTATION", 4.5}},
      {{8, "DRA_KGMB", 2, true}, {17, "DRA_KGMB", 0.3, false}}},
+    // The calculated cow again under the collective ration and in early lactation.
+    {10010, "Vache laitière 650 kg, ration collective",
+     {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+      {"RAT_STADE_LACT", 12}},
+     {{3, "DRA_KGMB", 40, true}, {8, "DRA_KGMS", 3, false}, {16, "DRA_KGMB", 4, true}, {20, "DRA_KGMB", 2.5, true},
+      {36, "DRA_KGMB", 0.2, true}},
+     true},
+    {10030, "Vache laitière 650 kg, début de lactation",
+     {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+      {"RAT_STADE_LACT", 12}},
+     {{3, "DRA_KGMB", 40, true}, {8, "DRA_KGMS", 3, false}, {16, "DRA_KGMB", 4, true}, {20, "DRA_KGMB", 2.5, true},
+      {36, "DRA_KGMB", 0.2, true}},
+     true},
 };
 
 // A copy of the default data folder: the data module writes parameter files.

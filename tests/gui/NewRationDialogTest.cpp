@@ -20,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The production of that code in a group's tree.
+QTreeWidgetItem* production(QTreeWidget* arbre, int code)
+{
+    for (int i = 0; i < arbre->topLevelItemCount(); ++i)
+        if (arbre->topLevelItem(i)->data(0, Qt::UserRole).toInt() == code)
+            return arbre->topLevelItem(i);
+    return nullptr;
+}
+
 class NewRationDialog : public ProgrammeFixture {
 protected:
     void SetUp() override
@@ -107,7 +116,7 @@ TEST_F(NewRationDialog, TreeOpensOnTheCurrentRationsGroup)
     EXPECT_TRUE(d.ArbreGroupe(1)->isVisible());
     EXPECT_FALSE(d.ArbreGroupe(2)->isVisible());
     EXPECT_FALSE(d.btCreer->isEnabled());
-    d.ArbreGroupe(1)->setCurrentItem(d.ArbreGroupe(1)->topLevelItem(0));
+    d.ArbreGroupe(1)->setCurrentItem(production(d.ArbreGroupe(1), 10020));
     d.btCreerClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(RatApp->TypeRation, 10020);
@@ -153,7 +162,7 @@ TEST_F(NewRationDialog, ModelsOfTheFolderAreOfferedAndUsed)
     ASSERT_EQ(liste(d), std::vector<std::string>{"Troupeau"});
 
     // A production: the model rations of its type.
-    d.ArbreGroupe(1)->setCurrentItem(d.ArbreGroupe(1)->topLevelItem(0));
+    d.ArbreGroupe(1)->setCurrentItem(production(d.ArbreGroupe(1), 10020));
     EXPECT_EQ(d.lbDispo->text().toStdString(), tr(3006));
     EXPECT_TRUE(d.MenuParamUser->isVisible());
     ASSERT_EQ(int(liste(d).size()), m_rations);
@@ -188,7 +197,7 @@ TEST_F(NewRationDialog, DeletingAModelRationKeepsTheOtherRationsOfItsFile)
     const std::string chemin = modele("Troupeau.ram");
     TFmNouvelleRation d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
-    d.ArbreGroupe(1)->setCurrentItem(d.ArbreGroupe(1)->topLevelItem(0));
+    d.ArbreGroupe(1)->setCurrentItem(production(d.ArbreGroupe(1), 10020));
     ASSERT_EQ(int(liste(d).size()), m_rations);
     d.lvModeles->topLevelItem(0)->setSelected(true);
     m_ui.queueAnswer(vx::ui::ResultNo);
@@ -226,7 +235,7 @@ TEST_F(NewRationDialog, CopyIntoANewRationShowsOnlyTheTrees)
     EXPECT_TRUE(d.btUtiliserCreer->isHidden());
     EXPECT_TRUE(d.pnModeles->isHidden());
     EXPECT_FALSE(d.lvModeles->isEnabled());
-    d.ArbreGroupe(1)->setCurrentItem(d.ArbreGroupe(1)->topLevelItem(0));
+    d.ArbreGroupe(1)->setCurrentItem(production(d.ArbreGroupe(1), 10020));
     EXPECT_TRUE(liste(d).empty());
     EXPECT_TRUE(d.btCreer->isEnabled());
 }
@@ -239,7 +248,7 @@ TEST_F(NewRationDialog, RestoringUserParametersCopiesTheBackupAfterFreeingTheCac
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     int liberations = 0;
     d.LibererParametres = [&] { ++liberations; };
-    d.ArbreGroupe(1)->setCurrentItem(d.ArbreGroupe(1)->topLevelItem(0));
+    d.ArbreGroupe(1)->setCurrentItem(production(d.ArbreGroupe(1), 10020));
     d.MenuParamUserClick();
     EXPECT_EQ(liberations, 1);
     EXPECT_EQ(vx::fs::readFile(m_root + "Data/RA10020.par"), std::optional<std::string>("backup"));

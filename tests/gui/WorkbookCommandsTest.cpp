@@ -201,7 +201,11 @@ TEST_F(WorkbookCommands, NewWorkbookThroughTheDialog)
     vxtest::whenModal([](QWidget* m) {
         auto* d = qobject_cast<TFmNouvelleRation*>(m);
         ASSERT_NE(d, nullptr);
-        d->ArbreCourant()->setCurrentItem(d->ArbreCourant()->topLevelItem(0));
+        // The dairy cow, among the dairy productions.
+        QTreeWidget* arbre = d->ArbreCourant();
+        for (int i = 0; i < arbre->topLevelItemCount(); ++i)
+            if (arbre->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 10020)
+                arbre->setCurrentItem(arbre->topLevelItem(i));
         d->btCreer->click();
     });
     w.acClasseurNouveauExecute();
