@@ -37,6 +37,33 @@ void patte(QPainter& p, double x, double haut, double bas, double largeur, const
     p.drawRoundedRect(QRectF(x - 1, bas - 8, largeur + 2, 10), 3, 3);
 }
 
+// A tail hanging from `a`, its tuft in `touffe`.
+void queue(QPainter& p, QPointF a, const QColor& touffe)
+{
+    p.setBrush(Qt::NoBrush);
+    QPainterPath q;
+    q.moveTo(a);
+    q.cubicTo(a + QPointF(-23, 28), a + QPointF(-19, 76), a + QPointF(-15, 112));
+    p.drawPath(q);
+    p.setBrush(touffe);
+    p.drawEllipse(QRectF(a + QPointF(-22, 108), QSizeF(14, 20)));
+}
+
+// Neck and head in the coat's colour: up from the withers over the poll (a
+// curve), down the face to the muzzle, under the jaw (a curve) to the throat.
+void tete(QPainter& p, const QColor& robe, const QPointF (&c)[9])
+{
+    QPainterPath t;
+    t.moveTo(c[0]);
+    t.cubicTo(c[1], c[2], c[3]);
+    t.lineTo(c[4]);
+    t.cubicTo(c[5], c[6], c[7]);
+    t.lineTo(c[8]);
+    t.closeSubpath();
+    p.setBrush(robe);
+    p.drawPath(t);
+}
+
 } // namespace
 
 QPixmap DessinVache(QSize taille)
@@ -76,26 +103,10 @@ QPixmap DessinVache(QSize taille)
     p.drawChord(QRectF(312, 186, 72, 56), 180 * 16, 180 * 16);
     for (double x : {326.0, 344.0, 362.0})
         p.drawRoundedRect(QRectF(x, 236, 7, 12), 3, 3);
-    // Tail.
-    p.setBrush(Qt::NoBrush);
-    p.drawPath([] {
-        QPainterPath q;
-        q.moveTo(152, 112);
-        q.cubicTo(128, 140, 132, 190, 136, 226);
-        return q;
-    }());
-    p.setBrush(QColor(110, 110, 110));
-    p.drawEllipse(QRectF(129, 222, 14, 20));
+    queue(p, {152, 112}, QColor(110, 110, 110));
     // Head and neck, to the right.
-    p.setBrush(robe);
-    QPainterPath tete;
-    tete.moveTo(430, 100);
-    tete.cubicTo(455, 70, 480, 62, 500, 66);
-    tete.lineTo(532, 128);
-    tete.cubicTo(530, 146, 508, 150, 498, 138);
-    tete.lineTo(452, 140);
-    tete.closeSubpath();
-    p.drawPath(tete);
+    tete(p, robe,
+         {{430, 100}, {455, 70}, {480, 62}, {500, 66}, {532, 128}, {530, 146}, {508, 150}, {498, 138}, {452, 140}});
     p.setBrush(QColor(246, 206, 206));
     p.drawEllipse(QRectF(508, 118, 28, 26)); // muzzle
     p.setBrush(QColor(60, 60, 60));
@@ -129,25 +140,10 @@ QPixmap DessinTaureau(QSize taille)
     p.drawPath(corps);
     patte(p, 206, 190, 284, 30, robe);
     patte(p, 404, 190, 284, 30, robe);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath([] {
-        QPainterPath q;
-        q.moveTo(152, 122);
-        q.cubicTo(130, 150, 134, 196, 138, 230);
-        return q;
-    }());
-    p.setBrush(QColor(150, 110, 80));
-    p.drawEllipse(QRectF(131, 226, 14, 20));
+    queue(p, {152, 122}, QColor(150, 110, 80));
     // Short thick neck and broad head, lower than the cow's.
-    p.setBrush(robe);
-    QPainterPath tete;
-    tete.moveTo(440, 92);
-    tete.cubicTo(470, 80, 500, 84, 512, 96);
-    tete.lineTo(536, 150);
-    tete.cubicTo(534, 168, 510, 172, 500, 160);
-    tete.lineTo(452, 170);
-    tete.closeSubpath();
-    p.drawPath(tete);
+    tete(p, robe,
+         {{440, 92}, {470, 80}, {500, 84}, {512, 96}, {536, 150}, {534, 168}, {510, 172}, {500, 160}, {452, 170}});
     p.setBrush(QColor(226, 190, 170));
     p.drawEllipse(QRectF(510, 140, 30, 28));
     p.setBrush(QColor(60, 50, 40));

@@ -126,54 +126,64 @@ TFmAnalyse::TFmAnalyse(QWidget* parent) : TFmFille(parent)
 
 TFmAnalyse::~TFmAnalyse() = default;
 
-void TFmAnalyse::creerGrilles()
+void TFmAnalyse::CreerGrillesValeurs(QWidget* Page, const GrillesValeurs& g)
 {
-    auto* page = new QVBoxLayout(tsDetailvaleur);
+    auto* page = new QVBoxLayout(Page);
     page->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Vertical, tsDetailvaleur);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(1);
-    Splitter1->setChildrenCollapsible(false);
-    page->addWidget(Splitter1);
+    g.Splitter.Widget = new QSplitter(Qt::Vertical, Page);
+    g.Splitter.Widget->setObjectName(QString::fromLatin1(g.Splitter.Nom));
+    g.Splitter.Widget->setHandleWidth(1);
+    g.Splitter.Widget->setChildrenCollapsible(false);
+    page->addWidget(g.Splitter.Widget);
 
-    pnDetail = panneau(Splitter1, "pnDetail");
-    auto* detail = new QHBoxLayout(pnDetail);
+    g.PnDetail.Widget = panneau(g.Splitter.Widget, g.PnDetail.Nom);
+    auto* detail = new QHBoxLayout(g.PnDetail.Widget);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(0);
-    Panel5 = panneau(pnDetail, "Panel5");
-    Panel5->setFixedWidth(251);
-    auto* p5 = new QVBoxLayout(Panel5);
-    p5->setContentsMargins(0, 0, 0, 0);
-    dbgTitreValeurDetail = grille(Panel5, "dbgTitreValeurDetail");
-    p5->addWidget(dbgTitreValeurDetail);
-    dbgValeurDetail = grille(pnDetail, "dbgValeurDetail");
-    detail->addWidget(Panel5);
-    detail->addWidget(dbgValeurDetail, 1);
+    g.PanelTitreDetail.Widget = panneau(g.PnDetail.Widget, g.PanelTitreDetail.Nom);
+    g.PanelTitreDetail.Widget->setFixedWidth(251);
+    auto* titreDetail = new QVBoxLayout(g.PanelTitreDetail.Widget);
+    titreDetail->setContentsMargins(0, 0, 0, 0);
+    g.TitreDetail.Widget = grille(g.PanelTitreDetail.Widget, g.TitreDetail.Nom);
+    titreDetail->addWidget(g.TitreDetail.Widget);
+    g.Detail.Widget = grille(g.PnDetail.Widget, g.Detail.Nom);
+    detail->addWidget(g.PanelTitreDetail.Widget);
+    detail->addWidget(g.Detail.Widget, 1);
 
-    pnCumul = panneau(Splitter1, "pnCumul");
-    auto* cumul = new QHBoxLayout(pnCumul);
+    g.PnCumul.Widget = panneau(g.Splitter.Widget, g.PnCumul.Nom);
+    auto* cumul = new QHBoxLayout(g.PnCumul.Widget);
     cumul->setContentsMargins(0, 0, 0, 0);
     cumul->setSpacing(0);
-    Panel3 = panneau(pnCumul, "Panel3");
-    Panel3->setFixedWidth(251);
-    auto* p3 = new QVBoxLayout(Panel3);
-    p3->setContentsMargins(0, 0, 0, 0);
-    p3->setSpacing(0);
-    dbgTitreValeurCumul = grille(Panel3, "dbgTitreValeurCumul");
-    Panel9 = panneau(Panel3, "Panel9");
-    Panel9->setFixedHeight(16);
-    p3->addWidget(dbgTitreValeurCumul, 1);
-    p3->addWidget(Panel9);
-    dbgValeurCumul = grille(pnCumul, "dbgValeurCumul");
-    Panel8 = panneau(pnCumul, "Panel8");
-    Panel8->setFixedWidth(16);
-    cumul->addWidget(Panel3);
-    cumul->addWidget(dbgValeurCumul, 1);
-    cumul->addWidget(Panel8);
-    Splitter1->addWidget(pnDetail);
-    Splitter1->addWidget(pnCumul);
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 0);
+    g.PanelTitreCumul.Widget = panneau(g.PnCumul.Widget, g.PanelTitreCumul.Nom);
+    g.PanelTitreCumul.Widget->setFixedWidth(251);
+    auto* titreCumul = new QVBoxLayout(g.PanelTitreCumul.Widget);
+    titreCumul->setContentsMargins(0, 0, 0, 0);
+    titreCumul->setSpacing(0);
+    g.TitreCumul.Widget = grille(g.PanelTitreCumul.Widget, g.TitreCumul.Nom);
+    // Room under the titles for the totals grid's horizontal scroll bar.
+    g.PiedTitreCumul.Widget = panneau(g.PanelTitreCumul.Widget, g.PiedTitreCumul.Nom);
+    g.PiedTitreCumul.Widget->setFixedHeight(16);
+    titreCumul->addWidget(g.TitreCumul.Widget, 1);
+    titreCumul->addWidget(g.PiedTitreCumul.Widget);
+    g.Cumul.Widget = grille(g.PnCumul.Widget, g.Cumul.Nom);
+    g.MargeCumul.Widget = panneau(g.PnCumul.Widget, g.MargeCumul.Nom);
+    g.MargeCumul.Widget->setFixedWidth(16);
+    cumul->addWidget(g.PanelTitreCumul.Widget);
+    cumul->addWidget(g.Cumul.Widget, 1);
+    cumul->addWidget(g.MargeCumul.Widget);
+    g.Splitter.Widget->addWidget(g.PnDetail.Widget);
+    g.Splitter.Widget->addWidget(g.PnCumul.Widget);
+    g.Splitter.Widget->setStretchFactor(0, 1);
+    g.Splitter.Widget->setStretchFactor(1, 0);
+}
+
+void TFmAnalyse::creerGrilles()
+{
+    CreerGrillesValeurs(tsDetailvaleur, {{Splitter1, "Splitter1"}, {pnDetail, "pnDetail"}, {Panel5, "Panel5"},
+                                         {dbgTitreValeurDetail, "dbgTitreValeurDetail"},
+                                         {dbgValeurDetail, "dbgValeurDetail"}, {pnCumul, "pnCumul"}, {Panel3, "Panel3"},
+                                         {dbgTitreValeurCumul, "dbgTitreValeurCumul"}, {Panel9, "Panel9"},
+                                         {dbgValeurCumul, "dbgValeurCumul"}, {Panel8, "Panel8"}});
 
     for (DbGrid* g : {dbgTitreValeurDetail, dbgTitreValeurCumul}) {
         g->setGridReadOnly(true);
@@ -284,35 +294,29 @@ TGrapheMeter* TFmAnalyse::CreerJauge(QWidget* Page, const char* Nom, int Tag, in
 
 void TFmAnalyse::FormCreate()
 {
+    // Column i's title and hint: texts Base + k and Base + 1000 + k; blank for k < 0.
+    auto titrer = [](DbGrid& g, int i, int base, int k, int largeur) {
+        DbGridColumn c = g.column(i);
+        if (largeur > 0)
+            c.width = largeur;
+        c.title = nonVide(k >= 0 ? titre(base + k) : QString());
+        c.titleHint = k >= 0 ? titre(base + 1000 + k) : QString();
+        g.setColumn(i, c);
+    };
     // Titles by the place of each value in the shared list of feed values.
     dbgValeurDetail->beginColumnsUpdate();
     dbgValeurCumul->beginColumnsUpdate();
     for (int i = 0; i < dbgValeurDetail->columnCount(); ++i) {
         const int a = IndexChampAnalyse(dbgValeurDetail->column(i).fieldName);
-        DbGridColumn d = dbgValeurDetail->column(i);
-        d.width = 60;
-        d.title = nonVide(a >= 0 ? titre(304000 + a) : QString());
-        d.titleHint = a >= 0 ? titre(305000 + a) : QString();
-        dbgValeurDetail->setColumn(i, d);
-        if (i < dbgValeurCumul->columnCount()) {
-            DbGridColumn c = dbgValeurCumul->column(i);
-            c.width = 60;
-            c.title = nonVide(a >= 0 ? titre(306000 + a) : QString());
-            c.titleHint = a >= 0 ? titre(307000 + a) : QString();
-            dbgValeurCumul->setColumn(i, c);
-        }
+        titrer(*dbgValeurDetail, i, 304000, a, 60);
+        if (i < dbgValeurCumul->columnCount())
+            titrer(*dbgValeurCumul, i, 306000, a, 60);
     }
     dbgValeurCumul->endColumnsUpdate();
     dbgValeurDetail->endColumnsUpdate();
     for (int i = 0; i < 2; ++i) {
-        DbGridColumn d = dbgTitreValeurDetail->column(i);
-        d.title = nonVide(titre(302000 + i));
-        d.titleHint = titre(303000 + i);
-        dbgTitreValeurDetail->setColumn(i, d);
-        DbGridColumn c = dbgTitreValeurCumul->column(i);
-        c.title = nonVide(titre(308000 + i));
-        c.titleHint = titre(309000 + i);
-        dbgTitreValeurCumul->setColumn(i, c);
+        titrer(*dbgTitreValeurDetail, i, 302000, i, 0);
+        titrer(*dbgTitreValeurCumul, i, 308000, i, 0);
     }
     TFmFille::FormCreate();
     ActualiserJauges();
@@ -355,25 +359,28 @@ void TFmAnalyse::ChargerSeuilsJauge(TFormuleGrapheMeter& Jauge, std::string* Err
 
 void TFmAnalyse::AppliquerSeuilsJauge(TFormuleGrapheMeter& j, const SeuilsJauge& s)
 {
-    auto q = [](const std::string& t) { return QString::fromStdString(t); };
-    const DonneesJauge& f = s.Formules;
-    j.SetFormule_AxeMin(q(f.AxeMin));
-    j.SetFormule_AxeMax(q(f.AxeMax));
-    j.SetFormule_Carence(q(f.Carence));
-    j.SetFormule_NormaleMin(q(f.NormaleMin));
-    j.SetFormule_Recommandation(q(f.Recommandation));
-    j.SetFormule_NormaleMax(q(f.NormaleMax));
-    j.SetFormule_Toxicite(q(f.Toxicite));
-    j.SetFormule_Valeur(q(f.Valeur));
-    const DonneesJauge& d = s.Donnees;
-    j.SetData_AxeMin(q(d.AxeMin));
-    j.SetData_Carence(q(d.Carence));
-    j.SetData_NormaleMin(q(d.NormaleMin));
-    j.SetData_Recommandation(q(d.Recommandation));
-    j.SetData_NormaleMax(q(d.NormaleMax));
-    j.SetData_Toxicite(q(d.Toxicite));
-    j.SetData_AxeMax(q(d.AxeMax));
-    j.SetData_Valeur(q(d.Valeur));
+    using Texte = void (TFormuleGrapheMeter::*)(const QString&);
+    struct Nombre {
+        std::string DonneesJauge::*Champ;
+        Texte Formule, Donnee;
+    };
+    using J = TFormuleGrapheMeter;
+    static const Nombre nombres[] = {
+        {&DonneesJauge::AxeMin, &J::SetFormule_AxeMin, &J::SetData_AxeMin},
+        {&DonneesJauge::Carence, &J::SetFormule_Carence, &J::SetData_Carence},
+        {&DonneesJauge::NormaleMin, &J::SetFormule_NormaleMin, &J::SetData_NormaleMin},
+        {&DonneesJauge::Recommandation, &J::SetFormule_Recommandation, &J::SetData_Recommandation},
+        {&DonneesJauge::NormaleMax, &J::SetFormule_NormaleMax, &J::SetData_NormaleMax},
+        {&DonneesJauge::Toxicite, &J::SetFormule_Toxicite, &J::SetData_Toxicite},
+        {&DonneesJauge::AxeMax, &J::SetFormule_AxeMax, &J::SetData_AxeMax},
+        {&DonneesJauge::Valeur, &J::SetFormule_Valeur, &J::SetData_Valeur},
+    };
+    // Every formula first: a plain-number formula writes its datum, which the
+    // evaluated data then replace.
+    for (const Nombre& n : nombres)
+        (j.*n.Formule)(QString::fromStdString(s.Formules.*n.Champ));
+    for (const Nombre& n : nombres)
+        (j.*n.Donnee)(QString::fromStdString(s.Donnees.*n.Champ));
 }
 
 std::vector<TGrapheMeter*> TFmAnalyse::JaugesImprimables() const

@@ -102,6 +102,26 @@ protected:
     // Production total row text of a totals grid.
     void TexteCelluleCumul(vx::qt::DbGrid& Grille, int Ligne, int Colonne, QString& Texte);
 
+    // A value page: the feed lines above, the total rows below, each with its
+    // fixed title column, in a vertical splitter filling `Page`; each widget made
+    // goes to its member under its form name. The caller sets the scroll bars.
+    template <class T>
+    struct WidgetNomme {
+        T*& Widget;
+        const char* Nom;
+    };
+    struct GrillesValeurs {
+        WidgetNomme<QSplitter> Splitter;
+        WidgetNomme<QWidget> PnDetail, PanelTitreDetail;
+        WidgetNomme<vx::qt::DbGrid> TitreDetail, Detail;
+        WidgetNomme<QWidget> PnCumul, PanelTitreCumul;
+        WidgetNomme<vx::qt::DbGrid> TitreCumul;
+        WidgetNomme<QWidget> PiedTitreCumul;
+        WidgetNomme<vx::qt::DbGrid> Cumul;
+        WidgetNomme<QWidget> MargeCumul;
+    };
+    static void CreerGrillesValeurs(QWidget* Page, const GrillesValeurs& g);
+
 private:
     void creerGrilles();
     bool estLigneProduction(vx::qt::DbGrid& Grille, int Ligne) const;

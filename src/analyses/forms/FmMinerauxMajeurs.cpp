@@ -27,22 +27,6 @@ namespace {
 
 QString titre(int id) { return TexteQt(id).replace("\r\n", "\n").replace('\r', '\n'); }
 
-QWidget* panneau(QWidget* parent, const char* nom)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(nom));
-    return w;
-}
-
-DbGrid* grille(QWidget* parent, const char* nom)
-{
-    auto* g = new DbGrid(parent);
-    g->setObjectName(QString::fromLatin1(nom));
-    g->setTitleLines(2);
-    g->setRowHeight(HauteurLigneGrille());
-    return g;
-}
-
 // The panel under a gauge holding its absorption coefficient.
 QLabel* panneauCAR(QWidget* parent, const char* nom)
 {
@@ -112,52 +96,11 @@ TFmMinerauxMajeurs::TFmMinerauxMajeurs(QWidget* parent) : TFmAnalyse(parent)
 
 void TFmMinerauxMajeurs::creerGrillesDigestibles()
 {
-    auto* page = new QVBoxLayout(TabSheet1);
-    page->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new QSplitter(Qt::Vertical, TabSheet1);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setHandleWidth(1);
-    Splitter2->setChildrenCollapsible(false);
-    page->addWidget(Splitter2);
-
-    pnDetailDig = panneau(Splitter2, "pnDetailDig");
-    auto* detail = new QHBoxLayout(pnDetailDig);
-    detail->setContentsMargins(0, 0, 0, 0);
-    detail->setSpacing(0);
-    Panel7 = panneau(pnDetailDig, "Panel7");
-    Panel7->setFixedWidth(251);
-    auto* p7 = new QVBoxLayout(Panel7);
-    p7->setContentsMargins(0, 0, 0, 0);
-    dbgTitreValeurDetailDig = grille(Panel7, "dbgTitreValeurDetailDig");
-    p7->addWidget(dbgTitreValeurDetailDig);
-    dbgValeurDetailDig = grille(pnDetailDig, "dbgValeurDetailDig");
-    detail->addWidget(Panel7);
-    detail->addWidget(dbgValeurDetailDig, 1);
-
-    pnCumulDig = panneau(Splitter2, "pnCumulDig");
-    auto* cumul = new QHBoxLayout(pnCumulDig);
-    cumul->setContentsMargins(0, 0, 0, 0);
-    cumul->setSpacing(0);
-    Panel11 = panneau(pnCumulDig, "Panel11");
-    Panel11->setFixedWidth(251);
-    auto* p11 = new QVBoxLayout(Panel11);
-    p11->setContentsMargins(0, 0, 0, 0);
-    p11->setSpacing(0);
-    dbgTitreValeurCumulDig = grille(Panel11, "dbgTitreValeurCumulDig");
-    Panel13 = panneau(Panel11, "Panel13");
-    Panel13->setFixedHeight(16);
-    p11->addWidget(dbgTitreValeurCumulDig, 1);
-    p11->addWidget(Panel13);
-    dbgValeurCumulDig = grille(pnCumulDig, "dbgValeurCumulDig");
-    Panel2 = panneau(pnCumulDig, "Panel2");
-    Panel2->setFixedWidth(16);
-    cumul->addWidget(Panel11);
-    cumul->addWidget(dbgValeurCumulDig, 1);
-    cumul->addWidget(Panel2);
-    Splitter2->addWidget(pnDetailDig);
-    Splitter2->addWidget(pnCumulDig);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
+    CreerGrillesValeurs(TabSheet1, {{Splitter2, "Splitter2"}, {pnDetailDig, "pnDetailDig"}, {Panel7, "Panel7"},
+                                    {dbgTitreValeurDetailDig, "dbgTitreValeurDetailDig"},
+                                    {dbgValeurDetailDig, "dbgValeurDetailDig"}, {pnCumulDig, "pnCumulDig"},
+                                    {Panel11, "Panel11"}, {dbgTitreValeurCumulDig, "dbgTitreValeurCumulDig"},
+                                    {Panel13, "Panel13"}, {dbgValeurCumulDig, "dbgValeurCumulDig"}, {Panel2, "Panel2"}});
 
     for (DbGrid* g : {dbgTitreValeurDetailDig, dbgTitreValeurCumulDig}) {
         g->setGridReadOnly(true);
@@ -191,7 +134,10 @@ void TFmMinerauxMajeurs::creerGrillesDigestibles()
         DbGridColumn c;
         c.fieldName = champ;
         c.width = largeur;
+        // An empty title would show the field's name.
         c.title = titre(texte);
+        if (c.title.isEmpty())
+            c.title = QStringLiteral(" ");
         c.titleHint = titre(aide);
         return c;
     };

@@ -2,6 +2,7 @@
 
 #include "analyses/CadreEdition.h"
 #include "analyses/PlanDistribution.h"
+#include "analyses/forms/GrillesPlan.h"
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
 #include "core/forms/Fenetres.h"
@@ -195,7 +196,7 @@ void TFmPlanDeDistribution::CreerControles()
 
 void TFmPlanDeDistribution::CreerGrilles()
 {
-    std::vector<vx::qt::DbGridColumn> plan, cumul;
+    std::vector<vx::qt::DbGridColumn> plan;
     for (int i = 0; i <= 16; ++i) {
         vx::qt::DbGridColumn c;
         if (i == 0) {
@@ -214,41 +215,14 @@ void TFmPlanDeDistribution::CreerGrilles()
         }
         c.readOnly = true;
         plan.push_back(c);
-        if (i == 0)
-            c.fieldName.clear();
-        cumul.push_back(c);
     }
-    dgPlanDistri->setDataset(&m_plan->taPlanDistri);
-    dgPlanDistri->setColumns(plan);
-    dgPlanDistri->setGridReadOnly(true);
-    dgPlanDistri->setRowSelect(true);
-    dgPlanDistri->setSharedTitleLine(true);
-    dgPlanDistri->setRowHeight(HauteurLigneGrille());
-    dgCumuls->setDataset(&m_plan->taCumuls);
-    dgCumuls->setColumns(cumul);
-    dgCumuls->setGridReadOnly(true);
-    dgCumuls->setTitleRowVisible(false);
-    dgCumuls->setRowHeight(HauteurLigneGrille());
-    dgCumuls->setMasterGrid(dgPlanDistri);
-
-    auto peindre = [this](vx::qt::DbGrid& g, vx::qt::DbGridCellPaint& p) {
-        const TPlanDistribution& plan = *m_plan;
-        p.foreground = palette().color(QPalette::WindowText);
-        const vx::Variant nom = g.gridModel().value(p.row, "PLAN_NOM");
-        if (nom.isNull() || nom.string().empty()) {
-            p.background = Qt::white;
-            return;
-        }
-        if (p.column == plan.ColColl || p.column == plan.ColLact || (plan.ColLow > 0 && p.column == plan.ColLow)) {
-            p.background = QColor(255, 255, 220);
-            return;
-        }
-        const vx::Variant t = g.gridModel().value(p.row, "PLAN_TYPEALI");
-        const int type = t.isNull() ? 0 : int(t.integer());
-        p.background = type == 0 ? QColor(205, 253, 193) : type == 1 ? QColor(206, 227, 231) : QColor(Qt::white);
-    };
-    dgPlanDistri->onPaintCell = peindre;
-    dgCumuls->onPaintCell = peindre;
+    MonterGrillesPlan(*dgPlanDistri, m_plan->taPlanDistri, *dgCumuls, m_plan->taCumuls, plan,
+                      palette().color(QPalette::WindowText), [this](int colonne) -> std::optional<QColor> {
+                          const TPlanDistribution& p = *m_plan;
+                          if (colonne == p.ColColl || colonne == p.ColLact || (p.ColLow > 0 && colonne == p.ColLow))
+                              return QColor(255, 255, 220);
+                          return std::nullopt;
+                      });
 }
 
 void TFmPlanDeDistribution::ChangerRation()
@@ -331,9 +305,7 @@ void TFmPlanDeDistribution::AfficherPlan()
 void TFmPlanDeDistribution::tcCumulsChange()
 {
     m_plan->FiltrerCumuls(std::max(tcCumuls->currentIndex(), 0));
-    const int lignes = m_plan->taCumuls.recordCount();
-    const int hauteur = lignes * HauteurLigneGrille() + 28 - (EstEcranGrandesPolices() ? 0 : 5);
-    dgCumuls->setFixedHeight(std::max(hauteur - tcCumuls->sizeHint().height() + 8, HauteurLigneGrille() + 4));
+    dgCumuls->setFixedHeight(HauteurSynthesePlan(m_plan->taCumuls.recordCount(), tcCumuls->sizeHint().height()));
 }
 
 void TFmPlanDeDistribution::resizeEvent(QResizeEvent* event)
@@ -358,15 +330,8 @@ bool TFmPlanDeDistribution::Imprimer(const QString& FichierPdf)
     rapport.bindTable("DonneesCumul", &m_plan->taCumuls);
     if (!ChargerCadreEdition(rapport, EstEditionAlternative() ? "Plan.rtm" : "VxPlan.rtm", LangueCode3Anglais))
         return false;
-    auto poser = [&](const char* nom, const QString& texte) {
-        if (vx::report::ReportComponent* c = rapport.component(nom))
-            c->caption = texte.toStdString();
-    };
-    poser("ppLbTitre", windowTitle());
-    poser("ppLbAliments", TexteQt(35000));
-    poser("ppLbResultats", TexteQt(35010));
-    poser("ppLbNum", TexteQt(24002));
-    poser("ppLbLib", TexteQt(24003));
+    auto poser = [&](const char* nom, const QString& texte) { PoserTexteEdition(rapport, nom, texte); };
+    PoserTitresPlan(rapport, windowTitle());
     poser("ppLbCollective", cbRationCollective->currentText());
     poser("ppLbLactation", cbRationLactation->currentText());
     poser("pplbQtes", cbTypeAffichage->currentText());

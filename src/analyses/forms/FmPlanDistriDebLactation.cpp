@@ -2,6 +2,7 @@
 
 #include "analyses/CadreEdition.h"
 #include "analyses/PlanDebLactation.h"
+#include "analyses/forms/GrillesPlan.h"
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
 #include "core/forms/Fenetres.h"
@@ -234,7 +235,7 @@ void TFmPlanDistriDebLactation::CreerControles()
 
 void TFmPlanDistriDebLactation::CreerGrilles()
 {
-    std::vector<vx::qt::DbGridColumn> plan, cumul;
+    std::vector<vx::qt::DbGridColumn> plan;
     const char* semaines[] = {"-3", "-2", "-1", "", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (int i = 0; i <= 16; ++i) {
         vx::qt::DbGridColumn c;
@@ -269,44 +270,15 @@ void TFmPlanDistriDebLactation::CreerGrilles()
             c.titleBold = true;
         }
         plan.push_back(c);
-        if (i == 0)
-            c.fieldName.clear();
-        cumul.push_back(c);
     }
-    dgPlanTrans->setDataset(&m_plan->taPlanTrans);
-    dgPlanTrans->setColumns(plan);
-    dgPlanTrans->setGridReadOnly(true);
-    dgPlanTrans->setRowSelect(true);
-    dgPlanTrans->setSharedTitleLine(true);
-    dgPlanTrans->setRowHeight(HauteurLigneGrille());
-    dgCumuls->setDataset(&m_plan->taCumuls);
-    dgCumuls->setColumns(cumul);
-    dgCumuls->setGridReadOnly(true);
-    dgCumuls->setTitleRowVisible(false);
-    dgCumuls->setRowHeight(HauteurLigneGrille());
-    dgCumuls->setMasterGrid(dgPlanTrans);
-
-    auto peindre = [this](vx::qt::DbGrid& g, vx::qt::DbGridCellPaint& p) {
-        p.foreground = palette().color(QPalette::WindowText);
-        const vx::Variant nom = g.gridModel().value(p.row, "PLAN_NOM");
-        if (nom.isNull() || nom.string().empty()) {
-            p.background = Qt::white;
-            return;
-        }
-        if (p.column == 2 || p.column == 16 || (m_plan->W > 0 && p.column == m_plan->W + 1)) {
-            p.background = QColor(255, 255, 220);
-            return;
-        }
-        if (p.column == Separateur) {
-            p.background = QColor(192, 192, 192);
-            return;
-        }
-        const vx::Variant t = g.gridModel().value(p.row, "PLAN_TYPEALI");
-        const int type = t.isNull() ? 0 : int(t.integer());
-        p.background = type == 0 ? QColor(205, 253, 193) : type == 1 ? QColor(206, 227, 231) : QColor(Qt::white);
-    };
-    dgPlanTrans->onPaintCell = peindre;
-    dgCumuls->onPaintCell = peindre;
+    MonterGrillesPlan(*dgPlanTrans, m_plan->taPlanTrans, *dgCumuls, m_plan->taCumuls, plan,
+                      palette().color(QPalette::WindowText), [this](int colonne) -> std::optional<QColor> {
+                          if (colonne == 2 || colonne == 16 || (m_plan->W > 0 && colonne == m_plan->W + 1))
+                              return QColor(255, 255, 220);
+                          if (colonne == Separateur)
+                              return QColor(192, 192, 192);
+                          return std::nullopt;
+                      });
 }
 
 void TFmPlanDistriDebLactation::ChangerRation()
@@ -372,9 +344,7 @@ void TFmPlanDistriDebLactation::tcCumulsChange()
     }
     pnSynthese->setCurrentWidget(dgCumuls);
     m_plan->FiltrerCumuls(onglet);
-    const int lignes = m_plan->taCumuls.recordCount();
-    const int hauteur = lignes * HauteurLigneGrille() + 28 - (EstEcranGrandesPolices() ? 0 : 5);
-    pnSynthese->setFixedHeight(std::max(hauteur - tcCumuls->sizeHint().height() + 8, HauteurLigneGrille() + 4));
+    pnSynthese->setFixedHeight(HauteurSynthesePlan(m_plan->taCumuls.recordCount(), tcCumuls->sizeHint().height()));
 }
 
 void TFmPlanDistriDebLactation::resizeEvent(QResizeEvent* event)
@@ -398,17 +368,10 @@ bool TFmPlanDistriDebLactation::Imprimer(const QString& FichierPdf)
     if (!ChargerCadreEdition(rapport, EstEditionAlternative() ? "TransDebLact.rtm" : "VxTransDebLact.rtm",
                              LangueCode3Anglais))
         return false;
-    auto poser = [&](const std::string& nom, const QString& texte) {
-        if (vx::report::ReportComponent* c = rapport.component(nom))
-            c->caption = texte.toStdString();
-    };
-    poser("ppLbTitre", windowTitle());
-    poser("ppLbAliments", TexteQt(35000));
-    poser("ppLbResultats", TexteQt(35010));
+    auto poser = [&](const std::string& nom, const QString& texte) { PoserTexteEdition(rapport, nom, texte); };
+    PoserTitresPlan(rapport, windowTitle());
     poser("ppLbSemaine", TexteQt(35011));
     poser("ppLbVelage", TexteQt(35012));
-    poser("ppLbNum", TexteQt(24002));
-    poser("ppLbLib", TexteQt(24003));
     const std::pair<const char*, QLabel*> libelles[] = {
         {"pplbPrepLact", lbPrepLact},         {"pplbRythme", lbRythme},
         {"pplbPertes10Semaines", lbPertes10Semaines}, {"pplbEtatGlobal", lbEtatGlobal},

@@ -1,0 +1,38 @@
+#pragma once
+// What the two feeding-plan windows share: the plan grid over its synthesis
+// grid, their cell colours, the synthesis height and the print's common captions.
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+class Dataset;
+}
+namespace vx::qt {
+class DbGrid;
+struct DbGridColumn;
+} // namespace vx::qt
+namespace vx::report {
+class Report;
+}
+
+// The plan grid shows `Colonnes` over `TablePlan`; the synthesis grid the same
+// columns without the feed number, no title row, scrolled with the plan. Cells
+// of rows without a name are white; `FondColonne` may give a column its own
+// background; the others take the colour of the row's kind of feed.
+void MonterGrillesPlan(vx::qt::DbGrid& Plan, vx::Dataset& TablePlan, vx::qt::DbGrid& Synthese,
+                       vx::Dataset& TableSynthese, const std::vector<vx::qt::DbGridColumn>& Colonnes,
+                       const QColor& Texte, std::function<std::optional<QColor>(int Colonne)> FondColonne);
+
+// Height of the synthesis grid for `Lignes` rows under tabs `HauteurOnglets` high.
+int HauteurSynthesePlan(int Lignes, int HauteurOnglets);
+
+// A label of the print, when the report has it.
+void PoserTexteEdition(vx::report::Report& Rapport, const std::string& Nom, const QString& Texte);
+// The captions every plan print has: its title, the feeds and results headings,
+// the number and name columns.
+void PoserTitresPlan(vx::report::Report& Rapport, const QString& Titre);
