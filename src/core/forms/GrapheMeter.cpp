@@ -46,6 +46,21 @@ std::vector<double> graduations(const ZonesJauge& z)
     return v;
 }
 
+// Tick labels that would touch one already placed are left out, so close
+// values never print over each other; the recommendation's is placed first.
+struct PlacesLibelles {
+    std::vector<QRect> prises;
+    bool prendre(const QRect& r)
+    {
+        const QRect large = r.adjusted(-2, 0, 2, 0);
+        for (const QRect& p : prises)
+            if (p.intersects(large))
+                return false;
+        prises.push_back(r);
+        return true;
+    }
+};
+
 } // namespace
 
 QColor CouleurBGR(unsigned int bgr)
@@ -248,15 +263,23 @@ void TGrapheMeter::dessinerLineaire(QPainter& p, const Lineaire& l)
     }
     p.setFont(l.fontLibelles);
     const QFontMetrics fl(l.fontLibelles);
+    QFont gras = l.fontLibelles;
+    gras.setBold(true);
+    const QFontMetrics fg(gras);
+    PlacesLibelles places;
+    if (z.RecommandationUtilisee) {
+        const QString s = formater(z.Recommandation);
+        places.prendre(QRect(PositionX(z.Recommandation) - fg.horizontalAdvance(s) / 2, l.hautLibelles,
+                             fg.horizontalAdvance(s), fg.height()));
+    }
     for (double t : graduations(z)) {
         const QString s = formater(t);
-        texteEnHaut(p, PositionX(t) - fl.horizontalAdvance(s) / 2, l.hautLibelles, s);
+        const int x = PositionX(t) - fl.horizontalAdvance(s) / 2;
+        if (places.prendre(QRect(x, l.hautLibelles, fl.horizontalAdvance(s), fl.height())))
+            texteEnHaut(p, x, l.hautLibelles, s);
     }
     if (z.RecommandationUtilisee) {
-        QFont gras = l.fontLibelles;
-        gras.setBold(true);
         p.setFont(gras);
-        const QFontMetrics fg(gras);
         const QString s = formater(z.Recommandation);
         const int x = PositionX(z.Recommandation) - fg.horizontalAdvance(s) / 2;
         p.fillRect(QRect(x, l.hautLibelles, fg.horizontalAdvance(s), fg.height()), l.fondLibelles);
@@ -327,19 +350,27 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
         p.drawLine(point(r, Angle(t)), point(r + m_graduationHeight, Angle(t)));
     p.setFont(m_fontGraduation);
     const int rLibelle = r + m_epaisseur + m_graduationHeight + 1;
-    auto libelle = [&](double t, const QFontMetrics& f) {
+    auto cadre = [&](double t, const QFontMetrics& f) {
         const QString s = formater(t);
         const QPoint c = point(rLibelle, Angle(t));
-        texteEnHaut(p, c.x() - f.horizontalAdvance(s) / 2, c.y() - f.height() / 2, s);
+        return QRect(c.x() - f.horizontalAdvance(s) / 2, c.y() - f.height() / 2, f.horizontalAdvance(s), f.height());
     };
-    for (double t : graduations(z))
-        libelle(t, fg);
+    QFont gras = m_fontGraduation;
+    gras.setBold(true);
+    const QFontMetrics fGras(gras);
+    PlacesLibelles places;
+    if (z.RecommandationUtilisee)
+        places.prendre(cadre(z.Recommandation, fGras));
+    for (double t : graduations(z)) {
+        const QRect r = cadre(t, fg);
+        if (places.prendre(r))
+            texteEnHaut(p, r.x(), r.y(), formater(t));
+    }
     if (z.RecommandationUtilisee) {
-        QFont gras = m_fontGraduation;
-        gras.setBold(true);
         p.setFont(gras);
         p.setPen(z.ValeurPresente ? CouleurBGR(0x800000) : trait);
-        libelle(z.Recommandation, QFontMetrics(gras));
+        const QRect r = cadre(z.Recommandation, fGras);
+        texteEnHaut(p, r.x(), r.y(), formater(z.Recommandation));
         p.setPen(trait);
     }
     if (m_echelle == TGrapheMeterScale::Logarithmique) {
