@@ -356,11 +356,15 @@ void TStockRations::AjouterLignesRation(int NoRation, int Colonne, bool Stocke, 
                     {"PLAN_PERTES", &p.Pertes}, {"PLAN_DENSITEMS", &p.DensiteMS}, {"PLAN_DENSITEMB", &p.DensiteMB}};
                 for (const auto& [champ, texte] : champs) {
                     // A damaged stored value is no value.
+                    vx::Field& f = a.fieldByName(champ);
                     try {
-                        a.fieldByName(champ).setAsString(*texte);
+                        f.setAsString(*texte);
                     } catch (const vx::ConversionError&) {
-                        a.fieldByName(champ).clear();
+                        f.clear();
                     }
+                    // As typed: a unit weight of 0 or less is none.
+                    if (!f.isNull() && f.asFloat() <= 0 && std::string_view(champ) != "PLAN_PERTES")
+                        f.clear();
                 }
             }
         }

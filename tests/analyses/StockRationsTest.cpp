@@ -390,7 +390,47 @@ TEST_F(StockRationsTest, SetSavedOnCloseAndFoundAgainRotated)
     EXPECT_DOUBLE_EQ(val(s.taAliments, "PLAN_PERTES"), 12.5);
 }
 
-TEST_F(StockRationsTest, WithoutGuidsAnySelectionIsTheStoredOne)
+TEST_F(StockRationsTest, StoredTextsReadWhateverTheirState)
+{
+    // Stored texts as another machine or a damaged file left them.
+    struct Cas {
+        int no, ordre;
+        const char* texte;
+    } stockes[] = {{10, 20, "abc$-5$x"}, {10, 10, "150$1,5$"}, {30, 10, "12.5$$800"}};
+    c.ration({.no = 10, .type = 10010, .libelle = "Printemps", .duree = 30});
+    c.ration({.no = 20, .type = 10020, .libelle = "Ete", .duree = 0});
+    c.ration({.no = 30, .type = 10040, .libelle = "Hiver", .duree = 60});
+    c.ligne(10, 10, Mais, 12);
+    c.ligneBrut(10, 20, Ble, 2);
+    c.ligne(30, 10, Foin, 10);
+    for (c.lignes.first(); !c.lignes.eof(); c.lignes.next())
+        for (const Cas& k : stockes)
+            if (c.lignes.fieldByName("DRA_NORAT").asInteger() == k.no
+                && c.lignes.fieldByName("DRA_ORDRE").asInteger() == k.ordre) {
+                c.lignes.edit();
+                c.lignes.fieldByName("DRA_PARAMS3").setAsString(k.texte);
+                c.lignes.post();
+            }
+    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    TStockRations s(*dm);
+    s.RationsSelectionnees = {"30", "10"};
+    ASSERT_TRUE(s.EnsembleStocke());
+    s.CalculerStockRations(true);
+    auto& a = s.taAliments;
+    struct Attendu {
+        std::string nom;
+        const char *pertes, *ms, *mb;
+    } attendus[] = {{Ble.nom, "", "", ""}, {Mais.nom, "", "1.5", ""}, {Foin.nom, "12.5", "", "800"}};
+    for (const Attendu& k : attendus) {
+        SCOPED_TRACE(k.nom);
+        ASSERT_TRUE(aller(a, k.nom));
+        EXPECT_EQ(a.fieldByName("PLAN_PERTES").asString(), k.pertes);
+        EXPECT_EQ(a.fieldByName("PLAN_DENSITEMS").asString(), k.ms);
+        EXPECT_EQ(a.fieldByName("PLAN_DENSITEMB").asString(), k.mb);
+    }
+}
+
+TEST_F(StockRationsTest, AnySelectionOfRationsWithoutGuidsIsTheStoredOne)
 {
     ASSERT_NO_FATAL_FAILURE(classeur(false));
     TStockRations s(*dm);
@@ -398,6 +438,21 @@ TEST_F(StockRationsTest, WithoutGuidsAnySelectionIsTheStoredOne)
     EXPECT_TRUE(s.EnsembleStocke());
     s.RationsSelectionnees = {"30", "99"};
     EXPECT_FALSE(s.EnsembleStocke()) << "a ration that is gone";
+}
+
+TEST_F(StockRationsTest, RationsWithoutFeedGiveNoRow)
+{
+    c.ration({.no = 40, .libelle = "Vide"});
+    c.ration({.no = 50, .libelle = "Sans numero"});
+    c.ligne(50, 10, {0, "Ligne vide", 50}, 0, 1, 0, true);
+    c.ligne(50, 20, Foin, 3, 3); // a component of a mix is not taken
+    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    TStockRations s(*dm);
+    s.RationsSelectionnees = {"40", "50"};
+    s.CalculerStockRations(false);
+    EXPECT_EQ(s.taAliments.recordCount(), 0);
+    EXPECT_EQ(s.taObjectifs.recordCount(), 3);
+    EXPECT_EQ(s.Titres, (std::vector<std::string>{"Vide", "Sans numero"}));
 }
 
 TEST_F(StockRationsTest, StockTemplatesLoadWithTheirElements)

@@ -219,6 +219,10 @@ public:
     // The two feeding plans of the open workbook, modal, freed on return.
     void acPlanDeDistributionExecute();
     void acPlanDeDistriDebLactExecute();
+    // Stock for several rations through the ration choice, modal; the current
+    // ration's stock window, one instance (FmPrincipaleStock.cpp).
+    void acRationsStockExecute();
+    void acDistributionConsommationExecute();
     // The options dialog; its close pushes the changes into the program (FmPrincipaleOptions.cpp).
     void acOptionsExecute();
     // The start page of the help; empty when the help is not installed.

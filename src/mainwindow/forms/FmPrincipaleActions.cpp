@@ -116,6 +116,8 @@ void TFmPrincipale::CreerActions()
     brancher("acRationModeOptimisation", [this] { acRationModeOptimisationExecute(); });
     brancher("acPlanDeDistribution", [this] { acPlanDeDistributionExecute(); });
     brancher("acPlanDeDistriDebLact", [this] { acPlanDeDistriDebLactExecute(); });
+    brancher("acRationsStock", [this] { acRationsStockExecute(); });
+    brancher("acDistributionConsommation", [this] { acDistributionConsommationExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
     BrancherActionsEnvironnement();
