@@ -65,7 +65,7 @@ TFmConsommation::TFmConsommation(QWidget* parent) : TFmFille(parent)
     LierToucheDecimale(true);
     CreerControles();
     CreerGrille();
-    setFixedSize(1150, 420);
+    setFixedSize(1250, 420);
     FormCreate();
     m_observateur = std::make_unique<Observateur>(*this, DmRation ? DmRation->RatFichierRation.get() : nullptr);
     AfficherEntete();
@@ -158,7 +158,7 @@ void TFmConsommation::CreerGrille()
     for (const Def& d : defs) {
         vx::qt::DbGridColumn c;
         c.fieldName = d.champ;
-        c.width = d.titre == 302001 ? 190 : d.titre == 302000 ? 40 : 62;
+        c.width = d.titre == 302001 ? 190 : d.titre == 302000 ? 40 : d.titre == 16026 ? 84 : 75;
         c.title = TexteQt(d.titre);
         c.titleHint = TexteQt(d.indice);
         if (d.entete) {

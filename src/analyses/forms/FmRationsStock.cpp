@@ -113,12 +113,14 @@ void TFmRationsStock::CreerGrilles()
     // The objectives grid carries the titles of both; the feed grid follows its widths.
     std::vector<vx::qt::DbGridColumn> obj, ali;
     obj.push_back(colonne("OBJ_NOALI", 40));
+    obj.back().title = TexteQt(24002);
     obj.push_back(colonne("OBJ_NOM", 170));
-    obj.push_back(colonne("", 62));
+    obj.back().title = TexteQt(24003);
+    obj.push_back(colonne("", 72));
     obj.back().title = QStringLiteral("Pertes (%)");
     ali.push_back(colonne("PLAN_NOALI", 40));
     ali.push_back(colonne("PLAN_NOM", 170));
-    ali.push_back(colonne("PLAN_PERTES", 62));
+    ali.push_back(colonne("PLAN_PERTES", 72));
     for (int i = 1; i <= TStockRations::MaxRations; ++i) {
         obj.push_back(colonne(("OBJ_PL" + std::to_string(i)).c_str(), 66));
         obj.back().rightAligned = true;
@@ -128,10 +130,10 @@ void TFmRationsStock::CreerGrilles()
     const std::pair<const char*, int> fin[] = {
         {"PLAN_CUMUL", 16012}, {"PLAN_DENSITEMS", 16013}, {"PLAN_DENSITEMB", 16014}, {"PLAN_NBUNITES", 16015}};
     for (const auto& [champ, id] : fin) {
-        obj.push_back(colonne("", 72));
+        obj.push_back(colonne("", id == 16015 ? 110 : 72));
         obj.back().title = TexteQt(id);
         obj.back().titleHint = TexteQt(id);
-        ali.push_back(colonne(champ, 72));
+        ali.push_back(colonne(champ, id == 16015 ? 110 : 72));
         ali.back().readOnly = std::string(champ) == "PLAN_CUMUL" || std::string(champ) == "PLAN_NBUNITES";
     }
     for (int k : {14, 15}) {
