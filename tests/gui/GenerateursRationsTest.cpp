@@ -12,12 +12,16 @@
 #include "analyses/forms/FmGenererRations.h"
 #include "core/Edition.h"
 #include "optim/ServicesOptimisation.h"
+#include "platform/text/Dates.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatParametres.h"
 
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>

@@ -42,9 +42,10 @@ public:
     int Max() const { return maximum(); }
     // Refuses a new value by returning false.
     std::function<bool(int)> Changing;
+    // An arrow's step: the new value offered to the guard first.
+    void stepBy(int steps) override;
 
 protected:
-    void stepBy(int steps) override;
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
 };
 
