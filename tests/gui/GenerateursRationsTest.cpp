@@ -48,16 +48,38 @@ struct RationEcrite {
 
 class GenerateursRations : public ProgrammeFixture {
 protected:
-    // The fixture workbook's first ration as a young bull of the group "Troupeau".
-    std::string taurillons()
+    // The calculation fixture workbook reduced to one of its rations, labelled
+    // and in the group "Troupeau": a young bull (20) or a dairy cow (10).
+    std::string uneRation(const std::string& nom, int garde, const std::string& libelle)
     {
-        return classeurDix("Taurillons.rat", 1, [](vx::Dataset& rat, int i) {
-            troupeau(rat, i);
-            rat.fieldByName("RAT_ESPECE").setAsInteger(20);
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(20470);
-            rat.fieldByName("RAT_LIBELLE").setAsString("Taurillons");
-        });
+        TDmRation dm; // no cache: no production is loaded while the rations are rewritten
+        TESFichierRation& fichier = dm.FichierRation();
+        fichier.NomFichier = std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat";
+        EXPECT_TRUE(dm.OuvrirClasseur());
+        auto& rat = *dm.RatFichierRation;
+        std::vector<int> autres;
+        for (rat.first(); !rat.eof(); rat.next()) {
+            const int no = rat.fieldByName("RAT_NORAT").asInteger();
+            if (no != garde) {
+                autres.push_back(no);
+                continue;
+            }
+            EXPECT_TRUE(rat.edit());
+            troupeau(rat, 0);
+            rat.fieldByName("RAT_LIBELLE").setAsString(libelle);
+            EXPECT_TRUE(rat.post());
+        }
+        for (auto it = autres.rbegin(); it != autres.rend(); ++it)
+            EXPECT_TRUE(dm.SupprimerRation(*it, 0));
+        fichier.NomFichier = m_root + nom;
+        EXPECT_TRUE(dm.SauverClasseur());
+        dm.FermerTables();
+        fichier.NomFichier.clear();
+        m_ui.clear();
+        return m_root + nom;
     }
+    std::string taurillons() { return uneRation("Taurillons.rat", 20, "Taurillons"); }
+    std::string genisses() { return uneRation("Genisses.rat", 10, "Genisses"); }
     static std::vector<RationEcrite> rationsEcrites()
     {
         std::vector<RationEcrite> v;
@@ -104,7 +126,10 @@ protected:
     }
     static void saisir(QLineEdit* e, const QString& texte)
     {
+        e->window()->activateWindow();
+        QCoreApplication::processEvents();
         e->setFocus();
+        QCoreApplication::processEvents();
         e->selectAll();
         QTest::keyClicks(e, texte);
     }
@@ -325,7 +350,7 @@ TEST_F(GenerateursRations, FatteningPlanPrintsItsInputsAndChart)
         const std::string t = pdfText(pdf);
         for (const std::string& attendu :
              {texte(32013), std::string("Taurillons"), texte(32003), std::string("400"), std::string("600"),
-              std::string("12"), std::string("01/03/2026"), d->lbDuree->text().toStdString(),
+              std::string("12"), vx::dateToShortText(vx::encodeDate(2026, 3, 1)), d->lbDuree->text().toStdString(),
               d->lbPas->text().toStdString() + " kg"})
             EXPECT_NE(t.find(attendu), std::string::npos) << attendu;
         if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
@@ -347,7 +372,7 @@ TEST_F(GenerateursRations, HeiferPlanMakesItsStagesWithTheBatchOption)
 {
     ASSERT_NO_FATAL_FAILURE(optionsTypeLot());
     ASSERT_NO_FATAL_FAILURE(administrateur());
-    ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(genisses()));
     EXPECT_FALSE(m_w->MenuItem("MenuCourbeDeCroissanceGenisse")->isVisible()) << "its command stays hidden";
     bool vu = false;
     quandModal<TfmCourbeCroissGenisse>([&](TfmCourbeCroissGenisse* d) {
@@ -394,7 +419,10 @@ TEST_F(GenerateursRations, HeiferPlanMakesItsStagesWithTheBatchOption)
     });
     m_w->acCourbeCroissanceGenisseExecute();
     ASSERT_TRUE(vu);
-    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+    // The dairy cow's production refuses 250 kg: the engine says so for that
+    // ration and the plan goes on with the next.
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_NE(m_ui.messages()[0].text.find("350 - 900"), std::string::npos) << m_ui.lastMessage();
     const auto r = rationsEcrites();
     ASSERT_EQ(r.size(), 4u); // 3 + 1 + 0
     const char* libelles[] = {"Ration 6 mois", "Ration vers IA n°1", "Ration IA", "Ration vêlage"};
@@ -413,13 +441,13 @@ TEST_F(GenerateursRations, HeiferPlanMakesItsStagesWithTheBatchOption)
         EXPECT_EQ(coefficient.count(no) ? coefficient.at(no) : "", vx::formatFloat("0.0", 110)) << no;
     }
     const auto e = energies();
-    EXPECT_EQ(std::set<std::string>(e.begin(), e.end()).size(), 4u) << "each one calculated";
+    EXPECT_EQ(std::set<std::string>(e.begin(), e.end()).size(), 3u) << "each of the three others calculated";
 }
 
 TEST_F(GenerateursRations, HeiferPlanWithoutBatchOptionsIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(administrateur());
-    ASSERT_NO_FATAL_FAILURE(ouvrirUneVache());
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(genisses()));
     bool vu = false;
     quandModal<TfmCourbeCroissGenisse>([&](TfmCourbeCroissGenisse* d) {
         vu = true;
