@@ -12,7 +12,8 @@
 
 namespace {
 
-// One young bull ration with three feed lines.
+// One young bull ration with three feed lines (values of the calculation test
+// workbook): maize silage and wheat calculated, soybean meal as given.
 bool ecrireTaurillon(const std::string& chemin)
 {
     bench::ClasseurBench c;
@@ -30,8 +31,17 @@ bool ecrireTaurillon(const std::string& chemin)
     struct Aliment {
         int no;
         const char* nom;
-        double pms, ufv, pdie, kgms;
-    } aliments[] = {{1, "Ensilage de mais", 33, 0.85, 65, 6}, {2, "Ble", 87, 1.1, 100, 2}, {3, "Tourteau", 88, 1.0, 250, 1}};
+        int type;
+        double pms, ueb, ufv, pdin, pdie, mat, kgms;
+        bool calc;
+        double autres[14];
+    } aliments[] = {
+        {3, "Ensilage de mais", 33000, 32, 1.05, 0.81, 44, 66, 7.5, 6, true,
+         {0.9, 17, 19, 42, 30, 2.5, 0.8, 2.2, 1.21, 1.2, 0.3, 0.1, 11, 3}},
+        {16, "Ble tendre", 33001, 87, 0, 1.02, 72, 88, 10.5, 2, true,
+         {1.03, 22, 2.2, 11, 60, 0.5, 0.275, 3.1, 1.705, 1, 0.25, 0.1, 4, 0.6}},
+        {20, "Tourteau de soja 48", 33001, 88, 0, 1.05, 343, 240, 46, 1, false,
+         {1.06, 160, 5, 12, 1, 3.3, 1.815, 6.3, 3.465, 2.7, 0.675, 0.1, 21, 0.3}}};
     int ordre = 10;
     for (const Aliment& a : aliments) {
         auto& l = c.lignes;
@@ -44,8 +54,23 @@ bool ecrireTaurillon(const std::string& chemin)
         l.fieldByName("DRA_KGMS").setAsFloat(a.kgms);
         l.fieldByName("DRA_KGMB").setAsFloat(a.kgms * 100 / a.pms);
         l.fieldByName("DRA_PMS").setAsFloat(a.pms);
+        l.fieldByName("DRA_TYPE").setAsInteger(a.type);
+        l.fieldByName("DRA_CALC").setAsBoolean(a.calc);
+        if (a.ueb > 0)
+            l.fieldByName("DRA_UEB").setAsFloat(a.ueb);
         l.fieldByName("DRA_UFV").setAsFloat(a.ufv);
+        l.fieldByName("DRA_PDIN").setAsFloat(a.pdin);
         l.fieldByName("DRA_PDIE").setAsFloat(a.pdie);
+        l.fieldByName("DRA_MAT").setAsFloat(a.mat);
+        const char* mineraux[] = {"DRA_UFL", "DRA_PDIA", "DRA_CELLBRUTE", "DRA_NDF", "DRA_AMIDTOT", "DRA_CATOT",
+                                  "DRA_CADIG", "DRA_PTOT", "DRA_PDIG", "DRA_MGTOT", "DRA_MGDIG", "DRA_NATOT",
+                                  "DRA_KTOT", "DRA_CLTOT"};
+        for (std::size_t k = 0; k < std::size(mineraux); ++k)
+            l.fieldByName(mineraux[k]).setAsFloat(a.autres[k]);
+        // Every other feed value given as 0, as a feed card with its columns filled.
+        for (int k = l.fieldIndex("DRA_UEL"), fin = l.fieldIndex("DRA_VAL1"); k < fin; ++k)
+            if (vx::Field& f = l.field(k); f.isNull() && f.type() == vx::FieldType::Float)
+                f.setAsFloat(0);
         l.post();
         ordre += 10;
     }
@@ -102,6 +127,8 @@ void BM_PlanEngraissement20Rations(benchmark::State& state)
     }
     if (DmRation->RatFichierRation->recordCount() != 20)
         state.SkipWithError("the plan did not make 20 rations");
+    // The engine's own messages, if any ration could not be calculated.
+    state.counters["messages"] = double(s->ui.messages().size());
 }
 BENCHMARK(BM_PlanEngraissement20Rations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
