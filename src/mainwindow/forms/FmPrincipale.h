@@ -20,6 +20,7 @@
 //   FmPrincipaleUtilisateurs.cpp the users screen and one's own password
 //   FmPrincipaleOptions.cpp   the options dialog and what its close changes
 //   FmPrincipaleParametres.cpp the ration's parameter editors and their defaults
+//   FmPrincipaleGenerateurs.cpp the ration generators and what they drive on the quantities screen
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
@@ -102,7 +103,7 @@ public:
     void DesactiverDefaireCalcul() override;
 
     // The calculation of the current ration and its undo (FmPrincipaleCalcul.cpp).
-    void acRationCalculerExecute();
+    void acRationCalculerExecute() override;
     void acRationDefaireCalculExecute();
     // The optimisation view of the quantities screen is shown.
     bool VueOptimisation() const;
@@ -257,6 +258,22 @@ public:
     // Closes the window as the user would, once the current event is done.
     void TerminerProgramme() override;
 
+    // The ration generators (FmPrincipaleGenerateurs.cpp): the fattening plan
+    // and the heifer growth plan, modal, freed on return; and what they drive.
+    void acGenererRationsExecute();
+    void acCourbeCroissanceGenisseExecute();
+    void AfficherStatut(const std::string& Texte) override;
+    int NombreOngletsRations() const override;
+    void ViderOngletsRations() override;
+    void AjouterOngletRationCourant(const std::string& Libelle) override;
+    void AjouterOngletGroupe(const std::string& Libelle) override;
+    void SelectionnerOngletGroupe(int Onglet) override;
+    void RebuildTabs() override;
+    void FillRationTabs() override;
+    void FocusFirstObjective() override;
+    void tsClasseurChange(int Onglet) override;
+    void SetSaveLayoutEnabled(bool Actif) override;
+
     // The Ration menu (FmPrincipaleRations.cpp): add through the new-ration
     // dialog and the label prompt, clone, clear and delete the current ration.
     void acRationNouvelleExecute();
@@ -330,6 +347,7 @@ private:
     void BrancherActionsEnvironnement();
     void CreerBoutonParamsCourants();
     void BrancherActionsParametres();
+    void BrancherActionsGenerateurs();
     // The ration label prompt, the answer cut to 30 characters; nothing on Cancel.
     std::optional<std::string> DemanderLibelleRation(const std::string& defaut);
     // Appends a ration (from the chosen model or empty) under that label, the

@@ -123,6 +123,7 @@ void TFmPrincipale::CreerActions()
     BrancherActionsEnvironnement();
     BrancherActionsAnalyses();
     BrancherActionsParametres();
+    BrancherActionsGenerateurs();
     for (const auto& [nom, action] : m_actions)
         action->setEnabled(m_commandesPretes.count(nom) > 0);
     // Nothing to undo before a calculation.
