@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -102,12 +103,16 @@ TSelectionLot LireSelectionLot(TDmRation& Dm, const std::vector<std::string>& Ra
     }
     TParcoursRations parcours(Dm, {});
     std::string lien, guidPrecedent;
+    std::set<std::string> vus;
     bool valide = true;
     for (const std::string& texte : Rations) {
         int no = 0;
         if (!vx::tryStrToInt(texte, no) || !parcours.AllerRation(no))
             continue;
         const std::string guid = rat.fieldByName("RAT_GUID").asString();
+        // A ration without a GUID of its own cannot be told from another: no ring holds it.
+        if (guid.empty() || !vus.insert(guid).second)
+            valide = false;
         if (s.Rations.empty()) {
             lien = rat.fieldByName("RAT_PARAMS1").asString();
             s.ParametresLot = rat.fieldByName("RAT_PARAMS2").asString();
@@ -139,11 +144,19 @@ void EnregistrerSelectionLot(TDmRation& Dm, const std::vector<int>& Rations, con
     vx::Dataset& rat = *Dm.RatFichierRation;
     TParcoursRations parcours(Dm, {});
     std::string precedent;
+    std::set<std::string> vus;
     for (int no : Rations) {
         if (!parcours.AllerRation(no))
             continue;
-        const std::string guid = rat.fieldByName("RAT_GUID").asString();
+        std::string guid = rat.fieldByName("RAT_GUID").asString();
         rat.edit();
+        // An older workbook may lack them, or a ration share another's: the ring
+        // needs one GUID per ration.
+        if (guid.empty() || vus.count(guid) > 0) {
+            guid = TDmRation::NouveauGuid();
+            rat.fieldByName("RAT_GUID").setAsString(guid);
+        }
+        vus.insert(guid);
         rat.fieldByName("RAT_PARAMS1").setAsString(precedent);
         rat.post();
         precedent = guid;

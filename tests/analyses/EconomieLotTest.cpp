@@ -263,6 +263,39 @@ TEST_F(EconomieLotTest, SelectionRingAndFeedCost)
     EXPECT_FALSE(LireSelectionLot(*dm, trois).AnneauValide) << "the three-ration ring is broken";
 }
 
+// Rations without a GUID of their own (older workbooks, copies): no ring before
+// the first save, and the save gives each one so that another order is told apart.
+TEST_F(EconomieLotTest, RationsWithoutTheirOwnGuidGetOneWhenSaved)
+{
+    struct Cas {
+        const char* nom;
+        std::string guid10, guid20;
+    } cas[] = {{"none", "", ""}, {"shared", "{G}", "{G}"}, {"one shared", "{G}", ""}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        c.vider();
+        ration(10, 100, 600);
+        ration(20, 100, 600);
+        ration(30, 100, 600);
+        int i = 0;
+        for (c.rations.first(); !c.rations.eof() && i < 2; c.rations.next(), ++i) {
+            c.rations.edit();
+            c.rations.fieldByName("RAT_GUID").setAsString(i == 0 ? k.guid10 : k.guid20);
+            c.rations.post();
+        }
+        ASSERT_NO_FATAL_FAILURE(ouvrir());
+        courante(10);
+        EXPECT_FALSE(LireSelectionLot(*dm, {"10", "20", "30"}).AnneauValide);
+        EnregistrerSelectionLot(*dm, {10, 20, 30}, "lot");
+        const TSelectionLot s = LireSelectionLot(*dm, {"10", "20", "30"});
+        EXPECT_TRUE(s.AnneauValide);
+        EXPECT_EQ(s.ParametresLot, "lot");
+        EXPECT_FALSE(LireSelectionLot(*dm, {"20", "10", "30"}).AnneauValide) << "another order";
+        EXPECT_FALSE(LireSelectionLot(*dm, {"10"}).AnneauValide);
+        dm.reset();
+    }
+}
+
 TEST_F(EconomieLotTest, ParametersModeAndCurrency)
 {
     ration(10, 100, 600);

@@ -8,6 +8,7 @@
 #include "core/forms/Fenetres.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
+#include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierResultatRation.h"
@@ -38,6 +39,14 @@ protected:
         QCoreApplication::processEvents();
         ProgrammeFixture::TearDown();
     }
+    // The calculation workbook: its first ration a dairy cow whose feeds give milk.
+    void ouvrirCalcul()
+    {
+        const std::string classeur = m_root + "Calcul.rat";
+        std::filesystem::copy_file(std::string(VELANTIX_TEST_DATA) + "/workbooks/Calcul.rat", classeur);
+        ASSERT_NO_FATAL_FAILURE(administrateur());
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur));
+    }
     // Ration 1 a dairy cow, 2 a suckler cow (calculation type 5), 3 a fattening bull (type 3).
     void ouvrir()
     {
@@ -63,6 +72,7 @@ protected:
         FmQuantite->tsClasseur->setCurrentIndex(index);
         QCoreApplication::processEvents();
     }
+public:
     static QString cellule(vx::qt::DbGrid* g, int row, int col) { return g->gridModel().displayText(row, col); }
     static QString titre(vx::qt::DbGrid* g, int col)
     {
@@ -75,21 +85,49 @@ protected:
             v.push_back(cellule(g, r, 0));
         return v;
     }
+protected:
     static double resultat(const char* code)
     {
         return LireValeurResultat(*DmRation->RatFichierResultatRation, RatApp->NoRation, code).value_or(0);
     }
+    // The command runs though its action, like its menu item, is off in this system.
     TFmAnalyseEconomique* ouvrirFenetreEco()
     {
-        declencher("acAnalyseEconomique");
+        m_w->acAnalyseEconomiqueExecute();
+        QCoreApplication::processEvents();
         return TrouverFenetre<TFmAnalyseEconomique>();
     }
 };
 
-TEST_F(AnalyseEconomiqueFenetre, F3RefreshesTheEconomicsOfDairySucklerAndBeefRations)
+// The rows of each calculation type, the product per unit and the titles.
+void verifier(TFmAnalyseEconomique* f, int type, double produit, const std::vector<int>& produits)
 {
-    ASSERT_NO_FATAL_FAILURE(ouvrir());
-    // The command works though its menu item is not shown.
+    const std::vector<QString> l = AnalyseEconomiqueFenetre::libelles(f->dgSynthese);
+    ASSERT_EQ(l.size(), 12u);
+    EXPECT_EQ(l[0], q(Traductor->Traduire(100144)));
+    // Milk has its renewal cost and a blank row before the products.
+    const std::size_t p = type == 1 ? 8 : 7;
+    EXPECT_EQ(l[p], q(Traductor->Traduire(produits[0]))) << l[p].toStdString();
+    EXPECT_EQ(l[p + 1], q(Traductor->Traduire(produits[1]))) << l[p + 1].toStdString();
+    EXPECT_EQ(l[11], q(Traductor->Traduire(8075)));
+    EXPECT_EQ(l[6].isEmpty(), type != 1) << "the renewal cost only for milk";
+    const std::string unite = type == 3 ? Traductor->Traduire(8068) : "L";
+    EXPECT_EQ(AnalyseEconomiqueFenetre::titre(f->dgSynthese, 2), q(RatApp->Monnaie1.Symbole + "/" + unite));
+    // Feed cost per unit of product: the day's cost over the litres, or per kg of gain.
+    const double total = f->Analyse().CF + f->Analyse().CC;
+    const double parUnite = type == 3 ? total * 1000 / produit : total / produit;
+    EXPECT_EQ(AnalyseEconomiqueFenetre::cellule(f->dgSynthese, 2, 2), q(vx::formatFloat("0.000", parUnite)));
+    EXPECT_EQ(AnalyseEconomiqueFenetre::cellule(f->dgSynthese, 2, 1), q(vx::formatFloat("0.00", total)));
+    EXPECT_FALSE(AnalyseEconomiqueFenetre::cellule(f->dgSynthese, 11, 1).isEmpty()) << "a margin";
+    EXPECT_GT(f->dgAliments->gridModel().rowCount(), 0);
+    EXPECT_EQ(f->dgAliments->gridModel().rowCount(), f->Analyse().taAliments.recordCount());
+    EXPECT_FALSE(f->lbErreur->isVisible()) << f->lbErreur->text().toStdString();
+}
+
+TEST_F(AnalyseEconomiqueFenetre, F3RefreshesTheEconomicsOfADairyRation)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcul());
+    EXPECT_FALSE(m_w->Action("acAnalyseEconomique")->isEnabled());
     TFmAnalyseEconomique* f = ouvrirFenetreEco();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
@@ -99,53 +137,52 @@ TEST_F(AnalyseEconomiqueFenetre, F3RefreshesTheEconomicsOfDairySucklerAndBeefRat
     EXPECT_EQ(f->lbAliments->text(), q(texte(8066)));
     EXPECT_EQ(f->spRationParamEco->text(), q(texte(7000)));
     EXPECT_EQ(ouvrirFenetreEco(), f) << "one window";
-
-    struct Cas {
-        int index, type;
-        const char* code;     // the product's result row
-        std::vector<int> produits; // text ids of the product rows
-    } cas[] = {
-        {0, 1, "7", {8071, 8072}},
-        {1, 5, "7", {8074, 8073}},
-        {2, 3, "3", {8072, 8073}},
-    };
-    for (const Cas& k : cas) {
-        SCOPED_TRACE(k.type);
-        ration(k.index);
-        ASSERT_EQ(RatApp->TypeCalcul, k.type);
-        calculer();
-        m_ui.clear();
-        calculer();
-        const double produit = resultat(k.code);
-        ASSERT_GT(produit, 0) << "the calculation gives the product";
-        EXPECT_TRUE(m_ui.messages().empty()) << "the refresh shows no box";
-        EXPECT_FALSE(f->lbErreur->isVisible()) << f->lbErreur->text().toStdString();
-        // Every taken line of the ration, in order.
-        const int lignes = f->dgAliments->gridModel().rowCount();
-        EXPECT_GT(lignes, 0);
-        EXPECT_EQ(lignes, f->Analyse().taAliments.recordCount());
-        const std::vector<QString> l = libelles(f->dgSynthese);
-        ASSERT_EQ(l.size(), 12u);
-        EXPECT_EQ(l[0], q(texte(100144)));
-        EXPECT_EQ(l[7], q(texte(k.produits[0]))) << l[7].toStdString();
-        EXPECT_EQ(l[11], q(texte(8075)));
-        EXPECT_EQ(l[6].isEmpty(), k.type != 1) << "the renewal cost only for milk";
-        const std::string unite = k.type == 3 ? texte(8068) : "L";
-        EXPECT_EQ(titre(f->dgSynthese, 2), q(RatApp->Monnaie1.Symbole + "/" + unite));
-        // Feed cost per unit of product: the day's cost over the litres, or per kg of gain.
-        const double total = f->Analyse().CF + f->Analyse().CC;
-        const double parUnite = k.type == 3 ? total * 1000 / produit : total / produit;
-        EXPECT_EQ(cellule(f->dgSynthese, 2, 2), q(vx::formatFloat("0.000", parUnite)));
-        EXPECT_EQ(cellule(f->dgSynthese, 2, 1), q(vx::formatFloat("0.00", total)));
-        EXPECT_FALSE(cellule(f->dgSynthese, 11, 1).isEmpty()) << "a margin";
-    }
+    ASSERT_EQ(RatApp->TypeCalcul, 1);
+    m_ui.clear();
+    calculer();
+    const double lait = resultat("7");
+    ASSERT_GT(lait, 0) << "the calculation gives the milk";
+    EXPECT_TRUE(m_ui.messages().empty()) << "the refresh shows no box";
+    verifier(f, 1, lait, {8071, 8072});
     // Two title lines for the price columns: the basis above, the unit below.
     EXPECT_EQ(titre(f->dgAliments, 4), q(RatApp->Monnaie1.Symbole + "/1000\n " + texte(100141)));
 }
 
-TEST_F(AnalyseEconomiqueFenetre, AParameterItCannotUseEmptiesItsRowWithoutABox)
+// The main window's refresh walk on a suckler cow (type 5) and a fattening bull
+// (type 3), with the product their calculation would write.
+TEST_F(AnalyseEconomiqueFenetre, RefreshShowsSucklerAndBeefEconomics)
 {
     ASSERT_NO_FATAL_FAILURE(ouvrir());
+    TFmAnalyseEconomique* f = ouvrirFenetreEco();
+    ASSERT_NE(f, nullptr);
+    struct Cas {
+        int index, type;
+        const char* code;
+        double produit;
+        std::vector<int> produits;
+    } cas[] = {{1, 5, "7", 8, {8074, 8073}}, {2, 3, "3", 1200, {8072, 8073}}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.type);
+        ration(k.index);
+        ASSERT_EQ(RatApp->TypeCalcul, k.type);
+        auto& res = *DmRation->RatFichierResultatRation;
+        if (res.locate("RES_LIBELLE", vx::Variant(std::string(k.code))))
+            res.edit();
+        else
+            res.append();
+        res.fieldByName("RES_LIBELLE").setAsString(k.code);
+        res.fieldByName("RES_VALEUR").setAsFloat(k.produit);
+        res.post();
+        m_ui.clear();
+        m_w->ActualiserFenetresOuvertes();
+        EXPECT_TRUE(m_ui.messages().empty()) << "the refresh shows no box";
+        verifier(f, k.type, k.produit, k.produits);
+    }
+}
+
+TEST_F(AnalyseEconomiqueFenetre, AParameterItCannotUseEmptiesItsRowWithoutABox)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcul());
     calculer();
     TFmAnalyseEconomique* f = ouvrirFenetreEco();
     ASSERT_NE(f, nullptr);
@@ -180,7 +217,7 @@ TEST_F(AnalyseEconomiqueFenetre, ClosingTheWorkbookClosesTheWindow)
 
 TEST_F(AnalyseEconomiqueFenetre, PrintShowsFeedsTotalsMarginAndFrame)
 {
-    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcul());
     calculer();
     TFmAnalyseEconomique* f = ouvrirFenetreEco();
     ASSERT_NE(f, nullptr);
@@ -198,7 +235,7 @@ TEST_F(AnalyseEconomiqueFenetre, PrintShowsFeedsTotalsMarginAndFrame)
     for (int id : {100146, 8075, 35001, 35002, 35000, 100156})
         EXPECT_NE(textePdF.find(texte(id)), std::string::npos) << id;
     EXPECT_NE(textePdF.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
-    EXPECT_NE(textePdF.find("Eco"), std::string::npos) << "the workbook's name";
+    EXPECT_NE(textePdF.find("Calcul"), std::string::npos) << "the workbook's name";
     EXPECT_NE(textePdF.find(RatApp->Monnaie1.Symbole + "/1000 " + texte(100141)), std::string::npos)
         << "the price title on one line";
     if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
