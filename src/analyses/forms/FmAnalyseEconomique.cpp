@@ -43,7 +43,7 @@ TFmAnalyseEconomique::TFmAnalyseEconomique(QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     LierToucheDecimale(true);
     CreerControles();
-    resize(640, 560);
+    resize(660, 680);
     FormCreate();
     Actualiser();
 }
@@ -79,9 +79,9 @@ void TFmAnalyseEconomique::CreerControles()
         l->setFont(f);
     }
     racine->addWidget(lbAliments);
-    racine->addWidget(dgAliments, 3);
+    racine->addWidget(dgAliments, 2);
     racine->addWidget(lbSynthese);
-    racine->addWidget(dgSynthese, 2);
+    racine->addWidget(dgSynthese, 3);
     racine->addWidget(lbErreur);
 
     auto* boutons = new QHBoxLayout;
@@ -99,7 +99,7 @@ void TFmAnalyseEconomique::CreerControles()
 
     std::vector<vx::qt::DbGridColumn> aliments;
     for (auto [champ, largeur] : {std::pair{"NOALI", 40}, {"NOM", 170}, {"KGMS", 60}, {"KGMB", 60},
-                                  {"COUTKGMS", 70}, {"COUTKGMB", 70}, {"COUTTOTAL", 80}}) {
+                                  {"COUTKGMS", 70}, {"COUTKGMB", 70}, {"COUTTOTAL", 100}}) {
         vx::qt::DbGridColumn c;
         c.fieldName = champ;
         c.width = largeur;

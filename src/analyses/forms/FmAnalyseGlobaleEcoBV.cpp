@@ -205,8 +205,10 @@ void TFmAnalyseGlobaleEcoBV::CreerControles()
     saisies->addWidget(GroupBoxUrgence, 2, 1, 2, 1);
     racine->addLayout(saisies);
 
+    // The column titles stand over the grids' five amount columns.
     auto* titres = new QHBoxLayout;
-    titres->addSpacing(230);
+    titres->setSpacing(0);
+    titres->addSpacing(226);
     for (auto [l, nom] : {std::pair{&lbAJ, "lbAJ"}, {&lbAM, "lbAM"}, {&lbA, "lbA"}, {&lbP, "lbP"}, {&lbL, "lbL"}}) {
         *l = new QLabel(this);
         (*l)->setObjectName(QString::fromLatin1(nom));
@@ -225,12 +227,13 @@ void TFmAnalyseGlobaleEcoBV::CreerControles()
     racine->addWidget(dgGains);
     racine->addWidget(dgCharges);
     auto* marge = new QHBoxLayout;
+    marge->setSpacing(0);
     auto* lbMarge = new QLabel(QStringLiteral("Marge brute"), this);
     lbMarge->setObjectName(QStringLiteral("lbMarge"));
     QFont gras = lbMarge->font();
     gras.setBold(true);
     lbMarge->setFont(gras);
-    lbMarge->setFixedWidth(224);
+    lbMarge->setFixedWidth(225);
     marge->addWidget(lbMarge);
     marge->addWidget(dgMarge);
     racine->addLayout(marge);
