@@ -62,12 +62,15 @@ double enMonnaieAffichee(double montant)
 }
 
 // Runs an item under its error guard: the user is told and the amount is 0.
-double garde(const char* Prefixe, const std::function<double()>& calcul)
+double garde(const char* Prefixe, std::string* Erreur, const std::function<double()>& calcul)
 {
     try {
         return enMonnaieAffichee(calcul());
     } catch (const std::exception& e) {
-        AfficherMessage(std::string(Prefixe) + e.what(), 1, 4);
+        if (Erreur)
+            *Erreur = std::string(Prefixe) + e.what();
+        else
+            AfficherMessage(std::string(Prefixe) + e.what(), 1, 4);
         return 0;
     }
 }
@@ -97,9 +100,10 @@ bool ExisteParamEco(const std::string& Nom, TRatFichierParamRation& Table, int N
     return sansFiltre(Table, [&] { return trouver(Nom, Table, NoRation); });
 }
 
-double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, double TB, double TP)
+double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, double TB, double TP,
+                   std::string* Erreur)
 {
-    return garde("Produit Lait : ", [&] {
+    return garde("Produit Lait : ", Erreur, [&] {
         auto v = [&](const char* nom) { return ValeurParamEco(nom, Table, NoRation); };
         double prix = v("ECOPRIXLAIT") + v("ECOINCIDENCEQUAL");
         const int t = typeCalcul();
@@ -152,9 +156,9 @@ double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, d
     });
 }
 
-double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X)
+double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X, std::string* Erreur)
 {
-    return garde("Produit Viande : ", [&] {
+    return garde("Produit Viande : ", Erreur, [&] {
         auto v = [&](const char* nom) { return ValeurParamEco(nom, Table, NoRation); };
         const int t = typeCalcul();
         if (t == 1 || t == 2 || t == 6 || (t >= 9 && t <= 14))
@@ -170,9 +174,9 @@ double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X)
     });
 }
 
-double FraisVeto(TRatFichierParamRation& Table, int NoRation)
+double FraisVeto(TRatFichierParamRation& Table, int NoRation, std::string* Erreur)
 {
-    return garde("Frais Veto : ", [&] {
+    return garde("Frais Veto : ", Erreur, [&] {
         const int t = typeCalcul();
         if (t == 3 || t == 4 || t == 15)
             return diviser(ValeurParamEco("ECOFRAISVETO", Table, NoRation),
@@ -183,9 +187,9 @@ double FraisVeto(TRatFichierParamRation& Table, int NoRation)
     });
 }
 
-double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres)
+double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres, std::string* Erreur)
 {
-    return garde("Frais Elevage : ", [&] {
+    return garde("Frais Elevage : ", Erreur, [&] {
         const int t = typeCalcul();
         auto frais = [&] { return ValeurParamEco("ECOAUTRESFRAIS", Table, NoRation); };
         if (t == 1 || t == 2 || (t >= 9 && t <= 14))
@@ -198,9 +202,9 @@ double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres)
     });
 }
 
-double CoutRenouvellement(TRatFichierParamRation& Table, int NoRation, double Litres)
+double CoutRenouvellement(TRatFichierParamRation& Table, int NoRation, double Litres, std::string* Erreur)
 {
-    return garde("Cout renouv : ", [&] {
+    return garde("Cout renouv : ", Erreur, [&] {
         auto v = [&](const char* nom) { return ValeurParamEco(nom, Table, NoRation); };
         const double parVache = (v("ECOPRIXVEAUX") + v("ECOCOUTELEVAGE") - v("ECOPRIXREFORMES"))
                                 * v("ECOTAUXREFORMES") / 100;
@@ -208,9 +212,9 @@ double CoutRenouvellement(TRatFichierParamRation& Table, int NoRation, double Li
     });
 }
 
-double PrimeJB(TRatFichierParamRation& Table, int NoRation)
+double PrimeJB(TRatFichierParamRation& Table, int NoRation, std::string* Erreur)
 {
-    return garde("Prime JB : ", [&] {
+    return garde("Prime JB : ", Erreur, [&] {
         if (typeCalcul() == 5)
             return ValeurParamEco("ECOPMTVA", Table, NoRation) / 365;
         return diviser(ValeurParamEco("ECOPAB", Table, NoRation), ValeurParamEco("ECODUREEENG", Table, NoRation));

@@ -15,10 +15,14 @@ double ValeurParamEco(const std::string& Nom, TRatFichierParamRation& Table, int
 bool ExisteParamEco(const std::string& Nom, TRatFichierParamRation& Table, int NoRation);
 
 // Each item tells the user of an error (a value that is not a number, a
-// duration or herd level of 0 it divides by) and returns 0.
-double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, double TB, double TP);
-double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X);
-double FraisVeto(TRatFichierParamRation& Table, int NoRation);
-double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres);
-double CoutRenouvellement(TRatFichierParamRation& Table, int NoRation, double Litres);
-double PrimeJB(TRatFichierParamRation& Table, int NoRation);
+// duration or herd level of 0 it divides by) and returns 0. Given Erreur, the
+// item shows no box: the error, after the item's prefix, goes there instead
+// (left as it was when the item succeeds), for windows that refresh on their own.
+double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, double TB, double TP,
+                   std::string* Erreur = nullptr);
+double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X, std::string* Erreur = nullptr);
+double FraisVeto(TRatFichierParamRation& Table, int NoRation, std::string* Erreur = nullptr);
+double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres, std::string* Erreur = nullptr);
+double CoutRenouvellement(TRatFichierParamRation& Table, int NoRation, double Litres,
+                          std::string* Erreur = nullptr);
+double PrimeJB(TRatFichierParamRation& Table, int NoRation, std::string* Erreur = nullptr);

@@ -162,6 +162,49 @@ TEST_F(Economie, GuardedErrorsGiveZero)
     }
 }
 
+// The same failures for a window that refreshes on its own: no box, the
+// item's error handed back, and an item that succeeds leaves the text alone.
+TEST_F(Economie, ErrorsHandedBackWithoutABox)
+{
+    struct Case {
+        const char* name;
+        int type;
+        const char* parametre;
+        const char* valeur;
+        std::function<double(std::string*)> item;
+        const char* prefixe;
+    } cases[] = {
+        {"fattening of 0 days", 3, "ECODUREEENG", "0", [&](std::string* e) { return FraisVeto(paramRation, 10, e); },
+         "Frais Veto : "},
+        {"rearing over 0 days", 15, "ECODUREEENG", "0",
+         [&](std::string* e) { return FraisElevage(paramRation, 10, 1, e); }, "Frais Elevage : "},
+        {"premium over 0 days", 3, "ECODUREEENG", "0", [&](std::string* e) { return PrimeJB(paramRation, 10, e); },
+         "Prime JB : "},
+        {"herd level 0", 1, "ECONIVETABLE", "0",
+         [&](std::string* e) { return CoutRenouvellement(paramRation, 10, 25, e); }, "Cout renouv : "},
+        {"milk price not a number", 1, "ECOPRIXLAIT", "abc",
+         [&](std::string* e) { return ProduitLait(paramRation, 10, 1000, 40, 35, e); }, "Produit Lait : "},
+        {"meat price not a number", 1, "ECOPRIXVEAUX", "x",
+         [&](std::string* e) { return ProduitViande(paramRation, 10, 0, e); }, "Produit Viande : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        RatApp->TypeCalcul = c.type;
+        std::string avant;
+        TexteParamEco(c.parametre, paramRation, 10, avant);
+        std::string erreur = "unchanged";
+        EXPECT_NE(c.item(&erreur), 0);
+        EXPECT_EQ(erreur, "unchanged");
+        paramRation.SetParamValue(c.parametre, c.valeur, 500);
+        EXPECT_EQ(c.item(&erreur), 0);
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(erreur.rfind(c.prefixe, 0), 0u) << erreur;
+        EXPECT_GT(erreur.size(), std::string(c.prefixe).size());
+        paramRation.SetParamValue(c.parametre, avant, 500);
+    }
+}
+
 TEST_F(Economie, LookUpsByRationAndCodeType)
 {
     paramRation.MemOnFilterRecord = [](vx::Dataset& t, bool& accept) {

@@ -276,10 +276,10 @@ void TFmPrincipale::CloseRationWindows()
     if (QWidget* quantite = fenetreNommee(QStringLiteral("FmQuantite")))
         quantite->setProperty("CloseAllowed", true);
     fermerFenetre("FmQuantite");
-    // The qualitative analysis too: left open it would show the closed workbook's tables.
+    // The qualitative and economic analyses too: left open they would show the closed workbook's tables.
     for (const char* nom : {"FmConsommation", "FmMinerauxMajeurs", "FmOligoVitamines", "FmActiviteRuminale",
                             "FmApportIntestinaux", "FmAnalyseGlobale", "FmDeperditions", "FmAnalyseAbreuvement",
-                            "FmAnalyseVelantix"})
+                            "FmAnalyseVelantix", "FmAnalyseEconomique"})
         fermerFenetre(nom);
 }
 
