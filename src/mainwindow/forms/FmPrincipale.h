@@ -279,6 +279,8 @@ public:
     void acAnalyseQualitativeExecute();
     void acAnalyseDeperditionsExecute();
     void acDistributionAbreuvementExecute();
+    // The global ration window (FmPrincipaleAnalyseGlobale.cpp).
+    void acAnalyseGlobaleExecute();
     // The parameter editors (FmPrincipaleParametres.cpp). The calculation
     // parameters ask the parameter password first, when there is one; true when
     // the parameters are (now) open for this run.
