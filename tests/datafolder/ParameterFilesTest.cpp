@@ -4,6 +4,7 @@
 // young bull.
 #include "DataFolderPaths.h"
 
+#include "analyses/AnalyseGlobale.h"
 #include "calc/ParseCritere.h"
 #include "core/Traductor.h"
 #include "platform/fs/Files.h"
@@ -637,6 +638,33 @@ TEST_F(ParameterFiles, CriteriaWithThresholdsHaveAnAxis)
         }
         t->ResetParamFilter();
         EXPECT_GT(lignes, 20) << type;
+    }
+}
+
+// The global ration window reads its squares' ids exactly as written, case
+// included ("CA", "CU", "AG" beside "Ca", "Cu"), the energy unit, and the texts
+// of its tables and print: every production holds them all.
+TEST_F(ParameterFiles, GlobalWindowFindsEveryIdItReads)
+{
+    TTraductor traductor(datafolder::dataDir());
+    traductor.ChargerLangue(1);
+    for (int code : {10010, 10020, 10030, 10040, 20010, 20020, 20470, 30010, 30020}) {
+        SCOPED_TRACE(code);
+        TRatParametres* t = nullptr;
+        int calculation = 0;
+        ASSERT_TRUE(cache.Choisir(code, t, calculation));
+        for (const CarreGlobal& c : CarresGlobaux()) {
+            const CritereCarre critere = LireCritereCarre(t, c.Id);
+            EXPECT_TRUE(critere.Trouve) << c.Nom << " " << c.Id;
+            EXPECT_FALSE(critere.Formule.empty()) << c.Nom << " " << c.Id;
+        }
+        EXPECT_FALSE(GetParamField(t, "TypeUF", "PAR_FORMULE").empty());
+        EXPECT_EQ(GetParamField(t, "MATGRA", "PAR_ID"), "MATGRA");
+    }
+    for (int id : {311001, 311002, 311010, 311011, 4018, 4019, 4020, 4021, 4022, 100097, 100039, 100000, 100127,
+                   100131}) {
+        const std::string texte = traductor.Traduire(id);
+        EXPECT_FALSE(texte.empty() || texte.find(TexteIndefini) == 0) << id;
     }
 }
 

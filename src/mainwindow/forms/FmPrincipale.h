@@ -303,6 +303,8 @@ public:
     // The economic analysis of the current ration, one window above the frame;
     // its menu item is not shown in this system (FmPrincipaleEconomie.cpp).
     void acAnalyseEconomiqueExecute();
+    // The global ration window (FmPrincipaleAnalyseGlobale.cpp).
+    void acAnalyseGlobaleExecute();
     // The parameter editors (FmPrincipaleParametres.cpp). The calculation
     // parameters ask the parameter password first, when there is one; true when
     // the parameters are (now) open for this run.

@@ -17,6 +17,7 @@ void TFmPrincipale::BrancherActionsAnalyses()
         connect(m_actions.at(nom), &QAction::triggered, this, std::forward<decltype(f)>(f));
         m_commandesPretes.insert(nom);
     };
+    brancher("acAnalyseGlobale", [this] { acAnalyseGlobaleExecute(); });
     brancher("acAnalyseQualitative", [this] { acAnalyseQualitativeExecute(); });
     brancher("acAnalyseDeperditions", [this] { acAnalyseDeperditionsExecute(); });
     brancher("acDistributionAbreuvement", [this] { acDistributionAbreuvementExecute(); });
