@@ -20,6 +20,7 @@ void TFmPrincipale::BrancherActionsAnalyses()
     brancher("acAnalyseQualitative", [this] { acAnalyseQualitativeExecute(); });
     brancher("acAnalyseDeperditions", [this] { acAnalyseDeperditionsExecute(); });
     brancher("acDistributionAbreuvement", [this] { acDistributionAbreuvementExecute(); });
+    brancher("acIndicateursPerformance", [this] { acIndicateursPerformanceExecute(); });
 }
 
 void TFmPrincipale::acAnalyseQualitativeExecute()
