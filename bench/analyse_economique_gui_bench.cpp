@@ -4,6 +4,7 @@
 #include "Classeur500.h"
 #include "SessionFenetre.h"
 
+#include "analyses/AnalyseEconomique.h"
 #include "analyses/forms/FmAnalyseEconomique.h"
 #include "analyses/forms/OuvrirAnalyse.h"
 

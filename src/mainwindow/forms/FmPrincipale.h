@@ -305,6 +305,9 @@ public:
     void acAnalyseEconomiqueExecute();
     // The global ration window (FmPrincipaleAnalyseGlobale.cpp).
     void acAnalyseGlobaleExecute();
+    // The performance indices, one window above the frame: created when none is
+    // open, refreshed and shown (FmPrincipaleIndicateurs.cpp). Its menu stays hidden.
+    void acIndicateursPerformanceExecute();
     // The parameter editors (FmPrincipaleParametres.cpp). The calculation
     // parameters ask the parameter password first, when there is one; true when
     // the parameters are (now) open for this run.

@@ -22,6 +22,7 @@ void TFmPrincipale::BrancherActionsAnalyses()
     brancher("acAnalyseDeperditions", [this] { acAnalyseDeperditionsExecute(); });
     brancher("acDistributionAbreuvement", [this] { acDistributionAbreuvementExecute(); });
     brancher("acAnalyseEconomique", [this] { acAnalyseEconomiqueExecute(); });
+    brancher("acIndicateursPerformance", [this] { acIndicateursPerformanceExecute(); });
 }
 
 void TFmPrincipale::acAnalyseQualitativeExecute()
