@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
