@@ -697,6 +697,9 @@ bool TRationsSuccessives::EcrireRation(int Indice, int Ligne, const std::string&
         }
         rat.fieldByName("RAT_DATERATION").setAsDateTime(jour);
     } else if (Ligne == 1) {
+        // The module's own follow-up of a duration works on the current
+        // ration's engine values: not on another ration's.
+        vx::DetachedValidator duree(rat.fieldByName("RAT_DUREE"));
         rat.fieldByName("RAT_DUREE").setAsFloat(vx::strToInt(Texte_));
         if (m_ecoVisible) {
             const double h = rat.fieldByName("RAT_DUREE").asFloat() * rat.fieldByName("RAT_GMQ").asFloat() / 1000 / 2;

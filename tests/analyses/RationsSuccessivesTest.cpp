@@ -6,6 +6,7 @@
 #include "analyses/RationsSuccessives.h"
 #include "core/Edition.h"
 #include "core/Traductor.h"
+#include "platform/report/Report.h"
 #include "platform/text/Dates.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -494,6 +495,24 @@ TEST_F(RationsSuccessivesTest, ExportToAnUnwritablePlaceTellsTheUser)
     serie();
     EXPECT_FALSE(s->ExporterTableCsv(dossier.path() + "absent/serie.csv"));
     EXPECT_EQ(ui.errorBoxes().size(), 1u);
+}
+
+TEST_F(RationsSuccessivesTest, TemplateHoldsEveryElementTheWindowFills)
+{
+    TDmRation d;
+    TRationsSuccessives t(d);
+    vx::report::Report r;
+    r.bindTable("DonneesObjectifs", &t.taObjectifs);
+    r.bindTable("DonneesAliments", &t.taAliments);
+    r.bindTable("DonneesResultats", &t.taResultats);
+    std::string erreur;
+    ASSERT_TRUE(r.loadTemplate(std::string(VELANTIX_DATA_DIR) + "/Data/VxRatSucc.rtm", erreur)) << erreur;
+    for (const char* e : {"ppLbTitre", "ppLbClasseur", "ppLbObjectifs", "ppLbAliments", "ppLbResultats", "ppLbModified",
+                          "ppLbDateImpression", "ppLbPage", "ppLbNum", "ppLbLib", "ppTitle1", "ppTitle10", "ppLbCumul",
+                          "ppLabelInfoQtes", "ppLabelAliments", "ppLabelResultats", "ppLabelClasseur", "ppLabelVersion",
+                          "ppImageLogo", "ppNomSociete", "ppCommentaireLigne1", "ppCommentaireLigne2",
+                          "ppLbMentionLegale"})
+        EXPECT_NE(r.component(e), nullptr) << e;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "analyses/CadreEdition.h"
 #include "analyses/RationsSuccessives.h"
 #include "analyses/forms/FmAnalyseGlobaleEcoBV.h"
+#include "analyses/forms/GrillesPlan.h"
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
 #include "core/forms/Fenetres.h"
@@ -58,8 +59,19 @@ TFmRationsSuccessives::TFmRationsSuccessives(QWidget* parent, TDmRation& Dm)
     resize(1150, 700);
     FormCreate();
     // The grid that posted the edit is still writing: it is shown again once done.
-    m_series->ApresModification = [this](const std::string&) {
-        QMetaObject::invokeMethod(this, [this] { AfficherTables(); }, Qt::QueuedConnection);
+    // The grid goes back to the edited row, on the next ration's column.
+    m_series->ApresModification = [this](const std::string& NomLigne) {
+        const int colonne = std::min(std::max(dgObjectifs->selectedColumn() + 1, 2), m_series->NbRations() + 1);
+        QMetaObject::invokeMethod(
+            this,
+            [this, NomLigne, colonne] {
+                AfficherTables();
+                const auto& m = dgObjectifs->gridModel();
+                for (int r = 0; r < m.rowCount(); ++r)
+                    if (m.displayText(r, 1).toStdString() == NomLigne)
+                        dgObjectifs->setCurrentIndex(m.index(r, colonne));
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -487,9 +499,9 @@ void TFmRationsSuccessives::btAnalyseEcoClick()
         vx::ui::ui().message(Texte(100104), vx::ui::Error, vx::ui::ButtonOk, Texte(100007));
     auto fiche = std::make_unique<TFmAnalyseGlobaleEcoBV>(this);
     fiche->setAttribute(Qt::WA_DeleteOnClose, false);
+    fiche->AssignerRations(m_series->RationsSelectionnees);
     if (fiche->lbAvertissement)
         fiche->lbAvertissement->setVisible(!coherent);
-    fiche->AssignerRations(m_series->RationsSelectionnees);
     fiche->exec();
 }
 
@@ -502,17 +514,10 @@ bool TFmRationsSuccessives::Imprimer(const QString& FichierPdf)
     rapport.bindTable("DonneesResultats", &s.taResultats);
     if (!ChargerCadreEdition(rapport, EstEditionAlternative() ? "RatSucc.rtm" : "VxRatSucc.rtm", LangueCode3Anglais))
         return false;
-    auto poser = [&](const std::string& nom, const QString& texte) {
-        if (vx::report::ReportComponent* c = rapport.component(nom))
-            c->caption = texte.toStdString();
-    };
-    poser("ppLbTitre", windowTitle());
+    auto poser = [&](const std::string& nom, const QString& texte) { PoserTexteEdition(rapport, nom, texte); };
+    PoserTitresPlan(rapport, windowTitle());
     poser("ppLbObjectifs", TexteQt(35003));
-    poser("ppLbAliments", TexteQt(35000));
-    poser("ppLbResultats", TexteQt(35010));
     poser("ppLbModified", TexteQt(35007));
-    poser("ppLbNum", TexteQt(24002));
-    poser("ppLbLib", TexteQt(24003));
     for (int i = 1; i <= 10; ++i)
         poser("ppTitle" + std::to_string(i), q(s.Titres[std::size_t(i - 1)]));
     poser("ppLbCumul", q(s.Titres[10]));
