@@ -156,6 +156,8 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
         EXPECT_EQ(o->gridModel().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Debut");
         EXPECT_EQ(o->gridModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Fin");
         EXPECT_EQ(o->gridModel().headerData(12, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), texte(17024));
+        EXPECT_EQ(o->gridModel().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString().trimmed(), "")
+            << "no ration, no title";
         // Main objectives: number, permitted milk, duration, head count.
         EXPECT_EQ(o->gridModel().rowCount(), 4);
         EXPECT_EQ(cellule(o, ligne(o, 17028), 3), "28.0");

@@ -357,7 +357,9 @@ void TFmRationsSuccessives::AfficherTables()
     dgObjectifs->beginColumnsUpdate();
     for (int k = 2; k <= ColonneCumul; ++k) {
         vx::qt::DbGridColumn c = dgObjectifs->column(k);
-        c.title = q(s.Titres[std::size_t(k - 2)]);
+        // A column without a ration has no title (not its field's name).
+        const std::string& titre = s.Titres[std::size_t(k - 2)];
+        c.title = titre.empty() ? QStringLiteral(" ") : q(titre);
         c.titleHint = q(s.Indices[std::size_t(k - 2)]);
         // The columns after the series' last ration take nothing.
         c.readOnly = k == ColonneCumul || k >= s.NbRations() + 2;
