@@ -224,6 +224,9 @@ public:
     // ration's stock window, one instance (FmPrincipaleStock.cpp).
     void acRationsStockExecute();
     void acDistributionConsommationExecute();
+    // The choice of 2 to 10 rations of the current family, then the successive-rations
+    // window over them (FmPrincipaleRationsSuccessives.cpp).
+    void acRationsSuccessivesExecute();
     // The options dialog; its close pushes the changes into the program (FmPrincipaleOptions.cpp).
     void acOptionsExecute();
     // The start page of the help; empty when the help is not installed.

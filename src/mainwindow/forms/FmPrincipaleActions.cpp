@@ -118,6 +118,7 @@ void TFmPrincipale::CreerActions()
     brancher("acPlanDeDistriDebLact", [this] { acPlanDeDistriDebLactExecute(); });
     brancher("acRationsStock", [this] { acRationsStockExecute(); });
     brancher("acDistributionConsommation", [this] { acDistributionConsommationExecute(); });
+    brancher("acRationsSuccessives", [this] { acRationsSuccessivesExecute(); });
     BrancherActionsAliments();
     BrancherActionsRations();
     BrancherActionsEnvironnement();
