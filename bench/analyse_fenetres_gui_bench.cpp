@@ -1,14 +1,16 @@
-// The refresh of the ruminal-activity and intestinal-supply windows after F3,
+// The refresh of the ruminal-activity, intestinal-supply, global ration and
+// performance indices windows after F3,
 // offscreen, on the twenty-line dairy-cow ration of the engine benchmark: the
 // base's gauges (ActualiserJauges) then the window's own figures (Actualiser),
 // the window drawn again.
-#include "RationLaitiere.h"
+#include "ClasseurLaitier.h"
 #include "SessionFenetre.h"
 
 #include "analyses/forms/FmActiviteRuminale.h"
+#include "analyses/forms/FmAnalyseGlobale.h"
 #include "analyses/forms/FmApportIntestinaux.h"
+#include "analyses/forms/FmIndicateursPerf.h"
 #include "analyses/forms/OuvrirAnalyse.h"
-#include "ration/ParametresCache.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,37 +19,14 @@
 
 namespace {
 
-bool construireClasseur(const std::string& chemin)
-{
-    TParametresCache cache(bench::dossierDonnees() + "/");
-    TRatParametres* table = nullptr;
-    int type = 0;
-    if (!cache.Choisir(10020, table, type))
-        return false;
-    bench::ClasseurBench classeur;
-    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
-    bench::RemplirRationLaitiere(table, rations, cumuls, lignes, resultats, parametres, true);
-    rations.first();
-    rations.edit();
-    rations.fieldByName("RAT_LIBELLE").setAsString("Vache laitière");
-    rations.fieldByName("RAT_ESPECE").setAsInteger(10);
-    rations.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-    rations.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-    rations.post();
-    for (auto* t : {&res, &min, &max, &state, &cout}) {
-        t->append();
-        t->fieldByName("CRA_NORAT").setAsInteger(10);
-        t->post();
-    }
-    return classeur.enregistrer(chemin);
-}
-
-// The workbook calculated once, both windows open.
+// The workbook calculated once, the windows open.
 struct Session : bench::SessionFenetre {
     bool pret = false;
     TFmActiviteRuminale* ruminal = nullptr;
     TFmApportIntestinaux* intestinal = nullptr;
-    Session() : SessionFenetre("analyse_fenetres_gui_bench", "vx-bench-analyses", construireClasseur)
+    TFmAnalyseGlobale* globale = nullptr;
+    TFmIndicateursPerf* indicateurs = nullptr;
+    Session() : SessionFenetre("analyse_fenetres_gui_bench", "vx-bench-analyses", bench::ecrireClasseurLaitier)
     {
         if (!ouverte)
             return;
@@ -55,8 +34,10 @@ struct Session : bench::SessionFenetre {
         QApplication::processEvents();
         ruminal = OuvrirFenetreAnalyse<TFmActiviteRuminale>();
         intestinal = OuvrirFenetreAnalyse<TFmApportIntestinaux>();
+        globale = OuvrirFenetreAnalyse<TFmAnalyseGlobale>();
+        indicateurs = OuvrirFenetreAnalyse<TFmIndicateursPerf>();
         QApplication::processEvents();
-        pret = ruminal && intestinal;
+        pret = ruminal && intestinal && globale && indicateurs;
     }
 };
 
@@ -81,5 +62,9 @@ void BM_ActiviteRuminale(benchmark::State& state) { rafraichir(state, &Session::
 void BM_ApportIntestinaux(benchmark::State& state) { rafraichir(state, &Session::intestinal); }
 BENCHMARK(BM_ActiviteRuminale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApportIntestinaux)->Unit(benchmark::kMillisecond);
+void BM_AnalyseGlobale(benchmark::State& state) { rafraichir(state, &Session::globale); }
+void BM_IndicateursPerf(benchmark::State& state) { rafraichir(state, &Session::indicateurs); }
+BENCHMARK(BM_AnalyseGlobale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicateursPerf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,7 @@
-// The global ration window on the 500-ration workbook of the window benchmarks
-// (3,500 total rows), offscreen: opening it (creation with its first refresh,
-// shown, drawn, closed) and its refresh after F3 (Actualiser, the window drawn
-// again). The current ration gets the intake results the refresh needs when the
-// calculation leaves none, so that both run the whole way.
+// The global ration window opened on the 500-ration workbook of the window
+// benchmarks (3,500 total rows), offscreen: creation with its first refresh,
+// shown, drawn, closed. Its refresh on a calculated ration is measured in
+// analyse_fenetres_gui_bench.
 #include "Classeur500.h"
 
 #include "analyses/forms/FmAnalyseGlobale.h"
@@ -71,24 +70,5 @@ void BM_OuvrirAnalyseGlobale(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OuvrirAnalyseGlobale)->Unit(benchmark::kMillisecond);
-
-void BM_ActualiserAnalyseGlobale(benchmark::State& state)
-{
-    Session* s = bench::sessionPrete<Session>(state, "the workbook did not open");
-    if (!s)
-        return;
-    auto* f = new TFmAnalyseGlobale(nullptr);
-    f->show();
-    QApplication::processEvents();
-    QImage image(f->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        f->Actualiser();
-        f->render(&image);
-    }
-    state.counters["calculee"] = f->btImprimer->isEnabled() ? 1 : 0;
-    f->close(); // frees itself
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-BENCHMARK(BM_ActualiserAnalyseGlobale)->Unit(benchmark::kMillisecond);
 
 } // namespace

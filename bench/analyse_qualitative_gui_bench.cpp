@@ -2,7 +2,7 @@
 // qualitative analysis windows, offscreen, on the twenty-line dairy-cow ration
 // of the engine benchmark: the base's gauges (ActualiserJauges) then the
 // window's own figures (Actualiser), the window drawn again.
-#include "RationLaitiere.h"
+#include "ClasseurLaitier.h"
 #include "SessionFenetre.h"
 
 #include "analyses/forms/FmAnalyseVelantix.h"
@@ -10,7 +10,6 @@
 #include "analyses/forms/FmMinerauxMajeurs.h"
 #include "analyses/forms/FmOligoVitamines.h"
 #include "analyses/forms/OuvrirAnalyse.h"
-#include "ration/ParametresCache.h"
 
 #include <QApplication>
 #include <QImage>
@@ -19,31 +18,6 @@
 
 namespace {
 
-bool construireClasseur(const std::string& chemin)
-{
-    TParametresCache cache(bench::dossierDonnees() + "/");
-    TRatParametres* table = nullptr;
-    int type = 0;
-    if (!cache.Choisir(10020, table, type))
-        return false;
-    bench::ClasseurBench classeur;
-    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
-    bench::RemplirRationLaitiere(table, rations, cumuls, lignes, resultats, parametres, true);
-    rations.first();
-    rations.edit();
-    rations.fieldByName("RAT_LIBELLE").setAsString("Vache laitière");
-    rations.fieldByName("RAT_ESPECE").setAsInteger(10);
-    rations.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-    rations.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-    rations.post();
-    for (auto* t : {&res, &min, &max, &state, &cout}) {
-        t->append();
-        t->fieldByName("CRA_NORAT").setAsInteger(10);
-        t->post();
-    }
-    return classeur.enregistrer(chemin);
-}
-
 // The workbook calculated once, the four windows open.
 struct Session : bench::SessionFenetre {
     bool pret = false;
@@ -51,7 +25,7 @@ struct Session : bench::SessionFenetre {
     TFmMinerauxMajeurs* mineraux = nullptr;
     TFmOligoVitamines* oligo = nullptr;
     TFmAnalyseVelantix* qualitative = nullptr;
-    Session() : SessionFenetre("analyse_qualitative_gui_bench", "vx-bench-qualitative", construireClasseur)
+    Session() : SessionFenetre("analyse_qualitative_gui_bench", "vx-bench-qualitative", bench::ecrireClasseurLaitier)
     {
         if (!ouverte)
             return;

@@ -1,7 +1,7 @@
 // The calculate command (F3) through the main window, offscreen, on the
 // twenty-line dairy-cow ration of the engine benchmark: from the key press to
 // the quantities screen and the synthesis window drawn again.
-#include "RationLaitiere.h"
+#include "ClasseurLaitier.h"
 #include "SessionFenetre.h"
 
 #include "core/RatApplication.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,36 +27,10 @@
 
 namespace {
 
-// A workbook of that one ration, its lines calculated, written as the program writes it.
-bool construireClasseur(const std::string& chemin)
-{
-    TParametresCache cache(bench::dossierDonnees() + "/");
-    TRatParametres* table = nullptr;
-    int type = 0;
-    if (!cache.Choisir(10020, table, type))
-        return false;
-    bench::ClasseurBench classeur;
-    auto& [rations, lignes, cumuls, res, min, max, state, cout, resultats, parametres] = classeur;
-    bench::RemplirRationLaitiere(table, rations, cumuls, lignes, resultats, parametres, true);
-    rations.first();
-    rations.edit();
-    rations.fieldByName("RAT_LIBELLE").setAsString("Vache laitière");
-    rations.fieldByName("RAT_ESPECE").setAsInteger(10);
-    rations.fieldByName("RAT_GROUPNUMBER").setAsInteger(0);
-    rations.fieldByName("RAT_GROUPLIBELLE").setAsString("Troupeau");
-    rations.post();
-    for (auto* t : {&res, &min, &max, &state, &cout}) {
-        t->append();
-        t->fieldByName("CRA_NORAT").setAsInteger(10);
-        t->post();
-    }
-    return classeur.enregistrer(chemin);
-}
-
 // The program with the workbook open and the synthesis window shown.
 struct Session : bench::SessionFenetre {
     bool pret = false;
-    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", construireClasseur)
+    Session() : SessionFenetre("calcul_gui_bench", "vx-bench-calcul", bench::ecrireClasseurLaitier)
     {
         if (!ouverte)
             return;
