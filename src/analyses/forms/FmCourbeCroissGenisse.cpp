@@ -2,6 +2,7 @@
 
 #include "analyses/CourbeGenisse.h"
 #include "analyses/CreationRations.h"
+#include "analyses/forms/PanneauTravail.h"
 #include "core/RatApplication.h"
 #include "core/forms/TexteQt.h"
 #include "platform/text/NumberFormat.h"
@@ -153,34 +154,7 @@ void TfmCourbeCroissGenisse::CreerControles()
     g->addLayout(boutons, ligne, 0, 1, 3);
     pnPages->addWidget(pnSaisies);
 
-    pnWorking = new QWidget(pnPages);
-    pnWorking->setObjectName("pnWorking");
-    auto* w = new QGridLayout(pnWorking);
-    lbRation = new QLabel(pnWorking);
-    lbRation->setObjectName("lbRation");
-    lbPoids = new QLabel(pnWorking);
-    lbPoids->setObjectName("lbPoids");
-    lbGMQ = new QLabel(pnWorking);
-    lbGMQ->setObjectName("lbGMQ");
-    int l = 0;
-    for (auto [id, valeur] : {std::pair{36014, lbRation}, std::pair{36015, lbPoids}, std::pair{36016, lbGMQ}}) {
-        w->addWidget(new QLabel(TexteQt(id), pnWorking), l, 0);
-        w->addWidget(valeur, l++, 1);
-    }
-    pnStatus = new QLabel(pnWorking);
-    pnStatus->setObjectName("pnStatus");
-    pnStatus->setFrameShape(QFrame::StyledPanel);
-    w->addWidget(pnStatus, l++, 0, 1, 2);
-    ProgressBar = new QProgressBar(pnWorking);
-    ProgressBar->setObjectName("ProgressBar");
-    w->addWidget(ProgressBar, l++, 0, 1, 2);
-    Animation = new QProgressBar(pnWorking);
-    Animation->setObjectName("Animation");
-    Animation->setRange(0, 0);
-    Animation->setTextVisible(false);
-    Animation->setFixedHeight(8);
-    w->addWidget(Animation, l++, 0, 1, 2);
-    w->setRowStretch(l, 1);
+    CreerPanneauTravail(pnPages, {pnWorking, lbRation, lbPoids, lbGMQ, pnStatus, ProgressBar, Animation});
     pnPages->addWidget(pnWorking);
 
     connect(edPoidsNaiss, &QLineEdit::textChanged, this, [this] {
