@@ -106,6 +106,12 @@ bool TCalculRation::ModeleLPIngestion(const MatriceIngestion& Matrice, std::arra
                           : RatApp                     ? RatApp->RepertoireApplication
                                                        : std::string();
     Solution.fill(0);
+    // A value the solver cannot use (a feed value of 1e308, an infinite requirement)
+    // fails the step before any solve, as a programme without solution does.
+    for (int k = 1; k <= m; ++k)
+        for (int j = 0; j <= n + 1; ++j)
+            if (!LpUsableValue(Matrice[size_t(k - 1)][size_t(j)]))
+                return false;
 
     const auto colonne = [](int j) { return "ALI" + std::to_string(j); };
     LpAddRow(modele, "COUT", 'N');
@@ -126,9 +132,10 @@ bool TCalculRation::ModeleLPIngestion(const MatriceIngestion& Matrice, std::arra
     modele.Ready = true;
     modele.ObjectiveRow = "COUT";
     LpPrepare(modele);
-    LpSolve(modele);
+    const TLpStatus statut = LpSolve(modele);
     ++ProgrammesIngestionResolus;
-    const bool resolu = modele.ModelError.empty() && modele.InfeasibleCount <= 0 && !modele.Unbounded;
+    const bool resolu =
+        LpSolutionFound(statut) && modele.ModelError.empty() && modele.InfeasibleCount <= 0 && !modele.Unbounded;
     if (resolu) {
         for (int32_t p = 1; p <= modele.ColumnCount; ++p) {
             const TLpColumn& c = modele.col(p);

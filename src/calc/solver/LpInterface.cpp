@@ -55,6 +55,7 @@ const char* LpStatusText(TLpStatus s)
     case TLpStatus::ModelError: return "MODEL ERROR";
     case TLpStatus::NumericalTrouble: return "NUMERICAL TROUBLE";
     case TLpStatus::Stopped: return "STOPPED";
+    case TLpStatus::IterationLimit: return "ITERATION LIMIT";
     }
     return "";
 }

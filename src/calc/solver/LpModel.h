@@ -106,8 +106,27 @@ public:
 TLpClock& LpSteadyClock();
 
 // Outcome of a solve, beside the fields the callers test.
-enum class TLpStatus { NotSolved, Optimal, Infeasible, Unbounded, ModelError, NumericalTrouble, Stopped };
+enum class TLpStatus { NotSolved, Optimal, Infeasible, Unbounded, ModelError, NumericalTrouble, Stopped, IterationLimit };
 const char* LpStatusText(TLpStatus status);
+// A solve that stored a feasible solution: optimal, or finished in numerical trouble.
+inline bool LpSolutionFound(TLpStatus status)
+{
+    return status == TLpStatus::Optimal || status == TLpStatus::NumericalTrouble;
+}
+// The work one solve may do before it gives up with IterationLimit: passes and
+// iterations counted together, and rounds of the EPS perturbation. Far above what a
+// sound model needs (a few times the number of rows), low enough to end in moments.
+int64_t LpStepLimit(int32_t rows, int32_t columns);
+constexpr int32_t LpPerturbRoundLimit = 25;
+// The largest magnitude a caller should give a coefficient, bound or right-hand side:
+// the solver reads 1e20 as infinite and works to absolute tolerances (1e-9 to 1e-11,
+// pricing at 1e-7), so a coefficient of 1e15 times a quantity of some 1e4 already
+// reaches its infinity and its reduced costs keep none of the digits the tests read.
+constexpr double LpLargestValue = 1e15;
+inline bool LpUsableValue(double v)
+{
+    return v == v && v <= LpLargestValue && v >= -LpLargestValue; // false for NaN and infinities
+}
 
 struct TLpModel {
     // Fields the callers read or write.

@@ -52,6 +52,13 @@ private:
     bool parkedNow = false;
     bool feasibilityOnly = false;
     int32_t feasibilityRuns = 0;
+    // The run's budget: passes and iterations, and perturbation rounds. A model the
+    // tolerances cannot handle (huge or badly scaled coefficients) may otherwise
+    // cycle through passes for good.
+    int64_t steps = 0;
+    int64_t stepLimit = 0;
+    int32_t perturbRounds = 0;
+    bool limitReached = false;
     // The ratio test's result.
     int32_t leaving = 0;
     Outcome outcome = Outcome::FlipUp;
@@ -61,6 +68,16 @@ private:
     {
         if (m.LpTraceEnabled)
             LpTrace(m, text);
+    }
+    // Applies a perturbation round; false once the run has used up its rounds.
+    bool perturb(int32_t mode)
+    {
+        if (++perturbRounds > LpPerturbRoundLimit) {
+            limitReached = true;
+            return false;
+        }
+        LpPerturb(m, mode);
+        return true;
     }
     Flow pass();
     int32_t price(int32_t from, int32_t& count);
@@ -352,7 +369,8 @@ Flow Simplex::checkpoint()
         }
         ++escalation;
         if (m.PerturbState <= 1) {
-            LpPerturb(m, 2);
+            if (!perturb(2))
+                return Flow::Return;
             bestSum = m.InfeasibilitySum;
             bestObjective = m.ObjectiveValue;
             lastImprovement = m.IterationCount;
@@ -367,7 +385,10 @@ Flow Simplex::checkpoint()
     m.host().processEvents();
     if (m.PerturbStepRequest) {
         m.PerturbStepRequest = false;
-        LpPerturb(m, m.PerturbState == 0 ? 1 : m.PerturbState == 1 ? 2 : 0);
+        if (m.PerturbState == 2)
+            LpPerturb(m, 0);
+        else if (!perturb(m.PerturbState == 0 ? 1 : 2))
+            return Flow::Return;
     }
     if (m.StopRequest) {
         if (m.LogFile)
@@ -453,6 +474,7 @@ Flow Simplex::pass()
                 transform(t);
                 ratioTest(t);
                 ++m.IterationCount;
+                ++steps;
                 if (m.MaxTime < m.now() - start + m.PacedTime)
                     m.TimeOut = true;
                 if (parkedNow) {
@@ -619,8 +641,11 @@ TLpStatus Simplex::run(bool store)
     m.NumericalTrouble = false;
     m.Unbounded = false;
     m.TimeOut = false;
+    stepLimit = LpStepLimit(m.RowCount, m.ColumnCount);
     for (;;) {
-        const Flow f = pass();
+        if (++steps > stepLimit)
+            limitReached = true;
+        const Flow f = limitReached ? Flow::Return : pass();
         if (f == Flow::Finish) {
             if (settle())
                 continue;
@@ -635,6 +660,12 @@ TLpStatus Simplex::run(bool store)
                 restoreCosts();
             if (m.PerturbState != 0)
                 LpPerturb(m, 0);
+            if (limitReached && !m.Unbounded) {
+                trace("Iteration limit: solution abandoned");
+                if (m.LogFile)
+                    LpLogLine(m, "Iteration limit reached");
+                return TLpStatus::IterationLimit;
+            }
             return m.Unbounded ? TLpStatus::Unbounded : TLpStatus::Stopped;
         }
     }
@@ -659,6 +690,11 @@ TLpStatus Simplex::run(bool store)
 }
 
 } // namespace
+
+int64_t LpStepLimit(int32_t rows, int32_t columns)
+{
+    return 20000 + 200 * (int64_t(std::max(rows, 0)) + int64_t(std::max(columns, 0)));
+}
 
 TLpStatus LpSimplex(TLpModel& m, bool store)
 {
