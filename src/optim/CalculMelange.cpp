@@ -283,9 +283,9 @@ void ResoudreMelange(ModeleMelange& m)
     lp.ObjectiveRow = "COUT";
     lp.LpTraceEnabled = false;
     LpPrepare(lp);
-    LpSolve(lp);
+    const TLpStatus statut = LpSolve(lp);
     m.DureeSolveur = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    m.Solution = lp.ModelError.empty() && lp.InfeasibleCount <= 0 && !lp.Unbounded;
+    m.Solution = LpSolutionFound(statut) && lp.ModelError.empty() && lp.InfeasibleCount <= 0 && !lp.Unbounded;
 }
 
 // Step 5: shares and line states, then the criteria's values and states.
@@ -449,6 +449,31 @@ std::string ComposantSansMatiereSeche(vx::Dataset& Lignes, bool AvecPart)
     return {};
 }
 
+std::optional<ValeurRefusee> ValeurRefuseeMelange(const TablesMelange& Tables)
+{
+    std::vector<std::string> champs{"DRA_PMS", "DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX", "DRA_PDIE"};
+    std::vector<std::string> bornes;
+    for (const Critere& c : CriteresMelangeLP()) {
+        champs.push_back("DRA_" + c.Code);
+        bornes.push_back("DRA_" + c.Code);
+    }
+    static const std::vector<std::string> prix{"DRA_COUT1"};
+    vx::Dataset& l = *Tables.Lignes;
+    vx::ControlsDisabled garde(l, true);
+    for (l.first(); !l.eof(); l.next()) {
+        if (!AValeur(l, "DRA_NOALI"))
+            continue; // a line without a feed takes no part
+        if (auto r = ValeurRefuseeLigne(l, champs, prix))
+            return r;
+    }
+    for (vx::Dataset* t : {Tables.Min, Tables.Max}) {
+        t->first();
+        if (auto r = ValeurRefuseeContrainte(*t, t == Tables.Min ? "Min" : "Max", bornes))
+            return r;
+    }
+    return std::nullopt;
+}
+
 std::string MessageComposantSansMatiereSeche(const std::string& Nom)
 {
     return TexteAvecNom(TexteComposantSansMatiereSeche, Nom);
@@ -468,6 +493,11 @@ ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelan
     if (!sansMS.empty()) {
         r.Refuse = true;
         r.Message = MessageComposantSansMatiereSeche(sansMS);
+        return r;
+    }
+    if (const auto refus = ValeurRefuseeMelange(Tables)) {
+        r.Refuse = true;
+        r.Message = MessageValeurRefusee(*refus);
         return r;
     }
 

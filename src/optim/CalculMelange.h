@@ -3,6 +3,7 @@
 // programming over the dialog's tables, and the head values of the mix once it
 // is written into the ration.
 #include "calc/MelangesQuantite.h"   // LigneMelange, ISubstitutionMelange
+#include "optim/ValeursModele.h"
 #include <string>
 #include <vector>
 namespace vx { class Dataset; }
@@ -41,6 +42,8 @@ inline constexpr int TexteComposantSansMatiereSeche = 100161;
 // AvecPart: only a component with a share counts (the check before validating).
 std::string ComposantSansMatiereSeche(vx::Dataset& Lignes, bool AvecPart = false);
 std::string MessageComposantSansMatiereSeche(const std::string& Nom);
+// The first number of the components or of the bounds that the model cannot use.
+std::optional<ValeurRefusee> ValeurRefuseeMelange(const TablesMelange& Tables);
 
 // The head values of a validated mix, from the components as written into the ration.
 struct ContexteTeteMelange {

@@ -199,6 +199,38 @@ void ScriptBorne(ContexteOptimisation& ctx, const std::string& colonne, const st
     ctx.ScriptModele.push_back("3" + colonne + "!" + type + "!" + TexteValeurScript(v));
 }
 
+std::optional<ValeurRefusee> ValeurRefuseeOptim(const TablesOptimisation& t)
+{
+    static const std::vector<std::string> champs = [] {
+        std::vector<std::string> v{"DRA_PMS", "DRA_KGMS", "DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX",
+                                   "DRA_PDIN", "DRA_PDIE", "DRA_PTOT", "DRA_CATOT"};
+        for (const Critere& c : Criteres())
+            v.push_back("DRA_" + c.Code);
+        return v;
+    }();
+    static const std::vector<std::string> prix{"DRA_COUT1", "DRA_OPTIPXVENTE"};
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> v;
+        for (const Critere& c : Criteres())
+            v.push_back("CRA_" + c.Code);
+        for (const char* c : {"PKG", "CAKG", "PDINE", "KGMS", "KGMB", "KGCC"})
+            v.push_back(std::string("CRA_") + c);
+        return v;
+    }();
+    vx::Dataset& l = t.Lignes;
+    // Every line that can become a column, whichever alternatives a choice study takes.
+    for (l.first(); !l.eof(); l.next()) {
+        const int sorte = l.fieldByName("DRA_TYPE1LIGNE").asInteger();
+        if (sorte == 6 || sorte == 7 || (!AValeur(l, "DRA_NOALI") && sorte != 5))
+            continue;
+        if (auto r = ValeurRefuseeLigne(l, champs, prix))
+            return r;
+    }
+    if (auto r = ValeurRefuseeContrainte(t.Min, "Min", codes))
+        return r;
+    return ValeurRefuseeContrainte(t.Max, "Max", codes);
+}
+
 void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
 {
     vx::Dataset& l = t.Lignes;

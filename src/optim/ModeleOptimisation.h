@@ -4,6 +4,7 @@
 // coefficients, the bounds, and the script in which the stable part of the
 // model is kept and replayed into every solver pass.
 #include "optim/ContexteOptimisation.h"
+#include "optim/ValeursModele.h"
 
 #include <string>
 
@@ -28,6 +29,10 @@ bool LigneOptimisable(const ContexteOptimisation& Ctx, const vx::Dataset& Lignes
 // Appends the current line to ColonnesLignes, and to ColonnesComposants when it
 // is a component that takes part.
 void AjouterLigneListes(ContexteOptimisation& Ctx, const vx::Dataset& Lignes);
+
+// The first number the model would take that the solver cannot use: on a line with a
+// feed (prices also refused when negative) or in the minimum and maximum rows.
+std::optional<ValeurRefusee> ValeurRefuseeOptim(const TablesOptimisation& Tables);
 
 // Writes the whole script of the current ration and fills the pass's column lists.
 void ConstruireModeleLP(ContexteOptimisation& Ctx, const TablesOptimisation& Tables);

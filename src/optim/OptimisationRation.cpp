@@ -287,6 +287,10 @@ bool TOptimisationRation::LignesAcceptables()
         Ctx.MessageErreurOptim = Texte(100166);
     else if (erreurDose != 0)
         Ctx.MessageErreurOptim = Texte(erreurDose);
+    // A number the solver cannot use is named before any pass, whatever it would do there.
+    if (Ctx.MessageErreurOptim.empty())
+        if (const auto refus = ValeurRefuseeOptim({l, *m_dm.RatMin, *m_dm.RatMax}))
+            Ctx.MessageErreurOptim = MessageValeurRefusee(*refus);
     return Ctx.MessageErreurOptim.empty() && !m_refusee;
 }
 
@@ -486,9 +490,10 @@ void TOptimisationRation::ResoudreOptim()
     m.ObjectiveRow = "COUT";
     m.LpTraceEnabled = false;
     LpPrepare(m);
-    LpSolve(m);
+    const TLpStatus statut = LpSolve(m);
     ++NbPassages;
-    Ctx.SolutionTrouvee = m.ModelError.empty() && m.InfeasibleCount <= 0 && !m.Unbounded;
+    // A run stopped by the solver's limits has no solution, whatever its counters say.
+    Ctx.SolutionTrouvee = LpSolutionFound(statut) && m.ModelError.empty() && m.InfeasibleCount <= 0 && !m.Unbounded;
     // Every solved pass gives its cost, whether or not the objective's logical column is basic.
     if (Ctx.SolutionTrouvee && std::isfinite(m.ObjectiveValue))
         Ctx.CoutOptimal = m.ObjectiveValue;
