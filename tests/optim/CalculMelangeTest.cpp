@@ -307,6 +307,45 @@ TEST_F(CalculMelangeTest, AComponentWithoutDryMatterIsRefusedByName)
     EXPECT_EQ(part(1), 0);
 }
 
+// A number the programme cannot use (a price of 1e308, a negative price, an infinite
+// bound) is refused before anything changes, the component and the value named.
+TEST_F(CalculMelangeTest, AnUnusableNumberIsRefusedNamingTheComponent)
+{
+    struct Cas {
+        const char* quoi;
+        Champs champs;
+        Bornes min;
+        std::vector<std::string> dans; // parts of the message
+    };
+    const Cas cas[] = {
+        {"a price of 1e308", {{"DRA_COUT1", "1e308"}}, {}, {"\"Barley\"", "1E+308"}},
+        {"a negative price", {{"DRA_COUT1", "-3"}}, {}, {"\"Barley\"", "-3"}},
+        {"a feed value of 1e16", {{"DRA_UFL", "1e16"}}, {}, {"\"Barley\"", "UFL", "1E+16"}},
+        {"a minimum of 1e300 UFL", {}, {{"UFL", "1e300"}}, {"Min", "UFL", "1E+300"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        vider();
+        composant({{"DRA_PMS", "90"}, {"DRA_UFL", "1"}, {"DRA_COUT1", "150"}, {"DRA_PCTMEL", "40"}});
+        Champs orge = {{"DRA_PMS", "87"}, {"DRA_UFL", "1.1"}, {"DRA_COUT1", "170"}, {"DRA_NOM", "Barley"},
+                       {"DRA_PCTMEL", "60"}};
+        for (const auto& [k, v] : c.champs)
+            orge[k] = v;
+        composant(orge);
+        if (!c.min.empty())
+            bornes(mn, c.min);
+        ReglagesMelange reglages;
+        reglages.OptimiserCout = true;
+        const ResultatMelange r = CalculerMelange(tables(), reglages);
+        EXPECT_TRUE(r.Refuse);
+        EXPECT_FALSE(r.Solution);
+        for (const std::string& d : c.dans)
+            EXPECT_NE(r.Message.find(d), std::string::npos) << r.Message;
+        EXPECT_EQ(part(0), 40);
+        EXPECT_EQ(part(1), 60);
+    }
+}
+
 // ---- The head values of a validated mix ----
 
 class SubstitutionFixe : public ISubstitutionMelange {

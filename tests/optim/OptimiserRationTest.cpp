@@ -4,6 +4,7 @@
 #include "OptimisationFixture.h"
 
 #include "calc/solver/LpModel.h"
+#include "optim/ValeursModele.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -275,6 +276,62 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         EXPECT_EQ(ui.messages()[0].title, Texte(100006));
         EXPECT_FALSE(dm->Occupe);
         EXPECT_FALSE(dm->AfficherToutesLignes);
+    }
+}
+
+// A number the solver cannot use is refused before any pass, in a box naming the line
+// (or the bound row) and the value; the ration stays as it was. Large but usable
+// prices are optimised.
+TEST_F(OptimiserRationTest, UnusableNumbersAreRefusedNamingTheLineAndTheValue)
+{
+    struct Cas {
+        const char* quoi;
+        std::function<void()> ration;
+        std::string message; // empty: solved
+    };
+    const std::string max = "1E+15";
+    const auto remplir = [](std::string t, const std::vector<std::string>& v) {
+        for (const std::string& x : v)
+            t.replace(t.find("%s"), 2, x);
+        return t;
+    };
+    const Cas cas[] = {
+        {"a price of 1e308",
+         [&] { concentre(40, 1.0, 100, 1e308); },
+         remplir(Texte(TexteValeurLigneInutilisable), {"Aliment 40", Texte(100186), "1E+308", max, max})},
+        {"a negative price", [&] { concentre(40, 1.0, 100, -12.5); },
+         remplir(Texte(TextePrixNegatif), {"Aliment 40", "-12.5"})},
+        {"a feed value of 1e20", [&] { concentre(40, 1e20, 100, 150); },
+         remplir(Texte(TexteValeurLigneInutilisable), {"Aliment 40", "UFL", "1E+20", max, max})},
+        {"a maximum of -1e16 kg",
+         [&] { concentre(40, 1.0, 100, 150, {{"DRA_OPTIQTEMAX", "-1e16"}}); },
+         remplir(Texte(TexteValeurLigneInutilisable), {"Aliment 40", "Max", "-1E+16", max, max})},
+        {"a minimum row of 1e300 UFL",
+         [&] { minimum("UFL", "1e300"); },
+         remplir(Texte(TexteValeurContrainteInutilisable), {"Min", "UFL", "1E+300", max, max})},
+        {"a price of 4,200,000", [&] { concentre(40, 1.0, 100, 4200000); }, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        TearDown();
+        SetUp();
+        ui.clear();
+        rationSimple();
+        c.ration();
+        const auto avant = instantane();
+        optimiser();
+        EXPECT_FALSE(dm->Occupe);
+        if (c.message.empty()) {
+            EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
+            EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
+            continue;
+        }
+        EXPECT_EQ(instantane(), avant);
+        EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
+        EXPECT_EQ(optim->NbPassages, 0);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, c.message);
+        EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
     }
 }
 
