@@ -20,7 +20,25 @@ constexpr std::string_view kSelonDroits[] = {
     "MenuEnregistrerSousFichierAliments", "MenuEnregistrerSousFichierAlimentsOld",
 };
 
+// Names of the commands a running calculation suspends.
+constexpr std::string_view kPendantCalcul[] = {
+    "acClasseurNouveau", "acClasseurOuvrir", "acClasseurFermer", "acClasseurEnregistrer",
+    "acClasseurEnregistrerSous", "acClasseurEnregistrerSousOld", "acClasseurEnregistrerCommeModele",
+    "acClasseurMail", "acQuitter", "acRationCalculer", "acRationNouvelle", "acRationListeRations",
+    "acRationCloner", "acRationCopierNouvelle", "MenuRationCopier", "acRationCopierVers",
+    "acRationCopierDepuis", "acRationSupprimer", "acRationEffacer", "acAlimentPrincNouveau",
+    "acAlimentSecNouveau", "MenuNouveauFichierAliments", "acAlimentOuvrirFichierPrinc",
+    "acAlimentOuvrirFichierSec", "MenuAlimentOuvrirFichier", "acOptions", "acUtilisateurs",
+    "MenuParamCalc", "acRationParametresUser", "acRationParametresUserDefaut", "MenuParamEco",
+    "acRationParametresEco", "acRationParametresEcoDefaut", "MenuParamEnv", "acRationParametresEnv",
+};
+
 } // namespace
+
+bool CommandeSuspenduePendantCalcul(std::string_view Nom)
+{
+    return std::find(std::begin(kPendantCalcul), std::end(kPendantCalcul), Nom) != std::end(kPendantCalcul);
+}
 
 bool GenerationRationsPermise(int TypeCalcul, int TypeRation)
 {
@@ -134,6 +152,10 @@ std::vector<EtatCommande> CommandesDisponibles(const EtatCommandes& e)
 
     for (std::string_view nom : {"acQuitter", "acOptions", "acAideAPropos", "acAideSommaire"})
         mettre(nom, true);
+    if (e.CalculEnCours)
+        for (EtatCommande& c : r)
+            if (CommandeSuspenduePendantCalcul(c.Nom))
+                c.Actif = false;
     return r;
 }
 

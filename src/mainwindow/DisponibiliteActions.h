@@ -18,6 +18,8 @@ struct EtatCommandes {
     int TypeRation = 0;
     std::string Utilisateur;
     std::array<bool, NbDroitsUtilisateur> Droits{};
+    // The calculate command runs (the solver pumps window events meanwhile).
+    bool CalculEnCours = false;
 
     bool DeuxRations() const { return NombreRations >= 2; }
     bool Droit(TDroitUtilisateur d) const { return Droits[d]; }
@@ -35,6 +37,9 @@ std::vector<EtatCommande> CommandesDisponibles(const EtatCommandes& Etat);
 // The part of the same rule that depends on the user's rights, applied again
 // after the user changed; it never disagrees with CommandesDisponibles.
 std::vector<EtatCommande> CommandesSelonDroits(const EtatCommandes& Etat);
+// The commands that cannot run while a calculation does: they close, save, replace
+// or quit the workbook, or change the rations, feed files or parameters under it.
+bool CommandeSuspenduePendantCalcul(std::string_view Nom);
 // The state one rule gives a name; false for a name the rule does not govern.
 bool CommandeActive(const std::vector<EtatCommande>& Etats, std::string_view Nom);
 

@@ -226,3 +226,31 @@ TEST(DisponibiliteActions, GenerationMenuFollowsOneRule)
 }
 
 } // namespace
+
+// While a calculation runs, what closes, saves, replaces or quits the workbook, or changes
+// its rations, feed files or parameters, is unavailable; the analyses and help stay as they were.
+TEST(DisponibiliteActions, ACalculationSuspendsWhatWouldWorkUnderIt)
+{
+    EtatCommandes e;
+    e.Classeur = true;
+    e.NombreRations = 3;
+    e.FichierPrinc = true;
+    e.FichierSec = true;
+    e.Droits.fill(true);
+    const Noms libre = actives(CommandesDisponibles(e));
+    e.CalculEnCours = true;
+    const Noms pendant = actives(CommandesDisponibles(e));
+    for (const char* nom : {"acClasseurEnregistrer", "acClasseurEnregistrerSous", "acClasseurEnregistrerSousOld",
+                            "acClasseurFermer", "acClasseurOuvrir", "acClasseurNouveau", "acQuitter",
+                            "acRationCalculer", "acRationSupprimer", "acRationNouvelle", "acAlimentOuvrirFichierPrinc",
+                            "acOptions", "acRationParametresUser"}) {
+        EXPECT_TRUE(libre.count(nom)) << nom;
+        EXPECT_FALSE(pendant.count(nom)) << nom;
+    }
+    for (const std::string& nom : libre)
+        if (!CommandeSuspenduePendantCalcul(nom))
+            EXPECT_TRUE(pendant.count(nom)) << nom;
+    // The rights part agrees with the whole rule.
+    for (const EtatCommande& c : CommandesSelonDroits(e))
+        EXPECT_EQ(c.Actif, pendant.count(std::string(c.Nom)) > 0) << c.Nom;
+}

@@ -339,6 +339,12 @@ void TFmPrincipale::FormShow()
 
 void TFmPrincipale::closeEvent(QCloseEvent* event)
 {
+    // The modules stay while the solver runs on them: the close comes once it ends.
+    if (m_calculEnCours && !m_ferme) {
+        m_fermerApresCalcul = true;
+        event->ignore();
+        return;
+    }
     if (m_ferme || FormClose())
         event->accept();
     else

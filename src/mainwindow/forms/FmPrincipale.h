@@ -107,6 +107,10 @@ public:
     void acRationDefaireCalculExecute();
     // The optimisation view of the quantities screen is shown.
     bool VueOptimisation() const;
+    // The calculate command runs. The solver lets window events run meanwhile: the
+    // commands that close, save, replace or quit the workbook are suspended, and a
+    // close of the window waits for the end of the calculation.
+    bool CalculEnCours() const { return m_calculEnCours; }
     // Opens the synthesis window as the position file places it, or closes it when open.
     void acRationAfficherResultatExecute();
     // F9 and the button spGoToOptimize: the optimisation view or the classic one.
@@ -388,6 +392,10 @@ private:
     QAction* m_actionPresets = nullptr;
     bool m_montre = false;
     bool m_ferme = false;
+    bool m_calculEnCours = false;
+    struct GardeCalculEnCoursFenetre;
+    void SuspendreReouverture(bool suspendre);
+    bool m_fermerApresCalcul = false; // a close asked for during the calculation
     // Set while the new-workbook or add-ration command runs.
     bool CreationGuard = false;
     std::string m_dernierChemin;

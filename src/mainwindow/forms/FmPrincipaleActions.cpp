@@ -168,6 +168,7 @@ EtatCommandes TFmPrincipale::EtatCourant() const
         e.FichierPrinc = !RatApp->FichierAliment->NomFichierPrinc.empty();
         e.FichierSec = !RatApp->FichierAliment->NomFichierSec.empty();
     }
+    e.CalculEnCours = m_calculEnCours;
     e.TypeCalcul = RatApp->TypeCalcul;
     e.TypeRation = RatApp->TypeRation;
     if (RatApp->Utilisateur) {

@@ -18,6 +18,9 @@
 #include "ration/RatFichierRation.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -42,6 +45,44 @@ struct GardeCalculer {
 
 } // namespace
 
+// Marks the calculate command as running for its whole length; at its end the
+// suspended commands come back and a close asked for meanwhile goes ahead.
+struct TFmPrincipale::GardeCalculEnCoursFenetre {
+    TFmPrincipale& w;
+    explicit GardeCalculEnCoursFenetre(TFmPrincipale& f) : w(f)
+    {
+        w.m_calculEnCours = true;
+        w.UpdateActions();
+        w.SuspendreReouverture(true);
+    }
+    ~GardeCalculEnCoursFenetre()
+    {
+        w.m_calculEnCours = false;
+        w.SuspendreReouverture(false);
+        w.UpdateActions();
+        if (w.m_fermerApresCalcul) {
+            w.m_fermerApresCalcul = false;
+            QTimer::singleShot(0, &w, [f = &w] { f->close(); });
+        }
+    }
+};
+
+void TFmPrincipale::SuspendreReouverture(bool suspendre)
+{
+    if (suspendre) {
+        if (QMenu* m = SousMenu("MenuReouvrirClasseur"))
+            m->menuAction()->setEnabled(false);
+        if (QToolButton* b = Bouton("btnReouvrir"))
+            b->setEnabled(false);
+        if (MenuReouvrir)
+            MenuReouvrir->setEnabled(false);
+    } else {
+        if (MenuReouvrir)
+            MenuReouvrir->setEnabled(true);
+        UpdateReopenMenu();
+    }
+}
+
 bool TFmPrincipale::VueOptimisation() const
 {
     return QuantiteOuverte() && FmQuantite->pnOptimize && !FmQuantite->pnOptimize->isHidden();
@@ -50,8 +91,9 @@ bool TFmPrincipale::VueOptimisation() const
 void TFmPrincipale::acRationCalculerExecute()
 {
     if (!CalculRation || !m_dmRation || !m_dmRation->RatFichierRation->active()
-        || m_dmRation->RatFichierRation->isEmpty())
+        || m_dmRation->RatFichierRation->isEmpty() || m_calculEnCours)
         return;
+    GardeCalculEnCoursFenetre enCours(*this);
     // Without an optimiser the optimisation view calculates the lines as they stand.
     IServicesOptimisation* optimiseur = VueOptimisation() ? ServicesOptimisation : nullptr;
     const bool optimisation = optimiseur != nullptr;

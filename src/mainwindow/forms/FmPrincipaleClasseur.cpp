@@ -29,7 +29,7 @@ void TFmPrincipale::MettreTitre()
 
 void TFmPrincipale::OpenClasseur(const std::string& chemin)
 {
-    if (!m_dmRation)
+    if (!m_dmRation || m_calculEnCours)
         return;
     if (chemin.empty()) {
         acClasseurFermerExecute();
@@ -95,6 +95,8 @@ void TFmPrincipale::OpenClasseur(const std::string& chemin)
 
 bool TFmPrincipale::acClasseurFermerExecute()
 {
+    if (m_calculEnCours)
+        return false; // the calculation works on the workbook's tables
     if (!m_dmRation || !m_dmRation->RatFichierRation->active())
         return true;
     for (vx::Dataset* t : {static_cast<vx::Dataset*>(m_dmRation->RatMin.get()),
@@ -231,6 +233,8 @@ void TFmPrincipale::acClasseurNouveauExecute()
 
 bool TFmPrincipale::SaveClasseur()
 {
+    if (m_calculEnCours)
+        return false;
     QAction* action = Action("acClasseurEnregistrer");
     struct Reactiver {
         QAction* a;
@@ -263,6 +267,9 @@ bool TFmPrincipale::SaveClasseur()
 
 bool TFmPrincipale::EcrireClasseur(const std::string& chemin)
 {
+    // Mid-calculation the lines hold no finished quantities: nothing is written.
+    if (m_calculEnCours)
+        return false;
     if (vx::fs::fileExists(chemin) && !FichierModifiable(chemin)) {
         vx::ui::ui().message(Texte(100076) + chemin, vx::ui::Error, vx::ui::ButtonOk);
         return false;
@@ -280,7 +287,7 @@ void TFmPrincipale::acClasseurEnregistrerExecute()
 
 bool TFmPrincipale::acClasseurEnregistrerSousExecute()
 {
-    if (!m_dmRation || !m_dmRation->RatFichierRation->active())
+    if (!m_dmRation || m_calculEnCours || !m_dmRation->RatFichierRation->active())
         return false;
     TESFichierRation& fichier = m_dmRation->FichierRation();
     const std::string ancien = fichier.NomFichier;
@@ -312,7 +319,7 @@ void TFmPrincipale::acClasseurEnregistrerSousOldExecute()
 
 void TFmPrincipale::acClasseurEnregistrerCommeModeleExecute()
 {
-    if (!m_dmRation || !m_dmRation->RatFichierRation->active() || !RatApp)
+    if (!m_dmRation || m_calculEnCours || !m_dmRation->RatFichierRation->active() || !RatApp)
         return;
     if (!m_dmRation->ChoisirNomModele())
         return;
