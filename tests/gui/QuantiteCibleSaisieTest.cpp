@@ -156,4 +156,67 @@ TEST_F(QuantiteCibleSaisie, TabOutOfTheLastAnimalInputStaysOnTheRationOfTheTab)
         }
 }
 
+// A click on line B's box while line A is current toggles B's box only, in
+// the classic view's to-calculate column and in the optimisation view's.
+TEST_F(QuantiteCibleSaisie, ClickOnALinesBoxTogglesThatLineOnly)
+{
+    TFmQuantite& q = *FmQuantite;
+    struct Cas {
+        bool optimisation;
+        const char* champ;
+    };
+    for (const Cas& c : {Cas{false, "DRA_CALC"}, Cas{true, "DRA_OPTICALC"}}) {
+        SCOPED_TRACE(c.champ);
+        if (c.optimisation)
+            ASSERT_NO_FATAL_FAILURE(vueOptimisation());
+        else
+            ASSERT_NO_FATAL_FAILURE(vueClassique());
+        DbGrid* g = c.optimisation ? q.dbgAlimOptim : q.dbgDetailTitre;
+        const auto [a, b] = deuxLignes(g);
+        ASSERT_NE(a, b);
+        focaliser(g);
+        cliquer(g, a, "DRA_NOM");
+        ASSERT_EQ(g->gridModel().currentRow(), a);
+        const bool avantA = vrai(valeurLigne(g, a, c.champ)), avantB = vrai(valeurLigne(g, b, c.champ));
+        cliquer(g, b, c.champ);
+        EXPECT_EQ(vrai(valeurLigne(g, b, c.champ)), !avantB) << "the box clicked";
+        EXPECT_EQ(vrai(valeurLigne(g, a, c.champ)), avantA) << "the line that was current";
+        EXPECT_EQ(g->gridModel().currentRow(), b);
+        // A second click on B's box switches it back.
+        cliquer(g, b, c.champ);
+        EXPECT_EQ(vrai(valeurLigne(g, b, c.champ)), avantB);
+        EXPECT_EQ(vrai(valeurLigne(g, a, c.champ)), avantA);
+        if (t().isEditing()) {
+            ASSERT_TRUE(t().post());
+        }
+    }
+}
+
+// Optimisation view: line A's name, A's box, then B's minimum and keys: the
+// minimum of B takes them, no name changes.
+TEST_F(QuantiteCibleSaisie, KeysAfterClicksGoToTheCellClickedLast)
+{
+    TFmQuantite& q = *FmQuantite;
+    ASSERT_NO_FATAL_FAILURE(vueOptimisation());
+    DbGrid* g = q.dbgAlimOptim;
+    const auto [a, b] = deuxLignes(g);
+    ASSERT_NE(a, b);
+    const vx::Variant nomA = valeurLigne(g, a, "DRA_NOM"), nomB = valeurLigne(g, b, "DRA_NOM");
+    const bool calcA = vrai(valeurLigne(g, a, "DRA_OPTICALC"));
+    focaliser(g);
+    cliquer(g, a, "DRA_NOM");
+    cliquer(g, a, "DRA_OPTICALC");
+    cliquer(g, b, "DRA_OPTIQTEMIN");
+    EXPECT_EQ(g->currentIndex(), g->gridModel().index(b, g->columnOfField("DRA_OPTIQTEMIN")));
+    taper("0.5");
+    touche(Qt::Key_Return);
+    if (t().isEditing()) {
+        ASSERT_TRUE(t().post());
+    }
+    EXPECT_DOUBLE_EQ(valeurLigne(g, b, "DRA_OPTIQTEMIN").number(), 0.5);
+    EXPECT_EQ(valeurLigne(g, b, "DRA_NOM"), nomB);
+    EXPECT_EQ(valeurLigne(g, a, "DRA_NOM"), nomA);
+    EXPECT_EQ(vrai(valeurLigne(g, a, "DRA_OPTICALC")), !calcA);
+}
+
 } // namespace
