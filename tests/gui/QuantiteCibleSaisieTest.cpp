@@ -87,7 +87,7 @@ protected:
         std::vector<int> r;
         const auto& m = g->gridModel();
         for (int i = 0; i < m.rowCount() && r.size() < 2; ++i)
-            if (!m.value(i, "DRA_NOALI").isNull() && int(m.value(i, "DRA_TYPE1LIGNE").number()) == 1)
+            if (!m.displayText(i, g->columnOfField("DRA_NOM")).isEmpty())
                 r.push_back(i);
         EXPECT_EQ(r.size(), 2u);
         return r.size() == 2 ? std::pair{r[0], r[1]} : std::pair{0, 0};
