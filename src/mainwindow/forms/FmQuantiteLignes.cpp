@@ -427,21 +427,35 @@ void TFmQuantite::dbgCumulTitreKeyDown(int& touche, Qt::KeyboardModifiers m)
     touche = 0;
 }
 
-void TFmQuantite::dbgObjectifsKeyDown(int& touche, Qt::KeyboardModifiers)
+void TFmQuantite::dbgObjectifsKeyDown(int& touche, Qt::KeyboardModifiers m)
 {
-    if (touche == Qt::Key_Up || touche == Qt::Key_Down) {
+    // The grid's row is the ration of the tab shown: no key takes it to another row.
+    if (touche == Qt::Key_Up || touche == Qt::Key_Down || touche == Qt::Key_PageUp || touche == Qt::Key_PageDown
+        || ((touche == Qt::Key_Home || touche == Qt::Key_End) && (m & Qt::ControlModifier))) {
         touche = 0;
         return;
     }
-    if (touche != Qt::Key_Tab && touche != Qt::Key_Return && touche != Qt::Key_Enter)
+    if (touche != Qt::Key_Tab && touche != Qt::Key_Backtab && touche != Qt::Key_Return && touche != Qt::Key_Enter)
         return;
-    if (DmRation && DmRation->RatFichierRation->isEditing() && !DmRation->RatFichierRation->post())
+    if (DmRation && DmRation->RatFichierRation->isEditing() && !DmRation->RatFichierRation->post()) {
+        touche = 0; // the input refused stays the current one
         return;
-    touche = Qt::Key_Tab;
-    int derniere = -1;
+    }
+    int premiere = -1, derniere = -1;
     for (int c = 0; c < dbgObjectifs->columnCount(); ++c)
-        if (dbgObjectifs->column(c).visible && (derniere < 0 || dbgObjectifs->visualColumn(c) > dbgObjectifs->visualColumn(derniere)))
-            derniere = c;
+        if (dbgObjectifs->column(c).visible) {
+            if (premiere < 0 || dbgObjectifs->visualColumn(c) < dbgObjectifs->visualColumn(premiere))
+                premiere = c;
+            if (derniere < 0 || dbgObjectifs->visualColumn(c) > dbgObjectifs->visualColumn(derniere))
+                derniere = c;
+        }
+    if (touche == Qt::Key_Backtab) {
+        // Back from the first input the view would go to the previous row.
+        if (dbgObjectifs->selectedColumn() == premiere)
+            touche = 0;
+        return;
+    }
+    touche = Qt::Key_Tab;
     if (dbgObjectifs->selectedColumn() != derniere) {
         // The Tab moves on to the next column.
         for (int v = dbgObjectifs->visualColumn(dbgObjectifs->selectedColumn()) + 1; v < dbgObjectifs->columnCount(); ++v)

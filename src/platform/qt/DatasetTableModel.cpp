@@ -176,14 +176,28 @@ bool DatasetTableModel::gotoRow(int row)
         return false;
     if (m_dataset->viewRowOfCurrent() == row)
         return true;
+    // The view asks for the move from within its change of current cell: a
+    // rebuild of the view meanwhile (the record left is posted, the table sorted
+    // again) would lose the cell it is moving to, and the view would take up the
+    // column it left. The rebuild waits until the move is over, as for a write.
+    const bool dejaEnAttente = m_writing;
+    if (!dejaEnAttente) {
+        m_writing = true;
+        m_viewChangedWhileWriting = false;
+    }
+    bool ok = false;
     try {
-        return m_dataset->gotoViewRow(row);
+        ok = m_dataset->gotoViewRow(row);
     } catch (const vx::ConversionError& e) {
         vx::ui::ui().message(e.what(), vx::ui::Error, vx::ui::ButtonOk);
     } catch (const std::exception& e) {
         vx::ui::ui().errorBox(e.what());
     }
-    return false;
+    if (!dejaEnAttente) {
+        m_writing = false;
+        afterWrite();
+    }
+    return ok;
 }
 
 bool DatasetTableModel::assign(vx::Field& f, const DbGridColumn& c, const QVariant& value)

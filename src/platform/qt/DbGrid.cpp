@@ -80,8 +80,16 @@ DbGrid::DbGrid(QWidget* parent)
     connect(m_model, &DatasetTableModel::currentRowChanged, this, [this](int row) { followTable(row); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyColumnLayout(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        if (onCellClick)
-            onCellClick(*this, i.row(), i.column());
+        if (!onCellClick)
+            return;
+        // The delegate takes a press on a check box before the view moves its
+        // current cell there: the click moves it now, so that a hook working on
+        // the table's current record acts on the row clicked, or not at all.
+        if (currentIndex() != i)
+            setCurrentIndex(i);
+        if (m_model->currentRow() != i.row())
+            return;
+        onCellClick(*this, i.row(), i.column());
     });
 }
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -194,6 +196,31 @@ bool DbGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool DbGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // Left to the base, Tab and Backtab would have the view move on by itself,
+    // past the last column onto the next row, that is the next record, and the
+    // grid's key hooks would never see them. The editor's text is written, the
+    // editor closed, and the key goes through the grid as on a cell without
+    // editor: the hooks first, then the view's own move.
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const QPointer<DbGrid> grille(&m_grid);
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (grille) {
+                QKeyEvent touche(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                QCoreApplication::sendEvent(grille.data(), &touche);
+            }
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

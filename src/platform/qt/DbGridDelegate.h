@@ -33,6 +33,8 @@ public:
     static QRect checkRect(const QStyleOptionViewItem& option);
 
 protected:
+    // Tab and Backtab in a cell editor go to the grid as on a cell without editor.
+    bool eventFilter(QObject* object, QEvent* event) override;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
