@@ -342,7 +342,12 @@ TEST_F(PlanDebLactationTest, ChoicesListTheirRationsAndNoneMeansNoPlan)
     EXPECT_EQ(t.DebLacts[0].Lait, "35");
     EXPECT_EQ(t.Taries[0].Texte, "Tarie") << "a dry ration needs no milk";
     const int lignes = t.taPlanTrans.recordCount();
-    // The message names what is missing, and only that.
+    // The message names what is missing, and only that, in the shipped texts.
+    CreerTraductor(std::string(VELANTIX_DATA_DIR) + "/Data/", 0);
+    struct Liberer {
+        ~Liberer() { LibererTraductor(); }
+    } liberer;
+    ASSERT_NE(Texte(100322).find("%s"), std::string::npos);
     const auto message = [](const std::string& manque) {
         std::string m = Texte(100322);
         return m.replace(m.find("%s"), 2, manque);
