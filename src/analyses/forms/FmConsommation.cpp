@@ -222,7 +222,7 @@ void TFmConsommation::AfficherEntete()
     // quantities screen, the ration dialog): the amounts shown were computed for
     // what was there before. Done once the table's own notices are over.
     if (ration && !m_suiviPrevu
-        && Calcule{DmRation->NoRationCourant(), dbeNbreLot->text(), dbeDuree->text()} != m_calcule) {
+        && Calcule{rat->fieldByName("RAT_NORAT").asInteger(), dbeNbreLot->text(), dbeDuree->text()} != m_calcule) {
         m_suiviPrevu = true;
         QTimer::singleShot(0, this, [this] { SuivreRation(); });
     }
@@ -238,7 +238,7 @@ void TFmConsommation::SuivreRation()
     if (DmRation->Occupe || DmRation->MiseAJourDistribution || (RatApp && RatApp->CalculEnCours)
         || rat->isEditing())
         return;
-    const Calcule maintenant{DmRation->NoRationCourant(),
+    const Calcule maintenant{rat->fieldByName("RAT_NORAT").asInteger(),
                              QString::fromStdString(rat->fieldByName("RAT_NBREANX").asString()),
                              QString::fromStdString(rat->fieldByName("RAT_DUREE").asString())};
     if (maintenant == m_calcule)
@@ -287,7 +287,7 @@ void TFmConsommation::EcrireChamp(QLineEdit* Edit, const char* Champ)
     m_ecriture = false;
     if (poste) {
         Recalculer();
-        m_calcule = {DmRation->NoRationCourant(), QString::fromStdString(rat->fieldByName("RAT_NBREANX").asString()),
+        m_calcule = {rat->fieldByName("RAT_NORAT").asInteger(), QString::fromStdString(rat->fieldByName("RAT_NBREANX").asString()),
                      QString::fromStdString(rat->fieldByName("RAT_DUREE").asString())};
     }
     AfficherEntete();
