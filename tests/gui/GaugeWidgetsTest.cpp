@@ -127,8 +127,9 @@ TEST_F(GaugeWidgets, ValueBeyondTheAxisReadsAsItself)
             g.SetFormatDonnees(c.masque);
             g.SetAspect(aspect);
             EXPECT_EQ(g.TexteValeur(), c.texte);
-            if (*c.valeur)
+            if (*c.valeur) {
                 EXPECT_EQ(g.Zones().CouleurFleche, c.fleche);
+            }
         }
     }
     TGrapheMeter g;
