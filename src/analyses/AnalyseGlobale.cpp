@@ -72,7 +72,8 @@ std::optional<double> nombre(const vx::Variant& v)
     if (!v.isNumber())
         return std::nullopt;
     const double x = v.number();
-    if (x == double(ValeurVide))
+    // An overflowed calculation's totals are no figures.
+    if (x == double(ValeurVide) || !std::isfinite(x))
         return std::nullopt;
     return x;
 }
@@ -169,7 +170,7 @@ std::optional<double> evaluer(const std::string& texte, std::string* erreur, con
 {
     const std::string s = EvaluerDonneeJauge(texte, erreur, e);
     double v = 0;
-    if (s.empty() || !vx::tryStrToFloat(s, v))
+    if (s.empty() || !vx::tryStrToFloat(s, v) || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

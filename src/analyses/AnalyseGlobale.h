@@ -115,11 +115,20 @@ struct LigneChiffres {
     friend bool operator==(const LigneChiffres&, const LigneChiffres&) = default;
 };
 
+// Every square unknown.
+constexpr std::array<TStatutGlobal, 32> CarresInconnus()
+{
+    std::array<TStatutGlobal, 32> c{};
+    c.fill(TStatutGlobal::Inconnu);
+    return c;
+}
+
 // Everything the window shows for one ration.
 struct AnalyseGlobale {
-    bool Calculee = false; // result "1" has a value; nothing else is filled otherwise
+    bool Calculee = false; // result "1" has a finite value; nothing else is filled otherwise
     std::array<CouvertureHisto, 5> Barres;
-    std::array<TStatutGlobal, 32> Carres{};
+    // Nothing judged until the ration's results are read.
+    std::array<TStatutGlobal, 32> Carres = CarresInconnus();
     std::vector<LigneChiffres> Production, Resultats, Autres;
     std::string Erreur; // first malformed formula met
 };

@@ -150,7 +150,9 @@ bool TPlanDebLactation::LireStadeLactation(int NoRation)
     TParcoursRations parcours(m_dm, {});
     if (!parcours.AllerRation(NoRation))
         return false;
-    s = int(vx::roundToIntegerHalfEven(rat.fieldByName("RAT_STADE_LACT").asFloat() * 4.5));
+    // The stage is typed in weeks, as its input says and the requirement
+    // equations read it: the early ration's week is that stage, rounded.
+    s = int(vx::roundToIntegerHalfEven(rat.fieldByName("RAT_STADE_LACT").asFloat()));
     W = s + 5;
     b0 = int(vx::roundToIntegerHalfEven(s * s * 0.8333 - 12.5 * s + 111.67));
     Pente = s > 1 ? (100.0 - b0) / (s - 1) : 0;
@@ -503,7 +505,14 @@ bool TPlanDebLactation::CalculerPlanTransition()
               pleine = NoChoisi(PleineLacts, ChoixPleineLact), coll = NoChoisi(Collectives, ChoixCollective);
     if (tarie == 0 || deb == 0 || pleine == 0 || coll == 0) {
         PlanCalcule = false;
-        Raison = Texte(17012);
+        // What is missing, by name, in the dialog's order.
+        std::string manque;
+        for (const auto& [no, texte] : {std::pair{tarie, 100323}, {deb, 100324}, {pleine, 100325}, {coll, 100326}})
+            if (no == 0)
+                manque += (manque.empty() ? "" : ", ") + Texte(texte);
+        Raison = Texte(100322);
+        if (const auto p = Raison.find("%s"); p != std::string::npos)
+            Raison.replace(p, 2, manque);
         return false;
     }
     // The plan places the early ration between weeks 2 and 9 and spreads the

@@ -148,7 +148,15 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
         Textes[3] = parametre("EqMATUrinaire");
     }
     Textes[4] = efficacite(Textes[1], Textes[0]);
-    Textes[6] = parametre("EqPDIdivUF");
+    // The rumen balance is a difference: a deficit shows as the negative it is.
+    {
+        double v = 0;
+        Textes[6].clear();
+        if (Critere->EvaluerFormule("EqPDIdivUF", v))
+            Textes[6] = vx::formatFloat("0.0", v);
+        if (Textes[6] == "-0.0")
+            Textes[6] = "0.0";
+    }
     if (lait)
         Textes[8] = parametre("EqPdansLait");
     else if (croissance)

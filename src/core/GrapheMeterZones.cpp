@@ -132,6 +132,16 @@ double BornerJauge(double v, double axeMin, double axeMax)
     return v < axeMin ? axeMin : v > axeMax ? axeMax : v;
 }
 
+std::string TexteValeurJauge(double v, double axeMin, double axeMax, const std::string& masque)
+{
+    const std::string texte = vx::formatFloat(masque, v);
+    if (v > axeMax)
+        return texte + " \u00BB";
+    if (v < axeMin)
+        return "\u00AB " + texte;
+    return texte;
+}
+
 int ArrondiPixel(double x)
 {
     // Far outside any screen; keeps the conversion defined.

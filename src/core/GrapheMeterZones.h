@@ -43,6 +43,9 @@ bool CalculerZones(const DonneesJauge& donnees, bool yellowToGray, ZonesJauge& z
 double FractionJauge(double v, double axeMin, double axeMax, bool logarithmique);
 // v brought into [axeMin, axeMax] (the arrow and the value text stay on the axis).
 double BornerJauge(double v, double axeMin, double axeMax);
+// The value's text: the value itself in the mask, never the axis end it is
+// drawn at; beyond the axis it carries the side it lies on ("188.5 »", "« -3.0").
+std::string TexteValeurJauge(double v, double axeMin, double axeMax, const std::string& masque);
 // Rounded to the nearest integer, ties to even.
 int ArrondiPixel(double x);
 // Horizontal pixel of v on a bar of the given width with a margin on each side.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -337,7 +339,29 @@ TEST_F(AnalyseGlobaleTables, UncalculatedRationShowsNothing)
     const AnalyseGlobale g = calculer();
     EXPECT_FALSE(g.Calculee);
     EXPECT_TRUE(g.Production.empty() && g.Resultats.empty() && g.Autres.empty());
+    EXPECT_EQ(g.Carres, CarresInconnus()) << "nothing judged, nothing good";
     tablesIntactes();
+}
+
+// An overflowed calculation leaves figures that are no numbers: no results,
+// and a criterion worth that much is not judged.
+TEST_F(AnalyseGlobaleTables, OverflowedFiguresAreNoResults)
+{
+    remplir();
+    resultats.setFiltered(false);
+    ASSERT_TRUE(resultats.locate("RES_NORAT;RES_LIBELLE", std::array{vx::Variant(10), vx::Variant(std::string("1"))}));
+    resultats.edit();
+    resultats.fieldByName("RES_VALEUR").setAsFloat(std::numeric_limits<double>::infinity());
+    resultats.post();
+    resultats.setFiltered(true);
+    resultats.last();
+    dernierCumul = cumuls.bookmark();
+    dernierResultat = resultats.bookmark();
+    const AnalyseGlobale g = calculer();
+    EXPECT_FALSE(g.Calculee);
+    EXPECT_EQ(g.Carres, CarresInconnus());
+    tablesIntactes();
+    EXPECT_EQ(AnalyseGlobale{}.Carres, CarresInconnus());
 }
 
 TEST_F(AnalyseGlobaleTables, AHandlerThatThrowsLeavesTheTablesAsTheyWere)

@@ -21,7 +21,7 @@ using plans::Soja;
 // holds silage and wheat; the early one adds soybean (over 30 % protein)
 // and rapeseed (30 %) for 6 kg; the dry one hay and 2 kg of soybean.
 struct Options {
-    double stade = 1.333; // s = 6
+    double stade = 6; // weeks: s = 6
     double laitDebut = 35;
     double soja = 2, colza = 4;
     int dureeDebut = 30;
@@ -110,7 +110,7 @@ TEST_F(PlanDebLactationTest, StageGivesTheWeekAndTheIntakeCurve)
         double stade;
         int s, b0;
         double pente;
-    } cas[] = {{1.0, 4, 75, 25.0 / 3}, {2.0, 9, 67, 4.125}, {1.333, 6, 67, 6.6}, {0.5, 2, 90, 10}};
+    } cas[] = {{4, 4, 75, 25.0 / 3}, {9, 9, 67, 4.125}, {6, 6, 67, 6.6}, {2, 2, 90, 10}, {4.5, 4, 75, 25.0 / 3}};
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.stade);
         p.reset();
@@ -133,9 +133,9 @@ TEST_F(PlanDebLactationTest, StageGivesTheWeekAndTheIntakeCurve)
     }
 }
 
-TEST_F(PlanDebLactationTest, WeekOfOneMonthRunsTheSilageFromSeventyFivePercent)
+TEST_F(PlanDebLactationTest, FourthWeekRunsTheSilageFromSeventyFivePercent)
 {
-    TPlanDebLactation& t = plan({.stade = 1.0});
+    TPlanDebLactation& t = plan({.stade = 4});
     ASSERT_TRUE(t.PlanCalcule);
     const auto mais = ligne("Ensilage de mais");
     EXPECT_NEAR(mais[4], 9, 1e-9);
@@ -253,7 +253,7 @@ TEST_F(PlanDebLactationTest, WithoutProductionConcentrateTheRhythmStays)
 
 TEST_F(PlanDebLactationTest, EarlyWeeksBelowFourStillRampFourAndThreeWeeks)
 {
-    TPlanDebLactation& t = plan({.stade = 0.5});
+    TPlanDebLactation& t = plan({.stade = 2});
     ASSERT_TRUE(t.PlanCalcule);
     ASSERT_EQ(t.s, 2);
     const auto soja = ligne("Tourteau de soja", 1, "ConcN");
@@ -303,8 +303,8 @@ TEST_F(PlanDebLactationTest, RationsThePlanCannotPlaceMakeNoPlan)
         Options o;
         int texte;
     } cas[] = {
-        {"stage gives week 1", {.stade = 0.3}, 100320},
-        {"stage gives week 10", {.stade = 2.3}, 100320},
+        {"stage gives week 1", {.stade = 1}, 100320},
+        {"stage gives week 10", {.stade = 10}, 100320},
         {"no stage", {.stade = 0}, 100320},
         {"early ration of 0 days", {.dureeDebut = 0}, 100321},
     };
@@ -342,10 +342,35 @@ TEST_F(PlanDebLactationTest, ChoicesListTheirRationsAndNoneMeansNoPlan)
     EXPECT_EQ(t.DebLacts[0].Lait, "35");
     EXPECT_EQ(t.Taries[0].Texte, "Tarie") << "a dry ration needs no milk";
     const int lignes = t.taPlanTrans.recordCount();
-    t.ChoixCollective = 0;
-    EXPECT_FALSE(t.CalculerPlanTransition());
-    EXPECT_EQ(t.Raison, Texte(17012));
-    EXPECT_EQ(t.taPlanTrans.recordCount(), lignes) << "the tables keep their last content";
+    // The message names what is missing, and only that, in the shipped texts.
+    CreerTraductor(std::string(VELANTIX_DATA_DIR) + "/Data/", 0);
+    struct Liberer {
+        ~Liberer() { LibererTraductor(); }
+    } liberer;
+    ASSERT_NE(Texte(100322).find("%s"), std::string::npos);
+    const auto message = [](const std::string& manque) {
+        std::string m = Texte(100322);
+        return m.replace(m.find("%s"), 2, manque);
+    };
+    struct Cas {
+        int tarie, deb, pleine, coll;
+        std::string attendu;
+    } cas[] = {
+        {0, 1, 1, 1, message(Texte(100323))},
+        {1, 1, 1, 0, message(Texte(100326))},
+        {1, 0, 0, 1, message(Texte(100324) + ", " + Texte(100325))},
+    };
+    for (const Cas& k : cas) {
+        t.ChoixTarie = k.tarie;
+        t.ChoixDebLact = k.deb;
+        t.ChoixPleineLact = k.pleine;
+        t.ChoixCollective = k.coll;
+        EXPECT_FALSE(t.CalculerPlanTransition());
+        EXPECT_FALSE(t.PlanCalcule);
+        EXPECT_EQ(t.Raison, k.attendu);
+        EXPECT_EQ(t.taPlanTrans.recordCount(), lignes) << "the tables keep their last content";
+    }
+    EXPECT_EQ(message(Texte(100323)).find("%s"), std::string::npos);
 }
 
 } // namespace

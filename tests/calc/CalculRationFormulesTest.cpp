@@ -137,15 +137,17 @@ TEST_F(EngineRows, LossesOfTheDataFolderDairyCow)
     entete("RAT_PRODLAIT", 30);
     entete("RAT_TP", 32);
     cumul("0", {{"CRA_MAT", 15}});
-    cumul("1", {{"CRA_KGMS", 22}, {"CRA_MAT", 15}, {"CRA_PTOT", 90}, {"CRA_PDIG", 60}, {"CRA_UFL", 20},
-                {"CRA_PDIN", 2200}, {"CRA_PDIE", 2100}});
+    cumul("1", {{"CRA_KGMS", 22}, {"CRA_MAT", 15}, {"CRA_PTOT", 90}, {"CRA_PDIG", 60}, {"CRA_UFL", 20.73},
+                {"CRA_PDIN", 2001.3}, {"CRA_PDIE", 2089.7}});
     resultat("1", 22);
     std::array<std::string, 12> textes;
     engine.CalculerDeperditions(textes);
     EXPECT_EQ(textes[0], "3300.0");
     EXPECT_EQ(textes[1], "960.0");  // 30 kg x 32 g
-    EXPECT_EQ(textes[5], "262.5");  // 250 + 2.5 x 100 / 20
-    EXPECT_EQ(textes[6], "105.0");
+    // The rumen balance is the difference per UFL, a deficit negative:
+    // (2001.3 - 2089.7) / 20.73 = -4.26; the urea follows the same balance.
+    EXPECT_EQ(textes[5], "239.3"); // 250 + 2.5 x -4.26
+    EXPECT_EQ(textes[6], "-4.3");
     EXPECT_EQ(textes[8], "27.0");
     for (const std::string& t : textes)
         EXPECT_FALSE(t.empty());

@@ -41,7 +41,7 @@ struct ClasseurPlans {
         std::string libelle = "Ration";
         double permis = 0;   // result "7"; 0 writes none
         double objectif = 0; // RAT_PRODLAIT
-        double stade = 0;    // months
+        double stade = 0;    // weeks
         double tb = 40, tp = 32;
         double etat = 3, ecart = 0;
         int duree = 30;

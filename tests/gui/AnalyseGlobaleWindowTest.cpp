@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -172,6 +173,37 @@ TEST_F(AnalyseGlobaleFenetre, UncalculatedThenF3ShowsTheFiguresOfTheModel)
     // Asked for again: the same window.
     declencher("acAnalyseGlobale");
     EXPECT_EQ(TrouverFenetre<TFmAnalyseGlobale>(), f);
+}
+
+// A ration whose results are gone (a calculation that failed leaves none) is
+// judged on nothing: no square keeps a status colour, no bar its height.
+TEST_F(AnalyseGlobaleFenetre, RationWithoutResultsShowsNoStatusColour)
+{
+    TFmAnalyseGlobale* f = ouvrir();
+    ASSERT_NE(f, nullptr);
+    calculer();
+    ASSERT_FALSE(f->pnCache1->isVisible());
+    ASSERT_EQ(f->Carres[12]->objectName(), "sCA");
+    const QColor statut = f->Carres[12]->palette().color(QPalette::Window);
+    ASSERT_TRUE(statut == CouleurBGR(CouleurVertGlobal) || statut == CouleurBGR(CouleurJauneGlobal)
+                || statut == CouleurBGR(CouleurRougeGlobal));
+
+    ASSERT_NO_FATAL_FAILURE(effacerIngestion());
+    f->Actualiser();
+    EXPECT_TRUE(f->pnCache1->isVisible());
+    EXPECT_FALSE(f->btImprimer->isEnabled());
+    const std::set<QRgb> statuts{CouleurBGR(CouleurVertGlobal).rgb(), CouleurBGR(CouleurJauneGlobal).rgb(),
+                                 CouleurBGR(CouleurRougeGlobal).rgb(), CouleurBGR(CouleurGrisGlobal).rgb()};
+    for (std::size_t i = 0; i < f->Carres.size(); ++i) {
+        SCOPED_TRACE(CarresGlobaux()[i].Nom);
+        const QColor c = f->Carres[i]->palette().color(QPalette::Window);
+        EXPECT_EQ(statuts.count(c.rgb()), 0u);
+        EXPECT_EQ(c, f->Carres[i]->parentWidget()->palette().color(QPalette::Window));
+    }
+    for (std::size_t i = 0; i < f->Histos.size(); ++i) {
+        EXPECT_EQ(f->Histos[i]->at(int(i)), 0) << i;
+        EXPECT_TRUE(f->LibellesHistos[i]->text().isEmpty()) << i;
+    }
 }
 
 TEST_F(AnalyseGlobaleFenetre, SquaresAndTitlesOpenTheQualitativePage)

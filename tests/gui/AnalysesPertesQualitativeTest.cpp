@@ -133,6 +133,67 @@ TEST_F(AnalysesPertesQualitative, F3RefreshesEveryOpenWindow)
     }
 }
 
+// The rumen balance under its title "(PDIN-PDIE)/UFL" is the difference per UFL,
+// a deficit negative, in the losses window and the qualitative window alike,
+// and the urea range is read from the same balance.
+TEST_F(AnalysesPertesQualitative, RumenBalanceIsTheDifferencePerEnergyUnit)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto* pertes = OuvrirFenetreAnalyse<TFmDeperditions>();
+    auto* qualitative = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    QCoreApplication::processEvents();
+    auto& cumuls = *DmRation->RatFichierCumulRation;
+    ASSERT_TRUE(cumuls.locate("CRA_NOMCUMUL", vx::Variant(std::string("1"))));
+    const double bilan = (cumuls.fieldByName("CRA_PDIN").asFloat() - cumuls.fieldByName("CRA_PDIE").asFloat())
+                         / cumuls.fieldByName("CRA_UFL").asFloat();
+    ASSERT_LT(bilan, 0) << "the silage ration lacks rumen nitrogen";
+    EXPECT_TRUE(pertes->LbPDIUF->text().contains("(PDIN-PDIE)/UFL")) << pertes->LbPDIUF->text().toStdString();
+    EXPECT_EQ(pertes->LblEqRum->text(), q(vx::formatFloat("0.0", bilan)));
+    const double uree = 250 + 2.5 * bilan;
+    EXPECT_EQ(pertes->LblTauxUree->text(), q("[" + vx::formatFloat("0.0", std::max(uree - 63, 0.0)) + "-"
+                                              + vx::formatFloat("0.0", uree + 63) + "]"));
+    for (TFormuleGrapheMeter* j : {qualitative->fmgPDIUF, pertes->fmgPDIUF}) {
+        SCOPED_TRACE(j->Titre().toStdString());
+        EXPECT_TRUE(j->Titre().startsWith("(PDIN-PDIE)/UFL"));
+        double v = 0;
+        ASSERT_TRUE(vx::tryStrToFloat(j->Data_Valeur().toStdString(), v)) << j->Data_Valeur().toStdString();
+        EXPECT_NEAR(v, bilan, 1e-6);
+        EXPECT_EQ(j->TexteValeur(), q(vx::formatFloat("0.0", bilan)));
+    }
+}
+
+// Each mineral gauge's title names the unit of what it shows: calcium and
+// magnesium as the cover of their absorbable requirement, in percent; a value
+// beyond the axis reads as itself, past the axis end, never as that end.
+TEST_F(AnalysesPertesQualitative, MineralGaugesSayWhatTheyShow)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto* mineraux = OuvrirFenetreAnalyse<TFmMinerauxMajeurs>();
+    auto* qualitative = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    QCoreApplication::processEvents();
+    std::vector<TFormuleGrapheMeter*> jauges{mineraux->fgmCA, mineraux->fgmMg};
+    for (auto* j : qualitative->findChildren<TFormuleGrapheMeter*>())
+        if (j->Id_Recommandation() == "Ca" || j->Id_Recommandation() == "Mg")
+            jauges.push_back(j);
+    ASSERT_EQ(jauges.size(), 4u);
+    for (TFormuleGrapheMeter* j : jauges) {
+        SCOPED_TRACE(j->objectName().toStdString() + " " + j->Titre().toStdString());
+        const std::string nomLong =
+            GetParamField(RatApp->ParametresCourants, j->Id_Recommandation().toStdString(), "PAR_NOMLONG");
+        ASSERT_NE(nomLong.find("(%)"), std::string::npos) << nomLong << ": the criterion is a cover in percent";
+        EXPECT_TRUE(j->Titre().contains("%"));
+        EXPECT_FALSE(j->Titre().contains("g/Kg", Qt::CaseInsensitive));
+        double v = 0, axe = 0;
+        ASSERT_TRUE(vx::tryStrToFloat(j->Data_Valeur().toStdString(), v));
+        ASSERT_TRUE(vx::tryStrToFloat(j->Data_AxeMax().toStdString(), axe));
+        const QString attendu = q(vx::formatFloat(j->FormatDonnees().toStdString(), v));
+        EXPECT_EQ(j->TexteValeur(), v > axe ? attendu + QString::fromUtf8(" \u00BB") : attendu);
+    }
+    // The other gauges of the minerals window name their unit too.
+    for (TFormuleGrapheMeter* j : {mineraux->fgmP, mineraux->fgmNa, mineraux->fgmS, mineraux->fgmK, mineraux->fgmCl})
+        EXPECT_TRUE(j->Titre().contains("g/kg")) << j->Titre().toStdString();
+}
+
 TEST_F(AnalysesPertesQualitative, QualitativePrintListFollowsThePage)
 {
     ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());

@@ -102,6 +102,43 @@ TEST_F(GaugeWidgets, PrintImage)
     EXPECT_EQ(pixelsDeCouleur(blanche, Qt::white), 700 * 100);
 }
 
+// The value text is the value itself: beyond the axis the arrow stops at the
+// axis end in grey, but the text says how far and on which side.
+TEST_F(GaugeWidgets, ValueBeyondTheAxisReadsAsItself)
+{
+    struct Cas {
+        const char* valeur;
+        const char* masque;
+        QString texte;
+        CouleurJauge fleche;
+    } cas[] = {
+        {"50", "0.0", "50.0", CouleurJauge::Vert},
+        {"100", "0.0", "100.0", CouleurJauge::Rouge},       // on the axis end: no mark
+        {"188.46", "0.0", QString::fromUtf8("188.5 \u00BB"), CouleurJauge::Gris},
+        {"-3", "0.0", QString::fromUtf8("\u00AB -3.0"), CouleurJauge::Gris},
+        {"150", "0", QString::fromUtf8("150 \u00BB"), CouleurJauge::Gris},
+        {"", "0.0", "?", CouleurJauge::FondBouton},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.valeur);
+        for (auto aspect : {TGrapheMeterAspect::Lineaire, TGrapheMeterAspect::Circulaire}) {
+            TGrapheMeter g;
+            remplir(g, c.valeur);
+            g.SetFormatDonnees(c.masque);
+            g.SetAspect(aspect);
+            EXPECT_EQ(g.TexteValeur(), c.texte);
+            if (*c.valeur) {
+                EXPECT_EQ(g.Zones().CouleurFleche, c.fleche);
+            }
+        }
+    }
+    TGrapheMeter g;
+    remplir(g, "120");
+    g.SetData_AxeMax("0");
+    EXPECT_EQ(g.TexteValeur(), "") << "nothing drawn, no text";
+    EXPECT_EQ(TexteValeurJauge(188.46, 0, 150, "0.0"), "188.5 \u00BB");
+}
+
 // Painting smoke test over the aspects, scales and the gauge that cannot be drawn.
 TEST_F(GaugeWidgets, PaintsEveryKind)
 {

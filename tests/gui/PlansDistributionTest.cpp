@@ -40,9 +40,9 @@ protected:
     {
         ClasseurPlans c;
         c.ration({.no = 10, .type = 10010, .libelle = "Collective", .permis = 20});
-        c.ration({.no = 20, .type = 10020, .libelle = "Pleine", .permis = 30, .stade = 4, .etat = 2.5, .ecart = 0.25,
+        c.ration({.no = 20, .type = 10020, .libelle = "Pleine", .permis = 30, .stade = 17, .etat = 2.5, .ecart = 0.25,
                   .duree = 100, .valeur9 = 0.3, .ufl5 = 0.4});
-        c.ration({.no = 30, .type = 10030, .libelle = "Debut", .permis = 35, .stade = 1.333, .tb = 42, .tp = 30,
+        c.ration({.no = 30, .type = 10030, .libelle = "Debut", .permis = 35, .stade = 6, .tb = 42, .tp = 30,
                   .ecart = -0.5, .valeur9 = -0.6, .ufl5 = -2});
         c.ration({.no = 40, .type = 10040, .libelle = "Tarie", .etat = 3.5, .ecart = 0.5, .duree = 60,
                   .valeur9 = 0.4, .ufl5 = 0.5});
@@ -328,12 +328,22 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         // The low-yield ration as the collective one: its concentrates are none.
         d->cbCollective->setCurrentIndex(2);
         EXPECT_FALSE(d->pnCache->isVisible());
-        // No dry ration: no plan, the tables as they were.
+        // No dry ration: no plan, the tables as they were; the message asks for
+        // the dry ration only, and nothing is printed that is not shown.
         const int rows = g->gridModel().rowCount();
         d->cbTarie->setCurrentIndex(0);
         EXPECT_TRUE(d->pnCache->isVisible());
-        EXPECT_EQ(d->pnCache->text().toStdString(), texte(17012));
+        std::string attendu = texte(100322);
+        attendu.replace(attendu.find("%s"), 2, texte(100323));
+        EXPECT_EQ(d->pnCache->text().toStdString(), attendu);
+        EXPECT_EQ(d->pnCache->text().toStdString().find(texte(100326)), std::string::npos);
         EXPECT_EQ(g->gridModel().rowCount(), rows);
+        EXPECT_FALSE(d->btImprimer->isEnabled());
+        EXPECT_FALSE(d->Imprimer(QString::fromStdString(m_root + "sans-plan.pdf")));
+        EXPECT_FALSE(exists("sans-plan.pdf"));
+        d->cbTarie->setCurrentIndex(1);
+        EXPECT_FALSE(d->pnCache->isVisible());
+        EXPECT_TRUE(d->btImprimer->isEnabled());
         d->btFermer->click();
     });
     declencher("acPlanDeDistriDebLact");

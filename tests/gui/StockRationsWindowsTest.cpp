@@ -377,4 +377,62 @@ TEST_F(StockWindows, CurrentRationStockFollowsHeadCountDurationAndLosses)
     EXPECT_EQ(TrouverFenetre<TFmConsommation>(), nullptr);
 }
 
+// The stock window follows the current ration at once: after a switch through
+// the ration tabs, and after a head count or duration changed elsewhere, the
+// per-batch and per-period amounts are the new ration's, no + or - pressed.
+TEST_F(StockWindows, CurrentRationStockFollowsARationSwitchAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    ASSERT_EQ(courante(), 10);
+    declencher("acDistributionConsommation");
+    auto* f = TrouverFenetre<TFmConsommation>();
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    DbGrid* g = f->dbgDistribution;
+    auto soja = [&](const char* champ) {
+        for (int r = 0; r < g->gridModel().rowCount(); ++r)
+            if (g->gridModel().value(r, "DRA_NOM").string() == Soja.nom)
+                return g->gridModel().value(r, champ).number();
+        return -1.0;
+    };
+    QTabBar* onglets = FmQuantite->tsClasseur;
+    int hiver = -1;
+    for (int i = 0; i < onglets->count(); ++i)
+        if (onglets->tabText(i).contains("Hiver"))
+            hiver = i;
+    ASSERT_GE(hiver, 0);
+    QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(hiver).center());
+    QApplication::processEvents();
+    ASSERT_EQ(courante(), 30);
+    EXPECT_EQ(f->dbeNbreLot->text(), "50");
+    EXPECT_EQ(f->dbeDuree->text(), "60");
+    // 2 kg of soya a head: 100 kg for the 50 animals, 6,000 kg over 60 days.
+    EXPECT_DOUBLE_EQ(soja("DRA_KGMBDIST"), 2);
+    EXPECT_DOUBLE_EQ(soja("DRA_KGMBLOT"), 100);
+    EXPECT_DOUBLE_EQ(soja("DRA_KGMBDUREE"), 6000);
+
+    // The duration changed by another screen: 45 days, at once.
+    auto& rat = *DmRation->RatFichierRation;
+    ASSERT_TRUE(rat.edit());
+    rat.fieldByName("RAT_DUREE").setAsInteger(45);
+    ASSERT_TRUE(rat.post());
+    QApplication::processEvents();
+    EXPECT_EQ(f->dbeDuree->text(), "45");
+    EXPECT_DOUBLE_EQ(soja("DRA_KGMBDUREE"), 4500);
+
+    // Back to the first ration: its own head count (none) and duration.
+    int printemps = -1;
+    for (int i = 0; i < onglets->count(); ++i)
+        if (onglets->tabText(i).contains("Printemps"))
+            printemps = i;
+    ASSERT_GE(printemps, 0);
+    QTest::mouseClick(onglets, Qt::LeftButton, {}, onglets->tabRect(printemps).center());
+    QApplication::processEvents();
+    ASSERT_EQ(courante(), 10);
+    EXPECT_EQ(f->dbeDuree->text(), "30");
+    EXPECT_EQ(soja("DRA_KGMBLOT"), -1.0) << "ration 10 has no soya";
+    f->btFermer->click();
+    QApplication::processEvents();
+}
+
 } // namespace

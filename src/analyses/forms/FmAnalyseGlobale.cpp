@@ -426,6 +426,15 @@ void TFmAnalyseGlobale::Actualiser()
     if (!g.Calculee) {
         pnCache1->setGeometry(rect());
         pnCache1->raise();
+        // No results, no judgement: nothing of a former ration's colours stays.
+        for (std::size_t i = 0; i < Histos.size(); ++i) {
+            Histos[i]->replace(int(i), 0);
+            LibellesHistos[i]->clear();
+            m_hauteurs[i] = -1;
+        }
+        placerLibelles();
+        for (QFrame* c : Carres)
+            c->setPalette(c->parentWidget()->palette());
         return;
     }
     remplir(*m_production, g.Production);

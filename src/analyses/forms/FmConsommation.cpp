@@ -3,6 +3,7 @@
 #include "analyses/CadreEdition.h"
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
+#include "core/RatApplication.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "platform/dataset/DatasetObserver.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -216,6 +218,34 @@ void TFmConsommation::AfficherEntete()
     }
     for (QWidget* w : std::initializer_list<QWidget*>{spPlusNbreLot, spMoinsNbreLot, spPlusDuree, spMoinsDuree})
         w->setEnabled(ration);
+    // Another ration, or its head count or duration changed elsewhere (the
+    // quantities screen, the ration dialog): the amounts shown were computed for
+    // what was there before. Done once the table's own notices are over.
+    if (ration && !m_suiviPrevu
+        && Calcule{rat->fieldByName("RAT_NORAT").asInteger(), dbeNbreLot->text(), dbeDuree->text()} != m_calcule) {
+        m_suiviPrevu = true;
+        QTimer::singleShot(0, this, [this] { SuivreRation(); });
+    }
+}
+
+void TFmConsommation::SuivreRation()
+{
+    m_suiviPrevu = false;
+    TRatFichierRation* rat = rations();
+    if (!DmRation || !rat || rat->isEmpty())
+        return;
+    // Not under a calculation or a workbook operation: the next notice tries again.
+    if (DmRation->Occupe || DmRation->MiseAJourDistribution || (RatApp && RatApp->CalculEnCours)
+        || rat->isEditing())
+        return;
+    const Calcule maintenant{rat->fieldByName("RAT_NORAT").asInteger(),
+                             QString::fromStdString(rat->fieldByName("RAT_NBREANX").asString()),
+                             QString::fromStdString(rat->fieldByName("RAT_DUREE").asString())};
+    if (maintenant == m_calcule)
+        return;
+    m_calcule = maintenant;
+    Recalculer();
+    dbgDistribution->viewport()->update();
 }
 
 void TFmConsommation::ActualiserJauges()
@@ -255,8 +285,11 @@ void TFmConsommation::EcrireChamp(QLineEdit* Edit, const char* Champ)
     }
     const bool poste = rat->post();
     m_ecriture = false;
-    if (poste)
+    if (poste) {
         Recalculer();
+        m_calcule = {rat->fieldByName("RAT_NORAT").asInteger(), QString::fromStdString(rat->fieldByName("RAT_NBREANX").asString()),
+                     QString::fromStdString(rat->fieldByName("RAT_DUREE").asString())};
+    }
     AfficherEntete();
 }
 

@@ -57,7 +57,18 @@ private:
     // + and -: the field moved by Pas, never below 1 by the - button.
     void Changer(QLineEdit* Edit, const char* Champ, int Pas);
     void Recalculer();
+    // The amounts computed again once the ration, its head count or its
+    // duration is another than the one they were last computed for.
+    void SuivreRation();
 
     std::unique_ptr<Observateur> m_observateur;
     bool m_ecriture = false; // an edit's text is being written into the ration
+    // The ration, head count and duration the amounts were last computed for.
+    struct Calcule {
+        int Ration = 0;
+        QString Animaux, Duree;
+        bool operator==(const Calcule&) const = default;
+    };
+    Calcule m_calcule{-1, {}, {}};
+    bool m_suiviPrevu = false;
 };

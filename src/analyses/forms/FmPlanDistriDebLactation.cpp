@@ -306,6 +306,8 @@ void TFmPlanDistriDebLactation::AfficherPlan()
     edConcDeb->setText(q(p.ConcDeb));
     edRythme->setText(q(p.Rythme));
     cbRythmeAuto->setChecked(p.RythmeAuto);
+    // Only the plan shown prints: without one there is nothing to print.
+    btImprimer->setEnabled(p.PlanCalcule);
     if (!p.PlanCalcule) {
         pnCache->setText(q(p.Raison));
         pnCache->show();
@@ -362,6 +364,8 @@ void TFmPlanDistriDebLactation::PlacerCache()
 
 bool TFmPlanDistriDebLactation::Imprimer(const QString& FichierPdf)
 {
+    if (!m_plan->PlanCalcule)
+        return false;
     vx::report::Report rapport;
     rapport.bindTable("DonneesPlanDistri", &m_plan->taPlanTrans);
     rapport.bindTable("DonneesCumul", &m_plan->taCumuls);

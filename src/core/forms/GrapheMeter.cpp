@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -175,6 +176,21 @@ QString TGrapheMeter::formater(double v) const
     return QString::fromStdString(vx::formatFloat(m_formatDonnees.toStdString(), v));
 }
 
+QString TGrapheMeter::texteValeur() const
+{
+    const ZonesJauge& z = *m_zones;
+    if (!z.ValeurPresente)
+        return QStringLiteral("?");
+    return QString::fromStdString(TexteValeurJauge(z.Valeur, z.AxeMin, z.AxeMax, m_formatDonnees.toStdString()));
+}
+
+QString TGrapheMeter::TexteValeur()
+{
+    if (!CalculerZones())
+        return {};
+    return texteValeur();
+}
+
 // ---- painting ----
 
 void TGrapheMeter::paintEvent(QPaintEvent*)
@@ -305,8 +321,10 @@ void TGrapheMeter::dessinerLineaire(QPainter& p, const Lineaire& l)
         p.setBrush(CouleurFleche());
         p.drawPolygon(fleche, 3);
         p.setBrush(Qt::NoBrush);
-        const QString s = formater(BornerJauge(z.Valeur, z.AxeMin, z.AxeMax));
-        texteEnHaut(p, x - fv.horizontalAdvance(s) / 2, l.hautValeur, s);
+        const QString s = texteValeur();
+        // Centred on the arrow, kept whole inside the drawing.
+        const int gauche = std::clamp(x - fv.horizontalAdvance(s) / 2, 0, std::max(0, l.largeur - fv.horizontalAdvance(s)));
+        texteEnHaut(p, gauche, l.hautValeur, s);
     } else {
         const QString s = QStringLiteral("?");
         texteEnHaut(p, (l.largeur - fv.horizontalAdvance(s)) / 2, l.hautValeur, s);
@@ -393,7 +411,7 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
         p.drawLine(point(r / 3, a), point(r - m_epaisseur - t, a));
         p.drawEllipse(QPoint(cx, cy), t / 3, t / 3);
         p.setBrush(Qt::NoBrush);
-        valeur = formater(v);
+        valeur = texteValeur();
     }
     texteEnHaut(p, cx - fv.horizontalAdvance(valeur) / 2, cy - m_tailleFleche - fv.height() / 2, valeur);
 }

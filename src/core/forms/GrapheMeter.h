@@ -91,6 +91,9 @@ public:
     // on the dial.
     int PositionX(double v) const;
     double Angle(double v) const;
+    // The value text drawn under the arrow or in the dial ("?" without a value,
+    // empty when nothing can be drawn).
+    QString TexteValeur();
     // The gauge as a 700 x 100 image in the linear layout, for print-outs; an
     // empty white image when nothing can be drawn.
     QImage CreerBitmap();
@@ -106,6 +109,7 @@ private:
     void dessinerCirculaire(QPainter& p);
     void dessinerImpossible(QPainter& p);
     QString formater(double v) const;
+    QString texteValeur() const;
     template <class T>
     void changer(T& membre, const T& valeur);
 
