@@ -1,0 +1,26 @@
+#pragma once
+// One check for a number the user types into an input: either decimal separator,
+// finite, whole when asked, within its range. A refusal names the input and its
+// range in the program's language, so every window says the same thing.
+#include <optional>
+#include <string>
+
+struct TPlageSaisie {
+    std::string Nom;         // the input as the user sees it (its caption)
+    double Min = 0;
+    double Max = 0;
+    bool MinExclu = false;   // the value must be above Min, not equal to it
+    bool Entier = false;     // whole numbers only
+};
+
+// The value typed, or nothing with Refus holding the message (when given).
+std::optional<double> LireSaisieBornee(const std::string& Texte, const TPlageSaisie& Plage,
+                                       std::string* Refus = nullptr);
+// The message refusing a value for that input.
+std::string MessageHorsPlage(const TPlageSaisie& Plage);
+// The value typed, or nothing after the refusal was shown (error box).
+std::optional<double> ControlerSaisie(const std::string& Texte, const TPlageSaisie& Plage);
+// A number already in hand (a table field, a spin box) held to the same rule.
+bool DansPlage(double Valeur, const TPlageSaisie& Plage);
+// The refusal of a text that must not be empty, naming the input.
+std::string MessageTexteVide(const std::string& Nom);
