@@ -65,3 +65,7 @@ std::optional<double> ControlerSaisie(const std::string& Texte, const TPlageSais
         vx::ui::ui().message(refus, vx::ui::Error, vx::ui::ButtonOk);
     return v;
 }
+
+TPlageSaisie PlageNombreAnimaux() { return {Texte(16008), 1, 100000, false, true}; }
+
+TPlageSaisie PlageDureeJours() { return {Texte(16007), 1, 3650, false, true}; }

@@ -24,3 +24,7 @@ std::optional<double> ControlerSaisie(const std::string& Texte, const TPlageSais
 bool DansPlage(double Valeur, const TPlageSaisie& Plage);
 // The refusal of a text that must not be empty, naming the input.
 std::string MessageTexteVide(const std::string& Nom);
+
+// A batch's head count and a ration's duration in days, as every window takes them.
+TPlageSaisie PlageNombreAnimaux();
+TPlageSaisie PlageDureeJours();

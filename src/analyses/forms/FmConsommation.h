@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -56,8 +58,17 @@ private:
     void EcrireChamp(QLineEdit* Edit, const char* Champ);
     // + and -: the field moved by Pas, never below 1 by the - button.
     void Changer(QLineEdit* Edit, const char* Champ, int Pas);
+    // An edit left with a text the field cannot take: refused with its range,
+    // the value from before the edit put back.
+    void Verifier(QLineEdit* Edit, const char* Champ);
     void Recalculer();
 
     std::unique_ptr<Observateur> m_observateur;
     bool m_ecriture = false; // an edit's text is being written into the ration
+    bool m_refus = false;    // a refusal is being shown and undone
+    struct Avant {
+        int ration = 0;
+        std::optional<std::string> valeur;
+    };
+    Avant m_avantNbreLot, m_avantDuree; // each field as it was before the edit under way
 };
