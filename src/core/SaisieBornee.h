@@ -28,3 +28,5 @@ std::string MessageTexteVide(const std::string& Nom);
 // A batch's head count and a ration's duration in days, as every window takes them.
 TPlageSaisie PlageNombreAnimaux();
 TPlageSaisie PlageDureeJours();
+// The rate from currency 1 to currency 2: above 0.
+TPlageSaisie PlageTauxConversion();
