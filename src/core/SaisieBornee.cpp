@@ -24,15 +24,15 @@ std::string Remplir(std::string t, std::initializer_list<std::string> valeurs)
 
 std::string Borne(double v) { return vx::floatToStr(v); }
 
-// A caption as a name: without the colon that ends a label.
-std::string SansDeuxPoints(std::string t)
+
+} // namespace
+
+std::string NomDeLibelle(std::string t)
 {
     while (!t.empty() && (t.back() == ':' || t.back() == ' '))
         t.pop_back();
     return t;
 }
-
-} // namespace
 
 bool DansPlage(double Valeur, const TPlageSaisie& Plage)
 {
@@ -78,4 +78,4 @@ TPlageSaisie PlageNombreAnimaux() { return {Texte(16008), 1, 100000, false, true
 
 TPlageSaisie PlageDureeJours() { return {Texte(16007), 1, 3650, false, true}; }
 
-TPlageSaisie PlageTauxConversion() { return {SansDeuxPoints(Texte(18051)), 0, 1e6, true, false}; }
+TPlageSaisie PlageTauxConversion() { return {NomDeLibelle(Texte(18051)), 0, 1e6, true, false}; }

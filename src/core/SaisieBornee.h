@@ -22,6 +22,8 @@ std::string MessageHorsPlage(const TPlageSaisie& Plage);
 std::optional<double> ControlerSaisie(const std::string& Texte, const TPlageSaisie& Plage);
 // A number already in hand (a table field, a spin box) held to the same rule.
 bool DansPlage(double Valeur, const TPlageSaisie& Plage);
+// A label's caption as the input's name: without the colon that ends it.
+std::string NomDeLibelle(std::string Libelle);
 // The refusal of a text that must not be empty, naming the input.
 std::string MessageTexteVide(const std::string& Nom);
 
