@@ -79,3 +79,15 @@ TPlageSaisie PlageNombreAnimaux() { return {Texte(16008), 1, 100000, false, true
 TPlageSaisie PlageDureeJours() { return {Texte(16007), 1, 3650, false, true}; }
 
 TPlageSaisie PlageTauxConversion() { return {NomDeLibelle(Texte(18051)), 0, 1e6, true, false}; }
+
+std::optional<std::string> DemanderNomNonVide(
+    const std::function<std::optional<std::string>(const std::string& Defaut)>& Demander, const std::string& Nom,
+    const std::string& Defaut)
+{
+    for (;;) {
+        std::optional<std::string> r = Demander(Defaut);
+        if (!r || r->find_first_not_of(" \t\r\n") != std::string::npos)
+            return r;
+        vx::ui::ui().message(MessageTexteVide(Nom), vx::ui::Error, vx::ui::ButtonOk);
+    }
+}

@@ -2,6 +2,7 @@
 // One check for a number the user types into an input: either decimal separator,
 // finite, whole when asked, within its range. A refusal names the input and its
 // range in the program's language, so every window says the same thing.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,3 +33,10 @@ TPlageSaisie PlageNombreAnimaux();
 TPlageSaisie PlageDureeJours();
 // The rate from currency 1 to currency 2: above 0.
 TPlageSaisie PlageTauxConversion();
+
+// A name asked through Demander (given the text to offer) until the answer holds
+// more than blanks or the user cancels; an empty answer is refused naming the input
+// (Nom) and asked again with the text offered before.
+std::optional<std::string> DemanderNomNonVide(
+    const std::function<std::optional<std::string>(const std::string& Defaut)>& Demander, const std::string& Nom,
+    const std::string& Defaut);
