@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/SaisieBornee.h"
+#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/DispositionQuantite.h"
