@@ -349,10 +349,20 @@ bool TFmAcceuil::eventFilter(QObject* objet, QEvent* evenement)
             return false;
         if (texte.size() == 1 && (texte[0] < QLatin1Char(' ') || texte[0] == QChar(0x7F)))
             return false;
-        for (QChar c : texte)
-            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.') && c != QLatin1Char(','))
+        // Either separator typed gives the machine's, as the options dialog does.
+        QString saisie;
+        for (QChar c : texte) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                saisie += c;
+            else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+                saisie += separateurDecimal();
+            else
                 return true;
-        return false;
+        }
+        if (saisie == texte)
+            return false;
+        edCoefficient->insert(saisie);
+        return true;
     }
     return QDialog::eventFilter(objet, evenement);
 }
