@@ -24,7 +24,6 @@ std::string Remplir(std::string t, std::initializer_list<std::string> valeurs)
 
 std::string Borne(double v) { return vx::floatToStr(v); }
 
-
 } // namespace
 
 std::string NomDeLibelle(std::string t)

@@ -9,7 +9,7 @@
 struct TPlageSaisie {
     std::string Nom;         // the input as the user sees it (its caption)
     double Min = 0;
-    double Max = 0;
+    double Max = 0;          // infinity: no upper bound, the message says "Min or more"
     bool MinExclu = false;   // the value must be above Min, not equal to it
     bool Entier = false;     // whole numbers only
 };
