@@ -193,7 +193,9 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
         EXPECT_EQ(d->EditNBR->text(), "2");
 
         // A weight with a decimal part, a gain of 0: refused naming the input and
-        // the range it takes now, and put back.
+        // the range it takes now (an end weight from the start, 400 kg, to where the
+        // last of 2 rations' middle weight, 867 - 117, reaches the curve's 750 kg),
+        // and put back.
         saisir(d->EditPD, "400");
         struct Refus {
             QLineEdit* edit;
@@ -204,7 +206,7 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
         const std::string gmq = vx::formatFloat(",0", 1450);
         const Refus refus[] = {
             {d->EditPF, "600.5",
-             "Poids de fin (kg) : la valeur doit \xC3\xAAtre un nombre entier compris entre 400 et 750.", "700"},
+             "Poids de fin (kg) : la valeur doit \xC3\xAAtre un nombre entier compris entre 400 et 867.", "700"},
             {d->EditGMQ, "0", "GMQ (g/j) : la valeur doit \xC3\xAAtre un nombre entier compris entre 100 et 2500.",
              gmq.c_str()},
         };
