@@ -7,6 +7,7 @@
 #include "core/Edition.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "platform/dataset/DatasetScopes.h"
 #include "platform/fs/Files.h"
@@ -651,12 +652,13 @@ void TRationsSuccessives::AvantPostObjectif()
     const int ligne = LigneEditable();
     if (ligne != 1 && ligne != 2)
         return;
+    const TPlageSaisie plage = ligne == 1 ? PlageDureeJours() : PlageNombreAnimaux();
     for (const auto& [i, v] : CellulesModifiees()) {
         int n = 0;
-        // Only a whole number reaches the ration: the post is refused and the
-        // cell keeps what the ration holds.
-        if (!vx::tryStrToInt(v, n) || n < 0) {
-            vx::ui::ui().message(Texte(100117), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+        // Only a whole number within its range reaches the ration: the post is
+        // refused and the cell keeps what the ration holds.
+        if (!vx::tryStrToInt(v, n) || !DansPlage(n, plage)) {
+            vx::ui::ui().message(MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
             throw vx::AbortOperation();
         }
     }

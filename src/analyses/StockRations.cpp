@@ -3,6 +3,7 @@
 #include "analyses/ParcoursRations.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
@@ -464,9 +465,11 @@ void TStockRations::ObjectifAvantPost()
             f.setAsString(m_avantEdition[std::size_t(c)]);
             continue;
         }
-        if (entier && !EntierObjectif(f.asString())) {
-            // A typo must not rewrite the ration: the value it had stays.
-            vx::ui::ui().message(Texte(100117), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+        const std::optional<int> v = entier ? EntierObjectif(f.asString()) : std::nullopt;
+        const TPlageSaisie plage = libelle == Texte(16007) ? PlageDureeJours() : PlageNombreAnimaux();
+        if (entier && (!v || !DansPlage(*v, plage))) {
+            // A typo or a count no batch has must not rewrite the ration: the value it had stays.
+            vx::ui::ui().message(MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
             f.setAsString(m_avantEdition[std::size_t(c)]);
             continue;
         }

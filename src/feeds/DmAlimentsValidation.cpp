@@ -4,6 +4,7 @@
 
 #include "core/ConstantTables.h"
 #include "core/Routines.h"
+#include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "core/RatApplication.h"
 #include "feeds/FeedValues.h"
@@ -70,14 +71,18 @@ void TDmAliments::FieldNoAliValidate(vx::Field& f)
 
 void TDmAliments::FieldCoutM1Validate(vx::Field& f)
 {
-    if (!InLoading)
-        regles::CoutAutreMonnaie(f);
+    if (InLoading)
+        return;
+    regles::RefuserPrixNegatif(f, Texte(24090));
+    regles::CoutAutreMonnaie(f);
 }
 
 void TDmAliments::FieldCoutM2Validate(vx::Field& f)
 {
-    if (!InLoading)
-        regles::CoutAutreMonnaie(f);
+    if (InLoading)
+        return;
+    regles::RefuserPrixNegatif(f, Texte(24090));
+    regles::CoutAutreMonnaie(f);
 }
 
 void TDmAliments::Field_UEL_UEB_UEM_UFL_UFV_Validate(vx::Field& f)

@@ -1,10 +1,14 @@
 #include "feeds/ReglesValeursAliment.h"
 
+#include "core/SaisieBornee.h"
 #include "core/ValeursVides.h"
 #include "feeds/FeedValues.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetErrors.h"
 #include "platform/dataset/DatasetScopes.h"
+#include "platform/ui/UiPort.h"
 
+#include <limits>
 #include <string>
 
 namespace regles {
@@ -68,6 +72,17 @@ void CoutAutreMonnaie(vx::Field& cout)
         autre.clear();
     else
         autre.setAsFloat(premiere ? CoutMonnaie1VersMonnaie2(cout.asFloat()) : CoutMonnaie2VersMonnaie1(cout.asFloat()));
+}
+
+void RefuserPrixNegatif(const vx::Field& cout, const std::string& Nom)
+{
+    if (Vide(cout))
+        return;
+    const TPlageSaisie plage{Nom, 0, std::numeric_limits<double>::infinity()};
+    if (DansPlage(cout.asFloat(), plage))
+        return;
+    vx::ui::ui().message(MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk);
+    throw vx::AbortOperation();
 }
 
 void AcidesGras(vx::Field& f)

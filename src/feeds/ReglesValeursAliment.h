@@ -3,6 +3,8 @@
 // table ("ALI_" fields) and the ration lines ("DRA_" fields): the fields are
 // found by the changed field's prefix. Each rule writes plain values; the
 // caller holds its own re-entry flag around it.
+#include <string>
+
 namespace vx { class Dataset; class Field; }
 
 namespace regles {
@@ -20,6 +22,9 @@ void MineralCoefficient(vx::Field& coefficient);
 // "COUT1" or "COUT2" changed: the other currency's cost follows (emptied with
 // it), its own rule held off.
 void CoutAutreMonnaie(vx::Field& cout);
+// A price typed below zero (or not finite) is refused with a message naming the
+// price (Nom); the field keeps the value it had.
+void RefuserPrixNegatif(const vx::Field& cout, const std::string& Nom);
 
 // "AG" (total) or one of its parts "AGMONO", "AGSATURE", "AGPOLY" changed: a
 // part gives the total; a total gives the saturated part (all of it when the

@@ -2,6 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "feeds/ReglesValeursAliment.h"
 #include "platform/dataset/DatasetErrors.h"
@@ -38,13 +39,23 @@ void QuantiteSaisie(TDmRation& dm, vx::Dataset& t, bool Decocher)
     }
 }
 
-// A quantity given below zero is refused with its message and the line keeps
-// the quantity it had; a calculation writes its own results.
-void RefuserQuantiteNegative(const vx::Field& Quantite)
+// Beyond these a line's quantity makes no ration and its totals overflow.
+constexpr double KgMSMax = 1000;
+constexpr double KgMBMax = 10000;
+
+// A quantity given below zero, or beyond what a line can hold, is refused with
+// its message and the line keeps the quantity it had; a calculation writes its
+// own results.
+void RefuserQuantiteHorsPlage(const vx::Field& Quantite)
 {
-    if (CalculEnCours() || Quantite.isNull() || Quantite.asFloat() >= 0)
+    if (CalculEnCours() || Quantite.isNull())
         return;
-    vx::ui::ui().message(Texte(109162), vx::ui::Error, vx::ui::ButtonOk);
+    const double q = Quantite.asFloat();
+    const bool ms = Quantite.name() == "DRA_KGMS";
+    const TPlageSaisie plage{Texte(ms ? 302004 : 302005), 0, ms ? KgMSMax : KgMBMax};
+    if (DansPlage(q, plage))
+        return;
+    vx::ui::ui().message(q < 0 ? Texte(109162) : MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk);
     throw vx::AbortOperation();
 }
 
@@ -215,7 +226,7 @@ void TDmRation::FieldKgMSValidate(vx::Field& f)
 {
     if (Occupe || !Present(f))
         return;
-    RefuserQuantiteNegative(f);
+    RefuserQuantiteHorsPlage(f);
     auto& t = f.dataset();
     {
         vx::DetachedValidator d(C(t, "DRA_KGMB"));
@@ -234,7 +245,7 @@ void TDmRation::FieldKgMBValidate(vx::Field& f)
     if (!Present(C(t, "DRA_KGMB")))
         return;
     if (f.name() == "DRA_KGMB")
-        RefuserQuantiteNegative(f);
+        RefuserQuantiteHorsPlage(f);
     vx::DetachedValidator ds(C(t, "DRA_KGMS"));
     vx::DetachedValidator db(C(t, "DRA_KGMB"));
     if (C(t, "DRA_NOMEL").isNull() && Present(C(t, "DRA_PCTMEL")))
@@ -256,14 +267,20 @@ void TDmRation::FieldPMSValidate(vx::Field& f)
 
 void TDmRation::FieldLigneCoutM1Validate(vx::Field& f)
 {
-    if (!Occupe)
-        regles::CoutAutreMonnaie(f);
+    if (Occupe)
+        return;
+    if (!CalculEnCours())
+        regles::RefuserPrixNegatif(f, Texte(100186));
+    regles::CoutAutreMonnaie(f);
 }
 
 void TDmRation::FieldLigneCoutM2Validate(vx::Field& f)
 {
-    if (!Occupe)
-        regles::CoutAutreMonnaie(f);
+    if (Occupe)
+        return;
+    if (!CalculEnCours())
+        regles::RefuserPrixNegatif(f, Texte(100186));
+    regles::CoutAutreMonnaie(f);
 }
 
 void TDmRation::FieldPertesValidate(vx::Field&)

@@ -3,6 +3,7 @@
 #include "core/Edition.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <map>
 
 namespace {
@@ -288,6 +290,18 @@ std::optional<std::string> ConfirmerSaisie(const LigneSaisie& Ligne, const std::
     if (!Ligne[ColBorneSup].empty() && nombre(Ligne[ColBorneSup], b) && v > b)
         return std::nullopt;
     return texte;
+}
+
+std::string MessageRefusSaisie(const LigneSaisie& Ligne)
+{
+    double inf = 0, sup = 0;
+    const bool aInf = !Ligne[ColBorneInf].empty() && nombre(Ligne[ColBorneInf], inf);
+    const bool aSup = !Ligne[ColBorneSup].empty() && nombre(Ligne[ColBorneSup], sup);
+    if (!aInf)
+        return Texte(100117);
+    TPlageSaisie plage{Ligne[ColNom], inf, aSup ? sup : std::numeric_limits<double>::infinity()};
+    plage.Entier = Ligne.Type() == TypeEntier;
+    return MessageHorsPlage(plage);
 }
 
 bool AfficherEnMonnaie2()

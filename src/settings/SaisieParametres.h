@@ -99,6 +99,9 @@ std::string LibelleValeur(const LigneSaisie& Ligne);
 // Test of a typed value: the text to put in the cell (an amount reformatted),
 // or nothing when it does not convert or lies outside PAR_BORNEINF..PAR_BORNESUP.
 std::optional<std::string> ConfirmerSaisie(const LigneSaisie& Ligne, const std::string& Tape);
+// The message refusing a typed value: the row's name with PAR_BORNEINF..PAR_BORNESUP
+// when it has them, message 100117 otherwise.
+std::string MessageRefusSaisie(const LigneSaisie& Ligne);
 
 // Amounts. A rate of 0 means no conversion: the amounts stay in currency 1.
 bool AfficherEnMonnaie2();

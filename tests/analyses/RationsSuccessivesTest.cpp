@@ -5,6 +5,7 @@
 
 #include "analyses/RationsSuccessives.h"
 #include "core/Edition.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "platform/report/Report.h"
 #include "platform/text/Dates.h"
@@ -276,13 +277,14 @@ TEST_F(RationsSuccessivesTest, DurationAndHeadCountMustBeWholeNumbers)
     struct Cas {
         int id;
         std::string texte;
-    } refus[] = {{16007, "12.5"}, {16007, "abc"}, {16007, ""}, {16008, "3,5"}, {16008, "-4"}};
+    } refus[] = {{16007, "12.5"}, {16007, "abc"}, {16007, ""}, {16007, "0"}, {16008, "3,5"}, {16008, "-4"},
+                 {16008, "0"}, {16008, "1e308"}};
     for (const Cas& k : refus) {
         SCOPED_TRACE(k.texte);
         ui.clear();
         EXPECT_FALSE(saisir(k.id, 1, k.texte));
         ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_EQ(ui.messages()[0].text, Texte(100117));
+        EXPECT_EQ(ui.messages()[0].text, MessageHorsPlage(k.id == 16007 ? PlageDureeJours() : PlageNombreAnimaux()));
         EXPECT_EQ(ui.messages()[0].title, Texte(100006));
         EXPECT_EQ(objectif(16007), (std::vector<std::string>{"30", "30"}));
         EXPECT_EQ(objectif(16008), (std::vector<std::string>{"", ""}));

@@ -4,6 +4,7 @@
 #include "PlansFixture.h"
 
 #include "analyses/StockRations.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "platform/report/Report.h"
 #include "ration/RatFichierDetailRation.h"
@@ -310,6 +311,8 @@ TEST_F(StockRationsTest, DurationAndHeadCountEditsWriteTheRationOrAreRefused)
         {TStockRations::LigneDuree, 2, "4.5", "45", "45", "", true},  // not 1: the previous value stays
         {TStockRations::LigneDuree, 2, "", "45", "45", "", true},     // cannot be emptied
         {TStockRations::LigneAnimaux, 1, "abc", "", "45", "", true},
+        {TStockRations::LigneAnimaux, 1, "-4", "", "45", "", true}, // no batch counts as 1 head
+        {TStockRations::LigneAnimaux, 1, "0", "", "45", "", true},
         {TStockRations::LigneAnimaux, 1, "12", "12", "45", "12", false},
         {TStockRations::LigneNumero, 1, "9.5", "9.5", "45", "12", false}, // only the text shown
     };
@@ -322,7 +325,8 @@ TEST_F(StockRationsTest, DurationAndHeadCountEditsWriteTheRationOrAreRefused)
         EXPECT_EQ(champRation(10, "RAT_NBREANX"), k.animaux10);
         ASSERT_EQ(ui.messages().size(), k.message ? 1u : 0u);
         if (k.message) {
-            EXPECT_EQ(ui.messages()[0].text, Texte(100117));
+            EXPECT_EQ(ui.messages()[0].text,
+                      MessageHorsPlage(k.ligne == TStockRations::LigneDuree ? PlageDureeJours() : PlageNombreAnimaux()));
             EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
         }
     }

@@ -1,6 +1,8 @@
 #include "feeds/DmAliments.h"
 
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
+#include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAlimentsRecherche.h"
 #include "feeds/ESFichierAliment.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -245,6 +248,39 @@ TEST_F(FeedModuleValidation, NothingDerivedWhileLoading)
     EXPECT_FALSE(get("ALI_PDIG"));
     EXPECT_EQ(t().fieldByName("ALI_TYPE").asString(), "33001");
     EXPECT_FALSE(get("ALI_AMIDSOLUBLE"));
+}
+
+} // namespace
+
+namespace {
+
+// A price below zero typed on the feed card: refused with a message naming the
+// price, both currencies keep what they had; zero and more are taken.
+TEST_F(FeedModuleValidation, NegativePriceRefusedAndPreviousKept)
+{
+    ASSERT_TRUE(t().fieldByName("ALI_COUT1").setAsFloat(200));
+    ASSERT_DOUBLE_EQ(*get("ALI_COUT2"), 0.4);
+    struct Cas {
+        const char* champ;
+        double valeur;
+        bool accepte;
+    } cas[] = {{"ALI_COUT1", -3, false}, {"ALI_COUT2", -0.01, false}, {"ALI_COUT1", 0, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.champ) + " " + std::to_string(c.valeur));
+        ui.clear();
+        const auto avant1 = get("ALI_COUT1"), avant2 = get("ALI_COUT2");
+        EXPECT_EQ(t().fieldByName(c.champ).setAsFloat(c.valeur), c.accepte);
+        if (c.accepte) {
+            EXPECT_TRUE(ui.messages().empty());
+            EXPECT_DOUBLE_EQ(*get(c.champ), c.valeur);
+            continue;
+        }
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
+        EXPECT_EQ(ui.lastMessage(), MessageHorsPlage({Texte(24090), 0, std::numeric_limits<double>::infinity()}));
+        EXPECT_EQ(get("ALI_COUT1"), avant1);
+        EXPECT_EQ(get("ALI_COUT2"), avant2);
+    }
 }
 
 } // namespace

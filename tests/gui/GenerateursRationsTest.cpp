@@ -192,15 +192,34 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
         d->udNBR->stepBy(-3);
         EXPECT_EQ(d->EditNBR->text(), "2");
 
-        // A weight with a decimal part is refused and put back.
+        // A weight with a decimal part, a gain of 0: refused naming the input and
+        // the range it takes now (an end weight from the start, 400 kg, to where the
+        // last of 2 rations' middle weight, 867 - 117, reaches the curve's 750 kg),
+        // and put back.
         saisir(d->EditPD, "400");
-        saisir(d->EditPF, "600.5");
-        m_ui.clear();
-        QTest::mouseClick(d->btValider, Qt::LeftButton);
-        ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.messages()[0].text, texte(100117));
-        EXPECT_EQ(d->EditPF->text(), "700") << "the value the field had on entering";
-        EXPECT_EQ(rations(), 1);
+        struct Refus {
+            QLineEdit* edit;
+            const char* texte;
+            std::string message;
+            const char* remis;
+        };
+        const std::string gmq = vx::formatFloat(",0", 1450);
+        const Refus refus[] = {
+            {d->EditPF, "600.5",
+             "Poids de fin (kg) : la valeur doit \xC3\xAAtre un nombre entier compris entre 400 et 867.", "700"},
+            {d->EditGMQ, "0", "GMQ (g/j) : la valeur doit \xC3\xAAtre un nombre entier compris entre 100 et 2500.",
+             gmq.c_str()},
+        };
+        for (const Refus& r : refus) {
+            SCOPED_TRACE(r.texte);
+            saisir(r.edit, r.texte);
+            m_ui.clear();
+            QTest::mouseClick(d->btValider, Qt::LeftButton);
+            ASSERT_EQ(m_ui.messages().size(), 1u);
+            EXPECT_EQ(m_ui.messages()[0].text, r.message);
+            EXPECT_EQ(r.edit->text().toStdString(), r.remis) << "the value the field had on entering";
+            EXPECT_EQ(rations(), 1);
+        }
 
         // 400 -> 600 kg in 5 rations, thousands separator typed, 12 animals.
         saisir(d->EditPF, "600");

@@ -6,6 +6,7 @@
 #include "core/RatApplication.h"
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "core/forms/Fenetres.h"
@@ -401,6 +402,33 @@ TEST_F(OptionsDialog, RateThatIsNoNumberKeepsTheDialogAndWritesNothing)
     EXPECT_TRUE(fermer(d));
     EXPECT_EQ(ini("MONNAIES", "COEFFM1VERSM2"), "6,5");
     EXPECT_DOUBLE_EQ(RatApp->CoeffM1VersM2, 6.5);
+}
+
+// A rate of 0 or less converts no price: refused naming the rate and its range,
+// the rate from before back, nothing written.
+TEST_F(OptionsDialog, RateOfZeroOrLessRefusedByNameAndThePreviousRateKept)
+{
+    ASSERT_NO_FATAL_FAILURE(reglagesComplets());
+    const std::string avant = octets(RatApp->FichierIni());
+    const double taux = RatApp->CoeffM1VersM2;
+    for (const char* tape : {"0", "-1"}) {
+        SCOPED_TRACE(tape);
+        m_ui.clear();
+        auto d = ouvrir();
+        const QString affiche = d->edCoefficient->text();
+        d->InfoTel->setText("1");
+        d->edCoefficient->setFocus();
+        d->edCoefficient->selectAll();
+        QTest::keyClicks(d->edCoefficient, tape);
+        EXPECT_FALSE(fermer(d));
+        ASSERT_FALSE(d.isNull());
+        EXPECT_EQ(erreurs(), std::vector<std::string>{MessageHorsPlage(PlageTauxConversion())});
+        EXPECT_EQ(d->Page->currentIndex(), Options::OngletMonnaies);
+        EXPECT_EQ(d->edCoefficient->text(), affiche);
+        EXPECT_EQ(octets(RatApp->FichierIni()), avant);
+        EXPECT_DOUBLE_EQ(RatApp->CoeffM1VersM2, taux);
+        delete d.data();
+    }
 }
 
 TEST_F(OptionsDialog, HandEditedValuesTheListsCannotShow)

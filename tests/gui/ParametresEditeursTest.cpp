@@ -186,7 +186,8 @@ TEST_F(ParametresEditeurs, CalculationParametersTypedValidatedAndMarked)
         EXPECT_DOUBLE_EQ(t.fieldByName("RESULTAT").asFloat(), 110);
         EXPECT_EQ(t.fieldByName("ETAT").asInteger(), 1);
 
-        // Refused: letters, then a value under the lower bound; the editor stays open with the text.
+        // Refused: letters, a value under the lower bound, one far above the upper;
+        // each named with its bounds, and the editor stays open with the text.
         cliquerValeur(d, Couverture);
         ASSERT_TRUE(d->pnSaisies->isVisible());
         EXPECT_TRUE(d->edValeur->isVisible());
@@ -194,12 +195,14 @@ TEST_F(ParametresEditeurs, CalculationParametersTypedValidatedAndMarked)
         EXPECT_EQ(d->edValeur->text(), "100");
         EXPECT_EQ(d->lbValeur->text().toStdString(),
                   texte(100119) + " = 100   (95 <= " + texte(100118) + " <= 105)");
-        for (const char* refuse : {"9x", "40"}) {
+        for (const char* refuse : {"9x", "40", "1000"}) {
             taper(d, refuse);
             EXPECT_TRUE(d->pnSaisies->isVisible()) << refuse;
             EXPECT_EQ(d->edValeur->text(), refuse);
         }
-        EXPECT_EQ(messages(), (std::vector<std::string>{texte(100117), texte(100117)}));
+        const std::string hors = "Couverture des besoins UF entretien (%) : la valeur doit \xC3\xAAtre un nombre "
+                                 "entier compris entre 50 et 150.";
+        EXPECT_EQ(messages(), (std::vector<std::string>{hors, hors, hors}));
         EXPECT_EQ(m_ui.messages().back().title, texte(100006));
         EXPECT_FALSE(d->Modifie());
         // Under the minimum and the recommendation: grey with the down arrow; the

@@ -2,6 +2,7 @@
 // whatever has the focus, the mouse on cells and on the boxes. A refused text
 // in the animal inputs, keys typed just after a click, quantities below zero or
 // too wide for their cell, and the lactation stage.
+#include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+
+#include <limits>
 
 namespace {
 
@@ -168,8 +171,9 @@ TEST_F(QuantiteSaisie, KeysTypedJustAfterAClickOnTheSelectedCell)
     }
 }
 
-// Quantities typed in the line grid: below zero refused with its message, the
-// line keeping what it had; a number wider than its cell shown as "###" with the
+// Quantities and prices typed in the line grids: below zero, or beyond what a
+// line holds, refused with a message naming the column and its range, the line
+// keeping what it had; a number wider than its cell shown as "###" with the
 // whole number in the cell's hint, never cut.
 TEST_F(QuantiteSaisie, QuantityBelowZeroRefusedAndTooWideNeverCut)
 {
@@ -183,37 +187,57 @@ TEST_F(QuantiteSaisie, QuantityBelowZeroRefusedAndTooWideNeverCut)
     ASSERT_NE(ordre, 0) << "the fixture's ration has a fed line";
     ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre))));
     const double kgms = t().fieldByName("DRA_KGMS").asFloat(), kgmb = t().fieldByName("DRA_KGMB").asFloat();
-    for (const char* champ : {"DRA_KGMS", "DRA_KGMB"}) {
-        SCOPED_TRACE(champ);
+    const double prix = t().fieldByName("DRA_COUT1").asFloat();
+    const double infini = std::numeric_limits<double>::infinity();
+    struct Refus {
+        DbGrid* grille;
+        const char* champ;
+        const char* touches;
+        std::string message;
+    };
+    const std::vector<Refus> refus = {
+        {g, "DRA_KGMS", "-3", texte(109162)},
+        {g, "DRA_KGMB", "-3", texte(109162)},
+        // Beyond what a line can hold, so that no total overflows.
+        {g, "DRA_KGMS", "1e308", MessageHorsPlage({texte(302004), 0, 1000})},
+        {g, "DRA_KGMB", "20000", MessageHorsPlage({texte(302005), 0, 10000})},
+        {FmQuantite->dbgAlimentsRation, "DRA_COUT1", "-3", MessageHorsPlage({texte(100186), 0, infini})},
+    };
+    for (const Refus& r : refus) {
+        SCOPED_TRACE(std::string(r.champ) + " " + r.touches);
+        ASSERT_GE(r.grille->columnOfField(r.champ), 0);
         m_ui.clear();
-        focaliser(g, champ);
-        taper("-3");
+        focaliser(r.grille, r.champ);
+        taper(r.touches);
         entree();
         laisserPasser();
         ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.lastMessage(), texte(109162));
+        EXPECT_EQ(m_ui.lastMessage(), r.message);
         EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
         EXPECT_FALSE(t().isEditing());
         EXPECT_EQ(t().fieldByName("DRA_ORDRE").asInteger(), ordre);
         EXPECT_DOUBLE_EQ(t().fieldByName("DRA_KGMS").asFloat(), kgms);
         EXPECT_DOUBLE_EQ(t().fieldByName("DRA_KGMB").asFloat(), kgmb);
+        EXPECT_DOUBLE_EQ(t().fieldByName("DRA_COUT1").asFloat(), prix);
     }
 
+    // The widest quantity a line takes is still shown whole, in its hint.
     struct Cas {
+        const char* champ;
         const char* touches;
-        double kgms;
+        double valeur;
         bool tropLarge;
     };
-    for (const Cas& c : {Cas{"99999999999999", 99999999999999.0, true}, Cas{"12.5", 12.5, false}}) {
+    for (const Cas& c : {Cas{"DRA_KGMB", "10000", 10000.0, true}, Cas{"DRA_KGMS", "12.5", 12.5, false}}) {
         SCOPED_TRACE(c.touches);
         m_ui.clear();
-        focaliser(g, "DRA_KGMS");
+        focaliser(g, c.champ);
         taper(c.touches);
         entree();
         laisserPasser();
         EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
-        EXPECT_DOUBLE_EQ(t().fieldByName("DRA_KGMS").asFloat(), c.kgms);
-        const QModelIndex i = cellule(g, "DRA_KGMS");
+        EXPECT_DOUBLE_EQ(t().fieldByName(c.champ).asFloat(), c.valeur);
+        const QModelIndex i = cellule(g, c.champ);
         const QString entier = g->gridModel().displayText(i.row(), i.column());
         EXPECT_EQ(texteAffiche(g, i), c.tropLarge ? QStringLiteral("###") : entier);
         EXPECT_EQ(bulle(g, i), c.tropLarge ? entier : QString());

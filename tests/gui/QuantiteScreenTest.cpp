@@ -3,6 +3,7 @@
 // the group and ration commands, the layout kept in the parameter table and
 // the total rows shown from the popup.
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -184,6 +185,15 @@ TEST_F(QuantiteScreen, RationMovesAndRenames)
     q.pmRenommerRationClick();
     EXPECT_EQ(q.tsClasseur->tabText(3).toStdString(), std::string(30, 'n'));
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedSinceLastSave());
+
+    // An empty name: refused naming the input, asked again; cancelled, the name stays.
+    m_ui.clear();
+    m_reponses.push_back(std::string("   "));
+    q.pmRenommerRationClick();
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.lastMessage(), MessageTexteVide(NomDeLibelle(texte(100014))));
+    EXPECT_EQ(q.tsClasseur->tabText(3).toStdString(), std::string(30, 'n'));
+    EXPECT_EQ(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(), std::string(30, 'n'));
 }
 
 TEST_F(QuantiteScreen, GroupCommands)

@@ -3,6 +3,7 @@
 // answered by the scripted port, checked against the ration table and the
 // quantities screen's tabs.
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "ration/DmRation.h"
@@ -131,6 +132,35 @@ TEST_F(RationCommands, AddCancelledChangesNothingAndShowsTheLastTab)
         EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 3);
         coherent();
     }
+}
+
+// An empty name is refused naming the input and asked again with the offered
+// name; given one, the ration is made under it, cancelled, none is made.
+TEST_F(RationCommands, AddRefusesAnEmptyNameAndAsksAgain)
+{
+    ouvrir();
+    choix(true);
+    struct Cas {
+        std::vector<std::optional<std::string>> reponses;
+        int rations;
+        std::size_t messages;
+    } cas[] = {
+        {{std::string(""), std::string("  "), std::string("Taries")}, 5, 2},
+        {{std::string(""), std::nullopt}, 5, 1},
+    };
+    for (const Cas& c : cas) {
+        m_ui.clear();
+        m_defauts.clear();
+        m_reponses = c.reponses;
+        m_w->Action("acRationNouvelle")->trigger();
+        EXPECT_EQ(rations(), c.rations);
+        ASSERT_EQ(m_ui.messages().size(), c.messages);
+        for (const auto& m : m_ui.messages())
+            EXPECT_EQ(m.text, MessageTexteVide(NomDeLibelle(texte(100014))));
+        EXPECT_EQ(m_defauts, std::vector<std::string>(c.reponses.size(), "Vache laitiere"));
+        coherent();
+    }
+    EXPECT_EQ(FmQuantite->tsClasseur->tabText(4).toStdString(), "Taries");
 }
 
 TEST_F(RationCommands, AddAppendsAnEmptyRationUnderTheCutLabel)

@@ -3,6 +3,7 @@
 // and the drag-and-drop renumbering that keeps every ration whole in the ten
 // tables and the current ration current.
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmListeRations.h"
 
 #include "RationDialogsFixture.h"
@@ -213,6 +214,27 @@ TEST_F(RationList, NumbersWithAGapAreFollowedAsTheyAre)
     EXPECT_EQ(libelleCourant(), "Ration 2");
     EXPECT_EQ(courante(), 30);
     EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 2);
+}
+
+// A name emptied and left: refused naming the input, the name before it back in
+// the edit and the tree, and the workbook keeps it at close.
+TEST_F(RationList, AnEmptiedNameIsRefusedAndTheNameBeforeComesBack)
+{
+    ouvrir();
+    avecListe([&](TFmListeRations& d) {
+        d.tvRations->setCurrentItem(d.tvRations->topLevelItem(1));
+        d.edNomRation->setFocus();
+        d.edNomRation->selectAll();
+        m_ui.clear();
+        QTest::keyClick(d.edNomRation, Qt::Key_Delete);
+        QTest::keyClicks(d.edNomRation, " ");
+        QTest::keyClick(d.edNomRation, Qt::Key_Return);
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.lastMessage(), MessageTexteVide(NomDeLibelle(texte(100014))));
+        EXPECT_EQ(d.edNomRation->text(), "Ration 2");
+        EXPECT_EQ(d.tvRations->topLevelItem(1)->text(0), "Ration 2");
+    });
+    EXPECT_EQ(libelles().at(20), "Ration 2");
 }
 
 TEST_F(RationList, RenamingFollowsInTheTreeAndReachesTheWorkbookAtClose)

@@ -12,6 +12,7 @@
 #include "analyses/forms/FmAnalyseGlobaleEcoBV.h"
 #include "analyses/forms/FmRationsSuccessives.h"
 #include "core/Edition.h"
+#include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmSelectRations.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/fs/Files.h"
@@ -205,7 +206,7 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
         ASSERT_NO_FATAL_FAILURE(taper(o, ligne(o, 16007), 3, "7.5"));
         QApplication::processEvents();
         ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.messages()[0].text, texte(100117));
+        EXPECT_EQ(m_ui.messages()[0].text, MessageHorsPlage(PlageDureeJours()));
         EXPECT_EQ(valeur(20, "RAT_DUREE"), 120);
         EXPECT_EQ(cellule(o, ligne(o, 16007), 3), "120");
 

@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/qt/QtUi.h"
 #include "core/ReglagesIni.h"
+#include "core/SaisieBornee.h"
 #include "settings/ExempleConversion.h"
 #include "settings/forms/FmAcceuil.h"
 
@@ -289,7 +290,8 @@ TEST_F(Wizard, KgBasisStepsByFiftyBetweenOneAndTenThousand)
     }
 }
 
-TEST_F(Wizard, RateTakesDigitsAndTheDecimalSeparatorOnly)
+// Either separator typed gives the machine's: "6,55957" is never 655957.
+TEST_F(Wizard, RateTakesDigitsAndEitherDecimalSeparator)
 {
     struct Case {
         QLocale::Language langue;
@@ -297,8 +299,10 @@ TEST_F(Wizard, RateTakesDigitsAndTheDecimalSeparatorOnly)
         const char* expected;
     };
     const Case cases[] = {
-        {QLocale::C, "a6.5,x5 9", "6.559"},
-        {QLocale::French, "6.5,5-", "65,5"},
+        {QLocale::C, "a6.5,x5 9", "6.5.59"},
+        {QLocale::C, "6,55957", "6.55957"},
+        {QLocale::French, "6.5,5-", "6,5,5"},
+        {QLocale::French, "6.55957", "6,55957"},
     };
     const QLocale avant;
     for (const Case& c : cases) {
@@ -331,6 +335,28 @@ TEST_F(Wizard, RateThatIsNoNumberAfterItsReplacementKeepsTheWizardOpen)
         // Back on its own page to be mended; nothing written.
         EXPECT_EQ(w.PageControl->currentWidget(), w.tsEditionsMonnaies) << colle;
         EXPECT_FALSE(exists("Data/Velantix.ini")) << colle;
+    }
+}
+
+// A rate no price converts with: refused naming the rate and its range, the
+// rate offered before back, on its own page; nothing written.
+TEST_F(Wizard, RateOfZeroOrLessRefusedByName)
+{
+    std::filesystem::create_directories(m_root + "Aliments");
+    write("Aliments/Aliments.ali", "x");
+    for (const char* tape : {"0", "0,0", "-2"}) {
+        TFmAcceuil w;
+        w.edFichierAlimentSec->clear();
+        w.PageControl->setCurrentWidget(w.tsRepertoires);
+        w.edCoefficient->setText(QString::fromUtf8(tape));
+        m_ui.clear();
+        EXPECT_FALSE(w.Terminer()) << tape;
+        ASSERT_EQ(m_ui.messages().size(), 1u) << tape;
+        EXPECT_EQ(m_ui.messages()[0].text, MessageHorsPlage(PlageTauxConversion())) << tape;
+        EXPECT_EQ(m_ui.messages()[0].text.rfind("Taux de conversion : ", 0), 0u) << m_ui.messages()[0].text;
+        EXPECT_EQ(w.edCoefficient->text(), QStringLiteral("6.55957")) << tape;
+        EXPECT_EQ(w.PageControl->currentWidget(), w.tsEditionsMonnaies) << tape;
+        EXPECT_FALSE(exists("Data/Velantix.ini")) << tape;
     }
 }
 

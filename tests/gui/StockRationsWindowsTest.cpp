@@ -10,6 +10,7 @@
 #include "analyses/StockRations.h"
 #include "analyses/forms/FmConsommation.h"
 #include "analyses/forms/FmRationsStock.h"
+#include "core/SaisieBornee.h"
 #include "core/forms/Fenetres.h"
 #include "mainwindow/forms/FmSelectRations.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -229,7 +230,7 @@ TEST_F(StockWindows, StockOfSeveralRationsTypedSwitchedPrintedAndKept)
         m_ui.clear();
         taper(o, 1, 4, "4.5");
         ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.messages()[0].text, texte(100117));
+        EXPECT_EQ(m_ui.messages()[0].text, MessageHorsPlage(PlageDureeJours()));
         EXPECT_EQ(cellule(o, 1, 4), "");
         EXPECT_EQ(champRation(20, "RAT_DUREE"), "");
         taper(o, 1, 4, "10");
@@ -349,6 +350,37 @@ TEST_F(StockWindows, CurrentRationStockFollowsHeadCountDurationAndLosses)
     EXPECT_DOUBLE_EQ(ble("DRA_KGMBDUREE"), 36 * 29);
     QTest::keyClicks(f->dbeDuree, "x.");
     EXPECT_EQ(f->dbeDuree->text(), "29") << "whole numbers only";
+
+    // What no batch has, typed and confirmed: refused naming the input and its
+    // range, and the value from before the edit back in the ration and the edit.
+    struct Refus {
+        QLineEdit* edit;
+        const char* champ;
+        const char* touches;
+        TPlageSaisie plage;
+        const char* avant;
+    };
+    const Refus refus[] = {
+        {f->dbeNbreLot, "RAT_NBREANX", "1e308", PlageNombreAnimaux(), "12"},
+        {f->dbeNbreLot, "RAT_NBREANX", "-4", PlageNombreAnimaux(), "12"},
+        {f->dbeNbreLot, "RAT_NBREANX", "0", PlageNombreAnimaux(), "12"},
+        {f->dbeDuree, "RAT_DUREE", "99999", PlageDureeJours(), "29"},
+    };
+    for (const Refus& r : refus) {
+        SCOPED_TRACE(r.touches);
+        m_ui.clear();
+        r.edit->setFocus();
+        r.edit->selectAll();
+        QTest::keyClicks(r.edit, r.touches);
+        QTest::keyClick(r.edit, Qt::Key_Return);
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.lastMessage(), MessageHorsPlage(r.plage));
+        EXPECT_EQ(m_ui.lastMessage().rfind(NomDeLibelle(r.plage.Nom), 0), 0u);
+        EXPECT_EQ(champRation(10, r.champ), r.avant);
+        EXPECT_EQ(r.edit->text().toStdString(), r.avant);
+    }
+    EXPECT_DOUBLE_EQ(ble("DRA_KGMBLOT"), 36);
+    EXPECT_DOUBLE_EQ(ble("DRA_KGMBDUREE"), 36 * 29);
 
     // Losses of 25 %: 3 kg become 4 kg distributed.
     taper(g, rangBle(), 4, "25");

@@ -4,8 +4,10 @@
 #include "settings/SaisieParametres.h"
 
 #include "core/Edition.h"
+#include "core/SaisieBornee.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatParametres.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -387,6 +390,51 @@ TEST_F(SaisieParametresTest, LabelOfTheCurrentProduction)
         RatApp->TypeRation = c.type;
         EXPECT_EQ(LibelleEspeceCourante(), c.attendu) << c.type;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every requirement coverage of the shipped parameter files has the bounds the
+// editor refuses beyond, and the refusal names the parameter and its bounds.
+TEST_F(SaisieParametresTest, ShippedCoveragesBoundedAndRefusalNamed)
+{
+    int couvertures = 0;
+    for (const char* fichier : {"RA20470.syr"}) {
+        const auto contenu = vx::fs::readFile(std::string(VELANTIX_DATA_DIR) + "/Data/" + fichier);
+        ASSERT_TRUE(contenu) << fichier;
+        const std::string texte = ParamFileToText(*contenu);
+        for (std::size_t debut = 0, fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1) {
+            const std::string ligne = texte.substr(debut, fin - debut);
+            if (ligne.rfind("COUVBES", 0) != 0)
+                continue;
+            std::vector<std::string> champs;
+            for (std::size_t a = 0, b; ; a = b + 1) {
+                b = ligne.find('\t', a);
+                champs.push_back(ligne.substr(a, b == std::string::npos ? std::string::npos : b - a));
+                if (b == std::string::npos)
+                    break;
+            }
+            ASSERT_GT(champs.size(), 8u) << ligne;
+            EXPECT_EQ(champs[7], "50") << ligne;  // PAR_BORNEINF
+            EXPECT_EQ(champs[8], "150") << ligne; // PAR_BORNESUP
+            ++couvertures;
+        }
+    }
+    EXPECT_EQ(couvertures, 4);
+
+    LigneSaisie l;
+    l[ColNom] = "Couverture (%)";
+    l[ColType] = "1";
+    l[ColBorneInf] = "50";
+    l[ColBorneSup] = "150";
+    EXPECT_EQ(ConfirmerSaisie(l, "1000"), std::nullopt);
+    EXPECT_EQ(MessageRefusSaisie(l), MessageHorsPlage({"Couverture (%)", 50, 150, false, true}));
+    l[ColBorneSup].clear();
+    EXPECT_EQ(MessageRefusSaisie(l), MessageHorsPlage({"Couverture (%)", 50, std::numeric_limits<double>::infinity()}));
+    l[ColBorneInf].clear();
+    EXPECT_EQ(MessageRefusSaisie(l), Texte(100117)) << "no bound: the message of the editor";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "platform/dataset/DatasetObserver.h"
@@ -99,8 +100,9 @@ void TFmConsommation::CreerControles()
         e->setObjectName(nom);
         e->setFixedWidth(60);
         e->setAlignment(Qt::AlignRight);
-        // Whole numbers only: the field is an integer.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,7}"), e));
+        // The characters of a number reach the check, which names what it refuses;
+        // a character that can be in no number is not taken.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression("[-+0-9eE]{0,12}"), e));
         return e;
     };
     lbNbreAni = new QLabel(TexteQt(16008), this);
@@ -129,6 +131,8 @@ void TFmConsommation::CreerControles()
 
     connect(dbeNbreLot, &QLineEdit::textEdited, this, [this] { EcrireChamp(dbeNbreLot, "RAT_NBREANX"); });
     connect(dbeDuree, &QLineEdit::textEdited, this, [this] { EcrireChamp(dbeDuree, "RAT_DUREE"); });
+    connect(dbeNbreLot, &QLineEdit::editingFinished, this, [this] { Verifier(dbeNbreLot, "RAT_NBREANX"); });
+    connect(dbeDuree, &QLineEdit::editingFinished, this, [this] { Verifier(dbeDuree, "RAT_DUREE"); });
     connect(dbeNbreLot, &QLineEdit::returnPressed, this, [this] { Recalculer(); });
     connect(dbeDuree, &QLineEdit::returnPressed, this, [this] { Recalculer(); });
     connect(spPlusNbreLot, &QToolButton::clicked, this, [this] { Changer(dbeNbreLot, "RAT_NBREANX", 1); });
@@ -254,13 +258,34 @@ void TFmConsommation::ActualiserJauges()
     dbgDistribution->viewport()->update();
 }
 
+namespace {
+
+TPlageSaisie Plage(const char* Champ)
+{
+    return std::string_view(Champ) == "RAT_NBREANX" ? PlageNombreAnimaux() : PlageDureeJours();
+}
+
+} // namespace
+
 void TFmConsommation::EcrireChamp(QLineEdit* Edit, const char* Champ)
 {
     TRatFichierRation* rat = rations();
     if (!rat || rat->isEmpty())
         return;
     // The text typed, before the table's own notices show the field again.
-    const std::string texte = Edit->text().trimmed().toStdString();
+    std::string texte = Edit->text().trimmed().toStdString();
+    // What the ration held before this edit, kept until the edit is over.
+    Avant& avant = Edit == dbeNbreLot ? m_avantNbreLot : m_avantDuree;
+    const int no = rat->fieldByName("RAT_NORAT").asInteger();
+    if (!avant.valeur || avant.ration != no)
+        avant = {no, rat->fieldByName(Champ).asString()};
+    if (!texte.empty()) {
+        // Half typed or beyond the range: nothing written until the edit ends.
+        const std::optional<double> v = LireSaisieBornee(texte, Plage(Champ));
+        if (!v)
+            return;
+        texte = std::to_string(static_cast<long long>(*v));
+    }
     struct Ecriture {
         bool& drapeau;
         explicit Ecriture(bool& d) : drapeau(d) { drapeau = true; }
@@ -293,6 +318,32 @@ void TFmConsommation::EcrireChamp(QLineEdit* Edit, const char* Champ)
     AfficherEntete();
 }
 
+void TFmConsommation::Verifier(QLineEdit* Edit, const char* Champ)
+{
+    Avant& avant = Edit == dbeNbreLot ? m_avantNbreLot : m_avantDuree;
+    TRatFichierRation* rat = rations();
+    const std::string texte = Edit->text().trimmed().toStdString();
+    if (m_refus || !rat || rat->isEmpty() || texte.empty() || LireSaisieBornee(texte, Plage(Champ))) {
+        if (!m_refus)
+            avant.valeur.reset();
+        return;
+    }
+    // Refused: said once, and the ration and the edit get back the value before it.
+    struct Refus {
+        bool& drapeau;
+        explicit Refus(bool& d) : drapeau(d) { drapeau = true; }
+        ~Refus() { drapeau = false; }
+    } refus(m_refus);
+    // What this ration held before the edit; the field itself when the edit began on another.
+    const bool memeRation = avant.valeur && avant.ration == rat->fieldByName("RAT_NORAT").asInteger();
+    const std::string precedent = memeRation ? *avant.valeur : rat->fieldByName(Champ).asString();
+    ControlerSaisie(texte, Plage(Champ));
+    Edit->setText(QString::fromStdString(precedent));
+    EcrireChamp(Edit, Champ);
+    avant.valeur.reset();
+    AfficherEntete();
+}
+
 void TFmConsommation::Changer(QLineEdit* Edit, const char* Champ, int Pas)
 {
     TRatFichierRation* rat = rations();
@@ -301,8 +352,11 @@ void TFmConsommation::Changer(QLineEdit* Edit, const char* Champ, int Pas)
     const int v = rat->fieldByName(Champ).asInteger();
     if (Pas < 0 && v < 2)
         return;
+    if (!DansPlage(v + Pas, Plage(Champ)))
+        return;
     Edit->setText(QString::number(v + Pas));
     EcrireChamp(Edit, Champ);
+    (Edit == dbeNbreLot ? m_avantNbreLot : m_avantDuree).valeur.reset();
 }
 
 void TFmConsommation::Recalculer()

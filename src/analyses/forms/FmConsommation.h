@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -56,6 +58,9 @@ private:
     void EcrireChamp(QLineEdit* Edit, const char* Champ);
     // + and -: the field moved by Pas, never below 1 by the - button.
     void Changer(QLineEdit* Edit, const char* Champ, int Pas);
+    // An edit left with a text the field cannot take: refused with its range,
+    // the value from before the edit put back.
+    void Verifier(QLineEdit* Edit, const char* Champ);
     void Recalculer();
     // The amounts computed again once the ration, its head count or its
     // duration is another than the one they were last computed for.
@@ -71,4 +76,10 @@ private:
     };
     Calcule m_calcule{-1, {}, {}};
     bool m_suiviPrevu = false;
+    bool m_refus = false;    // a refusal is being shown and undone
+    struct Avant {
+        int ration = 0;
+        std::optional<std::string> valeur;
+    };
+    Avant m_avantNbreLot, m_avantDuree; // each field as it was before the edit under way
 };

@@ -6,6 +6,7 @@
 #include "analyses/forms/SortieEdition.h"
 #include "core/Edition.h"
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
 #include "core/forms/TexteQt.h"
 #include "platform/report/Report.h"
 #include "platform/text/Dates.h"
@@ -129,7 +130,8 @@ TFmGenererRations::TFmGenererRations(QWidget* parent, TDmRation& Dm, IServicesFe
             gmin = p->fieldByName("PAR_MIN").asInteger();
         }
     }
-    udGMQ->SetBornes(gmin, gmax);
+    // No plan grows at a gain of 0 or less, whatever the parameters allow.
+    udGMQ->SetBornes(std::max(gmin, 1), gmax);
     udGMQ->SetPosition(lireEntier(base + "DefGMQ"));
     udNBR->SetPosition(5);
     udNbAnx->SetPosition(1);
@@ -373,9 +375,28 @@ bool TFmGenererRations::eventFilter(QObject* Objet, QEvent* Evenement)
     return TFmModale::eventFilter(Objet, Evenement);
 }
 
-void TFmGenererRations::RefuserSaisie(QLineEdit* Edit, bool Focus)
+void TFmGenererRations::RefuserSaisie(QLineEdit* Edit, TUpDown* Ud, const std::function<bool(int)>& Regle, bool Focus)
 {
-    vx::ui::ui().message(Texte(100117), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+    // The range named is what the input takes now: its up-down's bounds, narrowed
+    // by the rule that ties it to the other inputs.
+    int min = Ud->Min(), max = Ud->Max();
+    if (Regle) {
+        while (min < max && !Regle(min))
+            ++min;
+        while (max > min && !Regle(max))
+            --max;
+    }
+    static const std::pair<QLineEdit* TFmGenererRations::*, int> libelles[] = {
+        {&TFmGenererRations::EditNBAnx, 32002}, {&TFmGenererRations::EditPD, 32003},
+        {&TFmGenererRations::EditPF, 32004},    {&TFmGenererRations::EditGMQ, 32005},
+        {&TFmGenererRations::EditNBR, 32007},   {&TFmGenererRations::edGMQPreEng, 32005},
+        {&TFmGenererRations::edDureePreEng, 32012}};
+    std::string nom;
+    for (const auto& [membre, id] : libelles)
+        if (this->*membre == Edit)
+            nom = NomDeLibelle(Texte(id));
+    const TPlageSaisie plage{nom, double(min), double(max), false, true};
+    vx::ui::ui().message(MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
     Edit->setText(entier(ValeurPrecedente));
     if (Focus)
         Edit->setFocus();
@@ -386,11 +407,11 @@ bool TFmGenererRations::Valider(QLineEdit* Edit, TUpDown* Ud, const std::functio
     SaisiesValides = false;
     int v = 0;
     if (!LireEntierSaisi(Edit->text().toStdString(), v)) {
-        RefuserSaisie(Edit, false);
+        RefuserSaisie(Edit, Ud, Regle, false);
         return false;
     }
     if ((Regle && !Regle(v)) || v < Ud->Min() || v > Ud->Max()) {
-        RefuserSaisie(Edit, true);
+        RefuserSaisie(Edit, Ud, Regle, true);
         return false;
     }
     Ud->SetPosition(v);

@@ -124,7 +124,7 @@ private:
     void CreerControles();
     void CreerGraphe();
     bool Valider(QLineEdit* Edit, TUpDown* Ud, const std::function<bool(int)>& Regle);
-    void RefuserSaisie(QLineEdit* Edit, bool Focus);
+    void RefuserSaisie(QLineEdit* Edit, TUpDown* Ud, const std::function<bool(int)>& Regle, bool Focus);
 
     TDmRation& m_dm;
     IServicesFenetrePrincipale& m_fenetre;

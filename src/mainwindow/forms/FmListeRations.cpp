@@ -3,6 +3,8 @@
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
+#include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/DispositionQuantite.h"
@@ -315,6 +317,7 @@ void TFmListeRations::FormCreate()
     if (m_courant >= 0 && m_courant < tvRations->topLevelItemCount())
         tvRations->setCurrentItem(tvRations->topLevelItem(m_courant));
     connect(edNomRation, &QLineEdit::textChanged, this, [this] { TexteChange(true); });
+    connect(edNomRation, &QLineEdit::editingFinished, this, [this] { NomRationTermine(); });
     for (QPlainTextEdit* m : {memPrintComment, memComment})
         connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
             limiter(m, LongueurMax);
@@ -414,6 +417,7 @@ void TFmListeRations::tvRationsChange()
     DmRation->RatFichierRation->locate("RAT_NORAT", vx::Variant(std::int32_t(no)));
     lbTypeRation->setText(QString::fromStdString(TexteType(d.TypeRation)));
     edNomRation->setText(QString::fromStdString(d.Libelle));
+    m_nomAvant = d.Libelle;
     memComment->setPlainText(depuisStocke(d.Comment));
     memPrintComment->setPlainText(depuisStocke(d.PrintComment));
     lbCreation->setText(TexteQt(13005) + " " + QString::fromStdString(d.Createur) + ", " + TexteQt(13007) + " "
@@ -450,6 +454,21 @@ void TFmListeRations::TexteChange(bool Nom)
     d.PrintComment = DepuisMemo(*memPrintComment);
     if (Nom)
         noeud->setText(0, edNomRation->text());
+}
+
+void TFmListeRations::NomRationTermine()
+{
+    if (m_refusNom)
+        return;
+    if (edNomRation->text().trimmed().isEmpty()) {
+        // A ration keeps a name: refused, and the name before the edit is back.
+        m_refusNom = true;
+        vx::ui::ui().message(MessageTexteVide(NomDeLibelle(Texte(100014))), vx::ui::Error, vx::ui::ButtonOk);
+        edNomRation->setText(QString::fromStdString(m_nomAvant));
+        m_refusNom = false;
+        return;
+    }
+    m_nomAvant = edNomRation->text().toStdString();
 }
 
 void TFmListeRations::tvRationsDblClick()
@@ -629,7 +648,9 @@ void TFmListeRations::FormClose()
                 if (!d.Modifie || !rat.locate("RAT_NORAT", vx::Variant(std::int32_t(d.No)))
                     || !rat.edit())
                     continue;
-                rat.fieldByName("RAT_LIBELLE").setAsString(d.Libelle);
+                // A name emptied and never left keeps the ration's name.
+                if (d.Libelle.find_first_not_of(" \t") != std::string::npos)
+                    rat.fieldByName("RAT_LIBELLE").setAsString(d.Libelle);
                 rat.fieldByName("RAT_COMMENT").setAsString(d.Comment);
                 rat.fieldByName("RAT_PRINTCOMMENT").setAsString(d.PrintComment);
                 rat.fieldByName("RAT_MODIF").setAsString(RatApp ? RatApp->NomUtilisateur : std::string());

@@ -54,6 +54,8 @@ public:
     // The handlers, public so that tests drive them as the widgets do.
     void tvRationsChange();
     void TexteChange(bool Nom);
+    // The name edit left: an empty name refused, the name before it put back.
+    void NomRationTermine();
     void tvRationsDblClick();
     // The selected node dropped on node Cible.
     void tvRationsDragDrop(int Cible);
@@ -111,6 +113,8 @@ private:
     bool m_courantDeplace = false;
     bool m_depose = false;
     bool m_remplissage = false;
+    bool m_refusNom = false;   // an empty name is being refused
+    std::string m_nomAvant;    // the shown ration's name before the edit under way
     bool m_affichageSuspendu = false;
     bool m_resultatsSuspendus = false;
     bool m_cree = false;

@@ -184,8 +184,7 @@ void TFmPrincipale::acClasseurNouveauExecute()
                                                   : ::ChoisirNouvelleRation([this] { FreeParamTables(); });
         std::optional<std::string> libelle;
         if (choisi)
-            libelle = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction)
-                                  : ::SaisirTexte(Texte(100013), Texte(100014), RatApp->LibelleProduction);
+            libelle = DemanderLibelleRation(RatApp->LibelleProduction);
         if (libelle) {
             const std::string court = vx::truncateToChars(*libelle, 30);
             MettreTitre();

@@ -5,6 +5,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
@@ -60,8 +61,12 @@ void TFmPrincipale::BrancherActionsRations()
 
 std::optional<std::string> TFmPrincipale::DemanderLibelleRation(const std::string& defaut)
 {
-    std::optional<std::string> r = SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), defaut)
-                                               : ::SaisirTexte(Texte(100013), Texte(100014), defaut);
+    std::optional<std::string> r = DemanderNomNonVide(
+        [this](const std::string& d) {
+            return SaisirTexte ? SaisirTexte(Texte(100013), Texte(100014), d)
+                               : ::SaisirTexte(Texte(100013), Texte(100014), d);
+        },
+        NomDeLibelle(Texte(100014)), defaut);
     if (r)
         r = vx::truncateToChars(*r, 30);
     return r;

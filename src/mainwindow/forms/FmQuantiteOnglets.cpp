@@ -6,6 +6,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/SaisieBornee.h"
 #include "core/Traductor.h"
 #include "mainwindow/OngletsRations.h"
 #include "mainwindow/forms/FmPrincipale.h"
@@ -255,7 +256,8 @@ void TFmQuantite::pmRenommerRationClick()
     if (!DmRation || DmRation->RatFichierRation->isEmpty())
         return;
     auto& rat = *DmRation->RatFichierRation;
-    const auto nom = demander(*this, 100101, 100014, rat.fieldByName("RAT_LIBELLE").asString());
+    const auto nom = DemanderNomNonVide([this](const std::string& d) { return demander(*this, 100101, 100014, d); },
+                                        NomDeLibelle(Texte(100014)), rat.fieldByName("RAT_LIBELLE").asString());
     if (!nom)
         return;
     RenommerRation(rat, *nom);

@@ -3,6 +3,7 @@
 #include "core/ProgramBody.h"
 #include "core/RatApplication.h"
 #include "core/ReglagesIni.h"
+#include "core/SaisieBornee.h"
 #include "core/forms/TexteQt.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/UiPort.h"
@@ -41,6 +42,9 @@ QChar separateurDecimal()
     const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
+
+// The rate the wizard offers, with the machine's separator.
+QString TauxPropose() { return QStringLiteral("6.55957").replace(QLatin1Char('.'), separateurDecimal()); }
 
 QLabel* titre(int id, QWidget* parent)
 {
@@ -222,7 +226,7 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
         tbDecM2->setValue(2);
         lbNbreDecM2->setNum(2);
         udKgM2->setValue(1);
-        edCoefficient->setText(QStringLiteral("6.55957").replace(QLatin1Char('.'), separateurDecimal()));
+        edCoefficient->setText(TauxPropose());
 
         // The wizard takes the up-down's steps itself; none while it repositions it.
         kg2->pas = [this, kg2, enCours = false](int steps) mutable {
@@ -335,17 +339,30 @@ void TFmAcceuil::MajTerminer()
 
 bool TFmAcceuil::eventFilter(QObject* objet, QEvent* evenement)
 {
-    // The rate takes digits and the decimal separator; editing keys and shortcuts pass.
+    // The rate takes digits and either decimal separator, as grid cells do;
+    // editing keys and shortcuts pass.
     if (objet == edCoefficient && evenement->type() == QEvent::KeyPress) {
         auto* touche = static_cast<QKeyEvent*>(evenement);
         const QString texte = touche->text();
         if (texte.isEmpty() || touche->key() == Qt::Key_Backspace ||
             (touche->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return false;
-        for (QChar c : texte)
-            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != separateurDecimal())
+        if (texte.size() == 1 && (texte[0] < QLatin1Char(' ') || texte[0] == QChar(0x7F)))
+            return false;
+        // Either separator typed gives the machine's, as the options dialog does.
+        QString saisie;
+        for (QChar c : texte) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                saisie += c;
+            else if (c == QLatin1Char('.') || c == QLatin1Char(','))
+                saisie += separateurDecimal();
+            else
                 return true;
-        return false;
+        }
+        if (saisie == texte)
+            return false;
+        edCoefficient->insert(saisie);
+        return true;
     }
     return QDialog::eventFilter(objet, evenement);
 }
@@ -407,6 +424,14 @@ bool TFmAcceuil::Terminer()
         PageControl->setCurrentWidget(tsEditionsMonnaies);
         edCoefficient->setFocus();
         erreur(TexteQt(100048));
+        return false;
+    }
+    // A rate no price can be converted with: its range said, the rate shown before back.
+    if (!DansPlage(taux, PlageTauxConversion())) {
+        PageControl->setCurrentWidget(tsEditionsMonnaies);
+        edCoefficient->setText(TauxPropose());
+        edCoefficient->setFocus();
+        erreur(QString::fromStdString(MessageHorsPlage(PlageTauxConversion())));
         return false;
     }
 

@@ -509,6 +509,7 @@ void TFmConfigurationOptions::ChargerControles()
         rangees[i].kg->setValue(m.NbKgPourPrix);
     }
     edCoefficient->setText(q(vx::floatToStr(r.CoeffM1VersM2)));
+    m_tauxCharge = r.CoeffM1VersM2;
     edLibM2Change();
     ExempleConversionChange();
     cbDisplayM2->setChecked(r.AfficherM2);

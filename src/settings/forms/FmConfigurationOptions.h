@@ -121,6 +121,7 @@ public:
     bool FichiersAlimentChanges = false;
     bool MonnaiesChangees = false;
     bool TauxChange = false;
+    double m_tauxCharge = 0; // the rate shown on opening, put back when a typed one is refused
     bool DecimalesChangees = false;
     bool AffichageM2Change = false;
     bool AffichageOptimChange = false;

@@ -3,6 +3,7 @@
 #include "settings/forms/FmConfigurationOptions.h"
 
 #include "core/RatApplication.h"
+#include "core/SaisieBornee.h"
 #include "core/forms/TexteQt.h"
 #include "platform/fs/Files.h"
 #include "platform/text/NumberFormat.h"
@@ -83,8 +84,13 @@ bool TFmConfigurationOptions::FormCloseQuery()
     }
 
     double taux = 0;
-    if (!vx::tryStrToFloat(texte(edCoefficient), taux)) {
-        erreur(Texte(kIdTauxNonNumerique));
+    const bool nombre = vx::tryStrToFloat(texte(edCoefficient), taux);
+    if (!nombre || !DansPlage(taux, PlageTauxConversion())) {
+        // No number: said as ever, the text left to mend. A number the prices
+        // cannot be converted with: its range said, the rate before it back.
+        erreur(nombre ? MessageHorsPlage(PlageTauxConversion()) : Texte(kIdTauxNonNumerique));
+        if (nombre && DansPlage(m_tauxCharge, PlageTauxConversion()))
+            edCoefficient->setText(QString::fromStdString(vx::floatToStr(m_tauxCharge)));
         if (Page->isTabVisible(OngletMonnaies))
             Page->setCurrentIndex(OngletMonnaies);
         edCoefficient->setFocus();

@@ -307,7 +307,7 @@ bool TFmGrilleSaisie::spOKClick()
     }
     const std::optional<std::string> texte = ConfirmerSaisie(l, edValeur->text().toStdString());
     if (!texte) {
-        vx::ui::ui().message(Texte(100117), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
+        vx::ui::ui().message(MessageRefusSaisie(l), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
         edValeur->setFocus();
         return false;
     }
