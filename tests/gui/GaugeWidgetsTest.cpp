@@ -1,5 +1,6 @@
 #include "core/GrapheMeterZones.h"
 #include "core/forms/FormuleGrapheMeter.h"
+#include "core/Traductor.h"
 #include "core/forms/GrapheMeter.h"
 #include "core/forms/MvrPanelAutoAlign.h"
 #include "core/forms/MvrPanelResultat.h"
@@ -100,6 +101,24 @@ TEST_F(GaugeWidgets, PrintImage)
     const QImage blanche = g.CreerBitmap();
     EXPECT_EQ(blanche.size(), QSize(700, 100));
     EXPECT_EQ(pixelsDeCouleur(blanche, Qt::white), 700 * 100);
+}
+
+// A value the ration's feeds do not give says so in words, on screen and in print,
+// in the program's language; a present value shows clamped to the axis.
+TEST_F(GaugeWidgets, MissingValueSaysNotGivenInWords)
+{
+    TGrapheMeter g;
+    for (auto [valeur, texte] : {std::pair{"", "non renseigné"}, {"abc", "non renseigné"}, {"57", "57"},
+                                 {"150", "100"}}) {
+        remplir(g, QString::fromUtf8(valeur));
+        EXPECT_EQ(g.TexteValeur().toStdString(), texte) << valeur;
+    }
+    TTraductor traductor(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    traductor.ChargerLangue(2);
+    Traductor = &traductor;
+    remplir(g, "");
+    EXPECT_EQ(g.TexteValeur().toStdString(), "not given");
+    Traductor = nullptr;
 }
 
 // Painting smoke test over the aspects, scales and the gauge that cannot be drawn.

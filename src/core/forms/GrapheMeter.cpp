@@ -1,6 +1,7 @@
 #include "core/forms/GrapheMeter.h"
 
 #include "core/GrapheMeterZones.h"
+#include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
 
 #include <QApplication>
@@ -175,6 +176,14 @@ QString TGrapheMeter::formater(double v) const
     return QString::fromStdString(vx::formatFloat(m_formatDonnees.toStdString(), v));
 }
 
+QString TGrapheMeter::TexteValeur() const
+{
+    const ZonesJauge& z = *m_zones;
+    if (z.ValeurPresente)
+        return formater(BornerJauge(z.Valeur, z.AxeMin, z.AxeMax));
+    return QString::fromStdString(Traductor ? Texte(100290) : std::string("non renseigné"));
+}
+
 // ---- painting ----
 
 void TGrapheMeter::paintEvent(QPaintEvent*)
@@ -305,10 +314,10 @@ void TGrapheMeter::dessinerLineaire(QPainter& p, const Lineaire& l)
         p.setBrush(CouleurFleche());
         p.drawPolygon(fleche, 3);
         p.setBrush(Qt::NoBrush);
-        const QString s = formater(BornerJauge(z.Valeur, z.AxeMin, z.AxeMax));
+        const QString s = TexteValeur();
         texteEnHaut(p, x - fv.horizontalAdvance(s) / 2, l.hautValeur, s);
     } else {
-        const QString s = QStringLiteral("?");
+        const QString s = TexteValeur();
         texteEnHaut(p, (l.largeur - fv.horizontalAdvance(s)) / 2, l.hautValeur, s);
     }
 }
@@ -381,7 +390,7 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
     // Arrow, needle, hub and value.
     p.setFont(m_fontValeur);
     const QFontMetrics fv(m_fontValeur);
-    QString valeur = QStringLiteral("?");
+    const QString valeur = TexteValeur();
     if (z.ValeurPresente) {
         const double v = BornerJauge(z.Valeur, z.AxeMin, z.AxeMax);
         const double a = Angle(v);
@@ -393,7 +402,6 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
         p.drawLine(point(r / 3, a), point(r - m_epaisseur - t, a));
         p.drawEllipse(QPoint(cx, cy), t / 3, t / 3);
         p.setBrush(Qt::NoBrush);
-        valeur = formater(v);
     }
     texteEnHaut(p, cx - fv.horizontalAdvance(valeur) / 2, cy - m_tailleFleche - fv.height() / 2, valeur);
 }

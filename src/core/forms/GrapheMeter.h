@@ -94,6 +94,9 @@ public:
     // The gauge as a 700 x 100 image in the linear layout, for print-outs; an
     // empty white image when nothing can be drawn.
     QImage CreerBitmap();
+    // The value as drawn: the clamped value in the data format, or the words that
+    // say the ration's feeds do not give it (never a bare "?": it reads as a fault).
+    QString TexteValeur() const;
 
     QSize sizeHint() const override { return {400, 114}; }
 
