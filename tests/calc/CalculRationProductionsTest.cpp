@@ -25,11 +25,7 @@ protected:
         moteur.Critere->SetParametres(table);
         moteur.ChampUE = "RA_" + GetParamField(table, "TypeUE", "PAR_FORMULE");
         moteur.ChampUF = "RA_" + GetParamField(table, "TypeUF", "PAR_FORMULE");
-        // The ration's copies of the calculation parameters, as a new ration gets them.
-        for (table->first(); !table->eof(); table->next())
-            if (table->fieldByName("PAR_CODETYPE").asInteger() == 110)
-                paramRation.SetParamValue(table->fieldByName("PAR_ID").asString(),
-                                          table->fieldByName("PAR_FORMULE").asString(), 110);
+        copierParametresCalcul(table);
     }
 
     // A forage of 1 fill unit per kg DM and a concentrate, both fed: 12 kg DM of
@@ -270,7 +266,9 @@ protected:
         moteur.CumulerApports();
         moteur.ApportsParKgMS();
         EXPECT_TRUE(moteur.CalculerBesoins());
-        for (const char* champ : {ue, uf, "CRA_PDIN", "CRA_PDIE", "CRA_CADIG", "CRA_PDIG", "CRA_MGDIG"})
+        const std::string capacite = "CRA_" + std::string(ue).substr(4);
+        for (const std::string& champ : {capacite, std::string(uf), std::string("CRA_PDIN"), std::string("CRA_PDIE"),
+                                         std::string("CRA_CADIG"), std::string("CRA_PDIG"), std::string("CRA_MGDIG")})
             b[champ] = cumul("3", champ);
         return b;
     }
@@ -284,11 +282,15 @@ TEST_P(Coefficients, AdjustTheirRequirementsByTheirPercentage)
         entete(champ, v);
     const bool croissance = c.type == 3;
     const char* uf = croissance ? "CRA_UFV" : "CRA_UFL";
+    // The growth equations read the environment coefficients the ration derives.
+    if (croissance)
+        for (const char* id : {"ENV_ENTR_UF", "ENV_PROD_UF", "ENV_PROD_PDIE", "ENV_PROD_PDIN"})
+            paramRation.SetParamValue(id, "100", 400);
     lignes(c.ue, croissance ? "DRA_UFV" : "DRA_UFL", c.fourrage, c.concentre);
     const std::vector<std::pair<std::string, std::vector<std::string>>> ajuste = {
         {"COUVBESENTR_UF_", {uf}},  {"COUVBESPROD_UF_", {uf}},
         {"COUVBESENTR_PDI_", {"CRA_PDIN", "CRA_PDIE"}}, {"COUVBESPROD_PDI_", {"CRA_PDIN", "CRA_PDIE"}},
-        {"COUVCAPING_", {c.ue}},  {"COUVCADIG_", {"CRA_CADIG"}},
+        {"COUVCAPING_", {"CRA_" + std::string(c.ue).substr(4)}},  {"COUVCADIG_", {"CRA_CADIG"}},
         {"COUVPDIG_", {"CRA_PDIG"}}, {"COUVMGDIG_", {"CRA_MGDIG"}}};
     for (const auto& [id, champs] : ajuste)
         EXPECT_EQ(paramRation.GetParamValue(id, 110), "100") << id;
