@@ -114,7 +114,7 @@ TEST_F(GaugeWidgets, MissingValueSaysNotGivenInWords)
         EXPECT_EQ(g.TexteValeur().toStdString(), texte) << valeur;
     }
     TTraductor traductor(std::string(VELANTIX_DATA_DIR) + "/Data/");
-    traductor.ChargerLangue(2);
+    traductor.ChargerLangue(LangueAnglais);
     Traductor = &traductor;
     remplir(g, "");
     EXPECT_EQ(g.TexteValeur().toStdString(), "not given");
