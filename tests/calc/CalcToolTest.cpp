@@ -195,6 +195,11 @@ const RationModele TypiquesParProduction[] = {
     {20020,
      {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}, {"RAT_ETATCORP", 3}},
      {{8, 10, false}, {14, 2, false}, {37, 0.1, false}}},
+    // Young bull 350 kg gaining 1300 g/day: maize silage 32 % DM, the fattening feed, wheat
+    // straw, mineral 7-21-5.
+    {20470,
+     {{"RAT_PDSVIF", 350}, {"RAT_GMQ", 1300}},
+     {{3, 15, false}, {35, 3, false}, {14, 1, false}, {36, 0.1, false}}},
     // Goat giving 3.5 kg of milk: lucerne hay, meadow hay, barley, mineral 7-21-5.
     {30010,
      {{"RAT_PDSVIF", 70}, {"RAT_PRODLAIT", 3.5}, {"RAT_TB", 35}, {"RAT_TP", 30}},
@@ -397,6 +402,7 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
     struct Attendu {
         const char* ue;
         double capacite, uf, pdi, ca, p;
+        const char* champUF = "CRA_UFL";
     };
     // Dairy cow 650 kg, 30 kg at TB 40 / TP 32, score 2.5, week 12. DM 40 x 0.32 + 3.5 x 0.85
     // + 4 x 0.87 + 2.5 x 0.878 + 0.2 x 0.97 = 21.644 kg.
@@ -417,7 +423,7 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
          (13.9 + 0.015 * 100 + 1.5 * (3 - 3.5)) * (0.8 + 0.2 * (1 - std::exp(-0.25 * (40 - semaines)))),
          0.041 * pm(700) + 0.00072 * 45 * std::exp(0.116 * semaines),
          3.25 * pm(700) + 0.07 * 45 * std::exp(0.111 * semaines),
-         0.015 * 700 + 10,
+         0.663 * 11.2925 + 0.008 * 700 + 10,
          0.83 * 11.2925 + 0.002 * 700 + 5},
         // Suckler cow 700 kg, 8 kg of milk, score 2.5. DM 14 x 0.85 + 0.1 x 0.97 = 11.997 kg.
         {"CRA_UEB",
@@ -432,8 +438,17 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
          0.1 * pm(700),
          (0.037 + 0.014 * 0.5) * pm(700) + 0.00072 * 45 * std::exp(0.116 * semaines),
          3.25 * pm(700) + 0.07 * 45 * std::exp(0.111 * semaines),
-         0.015 * 700 + 10,
+         0.663 * 10.357 + 0.008 * 700 + 10,
          0.83 * 10.357 + 0.002 * 700 + 5},
+        // Young bull 350 kg, 1300 g/day (working values, see its parameter file). DM 15 x 0.32
+        // + 3 x 0.88 + 0.88 + 0.1 x 0.97 = 8.417 kg; growth energy exp(-13.4 + 0.75 ln W + 1.4 ln g).
+        {"CRA_UEB",
+         0.1 * pm(350),
+         0.041 * pm(350) + std::exp(-13.4 + 0.75 * std::log(350.0) + 1.4 * std::log(1300.0)),
+         3.25 * pm(350) + 0.3 * 1300,
+         0.663 * 8.417 + 0.008 * 350 + 0.014 * 1300,
+         0.83 * 8.417 + 0.002 * 350 + 0.008 * 1300,
+         "CRA_UFV"},
         // Goat 70 kg, 3.5 kg at TB 35 / TP 30. DM 1.5 x 0.85 + 0.85 + 0.8 x 0.87 + 0.02 x 0.97
         // = 2.8404 kg.
         {"CRA_UEL",
@@ -457,7 +472,7 @@ TEST_F(CalcTool, EveryOfferedProductionMeetsItsPublishedRequirements)
         const auto* besoins = cumul(rations[i], "3");
         ASSERT_NE(besoins, nullptr);
         const Attendu& a = attendus[i];
-        const std::pair<const char*, double> valeurs[] = {{a.ue, a.capacite}, {"CRA_UFL", a.uf},
+        const std::pair<const char*, double> valeurs[] = {{a.ue, a.capacite}, {a.champUF, a.uf},
                                                           {"CRA_PDIE", a.pdi}, {"CRA_PDIN", a.pdi},
                                                           {"CRA_CADIG", a.ca}, {"CRA_PDIG", a.p}};
         for (const auto& [champ, attendu] : valeurs)

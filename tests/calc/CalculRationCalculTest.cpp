@@ -25,11 +25,7 @@ public:
         RatApp->TypeCalcul = calcul;
         RatApp->CalculEnCours = false;
         moteur.Critere->SetParametres(table);
-        for (const char* id : {"COUVBESENTR_UF_", "COUVBESPROD_UF_", "COUVBESENTR_PDI_", "COUVBESPROD_PDI_", "PDIUFTOL"}) {
-            const std::string v = GetParamField(table, id, "PAR_FORMULE");
-            if (!v.empty())
-                paramRation.SetParamValue(id, v, 110);
-        }
+        copierParametresCalcul(table);
         for (const char* code : {"4", "5", "6", "7"})
             ajouterCumul(10, code);
         for (const char* code : {"1", "3", "7", "10", "12"})

@@ -146,6 +146,7 @@ protected:
         ASSERT_TRUE(cache.Choisir(10020, table, type));
         RatApp->ParametresCourants = table;
         RatApp->TypeCalcul = type;
+        copierParametresCalcul(table);
         entete("RAT_PDSVIF", 650);
         entete("RAT_PRODLAIT", 32.46);
         entete("RAT_ETATCORP", 2.5);

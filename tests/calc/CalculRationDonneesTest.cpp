@@ -25,11 +25,7 @@ protected:
         moteur.ChampUE = "RA_" + GetParamField(table, "TypeUE", "PAR_FORMULE");
         moteur.ChampUF = "RA_" + GetParamField(table, "TypeUF", "PAR_FORMULE");
         // The per-ration coverage rows as the ration gets them from its production.
-        for (const char* id : {"COUVBESENTR_UF_", "COUVBESPROD_UF_", "COUVBESENTR_PDI_", "COUVBESPROD_PDI_", "PDIUFTOL"}) {
-            const std::string v = GetParamField(table, id, "PAR_FORMULE");
-            if (!v.empty())
-                paramRation.SetParamValue(id, v, 110);
-        }
+        copierParametresCalcul(table);
     }
 
     // The steps of a calculation that fill rows "1", "0", "3" and "2".
@@ -191,7 +187,7 @@ TEST_F(Donnees, YoungBullOf350KgGaining1300GPerDay)
         {"3", "CRA_UFV", uf, 1e-3},        // maintenance and growth
         {"3", "CRA_PDIE", pdi, 1e-3},
         {"3", "CRA_PDIN", pdi, 1e-3},      // PDIUFTOL 0
-        {"3", "CRA_CADIG", 23.45, 1e-9},
+        {"3", "CRA_CADIG", 26.304, 1e-9},  // 0.663 x 8 + 0.008 x 350 + 0.014 x 1300
         {"3", "CRA_PDIG", 17.74, 1e-9},
         {"3", "CRA_MGDIG", 1.635, 1e-9},
         {"3", "CRA_NADIG", 4.2, 1e-9},
@@ -200,7 +196,7 @@ TEST_F(Donnees, YoungBullOf350KgGaining1300GPerDay)
         {"3", "CRA_CLDIG", 9.175, 1e-9},
         {"2", "CRA_UFV", uf / 8, 1e-3},
         {"2", "CRA_NATOT", 4.2 / kNa / 8, 1e-9}, // from its equation, not the recommendation
-        {"2", "CRA_CADIG", 23.45 / 8, 1e-9},
+        {"2", "CRA_CADIG", 26.304 / 8, 1e-9},
     });
 }
 

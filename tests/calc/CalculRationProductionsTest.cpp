@@ -5,7 +5,9 @@
 
 #include "ration/ParametresCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -23,6 +25,7 @@ protected:
         moteur.Critere->SetParametres(table);
         moteur.ChampUE = "RA_" + GetParamField(table, "TypeUE", "PAR_FORMULE");
         moteur.ChampUF = "RA_" + GetParamField(table, "TypeUF", "PAR_FORMULE");
+        copierParametresCalcul(table);
     }
 
     // A forage of 1 fill unit per kg DM and a concentrate, both fed: 12 kg DM of
@@ -96,11 +99,41 @@ TEST_F(Productions, DryPregnantDairyCow)
         {"CRA_PDIE", 557.697}, // 3.25 x 128.7316 = 418.378; gestation
                                // 0.07 x 42 x e^(0.111 x 34.76) = 2.94 x 47.3876 = 139.319
         {"CRA_PDIN", 557.697},
-        {"CRA_CADIG", 19.75},  // 0.015 x 650 = 9.75; late gestation 10 g
+        {"CRA_CADIG", 24.9461}, // 0.663 x 14.7 + 0.008 x 650 = 14.9461; late gestation 10 g
         {"CRA_PDIG", 18.501},
         {"CRA_MGDIG", 1.95},   // 0.003 x 650, no gestation term
     });
 }
+
+// Absorbable Ca of a dry cow, 700 kg in the 9th month, eating 10 kg DM of hay and 3 kg
+// of concentrate (12.7 kg DM): maintenance 0.663 x DMI + 0.008 x W as for every cattle,
+// 8.4201 + 5.6, and 10 g of late gestation, about 24 g (not 20.5 from 0.015 x W).
+struct CasVacheTarie {
+    int production;
+    int type;
+    const char* ue;
+};
+
+class DryCowsCalcium : public Productions, public ::testing::WithParamInterface<CasVacheTarie> {};
+
+TEST_P(DryCowsCalcium, FollowsIntakeAndWeight)
+{
+    const CasVacheTarie& c = GetParam();
+    production(c.production, c.type);
+    entete("RAT_PDSVIF", 700);
+    entete("RAT_GESTATION", 9);
+    entete("RAT_PDSVEAU", 45);
+    entete("RAT_ETATCORP", 3);
+    lignes(c.ue, "DRA_UFL", 10, 3);
+    calculer();
+    EXPECT_NEAR(cumul("3", "CRA_CADIG"), 24.0201, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Productions, DryCowsCalcium,
+                         ::testing::Values(CasVacheTarie{10040, 2, "DRA_UEL"}, CasVacheTarie{20020, 6, "DRA_UEB"}),
+                         [](const ::testing::TestParamInfo<CasVacheTarie>& i) {
+                             return "P" + std::to_string(i.param.production);
+                         });
 
 // 700 kg suckler cow giving 8 kg of milk, at constant condition.
 TEST_F(Productions, SucklerCowInMilk)
@@ -138,7 +171,7 @@ TEST_F(Productions, DryPregnantSucklerCow)
         {"CRA_UFL", 7.8147},   // (0.037 + 0.014 x 0.5) x 136.0892 = 5.9879; gestation 0.00072 x 45 x 56.3826 = 1.8268
         {"CRA_PDIE", 591.561}, // 3.25 x 136.0892 = 442.290; gestation 0.07 x 45 x 47.3876 = 149.271
         {"CRA_PDIN", 591.561},
-        {"CRA_CADIG", 20.5},   // 0.015 x 700 + 10 (late gestation, as the dairy cow above)
+        {"CRA_CADIG", 25.3461}, // 0.663 x 14.7 + 0.008 x 700 + 10 (late gestation, as the dairy cow above)
         {"CRA_PDIG", 18.601},  // 0.83 x 14.7 + 0.002 x 700 + 5
         {"CRA_MGDIG", 2.1},    // 0.003 x 700
     });
@@ -218,6 +251,96 @@ TEST_P(Sequences, RunWithoutMessageAndWriteTheirRows)
         EXPECT_DOUBLE_EQ(moteur.LaitPermis, 0);
     }
 }
+
+// The calculation parameters (code 110) of every offered production: each at 100 % by
+// default; 110 % raises the requirement it adjusts and nothing else, and all of them at
+// 110 % raise every requirement by 10 % (no body-condition change, no starch term here).
+class Coefficients : public Sequences {
+protected:
+    std::map<std::string, double> besoinsDuJour(const char* ue, const char* uf)
+    {
+        std::map<std::string, double> b;
+        moteur.PreparerLignes(true);
+        TotalLignes& r = moteur.TotalRation;
+        r.MS = moteur.TotalFourrages.MS + moteur.TotalConcentres.MS + moteur.TotalAutres.MS;
+        moteur.CumulerApports();
+        moteur.ApportsParKgMS();
+        EXPECT_TRUE(moteur.CalculerBesoins());
+        const std::string capacite = "CRA_" + std::string(ue).substr(4);
+        for (const std::string& champ : {capacite, std::string(uf), std::string("CRA_PDIN"), std::string("CRA_PDIE"),
+                                         std::string("CRA_CADIG"), std::string("CRA_PDIG"), std::string("CRA_MGDIG")})
+            b[champ] = cumul("3", champ);
+        return b;
+    }
+};
+
+TEST_P(Coefficients, AdjustTheirRequirementsByTheirPercentage)
+{
+    const CasSequence& c = GetParam();
+    production(c.production, c.type);
+    for (const auto& [champ, v] : c.entrees)
+        entete(champ, v);
+    const bool croissance = c.type == 3;
+    const char* uf = croissance ? "CRA_UFV" : "CRA_UFL";
+    // The growth equations read the environment coefficients the ration derives.
+    if (croissance)
+        for (const char* id : {"ENV_ENTR_UF", "ENV_PROD_UF", "ENV_PROD_PDIE", "ENV_PROD_PDIN"})
+            paramRation.SetParamValue(id, "100", 400);
+    lignes(c.ue, croissance ? "DRA_UFV" : "DRA_UFL", c.fourrage, c.concentre);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> ajuste = {
+        {"COUVBESENTR_UF_", {uf}},  {"COUVBESPROD_UF_", {uf}},
+        {"COUVBESENTR_PDI_", {"CRA_PDIN", "CRA_PDIE"}}, {"COUVBESPROD_PDI_", {"CRA_PDIN", "CRA_PDIE"}},
+        {"COUVCAPING_", {"CRA_" + std::string(c.ue).substr(4)}},  {"COUVCADIG_", {"CRA_CADIG"}},
+        {"COUVPDIG_", {"CRA_PDIG"}}, {"COUVMGDIG_", {"CRA_MGDIG"}}};
+    for (const auto& [id, champs] : ajuste)
+        EXPECT_EQ(paramRation.GetParamValue(id, 110), "100") << id;
+    const auto base = besoinsDuJour(c.ue, uf);
+    for (const auto& [id, champs] : ajuste) {
+        SCOPED_TRACE(id);
+        paramRation.SetParamValue(id, "110", 110);
+        const auto b = besoinsDuJour(c.ue, uf);
+        for (const auto& [champ, v] : base) {
+            const bool vise = std::find(champs.begin(), champs.end(), champ) != champs.end();
+            if (vise)
+                EXPECT_GT(b.at(champ), v + 1e-6) << champ;
+            else
+                EXPECT_NEAR(b.at(champ), v, 1e-9) << champ;
+        }
+        paramRation.SetParamValue(id, "100", 110);
+    }
+    for (const auto& [id, champs] : ajuste)
+        paramRation.SetParamValue(id, "110", 110);
+    const auto b = besoinsDuJour(c.ue, uf);
+    for (const auto& [champ, v] : base)
+        EXPECT_NEAR(b.at(champ), 1.1 * v, 1e-6 * v) << champ;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Productions, Coefficients,
+    ::testing::Values(
+        CasSequence{10010, 1, "DRA_UEL",
+                    {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+                     {"RAT_STADE_LACT", 12}},
+                    14, 6, true},
+        CasSequence{10020, 1, "DRA_UEL",
+                    {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+                     {"RAT_STADE_LACT", 12}},
+                    14, 6, true},
+        CasSequence{10030, 1, "DRA_UEL",
+                    {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40}, {"RAT_TP", 32}, {"RAT_ETATCORP", 2.5},
+                     {"RAT_STADE_LACT", 4}},
+                    14, 6, true},
+        CasSequence{10040, 2, "DRA_UEL",
+                    {{"RAT_PDSVIF", 650}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 42}, {"RAT_ETATCORP", 3.5}}, 12, 3,
+                    false},
+        CasSequence{20010, 5, "DRA_UEB", {{"RAT_PDSVIF", 700}, {"RAT_PRODLAIT", 8}, {"RAT_ETATCORP", 2.5}}, 12, 3, true},
+        CasSequence{20020, 6, "DRA_UEB",
+                    {{"RAT_PDSVIF", 700}, {"RAT_GESTATION", 8}, {"RAT_PDSVEAU", 45}, {"RAT_ETATCORP", 3}}, 12, 3, false},
+        CasSequence{30010, 7, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_PRODLAIT", 3.5}, {"RAT_TB", 38}, {"RAT_TP", 31}}, 2, 1,
+                    true},
+        CasSequence{30020, 8, "DRA_UEL", {{"RAT_PDSVIF", 70}, {"RAT_GESTATION", 4.5}}, 2, 1, false},
+        CasSequence{20470, 3, "DRA_UEB", {{"RAT_PDSVIF", 450}, {"RAT_GMQ", 1400}}, 6, 4, false}),
+    [](const ::testing::TestParamInfo<CasSequence>& i) { return "P" + std::to_string(i.param.production); });
 
 INSTANTIATE_TEST_SUITE_P(
     Productions, Sequences,

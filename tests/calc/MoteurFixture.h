@@ -67,6 +67,16 @@ protected:
         resultats.post();
     }
 
+    // The per-ration copies of the production's calculation parameters (code 110),
+    // as a ration gets them from its production.
+    void copierParametresCalcul(TRatParametres* table)
+    {
+        for (table->first(); !table->eof(); table->next())
+            if (table->fieldByName("PAR_CODETYPE").asInteger() == 110)
+                paramRation.SetParamValue(table->fieldByName("PAR_ID").asString(),
+                                          table->fieldByName("PAR_FORMULE").asString(), 110);
+    }
+
     // The engine lets go of the parameter table before it goes.
     ~MoteurFixture() override { moteur.Critere->SetParametres(nullptr); }
 

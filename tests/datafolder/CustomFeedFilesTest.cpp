@@ -176,4 +176,24 @@ TEST_F(CustomFeedManufacturer, RawMaterialsOfferEveryKindOfSetting)
     EXPECT_TRUE(maximums.count(0) && maximums.count(100) && *maximums.rbegin() > 100);
 }
 
+// A raw material with an energy value carries it in both units, the UFV within the ratio
+// the published tables give (0.80 to 1.00 of the UFL for the library's feeds): a custom feed
+// made of them is not undervalued for growing cattle.
+TEST_F(CustomFeedManufacturer, RawMaterialsWithEnergyCarryBothUnits)
+{
+    ASSERT_TRUE(dm->LoadFichierAlimentsUsine(datafolder::feedDir() + "AlimentCarte.ali"));
+    TRatFichierAliment& t = *dm->RatFichierAlimentsUsine;
+    int avecEnergie = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        const double ufl = t.fieldByName("ALI_UFL").asFloat();
+        if (t.fieldByName("ALI_UFL").isNull() || ufl == 0)
+            continue;
+        ++avecEnergie;
+        const double ufv = t.fieldByName("ALI_UFV").asFloat();
+        EXPECT_GE(ufv, 0.80 * ufl) << t.fieldByName("ALI_NOM").asString();
+        EXPECT_LE(ufv, 1.00 * ufl) << t.fieldByName("ALI_NOM").asString();
+    }
+    EXPECT_EQ(avecEnergie, 5);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "ration/ParametresCache.h"
 #include "ration/RatParametres.h"
+#include "settings/SaisieParametres.h"
 
 #include <gtest/gtest.h>
 
@@ -387,17 +388,24 @@ TEST_F(ParameterFiles, ParameterNamesOfTheScreensHaveTheirTexts)
 // The front-end with the animal's inputs as the engine answers them.
 struct Animal {
     std::map<std::string, double> variables;
+    // A variable of the map; the calculation parameters (COUV...) at their default 100 %.
+    static bool lire(const std::map<std::string, double>& vars, const std::string& name, double& v)
+    {
+        const auto it = vars.find(name);
+        if (it == vars.end() && name.rfind("COUV", 0) == 0) {
+            v = 1;
+            return true;
+        }
+        v = it == vars.end() ? 0 : it->second;
+        return it != vars.end();
+    }
     double evaluate(TRatParametres* table, const std::string& id, double lait = 0) const
     {
         TParseCritere parser;
         parser.SetParametres(table);
         auto vars = variables;
         vars["LAIT"] = lait;
-        parser.OnVariable = [vars](const std::string& name, double& v) {
-            const auto it = vars.find(name);
-            v = it == vars.end() ? 0 : it->second;
-            return it != vars.end();
-        };
+        parser.OnVariable = [vars](const std::string& name, double& v) { return lire(vars, name, v); };
         double v = 0;
         EXPECT_TRUE(parser.EvaluerParametre(id, v)) << id;
         return v;
@@ -413,11 +421,7 @@ struct Animal {
                 formule.replace(pos, from.size(), to);
         TParseCritere parser;
         parser.SetParametres(table);
-        parser.OnVariable = [this](const std::string& name, double& v) {
-            const auto it = variables.find(name);
-            v = it == variables.end() ? 0 : it->second;
-            return it != variables.end();
-        };
+        parser.OnVariable = [this](const std::string& name, double& v) { return lire(variables, name, v); };
         double v = 0;
         EXPECT_TRUE(parser.EvaluerFormule(formule, v)) << id << ": " << formule;
         return v;
@@ -499,7 +503,8 @@ TEST_F(ParameterFiles, YoungBullOf350KgGaining1300GPerDay)
     EXPECT_NEAR(pdiMaintenance, 262.987, 0.001);                            // 3.25 x 350^0.75
     EXPECT_NEAR(pdiGrowth, 390.0, 1e-9);                                    // 0.30 x 1300
     EXPECT_NEAR(a.evaluate(bull, "EqIngestion"), 8.092, 0.001);             // 0.1 x 350^0.75
-    EXPECT_NEAR(a.evaluate(bull, "EqCaDig") + a.evaluate(bull, "EqGMQCaDig") * g, 23.45, 1e-9);  // 5.25 + 18.2
+    // 0.663 x 8 + 0.008 x 350 + 0.014 x 1300 = 5.304 + 2.8 + 18.2
+    EXPECT_NEAR(a.evaluate(bull, "EqCaDig") + a.evaluate(bull, "EqGMQCaDig") * g, 26.304, 1e-9);
     EXPECT_NEAR(a.evaluate(bull, "EqPDig") + a.evaluate(bull, "EqGMQPDig") * g, 17.74, 1e-9);   // 6.64 + 0.7 + 10.4
     EXPECT_NEAR(a.evaluate(bull, "EqMATdansGMQ"), 208, 1e-9);                                  // 0.16 x 1300
     EXPECT_NEAR(a.evaluate(bull, "EqPdansGMQ"), 10.4, 1e-9);                                   // 0.008 x 1300
@@ -666,6 +671,41 @@ TEST_F(ParameterFiles, GlobalWindowFindsEveryIdItReads)
         const std::string texte = traductor.Traduire(id);
         EXPECT_FALSE(texte.empty() || texte.find(TexteIndefini) == 0) << id;
     }
+}
+
+// Every offered production gives the default values editor (and so the ration editor,
+// which reads the same rows) its calculation parameters: the coefficients on energy,
+// PDI, intake capacity and absorbable minerals, each named in the user's language and
+// at 100 % by default.
+TEST_F(ParameterFiles, EveryOfferedProductionHasItsCalculationParameters)
+{
+    TTraductor traductor(datafolder::dataDir());
+    traductor.ChargerLangue(1);
+    Traductor = &traductor;
+    const std::pair<int, int> productions[] = {{10010, 1}, {10020, 1}, {10030, 1}, {10040, 2}, {20010, 5},
+                                               {20020, 6}, {20470, 3}, {30010, 7}, {30020, 8}};
+    for (auto [code, calculation] : productions) {
+        SCOPED_TRACE(code);
+        TRatParametres* table = production(code, calculation);
+        ASSERT_TRUE(table);
+        TRatParametres family;
+        family.RepertoireSource = datafolder::dataDir();
+        family.TypeRation = code / 1000;
+        family.open();
+        family.LoadParametres();
+        const GrilleSaisie g = ChargerSaisieDefaut(table, &family, 110);
+        EXPECT_FALSE(g.Famille);
+        for (const char* id : {"COUVBESENTR_UF_", "COUVBESPROD_UF_", "COUVBESENTR_PDI_", "COUVBESPROD_PDI_",
+                               "COUVCAPING_", "COUVCADIG_", "COUVPDIG_", "COUVMGDIG_"}) {
+            const int i = g.Ligne(id);
+            ASSERT_GE(i, 0) << id;
+            const LigneSaisie& l = g.Lignes[std::size_t(i)];
+            EXPECT_EQ(l[ColValeur], "100") << id;
+            EXPECT_EQ(l[ColNom].find("Undefined ID"), std::string::npos) << id;
+            EXPECT_NE(l[ColNom].find("(%)"), std::string::npos) << id << ": " << l[ColNom];
+        }
+    }
+    Traductor = nullptr;
 }
 
 } // namespace

@@ -45,7 +45,26 @@ TEST(SpeciesFile, EveryOfferedProductionHasItsFilesAndLabels)
         }
     }
     EXPECT_EQ(groups, 3);       // dairy cattle, beef cattle, goats
-    EXPECT_EQ(productions, 8);  // every production offered has its parameter files
+    EXPECT_EQ(productions, 9);  // every production offered has its parameter files
+}
+
+// The young bull is offered for the fattening plan with working values: its label says
+// so wherever the production is named, and its file says which values they are.
+TEST(SpeciesFile, GrowthProductionIsOfferedWithItsWorkingValuesLabelled)
+{
+    const auto bytes = vx::fs::readFile(datafolder::dataDir() + "Species.dat");
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(std::string(bytes->begin(), bytes->end()).find("\r\n1;20470;220470;\r\n"), std::string::npos);
+    TTraductor texts(datafolder::dataDir());
+    texts.ChargerLangue(LangueFrancais);
+    EXPECT_NE(texts.TraduireTexte("220470").find("(valeurs de travail)"), std::string::npos);
+    const auto source = vx::fs::readFile(datafolder::sourceDir() + "params/RA20470.syr.txt");
+    ASSERT_TRUE(source);
+    const std::string texte(source->begin(), source->end());
+    for (const char* ligne : {"EqIngestion\t100\t\tCapacité d'ingestion (UEB) valeur de travail",
+                              "EqUFEntr\t110\t\tUFV entretien (valeur de travail)",
+                              "EqGR_DefGMQ\t1240\t\tGMQ moyen proposé (g/j) valeur de travail"})
+        EXPECT_NE(texte.find(ligne), std::string::npos) << ligne;
 }
 
 struct TableSource {

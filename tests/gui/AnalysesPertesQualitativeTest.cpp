@@ -232,6 +232,27 @@ TEST_F(AnalysesPertesQualitative, ClosingTheWorkbookClosesTheQualitativeWindow)
     EXPECT_EQ(TrouverFenetre<TFmDeperditions>(), nullptr);
 }
 
+// On the calculated dairy ration every gauge of the qualitative window shows a value or
+// says in words that the feeds do not give it: never a bare "?".
+TEST_F(AnalysesPertesQualitative, QualitativeGaugesShowAValueOrNotGiven)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    auto* qualitative = OuvrirFenetreAnalyse<TFmAnalyseVelantix>();
+    QCoreApplication::processEvents();
+    int valeurs = 0, absentes = 0;
+    for (TGrapheMeter* j : qualitative->findChildren<TGrapheMeter*>()) {
+        const std::string t = j->TexteValeur().toStdString();
+        EXPECT_NE(t, "?") << j->objectName().toStdString();
+        if (t == texte(100290))
+            ++absentes;
+        else
+            ++valeurs;
+    }
+    EXPECT_GT(valeurs, 0);
+    EXPECT_GT(valeurs + absentes, 20);
+    EXPECT_EQ(texte(100290), "non renseigné");
+}
+
 TEST_F(AnalysesPertesQualitative, MenuOpensTheLossesOnTheDairyCow)
 {
     ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());

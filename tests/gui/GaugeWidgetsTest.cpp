@@ -1,5 +1,6 @@
 #include "core/GrapheMeterZones.h"
 #include "core/forms/FormuleGrapheMeter.h"
+#include "core/Traductor.h"
 #include "core/forms/GrapheMeter.h"
 #include "core/forms/MvrPanelAutoAlign.h"
 #include "core/forms/MvrPanelResultat.h"
@@ -117,7 +118,7 @@ TEST_F(GaugeWidgets, ValueBeyondTheAxisReadsAsItself)
         {"188.46", "0.0", QString::fromUtf8("188.5 \u00BB"), CouleurJauge::Gris},
         {"-3", "0.0", QString::fromUtf8("\u00AB -3.0"), CouleurJauge::Gris},
         {"150", "0", QString::fromUtf8("150 \u00BB"), CouleurJauge::Gris},
-        {"", "0.0", "?", CouleurJauge::FondBouton},
+        {"", "0.0", QString::fromUtf8("non renseign\u00E9"), CouleurJauge::FondBouton},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.valeur);
@@ -137,6 +138,23 @@ TEST_F(GaugeWidgets, ValueBeyondTheAxisReadsAsItself)
     g.SetData_AxeMax("0");
     EXPECT_EQ(g.TexteValeur(), "") << "nothing drawn, no text";
     EXPECT_EQ(TexteValeurJauge(188.46, 0, 150, "0.0"), "188.5 \u00BB");
+}
+
+// A value the ration's feeds do not give says so in words, on screen and in print,
+// in the program's language.
+TEST_F(GaugeWidgets, MissingValueSaysNotGivenInWords)
+{
+    TGrapheMeter g;
+    for (auto [valeur, texte] : {std::pair{"", "non renseigné"}, {"abc", "non renseigné"}, {"57", "57"}}) {
+        remplir(g, QString::fromUtf8(valeur));
+        EXPECT_EQ(g.TexteValeur().toStdString(), texte) << valeur;
+    }
+    TTraductor traductor(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    traductor.ChargerLangue(LangueAnglais);
+    Traductor = &traductor;
+    remplir(g, "");
+    EXPECT_EQ(g.TexteValeur().toStdString(), "not given");
+    Traductor = nullptr;
 }
 
 // Painting smoke test over the aspects, scales and the gauge that cannot be drawn.

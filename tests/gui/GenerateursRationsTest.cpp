@@ -288,6 +288,89 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
     EXPECT_EQ(onglets(FmQuantite->tsClasseur).size(), 2u);
 }
 
+// A fresh data folder offers the young bull: a new workbook of it, fed from the starter
+// library (maize silage calculated, the fattening feed and a mineral fixed), calculates and
+// the fattening plan makes its rations from it, each calculated.
+TEST_F(GenerateursRations, FatteningPlanOnANewYoungBullFedFromTheLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(administrateurAvecAliments());
+    m_w = std::make_unique<TFmPrincipale>(std::vector<std::string>{});
+    m_w->show();
+    QCoreApplication::processEvents();
+    m_w->ChoisirNouvelleRation = [] {
+        RatApp->TypeRation = 20470;
+        RatApp->LibelleProduction = texte(220470);
+        RatApp->NoRationModele = -1;
+        RatApp->FichierModele.clear();
+        return true;
+    };
+    m_w->SaisirTexte = [](const std::string&, const std::string&, const std::string&) {
+        return std::optional<std::string>("Taurillons");
+    };
+    declencher("acClasseurNouveau");
+    ASSERT_NE(FmQuantite, nullptr);
+    ASSERT_EQ(RatApp->TypeCalcul, 3);
+    EXPECT_NE(texte(220470).find("valeurs de travail"), std::string::npos);
+    {
+        auto& rat = *DmRation->RatFichierRation;
+        ASSERT_TRUE(rat.edit());
+        rat.fieldByName("RAT_PDSVIF").setAsFloat(350);
+        rat.fieldByName("RAT_GMQ").setAsInteger(1300);
+        ASSERT_TRUE(rat.post());
+    }
+    while (!t().isEmpty()) {
+        t().first();
+        DmRation->SupprimerLigne();
+    }
+    // Feed, quantity as fed (0: calculated).
+    const std::pair<int, double> aliments[] = {{3, 0}, {35, 3}, {36, 0.1}};
+    int ordre = 10;
+    for (auto [no, kg] : aliments) {
+        ASSERT_TRUE(t().append());
+        t().fieldByName("DRA_ORDRE").setAsInteger(ordre);
+        t().fieldByName("DRA_NOALI").setAsInteger(no);
+        ASSERT_TRUE(t().post());
+        ASSERT_FALSE(t().fieldByName("DRA_NOM").asString().empty()) << no;
+        ASSERT_TRUE(t().edit());
+        if (kg > 0) {
+            t().fieldByName("DRA_CALC").setAsBoolean(false);
+            t().fieldByName("DRA_KGMB").setAsFloat(kg);
+        } else {
+            t().fieldByName("DRA_CALC").setAsBoolean(true);
+        }
+        ASSERT_TRUE(t().post());
+        ordre += 10;
+    }
+    m_ui.clear();
+    declencher("acRationCalculer");
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+    ASSERT_EQ(energies().size(), 1u);
+
+    bool vu = false;
+    quandModal<TFmGenererRations>([&](TFmGenererRations* d) {
+        vu = true;
+        EXPECT_EQ(d->lbMasterRation->text(), "Taurillons");
+        saisir(d->EditPD, "300");
+        saisir(d->EditPF, "500");
+        saisir(d->EditNBR, "4");
+        photo(d, "generer-rations-jeune-bovin.png");
+        m_ui.clear();
+        QTest::mouseClick(d->btValider, Qt::LeftButton);
+    });
+    declencher("acGenererRations");
+    ASSERT_TRUE(vu);
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+    const auto r = rationsEcrites();
+    ASSERT_EQ(r.size(), 4u);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].deb, 300 + 50.0 * double(i));
+        EXPECT_GT(r[i].gmq, 0);
+    }
+    const auto e = energies();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(e.begin(), e.end()).size(), 4u) << "each calculated on its own weight";
+}
+
 TEST_F(GenerateursRations, FatteningPlansThatCannotBeMadeAreRefusedAndCancelLeavesTheWorkbook)
 {
     ASSERT_NO_FATAL_FAILURE(administrateur());

@@ -32,6 +32,8 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -65,15 +67,30 @@ protected:
 
     // The dairy cow's system file with four calculation parameters (an integer
     // with bounds, a real, a yes/no, an amount) and the calculation parameter
-    // linked to the maintenance coefficient of its environment.
-    void enrichirProduction()
+    // linked to the maintenance coefficient of its environment, in place of its
+    // own calculation parameters; none at all when not `ajouter`.
+    void enrichirProduction(bool ajouter = true)
     {
         const std::string fichier = m_root + "Data/RA10020.syr";
         const auto contenu = vx::fs::readFile(fichier);
         ASSERT_TRUE(contenu);
-        std::string texte = ParamFileToText(*contenu);
-        while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r'))
-            texte.pop_back();
+        std::string texte;
+        {
+            std::istringstream lignes(ParamFileToText(*contenu));
+            for (std::string l; std::getline(lignes, l);) {
+                if (!l.empty() && l.back() == '\r')
+                    l.pop_back();
+                if (l.empty())
+                    continue;
+                std::vector<std::string> champs;
+                std::istringstream c(l);
+                for (std::string f; std::getline(c, f, '\t');)
+                    champs.push_back(f);
+                if (champs.size() > 19 && champs[19] == "110")
+                    continue;
+                texte += (texte.empty() ? "" : "\r\n") + l;
+            }
+        }
         const std::string lignes[] = {
             enregistrement("COUVBESENTR_UF_", 1500, "316025", "100", {"", "", "50", "150", "95", "105", "100"}, "1",
                            110),
@@ -82,8 +99,9 @@ protected:
             enregistrement("PRIXT", 1530, "316001", "10", {"", "", "", "", "", "", "", "\x80/t"}, "5", 110),
             enregistrement("ENVLINKED", 1140, "", "", {"COUVBESENTR_UF_"}, "", 140),
         };
-        for (const std::string& l : lignes)
-            texte += "\r\n" + l;
+        if (ajouter)
+            for (const std::string& l : lignes)
+                texte += "\r\n" + l;
         std::ofstream(fichier, std::ios::binary) << ParamTextToFile(texte + "\r\n");
     }
 
@@ -91,8 +109,7 @@ protected:
     // housing on the choice that gives maintenance 110 %.
     void ouvrir(bool enrichie = true)
     {
-        if (enrichie)
-            ASSERT_NO_FATAL_FAILURE(enrichirProduction());
+        ASSERT_NO_FATAL_FAILURE(enrichirProduction(enrichie));
         administrateur();
         const std::string classeur = classeurDix(
             "Vaches.rat", 1,

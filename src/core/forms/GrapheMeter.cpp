@@ -1,6 +1,7 @@
 #include "core/forms/GrapheMeter.h"
 
 #include "core/GrapheMeterZones.h"
+#include "core/Traductor.h"
 #include "platform/text/NumberFormat.h"
 
 #include <QApplication>
@@ -179,8 +180,9 @@ QString TGrapheMeter::formater(double v) const
 QString TGrapheMeter::texteValeur() const
 {
     const ZonesJauge& z = *m_zones;
+    // Words, never a bare "?": a value the ration's feeds do not give is no fault.
     if (!z.ValeurPresente)
-        return QStringLiteral("?");
+        return QString::fromStdString(Traductor ? Texte(100290) : std::string("non renseigné"));
     return QString::fromStdString(TexteValeurJauge(z.Valeur, z.AxeMin, z.AxeMax, m_formatDonnees.toStdString()));
 }
 
@@ -326,7 +328,7 @@ void TGrapheMeter::dessinerLineaire(QPainter& p, const Lineaire& l)
         const int gauche = std::clamp(x - fv.horizontalAdvance(s) / 2, 0, std::max(0, l.largeur - fv.horizontalAdvance(s)));
         texteEnHaut(p, gauche, l.hautValeur, s);
     } else {
-        const QString s = QStringLiteral("?");
+        const QString s = texteValeur();
         texteEnHaut(p, (l.largeur - fv.horizontalAdvance(s)) / 2, l.hautValeur, s);
     }
 }
@@ -399,7 +401,7 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
     // Arrow, needle, hub and value.
     p.setFont(m_fontValeur);
     const QFontMetrics fv(m_fontValeur);
-    QString valeur = QStringLiteral("?");
+    QString valeur = texteValeur();
     if (z.ValeurPresente) {
         const double v = BornerJauge(z.Valeur, z.AxeMin, z.AxeMax);
         const double a = Angle(v);

@@ -91,8 +91,8 @@ public:
     // on the dial.
     int PositionX(double v) const;
     double Angle(double v) const;
-    // The value text drawn under the arrow or in the dial ("?" without a value,
-    // empty when nothing can be drawn).
+    // The value text drawn under the arrow or in the dial ("non renseigné" without
+    // a value, empty when nothing can be drawn).
     QString TexteValeur();
     // The gauge as a 700 x 100 image in the linear layout, for print-outs; an
     // empty white image when nothing can be drawn.
