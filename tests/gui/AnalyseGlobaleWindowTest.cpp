@@ -20,6 +20,7 @@
 #include "ProgrammeFixture.h"
 
 #include <QBarSet>
+#include <QChartView>
 #include <QFrame>
 #include <QLabel>
 #include <QLineSeries>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -172,6 +174,45 @@ TEST_F(AnalyseGlobaleFenetre, UncalculatedThenF3ShowsTheFiguresOfTheModel)
     // Asked for again: the same window.
     declencher("acAnalyseGlobale");
     EXPECT_EQ(TrouverFenetre<TFmAnalyseGlobale>(), f);
+}
+
+// Each drawn bar stands on its grey shadow: two pixels wider to the right and
+// two higher, on the same base line; around it the chart's background.
+TEST_F(AnalyseGlobaleFenetre, BarsStandOnTheirShadows)
+{
+    TFmAnalyseGlobale* f = ouvrir();
+    ASSERT_NE(f, nullptr);
+    calculer();
+    QCoreApplication::processEvents();
+    const QImage image = f->ZoneGraphe->grab().toImage();
+    auto gris = [&](QPoint p) {
+        const QColor c = image.pixelColor(p);
+        const QColor o = TFmAnalyseGlobale::CouleurOmbreHisto;
+        return std::abs(c.red() - o.red()) < 24 && std::abs(c.green() - o.green()) < 24
+               && std::abs(c.blue() - o.blue()) < 24;
+    };
+    int tracees = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QRect barre = f->RectHisto(i);
+        if (barre.isEmpty())
+            continue;
+        ++tracees;
+        EXPECT_EQ(f->OmbreHisto(i), barre.adjusted(2, -2, 2, 0));
+        ASSERT_GT(barre.height(), 4);
+        const int milieu = barre.center().y();
+        EXPECT_TRUE(gris({barre.right() + 2, milieu})) << "shadow right of the bar";
+        EXPECT_FALSE(gris({barre.right() + 5, milieu})) << "background beyond the shadow";
+        EXPECT_FALSE(gris({barre.left() - 2, milieu})) << "no shadow on the left";
+        // Away from the dotted 100 % line.
+        const double h = f->Histos[std::size_t(i)]->at(i);
+        const double y100 = barre.bottom() - (barre.bottom() - barre.top()) * 100 / h;
+        if (std::abs(barre.top() - y100) > 8) {
+            EXPECT_TRUE(gris({barre.center().x(), barre.top() - 1})) << "shadow above the bar";
+            EXPECT_FALSE(gris({barre.center().x(), barre.top() - 5})) << "background above the shadow";
+        }
+    }
+    EXPECT_GE(tracees, 3) << "the calculated cow has bars";
 }
 
 TEST_F(AnalyseGlobaleFenetre, SquaresAndTitlesOpenTheQualitativePage)
