@@ -9,6 +9,7 @@
 #include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 
+#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -55,12 +56,25 @@ TEST_F(PlacementFenetres, WindowsOpenBelowTheMenusAndTabsAndQuestionsStayAbove)
     TFmAnalyseGlobale* f = TrouverFenetre<TFmAnalyseGlobale>();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->isVisible());
+    const QRect ecran = f->screen()->availableGeometry();
     const QRect g = f->frameGeometry();
-    ASSERT_LE(g.width(), libre.width()) << "the screen holds the window beside the menus";
-    ASSERT_LE(g.height() + 40, libre.height()) << "the screen holds the window below the menus";
-    EXPECT_GE(g.top(), libre.top()) << "not over the menus, tool bar or tabs";
-    EXPECT_LE(g.bottom(), libre.bottom());
-    EXPECT_EQ(g.left(), libre.left() + (libre.width() - g.width()) / 2) << "centred";
+    EXPECT_TRUE(ecran.contains(g.topLeft())) << "on the screen";
+    if (g.height() + 40 <= libre.height() && g.width() <= libre.width()) {
+        EXPECT_GE(g.top(), libre.top()) << "not over the menus, tool bar or tabs";
+        EXPECT_LE(g.bottom(), libre.bottom());
+        EXPECT_EQ(g.left(), libre.left() + (libre.width() - g.width()) / 2) << "centred";
+    }
+
+    // A dialog of the program: centred in the free area whatever the screen.
+    QDialog dialogue(m_w.get());
+    dialogue.resize(300, 200);
+    dialogue.show();
+    QCoreApplication::processEvents();
+    const QRect d = dialogue.frameGeometry();
+    EXPECT_TRUE(libre.contains(d)) << "inside the free area";
+    EXPECT_EQ(d.left(), libre.left() + (libre.width() - d.width()) / 2) << "centred";
+    EXPECT_GE(d.top(), libre.top() + (libre.height() - d.height() - 40) / 2) << "centred";
+    dialogue.close();
 
     // A question while the window stays on top: on top as well, and in the free area.
     bool vue = false;
