@@ -136,7 +136,7 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(CouleurOmbreHisto);
+        painter->setBrush(TFmAnalyseGlobale::CouleurOmbreHisto);
         for (std::size_t i = 0; i < m_fiche.Histos.size(); ++i)
             if (const QRect r = m_fiche.OmbreHisto(int(i)); !r.isEmpty())
                 painter->drawRect(QRectF(mapToScene(r.topLeft()), mapToScene(r.bottomRight() + QPoint(1, 1))));
