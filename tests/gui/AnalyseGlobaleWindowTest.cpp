@@ -184,7 +184,7 @@ TEST_F(AnalyseGlobaleFenetre, BarsStandOnTheirShadows)
     ASSERT_NE(f, nullptr);
     calculer();
     QCoreApplication::processEvents();
-    const QImage image = f->ZoneGraphe->grab().toImage();
+    const QImage image = f->ZoneGraphe->viewport()->grab().toImage();
     auto gris = [&](QPoint p) {
         const QColor c = image.pixelColor(p);
         const QColor o = TFmAnalyseGlobale::CouleurOmbreHisto;
@@ -201,7 +201,7 @@ TEST_F(AnalyseGlobaleFenetre, BarsStandOnTheirShadows)
         EXPECT_EQ(f->OmbreHisto(i), barre.adjusted(2, -2, 2, 0));
         ASSERT_GT(barre.height(), 4);
         const int milieu = barre.center().y();
-        EXPECT_TRUE(gris({barre.right() + 2, milieu})) << "shadow right of the bar";
+        EXPECT_TRUE(gris({barre.right() + 1, milieu})) << "shadow right of the bar";
         EXPECT_FALSE(gris({barre.right() + 5, milieu})) << "background beyond the shadow";
         EXPECT_FALSE(gris({barre.left() - 2, milieu})) << "no shadow on the left";
         // Away from the dotted 100 % line.

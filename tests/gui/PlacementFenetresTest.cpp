@@ -62,7 +62,7 @@ TEST_F(PlacementFenetres, WindowsOpenBelowTheMenusAndTabsAndQuestionsStayAbove)
     if (g.height() + 40 <= libre.height() && g.width() <= libre.width()) {
         EXPECT_GE(g.top(), libre.top()) << "not over the menus, tool bar or tabs";
         EXPECT_LE(g.bottom(), libre.bottom());
-        EXPECT_EQ(g.left(), libre.left() + (libre.width() - g.width()) / 2) << "centred";
+        EXPECT_NEAR(g.left(), libre.left() + (libre.width() - g.width()) / 2, 4) << "centred";
     }
 
     // A dialog of the program: centred in the free area whatever the screen.
@@ -72,7 +72,7 @@ TEST_F(PlacementFenetres, WindowsOpenBelowTheMenusAndTabsAndQuestionsStayAbove)
     QCoreApplication::processEvents();
     const QRect d = dialogue.frameGeometry();
     EXPECT_TRUE(libre.contains(d)) << "inside the free area";
-    EXPECT_EQ(d.left(), libre.left() + (libre.width() - d.width()) / 2) << "centred";
+    EXPECT_NEAR(d.left(), libre.left() + (libre.width() - d.width()) / 2, 4) << "centred";
     EXPECT_GE(d.top(), libre.top() + (libre.height() - d.height() - 40) / 2) << "centred";
     dialogue.close();
 

@@ -82,11 +82,14 @@ QRect TFmPrincipale::ZoneLibre() const
     QWidget* vue = ZoneClient->viewport();
     QRect zone(vue->mapToGlobal(QPoint(0, 0)), vue->size());
     // The ration tabs at the top of the quantities screen stay in view.
-    if (QuantiteOuverte() && FmQuantite->isVisible() && FmQuantite->tsClasseur) {
-        const QWidget* onglets = FmQuantite->tsClasseur->parentWidget();
-        const int bas = onglets->mapToGlobal(QPoint(0, onglets->height())).y();
-        if (bas > zone.top() && bas < zone.bottom())
-            zone.setTop(bas);
-    }
+    if (QuantiteOuverte() && FmQuantite->isVisible())
+        for (const QWidget* onglets : {static_cast<QWidget*>(FmQuantite->tsRations),
+                                       static_cast<QWidget*>(FmQuantite->tsClasseur)})
+            // A tab bar may stand taller than its panel: below both.
+            for (const QWidget* w = onglets; w && w != FmQuantite; w = w->parentWidget()) {
+                const int bas = w->mapToGlobal(QPoint(0, w->height())).y();
+                if (bas > zone.top() && bas < zone.bottom())
+                    zone.setTop(bas);
+            }
     return zone;
 }
