@@ -507,14 +507,18 @@ TEST_F(RationsSuccessivesTest, TemplateHoldsEveryElementTheWindowFills)
     r.bindTable("DonneesObjectifs", &t.taObjectifs);
     r.bindTable("DonneesAliments", &t.taAliments);
     r.bindTable("DonneesResultats", &t.taResultats);
-    std::string erreur;
-    ASSERT_TRUE(r.loadTemplate(std::string(VELANTIX_DATA_DIR) + "/Data/VxRatSucc.rtm", erreur)) << erreur;
-    for (const char* e : {"ppLbTitre", "ppLbClasseur", "ppLbObjectifs", "ppLbAliments", "ppLbResultats", "ppLbModified",
-                          "ppLbDateImpression", "ppLbPage", "ppLbNum", "ppLbLib", "ppTitle1", "ppTitle10", "ppLbCumul",
-                          "ppLabelInfoQtes", "ppLabelAliments", "ppLabelResultats", "ppLabelClasseur", "ppLabelVersion",
-                          "ppImageLogo", "ppNomSociete", "ppCommentaireLigne1", "ppCommentaireLigne2",
-                          "ppLbMentionLegale"})
-        EXPECT_NE(r.component(e), nullptr) << e;
+    // This edition's template and the other edition's.
+    for (const char* modele : {"VxRatSucc.rtm", "RatSucc.rtm"}) {
+        SCOPED_TRACE(modele);
+        std::string erreur;
+        ASSERT_TRUE(r.loadTemplate(std::string(VELANTIX_DATA_DIR) + "/Data/" + modele, erreur)) << erreur;
+        for (const char* e :
+             {"ppLbTitre", "ppLbClasseur", "ppLbObjectifs", "ppLbAliments", "ppLbResultats", "ppLbModified",
+              "ppLbDateImpression", "ppLbPage", "ppLbNum", "ppLbLib", "ppTitle1", "ppTitle10", "ppLbCumul",
+              "ppLabelInfoQtes", "ppLabelAliments", "ppLabelResultats", "ppLabelClasseur", "ppLabelVersion",
+              "ppImageLogo", "ppNomSociete", "ppCommentaireLigne1", "ppCommentaireLigne2", "ppLbMentionLegale"})
+            EXPECT_NE(r.component(e), nullptr) << e;
+    }
 }
 
 } // namespace

@@ -26,7 +26,9 @@
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -275,6 +277,15 @@ TEST_F(AnalysesPertesQualitative, MenuOpensTheLossesOnTheDairyCow)
     EXPECT_EQ(f->lbPExporte->text(), q(texte(8077)));
     EXPECT_EQ(f->lbMAT->pos(), QPoint(335, 200));
     EXPECT_EQ(f->LblMatProd->pos(), QPoint(335, 214));
+    // The exported protein and its value are written on white, clear of the cow.
+    const QImage vache = f->iVacheAzote->pixmap().toImage();
+    const QRect texte = f->lbMAT->geometry().united(f->LblMatProd->geometry());
+    ASSERT_GT(texte.width(), 60);
+    int traces = 0;
+    for (int y = texte.top(); y <= texte.bottom(); ++y)
+        for (int x = texte.left(); x <= texte.right(); ++x)
+            traces += vache.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(traces, 0) << "the drawing under " << f->lbMAT->text().toStdString();
 }
 
 TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGaugeLoadsAtOnce)

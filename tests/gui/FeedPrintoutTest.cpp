@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -99,6 +100,9 @@ protected:
         if (!ImprimerAliments(tag, LibelleEditionAliments(tag), nullptr, QString::fromStdString(file)))
             return {};
         EXPECT_TRUE(std::filesystem::exists(file));
+        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(file, std::string(dossier) + "/VxAli" + std::to_string(tag) + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
         return pdfText(file);
     }
     void droits(std::initializer_list<TDroitUtilisateur> accordes)

@@ -250,6 +250,17 @@ TEST_F(IndicateursPerfFenetre, PrintsThreePagesWithTheEffectsAndTheirBars)
     EXPECT_EQ(std::count(imprime.begin(), imprime.end(), '\f'), 3) << imprime;
     for (int id : {1101, 14000, 14001, 14002, 14015, 35001})
         EXPECT_NE(imprime.find(texte(id)), std::string::npos) << id;
+    // Each page's title once: the heading the window repeats under its tab is not printed again.
+    std::size_t page = 0;
+    for (int id : {14000, 14001, 14002}) {
+        const std::size_t fin = imprime.find('\f', page);
+        const std::string texte1 = imprime.substr(page, fin - page);
+        std::size_t n = 0;
+        for (std::size_t p = texte1.find(texte(id)); p != std::string::npos; p = texte1.find(texte(id), p + 1))
+            ++n;
+        EXPECT_EQ(n, 1u) << id << "\n" << texte1;
+        page = fin + 1;
+    }
     EXPECT_NE(imprime.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
     for (const char* nom : {"rUFLPL", "rAGE50PL", "rPDIETP", "rMETDI01TP", "rADFTB", "rBIOPH20TB", "eTBBioph"}) {
         const QString t = texteDe(f, nom);

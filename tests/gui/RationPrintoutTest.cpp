@@ -245,6 +245,27 @@ TEST_F(RationPrintout, ACalculatedRationPrintsItsNameLinesTotalsAndResults)
         std::filesystem::copy_file(pdf, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
+// A feed name as long as the line holds (a custom feed's) prints whole in its
+// column, on a second line where it needs one.
+TEST_F(RationPrintout, ALongFeedNamePrintsWholeInItsColumn)
+{
+    const std::string nom = "Aliment a la carte genisses croissance tres rapide";
+    ASSERT_EQ(nom.size(), 50u);
+    ligne(1005, nom.c_str(), {{"DRA_KGMB", 2}});
+    ligne(12, "Foin", {{"DRA_KGMB", 8}});
+    auto dm = copie();
+    vx::report::Report rapport;
+    ASSERT_TRUE(preparer(rapport, *dm));
+    const std::string pdf = m_root + "nom-long.pdf";
+    std::string erreur;
+    ASSERT_TRUE(vx::qt::report::writePdf(rapport, QString::fromStdString(pdf), erreur)) << erreur;
+    // The name column only: 10 mm of margin, 55 mm wide (points).
+    const std::string colonne = pdfText(pdf, "-x 28 -y 0 -W 157 -H 595");
+    for (const char* mot : {"Aliment", "genisses", "croissance", "rapide"})
+        EXPECT_TRUE(contient(colonne, mot)) << mot << "\n" << colonne;
+    EXPECT_TRUE(contient(colonne, "Foin")) << colonne;
+}
+
 TEST_F(RationPrintout, LinesArePrintedUpToTheLastFeedOrCustomLine)
 {
     struct Cas {

@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -263,6 +264,34 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
     // The placement is kept for the next time.
     EXPECT_NE(vx::cp1252ToUtf8(vx::fs::readFile(m_root + "Data/Velantix.pos").value_or("")).find("[FmRationsSuccessives]"),
               std::string::npos);
+}
+
+// The other edition prints through its own template, which the default data
+// folder holds: the series with its margin block, not a missing file.
+TEST_F(RationsSuccessivesFenetre, TheOtherEditionPrintsThroughItsOwnTemplate)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    EditionAlternativeForcee edition;
+    ASSERT_TRUE(std::filesystem::exists(std::string(VELANTIX_DATA_DIR) + "/Data/RatSucc.rtm"));
+    const std::string pdf = m_root + "serie-autre.pdf";
+    ouvrirSerie([&](TFmRationsSuccessives* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), texte(1059));
+        d->tcResultats->setCurrentIndex(2);
+        QApplication::processEvents();
+        m_ui.clear();
+        ASSERT_TRUE(d->Imprimer(QString::fromStdString(pdf)));
+        EXPECT_TRUE(m_ui.messages().empty());
+        EXPECT_TRUE(m_ui.errorBoxes().empty());
+    });
+    const std::string texteImprime = pdfText(pdf);
+    ASSERT_FALSE(texteImprime.empty());
+    for (const char* t : {"Debut", "Milieu", "Fin", "Ensilage de mais", "Mineral"})
+        EXPECT_NE(texteImprime.find(t), std::string::npos) << t << "\n" << texteImprime;
+    // The costs tab with the margin block that only this edition computes.
+    for (int id : {1059, 17004, 17026, 17006, 35000, 35010})
+        EXPECT_NE(texteImprime.find(texte(id)), std::string::npos) << id << "\n" << texteImprime;
+    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
+        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/ratsucc-autre-page1'").c_str());
 }
 
 TEST_F(RationsSuccessivesFenetre, BatchEconomicsTellWhenTheRationsAreNoBatch)

@@ -70,19 +70,23 @@ QPixmap DessinVache(QSize taille)
 {
     Toile t(taille);
     QPainter& p = t.p;
-    sol(p);
+    // A long cow: the belly stays above y 196 and no leg stands between x 330 and
+    // 495, where the window writes the exported protein under her.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(226, 238, 214));
+    p.drawEllipse(QRectF(150, 262, 420, 36));
     const QColor robe(250, 250, 246), contour(120, 120, 120), tache(170, 170, 178);
     p.setPen(QPen(contour, 2));
     // Legs behind the body.
-    patte(p, 175, 170, 280, 22, robe);
-    patte(p, 390, 170, 280, 22, robe);
+    patte(p, 215, 160, 280, 22, robe);
+    patte(p, 500, 160, 280, 22, robe);
     // Body: a long rounded barrel with a straight back.
     QPainterPath corps;
-    corps.moveTo(150, 110);
-    corps.cubicTo(170, 82, 400, 80, 440, 96);
-    corps.cubicTo(462, 110, 462, 190, 440, 205);
-    corps.cubicTo(380, 218, 200, 218, 160, 200);
-    corps.cubicTo(138, 182, 136, 130, 150, 110);
+    corps.moveTo(190, 112);
+    corps.cubicTo(210, 86, 490, 84, 530, 98);
+    corps.cubicTo(552, 112, 552, 172, 530, 185);
+    corps.cubicTo(470, 196, 240, 196, 200, 182);
+    corps.cubicTo(178, 166, 176, 130, 190, 112);
     p.setBrush(robe);
     p.drawPath(corps);
     // Patches, kept inside the body.
@@ -90,31 +94,32 @@ QPixmap DessinVache(QSize taille)
     p.setClipPath(corps);
     p.setPen(Qt::NoPen);
     p.setBrush(tache);
-    p.drawEllipse(QRectF(190, 86, 90, 55));
-    p.drawEllipse(QRectF(320, 120, 80, 60));
-    p.drawEllipse(QRectF(150, 150, 50, 45));
+    p.drawEllipse(QRectF(230, 88, 90, 55));
+    p.drawEllipse(QRectF(370, 120, 80, 60));
+    p.drawEllipse(QRectF(195, 140, 45, 40));
     p.restore();
-    // Front legs.
+    // Legs in front.
     p.setPen(QPen(contour, 2));
-    patte(p, 200, 185, 284, 24, robe);
-    patte(p, 412, 185, 284, 24, robe);
-    // Udder and teats under the hind quarters.
+    patte(p, 240, 175, 284, 24, robe);
+    patte(p, 516, 175, 284, 24, robe);
+    // Udder and teats under the hind quarters, before the legs.
     p.setBrush(QColor(246, 200, 200));
-    p.drawChord(QRectF(312, 186, 72, 56), 180 * 16, 180 * 16);
-    for (double x : {326.0, 344.0, 362.0})
-        p.drawRoundedRect(QRectF(x, 236, 7, 12), 3, 3);
-    queue(p, {152, 112}, QColor(110, 110, 110));
+    p.drawChord(QRectF(264, 168, 64, 50), 180 * 16, 180 * 16);
+    for (double x : {276.0, 292.0, 308.0})
+        p.drawRoundedRect(QRectF(x, 212, 7, 12), 3, 3);
+    queue(p, {192, 114}, QColor(110, 110, 110));
     // Head and neck, to the right.
     tete(p, robe,
-         {{430, 100}, {455, 70}, {480, 62}, {500, 66}, {532, 128}, {530, 146}, {508, 150}, {498, 138}, {452, 140}});
+         {{520, 98}, {535, 80}, {550, 74.8}, {562, 77.2}, {581.2, 114.4}, {580, 125.2}, {566.8, 127.6}, {560.8, 120.4},
+          {533.2, 121.6}});
     p.setBrush(QColor(246, 206, 206));
-    p.drawEllipse(QRectF(508, 118, 28, 26)); // muzzle
+    p.drawEllipse(QRectF(566, 108.4, 16.8, 15.6)); // muzzle
     p.setBrush(QColor(60, 60, 60));
-    p.drawEllipse(QRectF(500, 84, 7, 7)); // eye
+    p.drawEllipse(QRectF(562, 87.4, 4.2, 4.2)); // eye
     p.setBrush(robe);
-    p.drawEllipse(QRectF(470, 58, 26, 14)); // ear
+    p.drawEllipse(QRectF(544, 73.6, 15.6, 8.4)); // ear
     p.setBrush(QColor(236, 228, 200));
-    p.drawPie(QRectF(488, 50, 18, 22), 0, 180 * 16); // horn bud
+    p.drawPie(QRectF(554.8, 68.8, 10.8, 13.2), 0, 180 * 16); // horn bud
     p.end();
     return t.pixmap;
 }

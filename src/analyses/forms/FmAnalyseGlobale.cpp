@@ -124,6 +124,29 @@ DbGrid* grille(QWidget* parent, const char* nom, vx::Dataset& t, std::vector<DbG
     return g;
 }
 
+// The bars' shadows lie under the chart's items: drawn with the view's background.
+class VueHistos : public QChartView {
+public:
+    VueHistos(QChart* graphe, QWidget* parent, TFmAnalyseGlobale& fiche) : QChartView(graphe, parent), m_fiche(fiche) {}
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override
+    {
+        QChartView::drawBackground(painter, rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(TFmAnalyseGlobale::CouleurOmbreHisto);
+        for (std::size_t i = 0; i < m_fiche.Histos.size(); ++i)
+            if (const QRect r = m_fiche.OmbreHisto(int(i)); !r.isEmpty())
+                painter->drawRect(QRectF(mapToScene(r.topLeft()), mapToScene(r.bottomRight() + QPoint(1, 1))));
+        painter->restore();
+    }
+
+private:
+    TFmAnalyseGlobale& m_fiche;
+};
+
 } // namespace
 
 TFmAnalyseGlobale::TFmAnalyseGlobale(QWidget* parent)
@@ -208,8 +231,10 @@ void TFmAnalyseGlobale::creerSynthese()
     m_graphe->legend()->hide();
     m_graphe->setMargins(QMargins(2, 6, 2, 2));
     m_graphe->setBackgroundRoundness(0);
+    // The view paints the background, the shadows over it.
+    m_graphe->setBackgroundVisible(false);
     auto* barres = new QStackedBarSeries;
-    barres->setBarWidth(0.55);
+    barres->setBarWidth(LargeurHisto);
     const auto definitions = BarresGlobales();
     for (std::size_t i = 0; i < definitions.size(); ++i) {
         auto* s = new QBarSet(QString());
@@ -258,7 +283,7 @@ void TFmAnalyseGlobale::creerSynthese()
             barres->attachAxis(y);
         Ligne100->attachAxis(y);
     }
-    ZoneGraphe = new QChartView(m_graphe, Panel1);
+    ZoneGraphe = new VueHistos(m_graphe, Panel1, *this);
     ZoneGraphe->setObjectName(QStringLiteral("ZoneGraphe"));
     ZoneGraphe->setRenderHint(QPainter::Antialiasing);
     ZoneGraphe->setFixedWidth(340);
@@ -274,7 +299,11 @@ void TFmAnalyseGlobale::creerSynthese()
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         LibellesHistos[i] = l;
     }
-    connect(m_graphe, &QChart::plotAreaChanged, this, [this] { placerLibelles(); });
+    connect(m_graphe, &QChart::plotAreaChanged, this, [this] {
+        placerLibelles();
+        ZoneGraphe->resetCachedContent();
+        ZoneGraphe->viewport()->update();
+    });
 
     // The squares, group by group, each beside its criterion's name.
     auto* criteres = panneau(Panel1, "pnCriteres");
@@ -454,6 +483,8 @@ void TFmAnalyseGlobale::Actualiser()
         m_hauteurs[i] = c.Trace ? c.Hauteur : -1;
     }
     placerLibelles();
+    ZoneGraphe->resetCachedContent();
+    ZoneGraphe->viewport()->update();
     for (std::size_t i = 0; i < Carres.size(); ++i) {
         QPalette p = Carres[i]->palette();
         p.setColor(QPalette::Window, CouleurBGR(CouleurStatutGlobal(g.Carres[i])));
@@ -491,6 +522,26 @@ void TFmAnalyseGlobale::placerLibelles()
         l->show();
         l->raise();
     }
+}
+
+QRect TFmAnalyseGlobale::RectHisto(int i) const
+{
+    if (!m_graphe || !ZoneGraphe || i < 0 || i >= int(m_hauteurs.size()) || m_hauteurs[std::size_t(i)] <= 0
+        || m_graphe->series().isEmpty())
+        return {};
+    auto point = [&](double x, double y) {
+        const QPointF scene = m_graphe->mapToPosition(QPointF(x, y), m_graphe->series().first());
+        return ZoneGraphe->mapFromScene(m_graphe->mapToScene(scene));
+    };
+    const double demi = LargeurHisto / 2;
+    return QRect(point(i - demi, m_hauteurs[std::size_t(i)]), point(i + demi, 0)).normalized();
+}
+
+QRect TFmAnalyseGlobale::OmbreHisto(int i) const
+{
+    // Two pixels to the right and two higher, on the same base line.
+    const QRect barre = RectHisto(i);
+    return barre.isEmpty() ? QRect() : barre.adjusted(2, -2, 2, 0);
 }
 
 void TFmAnalyseGlobale::OuvrirAnalyseQualitative(int Page)

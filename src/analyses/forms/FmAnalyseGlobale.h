@@ -7,6 +7,8 @@
 #include "core/forms/FenetresAnalyse.h"
 #include "core/forms/FmFille.h"
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -78,6 +80,12 @@ public:
     QLabel* pnCache1 = nullptr;
     QPushButton* btImprimer = nullptr;
     QPushButton* btFermer = nullptr;
+
+    // A bar and its grey shadow in the chart view's coordinates; empty when no bar is drawn.
+    QRect RectHisto(int i) const;
+    QRect OmbreHisto(int i) const;
+    static constexpr double LargeurHisto = 0.55; // of a category's width
+    static inline const QColor CouleurOmbreHisto{128, 128, 128};
 
     vx::Dataset& TableProduction() { return *m_production; }
     vx::Dataset& TableResultats() { return *m_resultats; }

@@ -28,6 +28,7 @@
 #include "ration/RatParametres.h"
 #include "platform/fs/Files.h"
 #include "platform/qt/QtUi.h"
+#include "platform/qt/WindowPlacer.h"
 #include "platform/text/Cp1252.h"
 #include "platform/ui/UiPort.h"
 
@@ -118,6 +119,7 @@ TFmPrincipale::TFmPrincipale(std::vector<std::string> args, QWidget* parent)
     ZoneClient->setBackground(QBrush(imageFond()));
     setCentralWidget(ZoneClient);
     DefinirZoneMDI(ZoneClient);
+    new vx::qt::WindowPlacer([this] { return ZoneLibre(); }, this);
 
     sbPrincipale = new QStatusBar(this);
     sbPrincipale->setObjectName(QStringLiteral("sbPrincipale"));

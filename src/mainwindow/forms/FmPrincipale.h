@@ -24,6 +24,7 @@
 #include "ration/ServicesFenetrePrincipale.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -326,6 +327,11 @@ public:
 
 signals:
     void cheminRecu(const QString& chemin);
+
+public:
+    // The client area below the quantities screen's tabs, in screen
+    // coordinates: where windows open (empty while the window is hidden).
+    QRect ZoneLibre() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,6 +12,7 @@
 #include "ration/RatFichierRation.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QTabBar>
 
 bool TFmPrincipale::QuantiteOuverte() const
@@ -72,4 +73,23 @@ void TFmPrincipale::acRationModeOptimisationExecute()
         return;
     QAction* action = Action("acRationModeOptimisation");
     FmQuantite->AppliquerVueOptimisation(action && action->isChecked());
+}
+
+QRect TFmPrincipale::ZoneLibre() const
+{
+    if (!ZoneClient || !ZoneClient->isVisible())
+        return {};
+    QWidget* vue = ZoneClient->viewport();
+    QRect zone(vue->mapToGlobal(QPoint(0, 0)), vue->size());
+    // The ration tabs at the top of the quantities screen stay in view.
+    if (QuantiteOuverte() && FmQuantite->isVisible())
+        for (const QWidget* onglets : {static_cast<QWidget*>(FmQuantite->tsRations),
+                                       static_cast<QWidget*>(FmQuantite->tsClasseur)})
+            // A tab bar may stand taller than its panel: below both.
+            for (const QWidget* w = onglets; w && w != FmQuantite; w = w->parentWidget()) {
+                const int bas = w->mapToGlobal(QPoint(0, w->height())).y();
+                if (bas > zone.top() && bas < zone.bottom())
+                    zone.setTop(bas);
+            }
+    return zone;
 }
