@@ -663,6 +663,8 @@ void TFmCalculMelange::Button1Click()
         g->viewport()->update();
     if (!resultat.Message.empty())
         erreur(resultat.Message);
+    else if (!resultat.Avertissement.empty())
+        vx::ui::ui().message(resultat.Avertissement, vx::ui::Information, vx::ui::ButtonOk);
 }
 
 void TFmCalculMelange::btAddClick()
