@@ -123,6 +123,13 @@ std::string RemplacerSymbolesMonnaie(const std::string& Texte)
     return resultat;
 }
 
+std::string UnitePrixAliment(int Monnaie, bool Fourrage)
+{
+    const std::string n = std::to_string(std::clamp(Monnaie, 1, 3));
+    constexpr int kIdMatiereSeche = 109720, kIdBrut = 109721;
+    return RemplacerSymbolesMonnaie("%M" + n + "%QP" + n) + " " + Texte(Fourrage ? kIdMatiereSeche : kIdBrut);
+}
+
 std::string FormaterMonnaieAffichee(const std::string& Texte)
 {
     if (Texte.empty())
