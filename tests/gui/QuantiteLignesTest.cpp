@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
+#include "feeds/forms/FmConfigurerGrilles.h"
 #include "feeds/forms/FmSelectionAliments.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
@@ -365,4 +366,28 @@ TEST_F(QuantiteLignes, ReloadAsksBeforeDiscardingWhatWasTyped)
         EXPECT_TRUE(t().fieldByName("DRA_OPTIQTEMAX").isNull());
         EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), no);
     }
+}
+
+// "Configurer la grille": in the classic view, enabled by its right, it opens
+// the column chooser on the value grid with the total grid kept in step; the
+// optimisation view hides it.
+TEST_F(QuantiteLignes, GridConfigurationOpensTheColumnChooserInTheClassicView)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.AppliquerVueOptimisation(false);
+    QAction* configurer = q.Item("MenuDetailConfigurerGrille");
+    ASSERT_NE(configurer, nullptr);
+    EXPECT_TRUE(configurer->isVisible());
+    EXPECT_TRUE(configurer->isEnabled());
+    bool ouvert = false;
+    vxtest::whenModal([&](QWidget* w) {
+        ouvert = qobject_cast<TFmConfigurerGrilles*>(w) != nullptr;
+        w->close();
+    });
+    configurer->trigger();
+    EXPECT_TRUE(ouvert);
+    q.AppliquerVueOptimisation(true);
+    EXPECT_FALSE(configurer->isVisible());
+    q.AppliquerVueOptimisation(false);
 }
