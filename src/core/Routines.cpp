@@ -1,4 +1,5 @@
 #include "core/Routines.h"
+#include "core/UnitePrix.h"
 
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"

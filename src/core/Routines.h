@@ -34,9 +34,6 @@ std::string FormatDecimales(int N);
 // "%M1".."%M3" become the currency symbols, "%QP1".."%QP3" the price basis ("/kg",
 // "/1000kg"); letter case ignored.
 std::string RemplacerSymbolesMonnaie(const std::string& Texte);
-// The unit of a feed price in currency 1 to 3: symbol, kg basis and the weight the
-// price refers to, dry matter for a forage, as fed otherwise ("€/1000kg MS").
-std::string UnitePrixAliment(int Monnaie, bool Fourrage);
 // A number given as text, formatted with the decimals of the displayed currency;
 // throws vx::ConversionError when the text is not a number. Empty gives empty.
 std::string FormaterMonnaieAffichee(const std::string& Texte);

@@ -2,6 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/UnitePrix.h"
 #include "core/forms/TexteQt.h"
 
 #include <QComboBox>

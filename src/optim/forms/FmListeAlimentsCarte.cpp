@@ -3,6 +3,7 @@
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/UnitePrix.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
