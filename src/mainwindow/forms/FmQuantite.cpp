@@ -533,6 +533,10 @@ void TFmQuantite::TranslateQuantiteCaptions()
                 continue;
             col.title = titreDeuxLignes(titre(301000 + int(it - saisie.begin())));
             col.titleHint = hint(301000 + int(it - saisie.begin()));
+            // Its title alone does not say what the duration is for.
+            constexpr int kIdIndiceDuree = 109740;
+            if (col.fieldName == "RAT_DUREE")
+                col.titleHint = TexteQt(kIdIndiceDuree);
             if (col.fieldName == "RAT_VELAGE")
                 col.pickTexts = {TexteQt(100163), TexteQt(100164)};
             dbgObjectifs->setColumn(c, col);
