@@ -3,6 +3,7 @@
 // the group and ration commands, the layout kept in the parameter table and
 // the total rows shown from the popup.
 #include "core/RatApplication.h"
+#include "core/Traductor.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DatasetTableModel.h"
