@@ -396,10 +396,10 @@ TEST_F(LpModelCase, DiagnosticModelFileIsReadByGlpk)
     const int lu = glp_read_mps(p, GLP_MPS_FILE, nullptr, fichier.c_str());
     EXPECT_EQ(lu, 0);
     if (lu == 0) {
-        EXPECT_EQ(glp_get_num_rows(p), 4);
+        EXPECT_EQ(glp_get_num_rows(p), 3); // the objective is no row in GLPK
         EXPECT_EQ(glp_get_num_cols(p), 3);
-        EXPECT_GE(glp_find_row(p, "UFL_MIN"), 1);
         glp_create_index(p);
+        EXPECT_GE(glp_find_row(p, "UFL_MIN"), 1);
         const int vide = glp_find_col(p, "VIDE");
         ASSERT_GE(vide, 1);
         EXPECT_EQ(glp_get_col_type(p, vide), GLP_DB);
