@@ -376,6 +376,7 @@ TEST_F(QuantiteLignes, GridConfigurationOpensTheColumnChooserInTheClassicView)
     ouvrir();
     TFmQuantite& q = *FmQuantite;
     q.AppliquerVueOptimisation(false);
+    t().first(); // the line handler runs, with the rights
     QAction* configurer = q.Item("MenuDetailConfigurerGrille");
     ASSERT_NE(configurer, nullptr);
     EXPECT_TRUE(configurer->isVisible());
