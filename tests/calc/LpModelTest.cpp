@@ -403,13 +403,14 @@ TEST_F(LpModelCase, DiagnosticModelFileIsReadByGlpk)
         const int vide = glp_find_col(p, "VIDE");
         ASSERT_GE(vide, 1);
         EXPECT_EQ(glp_get_col_type(p, vide), GLP_DB);
-        EXPECT_DOUBLE_EQ(glp_get_row_lb(p, glp_find_row(p, longue.c_str())), 12.3456789);
+        // Values are written 12 characters wide: about eight significant digits.
+        EXPECT_NEAR(glp_get_row_lb(p, glp_find_row(p, longue.c_str())), 12.3456789, 1e-5);
         glp_smcp parm;
         glp_init_smcp(&parm);
         parm.msg_lev = GLP_MSG_OFF;
         ASSERT_EQ(glp_simplex(p, &parm), 0);
         EXPECT_EQ(glp_get_status(p), GLP_OPT);
-        EXPECT_NEAR(glp_get_obj_val(p), objectif, 1e-9 * std::max(1.0, std::fabs(objectif)));
+        EXPECT_NEAR(glp_get_obj_val(p), objectif, 1e-6 * std::max(1.0, std::fabs(objectif)));
     }
     glp_delete_prob(p);
     glp_term_out(terminal);
