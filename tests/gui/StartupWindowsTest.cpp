@@ -153,7 +153,7 @@ TEST_F(Wizard, LeavingSaysWhatIsMissingAndHowToComeBack)
          [](TFmAcceuil* w) {
              QTest::keyClicks(w->InfoUtilisateur, "Jean Martin");
              QTest::keyClicks(w->InfoSociete, "Conseil");
-             QTest::keyClicks(w->InfoAdresse, "1 rue des Prés");
+             QTest::keyClicks(w->InfoAdresse, "1 rue des Pres");
              QTest::keyClicks(w->InfoTel, "0102030405");
              w->close();
          },
