@@ -8,7 +8,6 @@
 // given by --mps-dir=DIR (default: optim-mps in the build folder).
 // Counters: whether a solution was found and the solver passes per command.
 #include "ClasseurOptimisation.h"
-#include "MpsLibre.h"
 #include "RationLaitiere.h"
 #include "RationsOptimisation.h"
 
@@ -161,7 +160,7 @@ int EcrireModeles(Environnement& env, const std::string& dossier, const std::str
             std::ifstream in(source, std::ios::binary);
             std::stringstream texte;
             texte << in.rdbuf();
-            std::ofstream(nom + ".mps", std::ios::binary) << mpsglpk::enMpsLibre(texte.str());
+            std::ofstream(nom + ".mps", std::ios::binary) << texte.str();
             ++n;
         }
         std::filesystem::remove_all(tmp);

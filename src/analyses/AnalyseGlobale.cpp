@@ -32,7 +32,7 @@ const GroupeGlobal kGroupes[] = {
 };
 
 const CarreGlobal kCarres[] = {
-    {"sPDI", "PDIdivUF", "Equilibre PDI / UF", 0},
+    {"sPDI", "PDIdivUF", "Équilibre PDI / UF", 0},
     {"sIFIB", "IFIB", "Indice de fibrosité", 0},
     {"sAmidon", "AmidTotSucre", "Amidon total + sucres", 0},
     {"sNDF", "PctNDF", "NDF (parois)", 0},

@@ -1,4 +1,5 @@
 #include "core/Routines.h"
+#include "core/UnitePrix.h"
 
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
@@ -121,6 +122,13 @@ std::string RemplacerSymbolesMonnaie(const std::string& Texte)
     remplacerSansCasse(resultat, "%QP2", baseDePrix(app.Monnaie2));
     remplacerSansCasse(resultat, "%QP3", baseDePrix(app.Monnaie3));
     return resultat;
+}
+
+std::string UnitePrixAliment(int Monnaie, bool Fourrage)
+{
+    const std::string n = std::to_string(std::clamp(Monnaie, 1, 3));
+    constexpr int kIdMatiereSeche = 109720, kIdBrut = 109721;
+    return RemplacerSymbolesMonnaie("%M" + n + "%QP" + n) + " " + Texte(Fourrage ? kIdMatiereSeche : kIdBrut);
 }
 
 std::string FormaterMonnaieAffichee(const std::string& Texte)

@@ -164,6 +164,18 @@ bool DeplacerLigne(TDmRation& Dm, bool VersLeHaut)
     return true;
 }
 
+bool RechargementPerdSaisie(TDmRation& Dm)
+{
+    vx::Dataset& t = *Dm.RatFichierDetailRation;
+    for (const char* n : {"DRA_KGMS", "DRA_KGMB"})
+        if (F(t, n).asFloat() != 0)
+            return true;
+    for (const char* n : {"DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX", "DRA_OPTICOUTCONT", "DRA_OPTICOUTINT"})
+        if (!F(t, n).isNull())
+            return true;
+    return !Dm.LigneEgaleAliment();
+}
+
 bool InsererLigne(TDmRation& Dm)
 {
     vx::Dataset& t = *Dm.RatFichierDetailRation;

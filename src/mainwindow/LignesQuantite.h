@@ -48,6 +48,10 @@ bool DeplacerLigne(TDmRation& Dm, bool VersLeHaut);
 // Inserts an empty line where the current line stands; that line and the ones
 // after it go one place down. The new line is current.
 bool InsererLigne(TDmRation& Dm);
+// Whether reloading the current line from its feed would throw away what was
+// typed on it: a quantity, optimisation bounds or costs, or any value (the
+// price among them) that differs from the feed's.
+bool RechargementPerdSaisie(TDmRation& Dm);
 
 // What the line commands may do on the current line: its kind, its feed, the
 // open feed files and the user's rights.

@@ -78,8 +78,10 @@ std::string TexteUniteOptimisation(const std::string& Unite, bool MinVide, bool 
     std::string minuscule = Unite;
     std::transform(minuscule.begin(), minuscule.end(), minuscule.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    if (minuscule == "kg")
-        return Unite + " " + (Uel > 0 ? TexteMS : TexteBrut);
+    // The optimisation reads any unit but "%" as kilograms; the basis texts
+    // already name the kilogram ("kg MS"), so they stand alone.
+    if (minuscule == "kg" || minuscule.empty())
+        return Uel > 0 ? TexteMS : TexteBrut;
     return Unite;
 }
 

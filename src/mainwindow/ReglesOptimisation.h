@@ -33,9 +33,9 @@ bool ColonneTitreEditable(const std::string& Champ);
 // head, the number otherwise.
 std::string TexteNumeroAliment(int TypeLigne, const std::string& Numero, bool VueOptimisation,
                                const std::string& TexteChoix);
-// Text of the bound-unit cell: empty without bounds; "kg" (any case) followed
-// by a blank and the dry-matter text for a forage (fill value above 0), the
-// as-fed text otherwise; any other unit as it is.
+// Text of the bound-unit cell: empty without bounds; for "kg" (any case) or no
+// unit, the dry-matter text for a forage (fill value above 0), the as-fed text
+// otherwise ("kg MS", "kg brut"); any other unit as it is.
 std::string TexteUniteOptimisation(const std::string& Unite, bool MinVide, bool MaxVide, double Uel,
                                    const std::string& TexteMS, const std::string& TexteBrut);
 // A custom-feed head's values are hidden from a user without the right to

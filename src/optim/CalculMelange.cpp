@@ -479,6 +479,29 @@ std::string MessageComposantSansMatiereSeche(const std::string& Nom)
     return TexteAvecNom(TexteComposantSansMatiereSeche, Nom);
 }
 
+std::vector<std::string> AlimentsSansPrix(vx::Dataset& Lignes, bool AvecPart)
+{
+    std::vector<std::string> noms;
+    if (!Lignes.active())
+        return noms;
+    vx::ControlsDisabled garde(Lignes, true);
+    for (Lignes.first(); !Lignes.eof(); Lignes.next())
+        if (AValeur(Lignes, "DRA_NOALI") && Nombre(Lignes, "DRA_COUT1") == 0 &&
+            (!AvecPart || Nombre(Lignes, "DRA_PCTMEL") != 0))
+            noms.push_back(NomComposant(Lignes));
+    return noms;
+}
+
+std::string MessageAlimentsSansPrix(const std::vector<std::string>& Noms)
+{
+    if (Noms.empty())
+        return {};
+    std::string liste;
+    for (const std::string& n : Noms)
+        liste += "\n- " + n;
+    return Texte(TexteAlimentsSansPrix) + liste;
+}
+
 ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelange& Reglages)
 {
     ResultatMelange r;
@@ -520,6 +543,8 @@ ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelan
     r.DureeSolveur = m.DureeSolveur;
     if (!m.Solution)
         r.Message = Texte(TexteMelangeSansSolution);
+    else
+        r.Avertissement = MessageAlimentsSansPrix(AlimentsSansPrix(lignes, true));
     return r;
 }
 

@@ -27,6 +27,9 @@ struct ResultatMelange {
     std::string Message;  // shown by the dialog (caption 100007, error icon) when not empty
     bool Refuse = false;  // nothing was calculated (a component with a share and no dry matter, named in Message)
     double DureeSolveur = 0; // seconds spent preparing and solving the programme
+    // With a solution: the components with a share and no price, named (the mix's
+    // cost leaves them out); shown by the dialog as information when not empty.
+    std::string Avertissement;
 };
 // Renumbers the components 10, 20 ..., solves, writes shares, states, RatMelRes/RatMelState.
 // Every component with a feed may take a share: one without dry matter is refused
@@ -44,6 +47,14 @@ std::string ComposantSansMatiereSeche(vx::Dataset& Lignes, bool AvecPart = false
 std::string MessageComposantSansMatiereSeche(const std::string& Nom);
 // The first number of the components or of the bounds that the model cannot use.
 std::optional<ValeurRefusee> ValeurRefuseeMelange(const TablesMelange& Tables);
+
+// The names (else feed numbers) of the lines with a feed and no price in
+// currency 1 (DRA_COUT1 empty or 0), in line order; the current line is kept.
+// AvecPart: only lines with a share count.
+std::vector<std::string> AlimentsSansPrix(vx::Dataset& Lignes, bool AvecPart = false);
+// The message naming them; empty when there is none.
+std::string MessageAlimentsSansPrix(const std::vector<std::string>& Noms);
+inline constexpr int TexteAlimentsSansPrix = 109710;
 
 // The head values of a validated mix, from the components as written into the ration.
 struct ContexteTeteMelange {

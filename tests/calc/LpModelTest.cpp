@@ -1,8 +1,12 @@
 // Storage, interface and kernel cases of the solver.
 #include "calc/solver/LpModel.h"
 
+#include "calc/solver/LpMpsReader.h"
+
+#include <glpk.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +355,77 @@ TEST(LpFormat, NumbersAndDurations)
     EXPECT_EQ(LpFormatDuration(90061), "1d 1h 1' 1.0\"");
     EXPECT_EQ(LpFormatDuration(3725.5), " 1h 2' 5.5\"");
     EXPECT_EQ(LpFormatDuration(65), "1' 5.0\"");
+}
+
+// The diagnostic model file is MPS that GLPK's own reader takes: names longer
+// than the fixed fields, a blank inside a name, blank set names, a column with
+// bounds but no coefficient, and a right-hand side with many digits on a long
+// row name. GLPK then finds the optimum our solver found.
+TEST_F(LpModelCase, DiagnosticModelFileIsReadByGlpk)
+{
+    const std::string longue = "_MINQTEALIMCARTE", blanc = std::string("UFL") + char(254) + "MIN";
+    const std::string x = "ALIMENT_NUMERO_12", y = "Y";
+    LpAddRow(m, "COUT", 'N');
+    LpAddRow(m, longue, 'G');
+    LpAddRow(m, blanc, 'G');
+    LpAddRow(m, "R", 'L');
+    LpSetCoef(m, longue, x, 1);
+    LpSetCoef(m, longue, y, 1);
+    LpSetCoef(m, blanc, x, 0.9);
+    LpSetCoef(m, blanc, y, 1.1);
+    LpSetCoef(m, "R", x, 1);
+    LpSetCoef(m, "COUT", x, 3.25);
+    LpSetCoef(m, "COUT", y, 4.5);
+    LpSetRhs(m, longue, 12.3456789);
+    LpSetRhs(m, blanc, 11.75);
+    LpSetRhs(m, "R", 8);
+    LpSetBound(m, y, "UP", 30);
+    LpSetBound(m, "VIDE", "LO", 1);
+    LpSetBound(m, "VIDE", "UP", 2);
+    m.ProblemName = "ZEPHRA";
+    ready();
+    ASSERT_EQ(LpSolve(m), TLpStatus::Optimal);
+    const double objectif = m.ObjectiveValue;
+    const auto dir = std::filesystem::temp_directory_path() / "lp_diag_glpk_test";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(LpWriteMps(m, dir.string()));
+    const std::string fichier = (dir / "ZEPHRA.MAT").string();
+
+    const int terminal = glp_term_out(GLP_OFF);
+    glp_prob* p = glp_create_prob();
+    const int lu = glp_read_mps(p, GLP_MPS_FILE, nullptr, fichier.c_str());
+    EXPECT_EQ(lu, 0);
+    if (lu == 0) {
+        EXPECT_EQ(glp_get_num_rows(p), 3); // the objective is no row in GLPK
+        EXPECT_EQ(glp_get_num_cols(p), 3);
+        glp_create_index(p);
+        EXPECT_GE(glp_find_row(p, "UFL_MIN"), 1);
+        const int vide = glp_find_col(p, "VIDE");
+        ASSERT_GE(vide, 1);
+        EXPECT_EQ(glp_get_col_type(p, vide), GLP_DB);
+        // Values are written 12 characters wide: about eight significant digits.
+        EXPECT_NEAR(glp_get_row_lb(p, glp_find_row(p, longue.c_str())), 12.3456789, 1e-5);
+        glp_smcp parm;
+        glp_init_smcp(&parm);
+        parm.msg_lev = GLP_MSG_OFF;
+        ASSERT_EQ(glp_simplex(p, &parm), 0);
+        EXPECT_EQ(glp_get_status(p), GLP_OPT);
+        EXPECT_NEAR(glp_get_obj_val(p), objectif, 1e-6 * std::max(1.0, std::fabs(objectif)));
+    }
+    glp_delete_prob(p);
+    glp_term_out(terminal);
+
+    // Our own reader takes it too.
+    std::ifstream in(fichier, std::ios::binary);
+    const std::string texte((std::istreambuf_iterator<char>(in)), {});
+    TLpModel relu;
+    relu.LpTraceEnabled = false;
+    LpInit(relu);
+    relu.LpTraceEnabled = false;
+    std::string erreur;
+    EXPECT_TRUE(LpReadFreeMps(relu, texte, erreur)) << erreur;
+    LpFree(relu);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LpModelCase, DiagnosticFilesLeaveTheSolutionAsItWas)

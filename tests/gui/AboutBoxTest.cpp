@@ -1,6 +1,7 @@
 // The about box and the file-versions window: the version line and its
 // warning, the versions of what the program has open, and the Help menu.
 #include "core/ResVersion.h"
+#include "core/Traductor.h"
 #include "feeds/ESFichierAliment.h"
 #include "settings/VersionsFichiers.h"
 #include "settings/forms/FmAbout.h"
@@ -55,12 +56,15 @@ TEST_F(AboutBoxTest, VersionLineAndReleaseWarning)
         {TResVersion(3, 4, 4, 0), "3.4.4 b0", true},
         {TResVersion(1, 0, 0, 12), "1.0.0 b12", true},
     };
+    // The program itself is a release: no warning.
+    EXPECT_FALSE(AvertissementNonDiffusable(TResVersion().VersionRelease));
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.fin);
         const TRatApplication app(m_root, &c.version);
         EXPECT_EQ(app.LibelleVersion, std::string("Velantix v") + c.fin);
         TFmAbout f(nullptr, app.LibelleVersion, c.version.VersionRelease);
-        EXPECT_EQ(f.windowTitle(), "A propos de Velantix");
+        EXPECT_EQ(f.windowTitle(), "À propos de Velantix");
+        EXPECT_EQ(f.lbVersion->toolTip().toStdString(), Texte(109730));
         EXPECT_EQ(f.lbVersion->text().toStdString(), app.LibelleVersion);
         EXPECT_EQ(f.lbVersion->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(f.lbDiffusable->isVisibleTo(&f), c.avertissement);

@@ -627,7 +627,8 @@ TEST_F(AlimentCarte, ThePriceIsShownAndReachesTheHeadOnValidation)
         commande(c.ordre, [&](TFmListeAlimentsCarte* d) {
             d->btCalcPrix->click();
             ASSERT_EQ(m_ui.messages().size(), 1u);
-            EXPECT_EQ(m_ui.messages()[0].text, texte(100205) + " " + c.affiche);
+            EXPECT_EQ(m_ui.messages()[0].text,
+                      texte(100205) + " " + c.affiche + " " + RatApp->Monnaie1.Symbole + "/1000kg brut");
             EXPECT_EQ(m_ui.messages()[0].title, texte(100007));
             EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Information);
             d->btValider->click();

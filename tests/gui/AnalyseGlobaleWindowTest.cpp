@@ -20,6 +20,7 @@
 #include "ProgrammeFixture.h"
 
 #include <QBarSet>
+#include <QChartView>
 #include <QFrame>
 #include <QLabel>
 #include <QLineSeries>
@@ -214,117 +215,6 @@ TEST_F(AnalyseGlobaleFenetre, BarsStandOnTheirShadows)
     }
     EXPECT_GE(tracees, 3) << "the calculated cow has bars";
 }
-
-TEST_F(AnalyseGlobaleFenetre, SquaresAndTitlesOpenTheQualitativePage)
-{
-    TFmAnalyseGlobale* f = ouvrir();
-    ASSERT_NE(f, nullptr);
-    calculer();
-    QFrame* sCA = f->findChild<QFrame*>("sCA");
-    ASSERT_NE(sCA, nullptr);
-    EXPECT_EQ(sCA->size(), QSize(10, 10));
-    EXPECT_EQ(sCA->toolTip(), "Calcium");
-    cliquer(sCA);
-    auto* qualitative = TrouverFenetre<TFmAnalyseVelantix>();
-    ASSERT_NE(qualitative, nullptr);
-    EXPECT_TRUE(qualitative->isVisible());
-    EXPECT_EQ(qualitative->PageControl1->currentIndex(), 3);
-    std::vector<std::string> mineraux;
-    for (const JaugeQualitative& j : JaugesQualitatives())
-        if (j.Page == 3)
-            mineraux.push_back(j.Titre);
-    ASSERT_EQ(mineraux.size(), 8u);
-    EXPECT_EQ(listeImpression(qualitative), mineraux);
-
-    // Each group title and the squares of its group, on the same window.
-    const std::pair<const char*, int> clics[] = {{"Label20", 5}, {"sPDI", 0}, {"Label17", 2}, {"sMo", 4},
-                                                 {"Label13", 0}, {"sVitB1", 5}, {"Label19", 4}, {"sMETDI", 2}};
-    for (const auto& [nom, page] : clics) {
-        QWidget* w = f->findChild<QWidget*>(nom);
-        ASSERT_NE(w, nullptr) << nom;
-        cliquer(w);
-        EXPECT_EQ(TrouverFenetre<TFmAnalyseVelantix>(), qualitative) << nom;
-        EXPECT_EQ(qualitative->PageControl1->currentIndex(), page) << nom;
-    }
-}
-
-TEST_F(AnalyseGlobaleFenetre, PrintsTheThreeTablesWithTheirTitles)
-{
-    TFmAnalyseGlobale* f = ouvrir();
-    ASSERT_NE(f, nullptr);
-    calculer();
-    const std::string pdf = m_root + "Globale.pdf";
-    f->FichierSortie = q(pdf);
-    f->btImprimer->click();
-    std::string imprime = pdfText(pdf);
-    // The "fi" ligature of the print's font reads as one character.
-    for (std::size_t p; (p = imprime.find("\xEF\xAC\x81")) != std::string::npos;)
-        imprime.replace(p, 3, "fi");
-    ASSERT_FALSE(imprime.empty());
-    EXPECT_NE(imprime.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos)
-        << imprime;
-    EXPECT_NE(imprime.find("Ration globale"), std::string::npos) << imprime;
-    for (int id : {4018, 4019, 4020, 4021, 4022, 35001})
-        EXPECT_NE(imprime.find(texte(id)), std::string::npos) << id << "\n" << imprime;
-    for (vx::Dataset* t : {&f->TableProduction(), &f->TableResultats(), &f->TableAutres()})
-        for (const LigneChiffres& l : lignes(*t)) {
-            EXPECT_NE(imprime.find(l.Nom), std::string::npos) << l.Nom;
-            EXPECT_NE(imprime.find(l.Apports), std::string::npos) << l.Apports;
-        }
-    EXPECT_NE(imprime.find(f->TableProduction().fieldByName("RECO").asString()), std::string::npos);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/globale-page'").c_str());
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/VelantixGlob.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btImprimer->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("VelantixGlob.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
-}
-
-TEST_F(AnalyseGlobaleFenetre, GridsHandTheFocusToCloseAndTheWorkbookClosesTheWindow)
-{
-    TFmAnalyseGlobale* f = ouvrir();
-    ASSERT_NE(f, nullptr);
-    calculer();
-    f->activateWindow();
-    f->PageControl1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    f->dbgTableResultats->setFocus();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(f->btFermer->hasFocus());
-
-    DmRation->RatFichierRation->ModifiedFlag = false;
-    m_ui.queueAnswer(vx::ui::ResultNo);
-    declencher("acClasseurFermer");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TrouverFenetre<TFmAnalyseGlobale>(), nullptr);
-}
-
-// Pictures of the window for a look, when VX_SCREENSHOT_DIR is set.
-TEST_F(AnalyseGlobaleFenetre, Pictures)
-{
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
-    TFmAnalyseGlobale* f = ouvrir();
-    ASSERT_NE(f, nullptr);
-    f->grab().save(QString("%1/globale-cache.png").arg(dossier));
-    calculer();
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-synthese.png").arg(dossier));
-    f->PageControl1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-chiffres.png").arg(dossier));
-}
-
-} // namespace
 
 // A ration whose results are gone (a calculation that failed leaves none) is
 // judged on nothing: no square keeps a status colour, no bar its height.

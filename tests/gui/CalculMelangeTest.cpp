@@ -358,6 +358,9 @@ TEST_F(CalculMelange, AMixCalculatedOnAFeedLineIsWrittenIntoTheRationAndComesBac
         EXPECT_EQ(valeur(*d->RatMelState, "DRA_PDIN"), 2);
         EXPECT_TRUE(d->RatMelMax->fieldByName("DRA_PDIN").isNull());
         EXPECT_EQ(d->cbChoixMBouMS->currentIndex(), 0);
+        // The cost switch comes back as it was validated, with its cost column.
+        EXPECT_TRUE(d->cbOptimCout->isChecked());
+        EXPECT_FALSE(d->dbgNutriAlimOptim->isColumnHidden(0));
         d->btValider->click();
     });
     ASSERT_TRUE(m_ouvert);

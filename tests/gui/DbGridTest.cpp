@@ -490,6 +490,31 @@ TEST_F(DbGridTest, TextAndHintHooksAndImages)
               QColor(Qt::green));
 }
 
+// A number column too narrow for its number shows "###"; a mark the text hook
+// puts in place of the number (a mix head's "<<>>") is shown as it is.
+TEST_F(DbGridTest, OnlyANumberTooWideBecomesHashes)
+{
+    aliment(99999, "Orge");
+    aliment(98888, "Blé");
+    DbGridColumn no = colonne("ALI_NO");
+    no.width = 24;
+    DbGrid& g = ouvrir({no, colonne("ALI_NOM")});
+    auto numero = [&](int row) { return int(g.gridModel().value(row, "ALI_NO").number()); };
+    g.setGetText([&](int row, int col, QString& texte) {
+        if (col == 0 && numero(row) == 98888)
+            texte = QStringLiteral("<<>>>>");
+    });
+    g.show();
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 2; ++row) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(g.viewport());
+        opt.rect = g.visualRect(cellule(row, 0));
+        const QString montre = static_cast<vx::qt::DbGridDelegate*>(g.itemDelegate())->shownText(opt, cellule(row, 0));
+        EXPECT_EQ(montre, numero(row) == 98888 ? QStringLiteral("<<>>>>") : QStringLiteral("###")) << row;
+    }
+}
+
 TEST_F(DbGridTest, KeyColumnAndMouseEvents)
 {
     aliment(12, "Orge");

@@ -478,6 +478,29 @@ TEST_F(FeedScreens, CardGivesAFeedOfAnUnknownTypeItsCategorysFirstType)
     EXPECT_EQ(t().fieldByName("ALI_TYPE").asString(), "33000");
 }
 
+// Each of the card's three prices says its basis: per tonne of dry matter for a
+// forage, as fed for any other feed, following the category chosen.
+TEST_F(FeedScreens, CardPricesSayTheirBasisByCategory)
+{
+    t().first();
+    ASSERT_TRUE(t().edit());
+    t().fieldByName("ALI_TYPE").setAsString("33001");
+    ASSERT_TRUE(t().post());
+    auto* fiche = new TFmAliments;
+    ASSERT_EQ(fiche->lbUnitCout.size(), 3u);
+    const std::string m1 = RatApp->Monnaie1.Symbole;
+    EXPECT_EQ(fiche->lbUnitCout[0]->text().toStdString(), m1 + "/1000kg brut");
+    fiche->cbEditTypeChange(0);
+    ASSERT_EQ(t().fieldByName("ALI_TYPE").asString(), "33000");
+    for (QLabel* l : fiche->lbUnitCout)
+        EXPECT_TRUE(l->text().endsWith(QStringLiteral("kg MS"))) << l->text().toStdString();
+    EXPECT_EQ(fiche->lbUnitCout[0]->text().toStdString(), m1 + "/1000kg MS");
+    fiche->cbEditTypeChange(1);
+    EXPECT_TRUE(fiche->lbUnitCout[2]->text().endsWith(QStringLiteral("kg brut")));
+    m_ui.queueAnswer(vx::ui::ResultNo);
+    fiche->close();
+}
+
 TEST_F(FeedScreens, ExpertListNumbersNewFeedsAndSavesTheManufacturerFile)
 {
     RatApp->FichierAliment->NomFichierUsine = m_root + "Usine.ali";

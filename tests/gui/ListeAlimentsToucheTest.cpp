@@ -9,6 +9,7 @@
 #include "feeds/forms/FmSelectionAliments.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "optim/CalculMelange.h"
 #include "optim/forms/FmListeAlimentsOptim.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -143,7 +144,10 @@ TEST_F(ListeAlimentsTouche, F7OnALineMakesItAChoiceListOfThePickedFeeds)
     EXPECT_EQ(lignes(20), (std::vector<Forme>{{1, 0, 301}})) << "the next line stays";
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
     EXPECT_TRUE(FmQuantite->dbgAlimOptim->selectedRows().empty());
-    EXPECT_TRUE(m_ui.messages().empty());
+    // At most the notice naming the candidates without a price.
+    ASSERT_LE(m_ui.messages().size(), 1u);
+    if (!m_ui.messages().empty())
+        EXPECT_EQ(m_ui.messages()[0].text.rfind(Texte(TexteAlimentsSansPrix), 0), 0u);
 }
 
 } // namespace

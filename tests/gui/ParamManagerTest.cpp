@@ -778,6 +778,26 @@ TEST_F(ParamManager, MainWindowCommandBehindTheEditionSwitch)
     EXPECT_EQ(ParametresCache->Count(), 1);
 }
 
+// A file the manager changed is what the default values hold once it closes,
+// without a restart.
+TEST_F(ParamManager, DefaultValuesReadAgainWhenTheManagerCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(administrateur());
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache()));
+    ASSERT_NE(RatApp->ParametresDefaut, nullptr);
+    ASSERT_TRUE(RatApp->ParametresDefaut->active());
+    ASSERT_EQ(RatApp->ParametresDefaut->TypeRation, 10);
+    EXPECT_EQ(GetParamField(RatApp->ParametresDefaut.get(), "DefautNeuf", "PAR_ID"), "");
+    quandModal<TFmSetParams>([&](TFmSetParams* f) {
+        ajouter("RA10.syr", enregistrement("DefautNeuf", 902, "neuf", 110));
+        f->close();
+    });
+    declencher("acSetParams");
+    ASSERT_TRUE(RatApp->ParametresDefaut->active());
+    EXPECT_EQ(RatApp->ParametresDefaut->TypeRation, 10);
+    EXPECT_EQ(GetParamField(RatApp->ParametresDefaut.get(), "DefautNeuf", "PAR_ID"), "DefautNeuf");
+}
+
 TEST_F(ParamManager, Capture)
 {
     const char* dossier = std::getenv("VX_SCREENSHOT_DIR");

@@ -4,6 +4,7 @@
 #include "core/RatApplication.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
+#include "feeds/forms/FmConfigurerGrilles.h"
 #include "feeds/forms/FmSelectionAliments.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
@@ -305,3 +306,89 @@ TEST_F(QuantiteLignes, CutInOneRationPastesIntoAnother)
 }
 
 } // namespace
+
+// F2 reloads the line from its feed: a line with something typed on it is
+// kept unless the user says yes; a line equal to its feed is reloaded at once.
+TEST_F(QuantiteLignes, ReloadAsksBeforeDiscardingWhatWasTyped)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    while (!t().isEmpty()) {
+        t().first();
+        DmRation->SupprimerLigne();
+    }
+    vx::Dataset& aliments = *DmAliments->RatFichierAliment;
+    aliments.first();
+    const int no = aliments.fieldByName("ALI_NO").asInteger();
+    const double prixAliment = aliments.fieldByName("ALI_COUT1").asFloat();
+    ASSERT_TRUE(t().append());
+    t().fieldByName("DRA_ORDRE").setAsInteger(10);
+    t().fieldByName("DRA_NOALI").setAsInteger(no);
+    ASSERT_TRUE(t().post());
+
+    // Nothing typed: no question.
+    focaliser(titre, "DRA_NOM");
+    m_ui.clear();
+    QTest::keyClick(titre, Qt::Key_F2);
+    EXPECT_TRUE(m_ui.messages().empty());
+    if (t().isEditing())
+        ASSERT_TRUE(t().post());
+
+    struct Cas {
+        const char* champ;
+        double valeur;
+    };
+    for (const Cas& c : {Cas{"DRA_KGMS", 6.5}, Cas{"DRA_COUT1", prixAliment + 40}, Cas{"DRA_OPTIQTEMAX", 9}}) {
+        SCOPED_TRACE(c.champ);
+        ASSERT_TRUE(t().edit());
+        t().fieldByName(c.champ).setAsFloat(c.valeur);
+        ASSERT_TRUE(t().post());
+        focaliser(titre, "DRA_NOM");
+        // No keeps the line as typed.
+        m_ui.clear();
+        m_ui.queueAnswer(vx::ui::ResultNo);
+        QTest::keyClick(titre, Qt::Key_F2);
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.messages()[0].buttons, vx::ui::ButtonYes | vx::ui::ButtonNo);
+        EXPECT_NE(m_ui.messages()[0].text.find("perdus"), std::string::npos);
+        EXPECT_FALSE(t().isEditing());
+        EXPECT_DOUBLE_EQ(t().fieldByName(c.champ).asFloat(), c.valeur);
+        // Yes reloads it from the feed.
+        m_ui.clear();
+        m_ui.queueAnswer(vx::ui::ResultYes);
+        QTest::keyClick(titre, Qt::Key_F2);
+        EXPECT_EQ(m_ui.messages().size(), 1u);
+        if (t().isEditing())
+            ASSERT_TRUE(t().post());
+        EXPECT_DOUBLE_EQ(t().fieldByName("DRA_KGMS").asFloat(), 0.0);
+        EXPECT_DOUBLE_EQ(t().fieldByName("DRA_COUT1").asFloat(), prixAliment);
+        EXPECT_TRUE(t().fieldByName("DRA_OPTIQTEMAX").isNull());
+        EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), no);
+    }
+}
+
+// "Configurer la grille": in the classic view, enabled by its right, it opens
+// the column chooser on the value grid with the total grid kept in step; the
+// optimisation view hides it.
+TEST_F(QuantiteLignes, GridConfigurationOpensTheColumnChooserInTheClassicView)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.AppliquerVueOptimisation(false);
+    t().first(); // the line handler runs, with the rights
+    QAction* configurer = q.Item("MenuDetailConfigurerGrille");
+    ASSERT_NE(configurer, nullptr);
+    EXPECT_TRUE(configurer->isVisible());
+    EXPECT_TRUE(configurer->isEnabled());
+    bool ouvert = false;
+    vxtest::whenModal([&](QWidget* w) {
+        ouvert = qobject_cast<TFmConfigurerGrilles*>(w) != nullptr;
+        w->close();
+    });
+    configurer->trigger();
+    EXPECT_TRUE(ouvert);
+    q.AppliquerVueOptimisation(true);
+    EXPECT_FALSE(configurer->isVisible());
+    q.AppliquerVueOptimisation(false);
+}

@@ -375,8 +375,8 @@ TEST_F(QuantiteOptimisation, TextsOfTheNumberUnitAndValueCells)
         std::string optim, classique, unite;
     };
     const Cas cas[] = {
-        {10, "101", "101", "Kg " + ms},   // a forage bounded in dry matter
-        {20, "202", "202", "KG " + brut}, // any case of "kg"; as fed
+        {10, "101", "101", ms},   // "Kg": a forage bounded in dry matter, the kilogram named once
+        {20, "202", "202", brut}, // any case of "kg"; as fed
         {30, "", "", ""},                 // "Kg" but no bound: empty
         {40, choix, "301", "%"},          // an alternative; "%" as it is
         {50, ">>>>", ">>>>", ""},         // custom-feed head

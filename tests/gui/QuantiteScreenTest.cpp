@@ -4,6 +4,7 @@
 // the total rows shown from the popup.
 #include "core/RatApplication.h"
 #include "core/SaisieBornee.h"
+#include "core/Traductor.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DatasetTableModel.h"
@@ -99,6 +100,9 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
     EXPECT_TRUE(o.column(pdsvif).visible);
     EXPECT_EQ(o.column(pdsvif).width, 60);
     EXPECT_EQ(o.column(pdsvif).title, "Poids vif\n(kg)");
+    // The duration's hint says what the duration is for, not its title again.
+    if (const int duree = o.columnOfField("RAT_DUREE"); duree >= 0)
+        EXPECT_EQ(o.column(duree).titleHint.toStdString(), Texte(109740));
     EXPECT_EQ(o.visualColumn(o.columnOfField("RAT_PRODLAIT")), 1);
     EXPECT_FALSE(o.column(o.columnOfField("RAT_GMQ")).visible); // not an input of this production
 

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -116,6 +117,70 @@ TEST_F(Wizard, AbandonAndCloseBoxGiveTheirResultsAndWriteNothing)
         });
         EXPECT_EQ(ExecuterAccueil(), c.expected) << c.name;
         EXPECT_FALSE(exists("Data/Velantix.ini")) << c.name;
+    }
+}
+
+// The required fields carry a star; Escape or the close box names what is still
+// empty, what that leaves disabled and how to come back, then goes on with Cancel.
+TEST_F(Wizard, LeavingSaysWhatIsMissingAndHowToComeBack)
+{
+    {
+        TFmAcceuil w;
+        QStringList etoiles;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->text().contains(QLatin1Char('*')) && l->objectName().isEmpty())
+                etoiles << l->text();
+        for (const char* requis : {"Nom *", "Société *", "Adresse *", "Téléphone *", "Fichier d'aliments principal *",
+                                   "Dossier des modèles *", "Dossier des rations *"})
+            EXPECT_TRUE(etoiles.filter(QString::fromUtf8(requis)).size() == 1) << requis;
+        for (const char* libre : {"Télécopie", "Courriel", "secondaire"})
+            EXPECT_TRUE(etoiles.filter(QString::fromUtf8(libre)).isEmpty()) << libre;
+    }
+    struct Case {
+        const char* name;
+        std::function<void(TFmAcceuil*)> act;
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        {"close box, nothing typed", [](TFmAcceuil* w) { w->close(); }, {"Nom", "Société", "Adresse", "Téléphone"}},
+        {"Escape, name and telephone typed",
+         [](TFmAcceuil* w) {
+             QTest::keyClicks(w->InfoUtilisateur, "Jean Martin");
+             QTest::keyClicks(w->InfoTel, "0102030405");
+             QTest::keyClick(w, Qt::Key_Escape);
+         },
+         {"Société", "Adresse"}},
+        {"close box, every field filled",
+         [](TFmAcceuil* w) {
+             QTest::keyClicks(w->InfoUtilisateur, "Jean Martin");
+             QTest::keyClicks(w->InfoSociete, "Conseil");
+             QTest::keyClicks(w->InfoAdresse, "1 rue des Pres");
+             QTest::keyClicks(w->InfoTel, "0102030405");
+             w->close();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.clear();
+        vxtest::whenModal([&](QWidget* m) {
+            auto* w = qobject_cast<TFmAcceuil*>(m);
+            ASSERT_NE(w, nullptr);
+            c.act(w);
+        });
+        EXPECT_EQ(ExecuterAccueil(), vx::ui::ResultCancel);
+        EXPECT_FALSE(exists("Data/Velantix.ini"));
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        const std::string texte = m_ui.messages()[0].text;
+        for (const char* champ : {"Nom", "Société", "Adresse", "Téléphone"}) {
+            const bool manque = std::find(c.missing.begin(), c.missing.end(), champ) != c.missing.end();
+            EXPECT_EQ(texte.find(std::string("- ") + champ) != std::string::npos, manque) << champ;
+        }
+        if (c.missing.empty())
+            EXPECT_NE(texte.find("Terminer"), std::string::npos);
+        EXPECT_NE(texte.find("Nouveau et Ouvrir"), std::string::npos);
+        EXPECT_NE(texte.find("prochain démarrage"), std::string::npos);
+        EXPECT_NE(texte.find("Options"), std::string::npos);
     }
 }
 

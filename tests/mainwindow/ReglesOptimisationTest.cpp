@@ -99,4 +99,24 @@ TEST_F(ValiderChoixTest, KeepsTheShownAlternativeAndDeletesTheOthers)
     EXPECT_EQ(toutes(), (std::vector<L>{{10, 1, 101}, {20, 1, 102}, {30, 2, 105}, {30, 2, 106}, {40, 1, 107}}));
 }
 
+// The bound-unit cell names the kilogram once, in lower case, with its basis;
+// a line with bounds and no unit (a choice line) is in kilograms too.
+TEST(ReglesOptimisation, BoundUnitTexts)
+{
+    struct Cas {
+        const char* unite;
+        bool minVide, maxVide;
+        double uel;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"kg", false, true, 1, "kg MS"}, {"Kg", true, false, 0, "kg brut"}, {"", false, false, 0.9, "kg MS"},
+        {"", false, true, 0, "kg brut"}, {"%", false, true, 1, "%"},        {"Kg", true, true, 1, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.unite) + " " + c.attendu);
+        EXPECT_EQ(TexteUniteOptimisation(c.unite, c.minVide, c.maxVide, c.uel, "kg MS", "kg brut"), c.attendu);
+    }
+}
+
 } // namespace

@@ -226,6 +226,54 @@ TEST_F(CalculMelangeTest, DryMatterSharesBecomeAsFedShares)
     }
 }
 
+// A mix whose cost is computed from components without a price names them;
+// a component without price and without share, or a priced mix, says nothing.
+TEST_F(CalculMelangeTest, ComponentsWithAShareAndNoPriceAreNamed)
+{
+    struct Cas {
+        const char* nom;
+        Champs a, b;
+        std::vector<std::string> sansPrix;
+    };
+    const std::vector<Cas> cas = {
+        {"both priced", {{"DRA_PMS", "50"}, {"DRA_PDIN", "50"}, {"DRA_COUT1", "120"}},
+         {{"DRA_PMS", "90"}, {"DRA_PDIN", "180"}, {"DRA_COUT1", "300"}}, {}},
+        {"one empty price", {{"DRA_PMS", "50"}, {"DRA_PDIN", "50"}, {"DRA_COUT1", "120"}},
+         {{"DRA_PMS", "90"}, {"DRA_PDIN", "180"}}, {"Feed 2"}},
+        {"two without price, one at 0", {{"DRA_PMS", "50"}, {"DRA_PDIN", "50"}, {"DRA_COUT1", "0"}},
+         {{"DRA_PMS", "90"}, {"DRA_PDIN", "180"}}, {"Feed 1", "Feed 2"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        vider();
+        composant(c.a);
+        composant(c.b);
+        bornes(mn, {{"PDIN", "115"}});
+        bornes(mx, {{"PDIN", "115"}});
+        const ResultatMelange r = CalculerMelange(tables(), ReglagesMelange{});
+        ASSERT_TRUE(r.Solution);
+        EXPECT_EQ(AlimentsSansPrix(lignes, true), c.sansPrix);
+        if (c.sansPrix.empty()) {
+            EXPECT_EQ(r.Avertissement, "");
+        } else {
+            EXPECT_EQ(r.Avertissement.rfind(Texte(TexteAlimentsSansPrix), 0), 0u);
+            for (const std::string& n : c.sansPrix)
+                EXPECT_NE(r.Avertissement.find("- " + n), std::string::npos) << n;
+        }
+    }
+    // Without a share, a feed without price takes no part in the cost.
+    vider();
+    composant({{"DRA_PMS", "50"}, {"DRA_PDIN", "115"}, {"DRA_COUT1", "120"}});
+    composant({{"DRA_PMS", "90"}, {"DRA_PDIN", "180"}});
+    bornes(mn, {{"PDIN", "115"}});
+    bornes(mx, {{"PDIN", "115"}});
+    const ResultatMelange r = CalculerMelange(tables(), ReglagesMelange{});
+    ASSERT_TRUE(r.Solution);
+    EXPECT_NEAR(part(1), 0, 1e-9);
+    EXPECT_EQ(r.Avertissement, "");
+    EXPECT_EQ(AlimentsSansPrix(lignes), std::vector<std::string>{"Feed 2"});
+}
+
 // No mix reaches the bounds: text 100085, no shares, the unreachable bound marked.
 TEST_F(CalculMelangeTest, AnInfeasibleMixSaysSoAndMarksTheBound)
 {

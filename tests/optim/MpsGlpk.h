@@ -1,14 +1,9 @@
 #pragma once
 // The optimisation's diagnostic model file (ZEPHRA.MAT) solved by GLPK, the
-// independent reference, read as free MPS (see MpsLibre.h).
-#include "MpsLibre.h"
-
+// independent reference, read by GLPK's own MPS reader as the file stands.
 #include <glpk.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace mpsglpk {
 
@@ -21,18 +16,12 @@ struct Resultat {
 };
 
 // Reads the file and solves it by the primal simplex, minimising, without presolve.
-inline Resultat resoudre(const std::string& fichier, const std::string& copieLibre)
+inline Resultat resoudre(const std::string& fichier)
 {
     Resultat r;
-    std::ifstream in(fichier, std::ios::binary);
-    if (!in)
-        return r;
-    std::stringstream texte;
-    texte << in.rdbuf();
-    std::ofstream(copieLibre, std::ios::binary) << enMpsLibre(texte.str());
     const int terminal = glp_term_out(GLP_OFF);
     glp_prob* p = glp_create_prob();
-    if (glp_read_mps(p, GLP_MPS_FILE, nullptr, copieLibre.c_str()) == 0) {
+    if (glp_read_mps(p, GLP_MPS_FILE, nullptr, fichier.c_str()) == 0) {
         glp_set_obj_dir(p, GLP_MIN);
         r.lignes = glp_get_num_rows(p);
         r.colonnes = glp_get_num_cols(p);

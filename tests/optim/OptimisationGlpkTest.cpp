@@ -1,9 +1,8 @@
 // The optimisation's diagnostic model files against GLPK: the file the final
 // pass writes, read and solved by GLPK, gives the same status and the same
-// cost as the optimisation reported. The file holds 12-character numbers
-// (about eight significant digits in the coefficients, fewer in the bounds
-// and right-hand sides of long names): costs agree to 1e-6 relative (the
-// fixture's differ by under 1e-7).
+// cost as the optimisation reported. The file holds numbers of at least 12
+// characters (about eight significant digits): costs agree to 1e-6 relative
+// (the fixture's differ by under 1e-7).
 #include "ModeleOptimisationFixture.h"
 #include "MpsGlpk.h"
 #include "RationsOptimisation.h"
@@ -74,7 +73,7 @@ TEST_F(ModeleOptimisationTest, ScriptModelWrittenAsMpsSolvesAlikeInGlpk)
         const double objectif = m.ObjectiveValue;
         ASSERT_TRUE(LpWriteMps(m, tmp.path()));
         LpFree(m);
-        const mpsglpk::Resultat g = mpsglpk::resoudre(tmp.file("ZEPHRA.MAT"), tmp.file("libre.mps"));
+        const mpsglpk::Resultat g = mpsglpk::resoudre(tmp.file("ZEPHRA.MAT"));
         EXPECT_EQ(g.statut, c.attendu);
         EXPECT_EQ(trouve, c.attendu == mpsglpk::Statut::Optimal);
         if (trouve) {
@@ -116,7 +115,7 @@ TEST(OptimisationGlpk, FinalPassModelsAgreeWithGlpk)
         ASSERT_TRUE(env.moteur.VerifierRation(true));
         optim.OptimiserRation(env.moteur.PonderationCaDig(), env.moteur.PonderationPDig(),
                               env.moteur.PonderationMgDig());
-        const mpsglpk::Resultat g = mpsglpk::resoudre(dossier + "ZEPHRA.MAT", dossier + "libre.mps");
+        const mpsglpk::Resultat g = mpsglpk::resoudre(dossier + "ZEPHRA.MAT");
         ASSERT_NE(g.statut, mpsglpk::Statut::Illisible);
         EXPECT_GT(g.colonnes, 2);
         EXPECT_EQ(g.statut, c.attendu);

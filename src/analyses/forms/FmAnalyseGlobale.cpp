@@ -367,7 +367,7 @@ void TFmAnalyseGlobale::creerChiffres()
     v->setContentsMargins(8, 8, 8, 8);
     v->setSpacing(10);
     dbgTableProduction = grille(Panel2, "dbgTableProduction", *m_production,
-                                {colonne("NOM", "Equilibre de la ration", 300), colonne("APPORTS", "Apports", 130),
+                                {colonne("NOM", "Équilibre de la ration", 300), colonne("APPORTS", "Apports", 130),
                                  colonne("RECO", "Recommandations", 150)},
                                 5);
     dbgTableResultats = grille(Panel2, "dbgTableResultats", *m_resultats,

@@ -32,6 +32,16 @@ std::string field(double x)
     return " " + LpFormatNumber(15, x);
 }
 const std::string kEmpty(16, ' ');
+
+// A name as the MPS file writes it: as displayed, with no blank inside.
+std::string mpsName(const std::string& name)
+{
+    std::string s = LpDisplayName(name);
+    for (char& c : s)
+        if (c == ' ')
+            c = '_';
+    return s;
+}
 const std::string kNone = std::string(12, ' ') + "NONE";
 
 } // namespace
@@ -98,11 +108,18 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
     } else {
         const int32_t rows = m.RowCount;
         auto skipRow = [&](int32_t i) { return !m.row(i).Name.empty() && static_cast<unsigned char>(m.row(i).Name[0]) <= 3; };
+        // Names longer than the fixed fields are common ("_MINQTEALIMCARTE"), so every field is
+        // also followed by a blank and a name holds none: the file reads as free MPS as well.
+        auto rowName = [&](int32_t i) { return mpsName(m.row(i).Name); };
+        const std::string rhsSet = m.RhsSetName.empty() ? "RHS" : mpsName(m.RhsSetName);
+        const std::string rangeSet = m.RangeSetName.empty() ? "RNG" : mpsName(m.RangeSetName);
+        const std::string boundSet = m.BoundSetName.empty() ? "BND" : mpsName(m.BoundSetName);
         out << "NAME          " << before << "\r\n" << "ROWS\r\n";
         auto rowLine = [&](int32_t i) {
+            if (skipRow(i))
+                return;
             const int8_t k = m.row(i).Kind;
-            out << (k == -1 ? " L  " : k == 1 ? " G  " : k == 0 ? " E  " : " N  ") << LpDisplayName(m.row(i).Name)
-                << "\r\n";
+            out << (k == -1 ? " L  " : k == 1 ? " G  " : k == 0 ? " E  " : " N  ") << rowName(i) << "\r\n";
         };
         if (rows > 0)
             rowLine(rows);
@@ -111,17 +128,17 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
         out << "COLUMNS\r\n";
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
             const TLpColumn& c = m.col(p);
-            if ((c.Kind != 0 && c.Kind != 5) || c.Entries.empty())
+            if (c.Kind != 0 && c.Kind != 5)
                 continue;
+            const std::string name = LpPadRight("    " + mpsName(c.Name) + " ", 14);
             int onLine = 0;
+            bool written = false;
             for (const auto& e : c.Entries) {
                 if (skipRow(e.Row))
                     continue;
-                if (onLine == 0)
-                    out << LpPadRight("    " + LpDisplayName(c.Name) + " ", 14);
-                else
-                    out << "   ";
-                out << LpPadRight(LpDisplayName(m.row(e.Row).Name) + " ", 10) << LpFormatNumber(12, e.Value);
+                out << (onLine == 0 ? name : std::string("   "));
+                out << LpPadRight(rowName(e.Row) + " ", 10) << LpFormatNumber(12, e.Value);
+                written = true;
                 if (++onLine == 2) {
                     out << "\r\n";
                     onLine = 0;
@@ -129,16 +146,19 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
             }
             if (onLine)
                 out << "\r\n";
+            // A column without coefficients is still declared, so that its bounds refer to it.
+            if (!written && rows > 0)
+                out << name << LpPadRight(rowName(rows) + " ", 10) << LpFormatNumber(12, 0) << "\r\n";
         }
         out << "RHS\r\n";
         int onLine = 0;
         for (const auto& e : m.col(0).Entries) {
             if (skipRow(e.Row))
                 continue;
-            std::string pair = LpPadRight(LpDisplayName(m.row(e.Row).Name), 8);
-            pair += LpFormatNumber(int(std::max<size_t>(1, 22 > pair.size() ? 22 - pair.size() : 1)), e.Value);
+            std::string pair = LpPadRight(rowName(e.Row) + " ", 9);
+            pair += LpFormatNumber(std::max(12, 22 - int(pair.size())), e.Value);
             if (onLine == 0)
-                out << "    " << LpPadRight(m.RhsSetName, 10) << pair;
+                out << "    " << LpPadRight(rhsSet + " ", 10) << pair;
             else
                 out << "   " << pair;
             if (++onLine == 2) {
@@ -148,11 +168,19 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
         }
         if (onLine)
             out << "\r\n";
+        // Ranges come before the bounds, as MPS readers expect.
+        if (!m.col(-1).Entries.empty()) {
+            out << "RANGES\r\n";
+            for (const auto& e : m.col(-1).Entries)
+                if (!skipRow(e.Row))
+                    out << "    " << LpPadRight(rangeSet + " ", 10) << LpPadRight(rowName(e.Row) + " ", 10)
+                        << LpFormatNumber(12, e.Value) << "\r\n";
+        }
         out << "BOUNDS\r\n";
         auto boundLine = [&](const char* type, const TLpColumn& c, double v, bool value) {
-            std::string line = std::string(type) + LpPadRight(m.BoundSetName, 10) + LpDisplayName(c.Name) + " ";
+            std::string line = std::string(type) + LpPadRight(boundSet + " ", 10) + mpsName(c.Name) + " ";
             if (value)
-                line += LpFormatNumber(int(line.size() < 35 ? 36 - line.size() : 1), v);
+                line += LpFormatNumber(std::max(12, 36 - int(line.size())), v);
             out << line << "\r\n";
         };
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
@@ -175,12 +203,6 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
                 boundLine(" LO ", c, c.Lower, true);
             if (c.Upper < 1e21 || c.IsInteger)
                 boundLine(c.IsInteger ? " UI " : " UP ", c, c.Upper, true);
-        }
-        if (!m.col(-1).Entries.empty()) {
-            out << "RANGES\r\n";
-            for (const auto& e : m.col(-1).Entries)
-                out << "    " << LpPadRight(m.RangeSetName, 12) << LpPadRight(LpDisplayName(m.row(e.Row).Name), 10)
-                    << LpFormatNumber(12, e.Value) << "\r\n";
         }
         out << "ENDATA\r\n";
         out.close();

@@ -77,11 +77,12 @@ TFmAliments::TFmAliments(QWidget* parent) : TFmModale(parent)
     // The free category, told apart from the category box above it, and the description.
     QGridLayout* gc = pages.grilleCout;
     QWidget* cout = gc->parentWidget();
-    gc->addWidget(new QLabel(TexteQt(305084), cout), 3, 0);
-    gc->addWidget(Lier(cout, "ALI_CAT"), 3, 1, 1, 3);
-    gc->addWidget(new QLabel(TexteQt(24091), cout), 4, 0);
-    gc->addWidget(Lier(cout, "ALI_COMMENT"), 4, 1, 1, 3);
-    gc->setRowStretch(5, 1);
+    gc->addWidget(new QLabel(TexteQt(305084), cout), 4, 0);
+    gc->addWidget(Lier(cout, "ALI_CAT"), 4, 1, 1, 3);
+    gc->addWidget(new QLabel(TexteQt(24091), cout), 5, 0);
+    gc->addWidget(Lier(cout, "ALI_COMMENT"), 5, 1, 1, 3);
+    gc->setRowStretch(6, 1);
+    lbUnitCout = pages.lbUnitCout;
 
     // Navigator and buttons.
     auto* bas = new QHBoxLayout;
@@ -285,6 +286,9 @@ void TFmAliments::MettreAJourTypes()
         }
     lbkgMS->setVisible(type == "33000");
     lbkgMB->setVisible(type != "33000");
+    PagesCompositionAliment unites;
+    unites.lbUnitCout = lbUnitCout;
+    AfficherUnitesPrix(unites, type == "33000");
     // Type boxes.
     int index = 0;
     for (std::size_t i = 0; i < m_codesCategorie.size(); ++i)

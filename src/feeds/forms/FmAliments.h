@@ -27,6 +27,7 @@ public:
     QComboBox* cbEditTypeSpe;
     QLabel* lbkgMS;
     QLabel* lbkgMB;
+    std::vector<QLabel*> lbUnitCout; // the unit under each price: basis and dry matter or as fed
     QWidget* Navigateur;
     QPushButton* btImprimer;
     QPushButton* btCalcIFIB;

@@ -1,6 +1,8 @@
 #include "feeds/forms/PagesCompositionAliment.h"
 
 #include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/UnitePrix.h"
 #include "core/forms/TexteQt.h"
 
 #include <QComboBox>
@@ -18,6 +20,12 @@ struct Libelle {
 };
 
 } // namespace
+
+void AfficherUnitesPrix(const PagesCompositionAliment& Pages, bool Fourrage)
+{
+    for (std::size_t k = 0; k < Pages.lbUnitCout.size(); ++k)
+        Pages.lbUnitCout[k]->setText(QString::fromStdString(UnitePrixAliment(int(k) + 1, Fourrage)));
+}
 
 PagesCompositionAliment ConstruirePagesComposition(
     QTabWidget* Pages, const std::string& Prefixe, const PageComposition (&Noms)[5],
@@ -99,18 +107,24 @@ PagesCompositionAliment ConstruirePagesComposition(
     p.grilleCout = new QGridLayout(cout);
     QGridLayout* gc = p.grilleCout;
     gc->addWidget(new QLabel(TexteQt(24090), cout), 0, 0);
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k) {
         gc->addWidget(Lier(cout, Prefixe + "COUT" + std::to_string(k)), 0, k);
+        QLabel* unite = etiquette("", QString(), cout);
+        unite->setObjectName(QStringLiteral("lbUnitCout%1").arg(k));
+        p.lbUnitCout.push_back(unite);
+        gc->addWidget(unite, 1, k);
+    }
+    AfficherUnitesPrix(p, false);
     p.lbType = etiquette("lbType", TexteQt(24092), cout);
-    gc->addWidget(p.lbType, 1, 0);
+    gc->addWidget(p.lbType, 2, 0);
     p.cbEditType = new QComboBox(cout);
     p.cbEditType->setObjectName("cbEditType");
-    gc->addWidget(p.cbEditType, 1, 1, 1, 3);
+    gc->addWidget(p.cbEditType, 2, 1, 1, 3);
     p.lbTypeSpe = etiquette("lbTypeSpe", TexteQt(24093), cout);
-    gc->addWidget(p.lbTypeSpe, 2, 0);
+    gc->addWidget(p.lbTypeSpe, 3, 0);
     p.cbEditTypeSpe = new QComboBox(cout);
     p.cbEditTypeSpe->setObjectName("cbEditTypeSpe");
-    gc->addWidget(p.cbEditTypeSpe, 2, 1, 1, 3);
+    gc->addWidget(p.cbEditTypeSpe, 3, 1, 1, 3);
 
     // The free values, named and with their units as the application loaded them.
     QWidget* valeurs = page();

@@ -29,9 +29,13 @@ struct PagesCompositionAliment {
     QComboBox* cbEditType = nullptr;
     QLabel* lbTypeSpe = nullptr;
     QComboBox* cbEditTypeSpe = nullptr;
-    QGridLayout* grilleCout = nullptr; // rows 0 to 2 taken: the window may add below
+    QGridLayout* grilleCout = nullptr; // rows 0 to 3 taken: the window may add below
+    std::vector<QLabel*> lbUnitCout;   // the unit under each of the three prices
     std::vector<QLabel*> lbVal, lbUnitVal; // 15 each
 };
+
+// The three price units for a forage (per kg basis of dry matter) or another feed (as fed).
+void AfficherUnitesPrix(const PagesCompositionAliment& Pages, bool Fourrage);
 
 // Adds the pages, in this order, to Pages; Lier makes the edit of a field
 // (name with its prefix) on a page.

@@ -7,6 +7,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
+#include "feeds/forms/FmConfigurerGrilles.h"
 #include "mainwindow/ReglesQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmResultat.h"
@@ -447,7 +448,16 @@ void TFmQuantite::CreerMenus()
         connect(g, &QWidget::customContextMenuRequested, this,
                 [this, g](const QPoint& p) { pmCumuls->popup(g->viewport()->mapToGlobal(p)); });
     }
-    nouvelItem(pmAlimentRation, "MenuDetailConfigurerGrille")->setVisible(false);
+    {
+        // The value and total grids' columns, kept in step by the column chooser.
+        QAction* configurer = nouvelItem(pmAlimentRation, "MenuDetailConfigurerGrille");
+        configurer->setVisible(false);
+        connect(configurer, &QAction::triggered, this, [this] {
+            TFmConfigurerGrilles dlg(*dbgAlimentsRation, dbgCumulRation, this);
+            dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+            dlg.exec();
+        });
+    }
     for (const char* nom : {"MenuCumulParametresBase", "MenuCumulParametresEquilibreRuminal", "MenuCumulParamtressantrepro1",
                             "MenuCumulParametresImmunite", "MenuCumulParamtresTPMuscu", "MenuCumulParametresEffAlim",
                             "MenuCumulParametresFiliere"})
@@ -509,8 +519,6 @@ void TFmQuantite::FormCreate()
         if (QAction* a = FmPrincipale->Action("acRationModeOptimisation"))
             a->setChecked(optimisation);
     AppliquerVueOptimisation(optimisation);
-    if (QAction* a = Item("MenuDetailConfigurerGrille"))
-        a->setVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -525,6 +533,10 @@ void TFmQuantite::TranslateQuantiteCaptions()
                 continue;
             col.title = titreDeuxLignes(titre(301000 + int(it - saisie.begin())));
             col.titleHint = hint(301000 + int(it - saisie.begin()));
+            // Its title alone does not say what the duration is for.
+            constexpr int kIdIndiceDuree = 109740;
+            if (col.fieldName == "RAT_DUREE")
+                col.titleHint = TexteQt(kIdIndiceDuree);
             if (col.fieldName == "RAT_VELAGE")
                 col.pickTexts = {TexteQt(100163), TexteQt(100164)};
             dbgObjectifs->setColumn(c, col);

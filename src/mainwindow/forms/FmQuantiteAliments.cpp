@@ -217,6 +217,9 @@ void TFmQuantite::dsDetailDataChange(const vx::Field* Champ)
     f.DroitPrinc = droit(DroitModifierAlimentsPrinc);
     f.DroitSec = droit(DroitModifierAlimentsSec);
     f.DroitDetailAdjuvant = droit(DroitDetailAdjuvant);
+    // The grid layout follows its right (its entry shows in the classic view only).
+    if (QAction* a = Item("MenuDetailConfigurerGrille"))
+        a->setEnabled(droit(DroitConfigurerGrillesRation));
     if (RatApp && RatApp->FichierAliment) {
         f.FichierPrincOuvert = !RatApp->FichierAliment->NomFichierPrinc.empty();
         f.FichierSecOuvert = !RatApp->FichierAliment->NomFichierSec.empty();

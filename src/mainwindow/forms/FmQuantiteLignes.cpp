@@ -9,6 +9,7 @@
 #include "mainwindow/forms/FmPrincipale.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
+#include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -316,6 +317,12 @@ void TFmQuantite::acDetailRechargerAlimentExecute()
 {
     // Only a plain feed line is reloaded from its feed.
     if (!DetailGridFocused() || !ligneAvecAliment() || typeLigneCourante() != 1)
+        return;
+    // The reload replaces the whole line: what was typed on it is asked for first.
+    constexpr int kIdRechargerPerd = 109700;
+    if (RechargementPerdSaisie(*DmRation)
+        && vx::ui::ui().message(Texte(kIdRechargerPerd), vx::ui::Confirmation, vx::ui::ButtonYes | vx::ui::ButtonNo)
+            != vx::ui::ResultYes)
         return;
     vx::Dataset& t = *lignes();
     if (!t.isEditing() && !t.edit())

@@ -417,6 +417,8 @@ void TFmCalculMelange::FormCreate()
         const QSignalBlocker bloque(cbChoixMBouMS);
         const vx::Field& base = RatMelRes->fieldByName("DRA_PMS");
         cbChoixMBouMS->setCurrentIndex(!base.isNull() && base.asFloat() == 100 ? 1 : 0);
+        const vx::Field& cout = RatMelRes->fieldByName("DRA_OPTICALC");
+        cbOptimCout->setChecked(!cout.isNull() && cout.asBoolean());
     }
     cbChoixMBouMSChange();
     cbOptimCoutClick();
@@ -663,6 +665,8 @@ void TFmCalculMelange::Button1Click()
         g->viewport()->update();
     if (!resultat.Message.empty())
         erreur(resultat.Message);
+    else if (!resultat.Avertissement.empty())
+        vx::ui::ui().message(resultat.Avertissement, vx::ui::Information, vx::ui::ButtonOk);
 }
 
 void TFmCalculMelange::btAddClick()
@@ -804,6 +808,9 @@ void TFmCalculMelange::btValiderClick()
                 RatMelRes->fieldByName("DRA_PMS").setAsFloat(100);
             else
                 RatMelRes->fieldByName("DRA_PMS").setAsFloat(0);
+            // The cost switch is kept with the mix, as its basis is (the hidden
+            // result line takes no part in the calculation or the optimisation).
+            RatMelRes->fieldByName("DRA_OPTICALC").setAsBoolean(cbOptimCout->isChecked());
             RatMelRes->post();
         }
         vx::Dataset* cachees[4] = {RatMelRes.get(), RatMelState.get(), RatMelMin.get(), RatMelMax.get()};

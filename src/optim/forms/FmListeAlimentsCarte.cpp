@@ -2,6 +2,8 @@
 
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
+#include "core/Routines.h"
+#include "core/UnitePrix.h"
 #include "core/Traductor.h"
 #include "core/ZephraUser.h"
 #include "feeds/DmAliments.h"
@@ -629,7 +631,10 @@ void TFmListeAlimentsCarte::btCalcPrixClick()
     travail.gotoBookmark(ici);
     travail.enableControls();
     const double prix = PrixAlimentCarte(parts);
-    vx::ui::ui().message(texte(100205).toStdString() + " " + vx::formatFloat("0.00", prix), vx::ui::Information,
+    // A compound feed is priced as fed, per the kg basis of currency 1.
+    vx::ui::ui().message(texte(100205).toStdString() + " " + vx::formatFloat("0.00", prix) + " "
+                             + UnitePrixAliment(1, false),
+                         vx::ui::Information,
                          vx::ui::ButtonOk, texte(100007).toStdString());
     // The head takes it on validation.
     m_prix = prix;

@@ -8,6 +8,7 @@
 #include "feeds/forms/FmSelectionAliments.h"
 #include "feeds/forms/GrilleAliments.h"
 #include "mainwindow/LignesQuantite.h"
+#include "optim/CalculMelange.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
@@ -375,6 +376,8 @@ void TFmListeAlimentsOptim::btOKClick()
     vx::Dataset& t = *m_dm.RatFichierDetailRation;
     if (!travail.checkBrowseMode() || !t.checkBrowseMode())
         return;
+    // The optimisation prices the ration from these candidates: any without a price is named.
+    const std::string sansPrix = m_modifie ? MessageAlimentsSansPrix(AlimentsSansPrix(travail)) : std::string();
     {
         LignesNonFiltrees lignes(t);
         if (m_modifie) {
@@ -420,6 +423,8 @@ void TFmListeAlimentsOptim::btOKClick()
     }
     t.locate("DRA_ORDRE", vx::Variant(std::int32_t(m_ordre)));
     close();
+    if (!sansPrix.empty())
+        vx::ui::ui().message(sansPrix, vx::ui::Information, vx::ui::ButtonOk);
 }
 
 void TFmListeAlimentsOptim::btAnnulerClick() { close(); }

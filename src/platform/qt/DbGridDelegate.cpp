@@ -5,6 +5,8 @@
 
 #include "platform/dataset/Field.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +49,10 @@ bool DbGridDelegate::numberTooWide(const QStyleOptionViewItem& opt, const QModel
     const DbGridColumn& c = m_grid.column(index.column());
     const vx::Field* f = m_grid.gridModel().field(index.column());
     if (!f || !f->isNumeric() || !c.pickList.isEmpty() || c.checkBox)
+        return false;
+    // A number column may show a mark of its own in place of the number (">>>>"):
+    // only a text that holds a digit would read as another number once cut.
+    if (std::none_of(opt.text.cbegin(), opt.text.cend(), [](QChar ch) { return ch.isDigit(); }))
         return false;
     return QFontMetrics(opt.font).horizontalAdvance(opt.text) > textRect(opt.rect).width();
 }

@@ -99,7 +99,8 @@ TFmDetailAliment::TFmDetailAliment(QWidget* parent) : TFmModale(parent)
         std::tuple{pages.lbType, pages.cbEditType, pages.lbTypeSpe, pages.cbEditTypeSpe};
     lbVal = std::move(pages.lbVal);
     lbUnitVal = std::move(pages.lbUnitVal);
-    pages.grilleCout->setRowStretch(3, 1);
+    pages.grilleCout->setRowStretch(4, 1);
+    m_unitesPrix.lbUnitCout = pages.lbUnitCout;
     connect(btCalcIFIB, &QPushButton::clicked, this, &TFmDetailAliment::btCalcIFIBPectClick);
     connect(cbEditType, &QComboBox::activated, this, &TFmDetailAliment::cbEditTypeChange);
     connect(cbEditTypeSpe, &QComboBox::activated, this, &TFmDetailAliment::cbEditTypeSpeChange);
@@ -262,6 +263,7 @@ void TFmDetailAliment::SynchroniserTypes(bool Corriger)
     // Forage values are given per kg of dry matter, the others per kg as fed.
     lbkgMS->setVisible(index == 0);
     lbkgMB->setVisible(index != 0);
+    AfficherUnitesPrix(m_unitesPrix, index == 0);
     int spe = IndexSousType(m_codesSousTypes, m_table->fieldByName("DRA_TYPSPE").asString());
     if (spe < 0 && Corriger && !m_codesSousTypes.empty()) {
         // The user's new type does not offer the old sub-type: its first one replaces it.

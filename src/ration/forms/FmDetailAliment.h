@@ -5,6 +5,7 @@
 // the ration module's validation. Showing the dialog changes nothing; only
 // what the user types or chooses is written.
 #include "core/forms/FmModale.h"
+#include "feeds/forms/PagesCompositionAliment.h"
 #include "platform/dataset/DatasetObserver.h"
 
 #include <string>
@@ -65,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    PagesCompositionAliment m_unitesPrix; // its price units only
     struct Lien {
         QLineEdit* edition;
         std::string champ;

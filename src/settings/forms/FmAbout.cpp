@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "core/ResVersion.h"
 #include "core/forms/Fenetres.h"
+#include "core/forms/TexteQt.h"
 #include "settings/VersionsFichiers.h"
 #include "settings/forms/FmVersionsFichiers.h"
 
@@ -23,12 +24,15 @@ TFmAbout::TFmAbout(QWidget* parent, const std::string& libelleVersion, std::uint
     setObjectName("FmAbout");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Not translated: the program's name.
-    setWindowTitle(QStringLiteral("A propos de Velantix"));
+    setWindowTitle(QStringLiteral("À propos de Velantix"));
 
     lbVersion = new QLabel(QString::fromStdString(libelleVersion), this);
     lbVersion->setObjectName("lbVersion");
     lbVersion->setAlignment(Qt::AlignCenter);
     lbVersion->setCursor(Qt::PointingHandCursor);
+    // The click that opens the file versions is said where the pointer rests.
+    constexpr int kIdIndiceVersions = 109730;
+    lbVersion->setToolTip(TexteQt(kIdIndiceVersions));
     lbVersion->installEventFilter(this);
     QFont grand = lbVersion->font();
     grand.setPointSizeF(grand.pointSizeF() * 1.4);

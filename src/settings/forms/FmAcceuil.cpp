@@ -69,6 +69,30 @@ QPushButton* bouton(const char* nom, int id, QWidget* parent)
     return b;
 }
 
+// A required field's label carries a star before its colon.
+QString obligatoire(QString libelle)
+{
+    if (libelle.endsWith(QStringLiteral(" :")))
+        return libelle.insert(libelle.size() - 2, QStringLiteral(" *"));
+    if (libelle.endsWith(QLatin1Char(':')))
+        return libelle.insert(libelle.size() - 1, QStringLiteral(" *"));
+    return libelle + QStringLiteral(" *");
+}
+
+// The label as a missing field is named: without star or colon.
+QString nomChamp(QString libelle)
+{
+    libelle.remove(QLatin1Char('*'));
+    libelle.remove(QLatin1Char(':'));
+    return libelle.trimmed();
+}
+
+constexpr int kIdChampObligatoire = 109701;
+constexpr int kIdAccueilQuitte = 109702;
+constexpr int kIdAccueilManque = 109703;
+constexpr int kIdAccueilNonTermine = 109704;
+constexpr int kIdAccueilRetour = 109705;
+
 QString versCrLf(QString texte)
 {
     texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -115,12 +139,19 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
                                                    {18006, InfoFax},         {18004, InfoEMail}};
         int ligne = 0;
         for (const auto& [id, w] : lignes) {
-            grille->addWidget(new QLabel(TexteQt(id), p), ligne, 0, Qt::AlignTop);
+            const bool requis = w != InfoFax && w != InfoEMail;
+            auto* libelle = new QLabel(requis ? obligatoire(TexteQt(id)) : TexteQt(id), p);
+            if (requis)
+                m_requis.push_back({w, nomChamp(libelle->text())});
+            grille->addWidget(libelle, ligne, 0, Qt::AlignTop);
             grille->addWidget(w, ligne++, 1);
         }
         auto* layout = new QVBoxLayout(p);
         layout->addWidget(titre(23001, p));
         layout->addLayout(grille);
+        auto* note = new QLabel(TexteQt(kIdChampObligatoire), p);
+        note->setObjectName(QStringLiteral("lbObligatoire"));
+        layout->addWidget(note);
         layout->addStretch();
         auto* bas = new QHBoxLayout;
         bas->addStretch();
@@ -256,7 +287,11 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
                                                      {18023, edRepEnrRations}};
         int ligne = 0;
         for (const auto& [id, edit] : lignes) {
-            grille->addWidget(new QLabel(TexteQt(id), p), ligne, 0);
+            const bool requis = edit != edFichierAlimentSec;
+            auto* libelle = new QLabel(requis ? obligatoire(TexteQt(id)) : TexteQt(id), p);
+            if (requis)
+                m_requis.push_back({edit, nomChamp(libelle->text())});
+            grille->addWidget(libelle, ligne, 0);
             grille->addWidget(edit, ligne, 1);
             auto* parcourir = new QPushButton(QStringLiteral("..."), p);
             parcourir->setObjectName(edit->objectName() + QStringLiteral("Bouton"));
@@ -270,6 +305,7 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
         auto* layout = new QVBoxLayout(p);
         layout->addWidget(titre(23007, p));
         layout->addLayout(grille);
+        layout->addWidget(new QLabel(TexteQt(kIdChampObligatoire), p));
         layout->addStretch();
         auto* bas = new QHBoxLayout;
         bas->addStretch();
@@ -468,6 +504,34 @@ bool TFmAcceuil::Terminer()
         RatApp->Monnaie1 = TRatApplication::Monnaie1ParDefaut();
     }
     return true;
+}
+
+QStringList TFmAcceuil::ChampsManquants() const
+{
+    QStringList manquants;
+    for (const auto& [champ, nom] : m_requis) {
+        const auto* ligne = qobject_cast<const QLineEdit*>(champ);
+        const auto* memo = qobject_cast<const QPlainTextEdit*>(champ);
+        const QString texte = ligne ? ligne->text() : memo ? memo->toPlainText() : QString();
+        if (texte.trimmed().isEmpty())
+            manquants << nom;
+    }
+    return manquants;
+}
+
+void TFmAcceuil::reject()
+{
+    // Leaving by Escape or the close box goes on without settings: the user is
+    // told what is missing, what that leaves disabled and how to come back.
+    const QStringList manquants = ChampsManquants();
+    QString texte = TexteQt(kIdAccueilQuitte) + QStringLiteral("\n\n");
+    if (manquants.isEmpty())
+        texte += TexteQt(kIdAccueilNonTermine);
+    else
+        texte += TexteQt(kIdAccueilManque) + QStringLiteral("\n- ") + manquants.join(QStringLiteral("\n- "));
+    texte += QStringLiteral("\n\n") + TexteQt(kIdAccueilRetour);
+    vx::ui::ui().message(texte.toStdString(), vx::ui::Information, vx::ui::ButtonOk);
+    QDialog::reject();
 }
 
 int ExecuterAccueil()

@@ -5,6 +5,10 @@
 // currencies up to date, ending with OK; Abandon ends with Abort, the close box
 // with Cancel, both writing nothing.
 #include <QDialog>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -65,10 +69,16 @@ public:
     // focused) when the wizard must stay open.
     bool Terminer();
 
+    // The labels of the required fields left empty, in page order.
+    QStringList ChampsManquants() const;
+    // Escape and the close box: says what is missing and how to come back, then Cancel.
+    void reject() override;
+
     // The kg basis after one step from Valeur: 1, 50, 100 ... 10000.
     static int PasKg(int Valeur, bool Monter);
 
 private:
+    std::vector<std::pair<QWidget*, QString>> m_requis; // required field, its name
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void MajSuite();
     void MajSuiteBis();

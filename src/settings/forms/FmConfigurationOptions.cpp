@@ -122,7 +122,11 @@ TFmConfigurationOptions::TFmConfigurationOptions(QWidget* parent) : TFmModale(pa
     setObjectName(QStringLiteral("FmConfigurationOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(TexteSansRaccourci(1061));
+    // The menu entry's "..." says a dialog follows; the dialog's own caption has none.
+    QString titre = TexteSansRaccourci(1061);
+    while (titre.endsWith(QLatin1Char('.')))
+        titre.chop(1);
+    setWindowTitle(titre);
     CreerOnglets();
     FormCreate();
 }
