@@ -125,9 +125,11 @@ int optimise(const std::vector<std::string>& args)
                 optim.OptimiserRation(moteur.PonderationCaDig(), moteur.PonderationPDig(),
                                       moteur.PonderationMgDig());
                 ok = optim.Ctx.SolutionTrouvee && moteur.CalculerRation(false);
+                if (ok)
+                    optim.ReporterEncombrementRation();
                 // What the calculate action shows when there is no solution.
                 if (!ok)
-                    console.texts.push_back(Texte(100085));
+                    console.texts.push_back(Texte(100085) + (optim.Ctx.MotifEchec.empty() ? "" : "\n" + optim.Ctx.MotifEchec));
             }
         } catch (const std::exception& e) {
             // What the program's handler of uncaught faults shows.

@@ -213,11 +213,22 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
     LpAddRow(lp, "_MAXQTETOTALE", 'L');
 
     const double kg = BaseKg(r.NbKgPourPrix);
+    // On the dry-matter basis: each column's dry matter per kg as fed, and its as-fed share bounds.
+    struct PartBrut {
+        std::string Colonne;
+        double MS = 0;
+        bool AvecMin = false, AvecMax = false;
+        double Min = 0, Max = 0;
+    };
+    std::vector<PartBrut> parts;
     for (l.first(); !l.eof(); l.next()) {
         if (!AValeur(l, "DRA_NOALI"))
             continue; // a line without a feed takes no part
         const std::string j = NomColonne(l);
         m.Lignes[j] = l.bookmark();
+        if (r.BaseMatiereSeche)
+            parts.push_back({j, Nombre(l, "DRA_PMS") / 100, AValeur(l, "DRA_OPTIQTEMIN"), AValeur(l, "DRA_OPTIQTEMAX"),
+                             Nombre(l, "DRA_OPTIQTEMIN") / 100, Nombre(l, "DRA_OPTIQTEMAX") / 100});
         const double f = FacteurBase(l, r.BaseMatiereSeche);
         LpSetCoef(lp, "COUT", j, r.OptimiserCout ? Nombre(l, "DRA_COUT1") : 1.0);
         const double pdie = Nombre(l, "DRA_PDIE");
@@ -251,7 +262,8 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
         }
         LpSetCoef(lp, "_MINQTETOTALE", j, 1);
         LpSetCoef(lp, "_MAXQTETOTALE", j, 1);
-        // The share bounds are as-fed percentages: they mean nothing for a dry-matter share.
+        // The share bounds are as-fed percentages: on the as-fed basis they bound the
+        // column itself; on the dry-matter basis the rows below hold them.
         if (!r.BaseMatiereSeche) {
             if (AValeur(l, "DRA_OPTIQTEMIN"))
                 LpSetBound(lp, j, "LO", Nombre(l, "DRA_OPTIQTEMIN") / 100);
@@ -272,6 +284,21 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
     }
     LpSetRhs(lp, "_MINQTETOTALE", 1);
     LpSetRhs(lp, "_MAXQTETOTALE", 1);
+
+    // As-fed share p of line j over dry-matter shares x: x_j / ms_j >= p * sum(x_k / ms_k)
+    // (<= for a maximum), written (1 - p) x_j / ms_j - p * sum over the others >= 0.
+    const auto ligneBrut = [&](const PartBrut& b, const std::string& ligne, char type, double p) {
+        LpAddRow(lp, ligne, type);
+        for (const PartBrut& k : parts)
+            LpSetCoef(lp, ligne, k.Colonne, DivisionSure(k.Colonne == b.Colonne ? 1 - p : -p, k.MS));
+        LpSetRhs(lp, ligne, 0);
+    };
+    for (const PartBrut& b : parts) {
+        if (b.AvecMin)
+            ligneBrut(b, "_MIN" + b.Colonne, 'G', b.Min);
+        if (b.AvecMax)
+            ligneBrut(b, "_MAX" + b.Colonne, 'L', b.Max);
+    }
 }
 
 // Step 4.
@@ -364,8 +391,19 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
     // Rows whose logical column left the basis: their bound holds.
     for (int32_t p = base + 1; p <= colonnes; ++p) {
         const TLpColumn& c = lp.col(p);
-        if (c.Kind < 1 || c.Kind > 4 || c.Name.size() < 3 || c.Name[0] == '_')
+        if (c.Kind < 1 || c.Kind > 4 || c.Name.size() < 3)
             continue;
+        if (c.Name[0] == '_') {
+            // A share bound on the dry-matter basis marks its line as a column bound does.
+            const auto it = Commence(c.Name, "_MINALI_") || Commence(c.Name, "_MAXALI_")
+                                ? m.Lignes.find(c.Name.substr(4))
+                                : m.Lignes.end();
+            if (m.Solution && it != m.Lignes.end() && l.gotoBookmark(it->second) && l.edit()) {
+                l.fieldByName("DRA_OPTISTATE").setAsInteger(Commence(c.Name, "_MAX") ? 1 : 2);
+                Poster(l);
+            }
+            continue;
+        }
         const int32_t i = LpFindRow(lp, c.Name);
         if (i == 0)
             continue;

@@ -84,6 +84,13 @@ struct ContexteOptimisation {
     long long MeilleureCombinaison = -1;
 
     std::string TexteEffetAdjuvant, MessageErreurOptim;
+    // Without solution: the bounds that could not be met, for the user.
+    std::string MotifEchec;
+    // The custom feed stayed at 0 because the choice study ran.
+    bool AlimentCarteHorsEtude = false;
+
+    // Criteria that no line of the model gives a value for: their totals are unknown.
+    std::vector<std::string> CriteresSansValeur;
 
     // The stable part of the model, one entry per solver call.
     std::vector<std::string> ScriptModele;

@@ -267,6 +267,7 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
 
     // Objective and constraint coefficients, line by line.
     const double kg1 = BaseKg(ctx.NbKgPourPrix1), kg2 = BaseKg(ctx.NbKgPourPrix2);
+    std::vector<char> avecValeur(Criteres().size(), 0);
     for (l.first(); !l.eof(); l.next()) {
         if (!LigneOptimisable(ctx, l))
             continue;
@@ -280,10 +281,12 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
         const double prix = Nombre(l, ctx.EstComposant(j) ? "DRA_OPTIPXVENTE" : "DRA_COUT1");
         ScriptCoefficient(ctx, "COUT", j, prix * x / kg1);
 
-        for (const Critere& c : Criteres()) {
+        for (std::size_t k = 0; k < Criteres().size(); ++k) {
+            const Critere& c = Criteres()[k];
             const std::string champ = "DRA_" + c.Code;
             if (!AValeur(l, champ))
                 continue;
+            avecValeur[k] = 1;
             if (adjuvant && CodeAdjuvant(ctx, c.Code))
                 continue;
             const double valeur = Nombre(l, champ);
@@ -343,6 +346,14 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
             ctx.LibelleCombinaison = ctx.LibelleCombinaison.empty() ? nom : ctx.LibelleCombinaison + "@@@" + nom;
         }
     }
+
+    ctx.CriteresSansValeur.clear();
+    // A missing price counts as 0 in the cost: the cost is always known. The
+    // adjuvant's effects give its codes values at every pass.
+    for (std::size_t k = 0; k < Criteres().size(); ++k)
+        if (!avecValeur[k] && Criteres()[k].Code != "COUT1" && Criteres()[k].Code != "COUT2"
+            && !(AvecComposantAdjuvant(ctx) && CodeAdjuvant(ctx, Criteres()[k].Code)))
+            ctx.CriteresSansValeur.push_back(Criteres()[k].Code);
 
     // Right-hand sides.
     for (const Critere& c : Criteres()) {

@@ -134,7 +134,11 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
     Ctx.Annulation = false;
     Ctx.TexteSolutions.clear();
     Ctx.TexteEffetAdjuvant.clear();
-    // Whatever ends the command, the tables and the data module's flags come back.
+    Ctx.MotifEchec.clear();
+    Ctx.AlimentCarteHorsEtude = false;
+    m_avant.reset();
+    // Whatever ends the command, the tables and the data module's flags come back;
+    // a run without solution leaves the ration as it found it.
     try {
         PreparerLignesOptim();
         Ctx.ModeChoix = !Ctx.GroupesChoix.empty();
@@ -143,16 +147,23 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
                 EtudierChoix();
                 OptimiserAvecDose(true, true, 0);
                 AppliquerChoix();
+                Ctx.AlimentCarteHorsEtude = Ctx.AlimentCarteTrouve;
             } else if (Ctx.AlimentCarteTrouve) {
                 BalayerAlimentCarte();
             } else {
                 OptimiserAvecDose(true, true, 0);
             }
         }
+        if (Ctx.SolutionTrouvee)
+            Ctx.MotifEchec.clear();
+        else
+            RestaurerRation();
     } catch (...) {
+        RestaurerRation();
         LibererListesOptim();
         throw;
     }
+    m_avant.reset();
     LibererListesOptim();
 
     if (Ctx.SolutionTrouvee && !Ctx.TexteEffetAdjuvant.empty()) {
@@ -165,6 +176,10 @@ void TOptimisationRation::OptimiserRation(double PoidsCaDig, double PoidsPDig, d
     else if (!m_adjuvantInconnu.empty())
         vx::ui::ui().message(TexteAdjuvantInconnu(m_adjuvantInconnu), vx::ui::Information, vx::ui::ButtonOk,
                              Texte(31015));
+    // The study optimises the ration without the custom feed: the user is told why it stays at 0.
+    if (Ctx.AlimentCarteHorsEtude)
+        vx::ui::ui().message(Texte(TexteAlimentCarteHorsEtude), vx::ui::Information, vx::ui::ButtonOk,
+                             Texte(100007));
 }
 
 // ---- preparation and release ----
@@ -224,6 +239,7 @@ void TOptimisationRation::PreparerLignesOptim()
     m_dm.AfficherLignes(true);
     l.sortOn(TriOptimisation);
 
+    MemoriserRation();
     // Nothing of the ration changes before the refusals are known.
     if (!LignesAcceptables())
         return;
@@ -454,6 +470,8 @@ void TOptimisationRation::ExecuterOptimisation(bool Final, bool Encombrement, bo
             AjouterLigneSpeMatu(Ctx, m, Q);
 
         ResoudreOptim();
+        if (!Ctx.SolutionTrouvee)
+            Ctx.MotifEchec = DecrireEchec();
         LireSolutionOptim(Final, Q);
         BilanAlimentCarte(Q);
 

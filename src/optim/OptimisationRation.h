@@ -12,6 +12,20 @@
 
 class TDmRation;
 class TCalculRation;
+
+// Texts of a run without solution: the heading, then one line a bound.
+inline constexpr int TexteBornesEnEchec = 100781;
+inline constexpr int TexteEchecBornesLigne = 100782;    // "%s" the line
+inline constexpr int TexteEchecBornesCroisees = 100783; // "%s" the line
+inline constexpr int TexteEchecNutrimentMin = 100784;   // "%s" the criterion
+inline constexpr int TexteEchecNutrimentMax = 100785;
+inline constexpr int TexteEchecIngestionMin = 100786;   // "%s" what is bounded
+inline constexpr int TexteEchecIngestionMax = 100787;
+inline constexpr int TexteMatiereSecheTotale = 100788;
+inline constexpr int TexteMatiereSecheFourrages = 311010;
+inline constexpr int TexteConcentresBrut = 100789;
+// A choice study leaves the custom compound feed at 0.
+inline constexpr int TexteAlimentCarteHorsEtude = 100791;
 struct ValeursMelange;
 struct TLpModel;
 
@@ -98,6 +112,14 @@ public:
     // The custom feed's values from its components' shares (DRA_PCTMEL).
     ValeursMelange ValeursAlimentCarte();
 
+    // After the engine recalculated the optimised ration: the fill total of the
+    // results becomes the ration's (total row "1"), when the run wrote one.
+    void ReporterEncombrementRation();
+
+    // The bounds a pass without solution could not meet, one text a line (empty
+    // when the pass shows none): the lines' bounds, the nutrient rows, the intake.
+    std::string DecrireEchec();
+
     // Solver passes made since the command began (tests, benchmarks).
     int NbPassages = 0;
     // The pass's model (valid between InitSolveurOptim and the end of the pass).
@@ -114,6 +136,10 @@ private:
     void PrendreAdjuvant();
     // The adjuvant loop's passes; Construire is cleared after the first.
     void BoucleAdjuvant(bool Encombrement, bool& Construire, double Q);
+    // The current ration's lines and result rows as they were before the run,
+    // put back when the run finds no solution.
+    void MemoriserRation();
+    void RestaurerRation();
     // Fill per kg as fed of the concentrates from the pass's totals.
     double CoefficientEncombrement();
     // The fill code has a minimum or a maximum.
@@ -128,5 +154,6 @@ private:
     bool m_refusee = false;
     // The first component naming no known adjuvant product (the user is told after the command).
     std::string m_adjuvantInconnu;
+    std::shared_ptr<struct RationAvantOptim> m_avant;
     bool m_occupeAvant = false, m_toutesAvant = false, m_calculEnCoursAvant = false;
 };

@@ -326,6 +326,14 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
     }
     if (r.Etat("PDINE") == 0)
         r.Ecrire(r.Res, "PDINE", DivisionSure(r.Valeur(r.Res, "PDIN") - pdie, ms));
+    // 6. A criterion no line gives a value for is unknown, neither met nor binding.
+    for (const std::string& code : Ctx.CriteresSansValeur) {
+        for (vx::Dataset* t : {r.Res, r.Cout})
+            if (vx::Field* f = Resultats::Champ(t, code))
+                f->clear();
+        if (Resultats::Champ(r.State, code))
+            r.Ecrire(r.State, code, 0);
+    }
     r.Poster();
 }
 

@@ -17,6 +17,10 @@ public:
     // DRA_OPTISTATE; shows its own messages. The solver's model file and
     // listing are written only while Shift and Control are held.
     virtual void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) = 0;
+    // After the engine recalculated the optimised ration: the results take the
+    // ration's fill as the engine forms it (the optimiser's fill rows use the
+    // substitution rate of the pass before the last).
+    virtual void ReporterCalculRation() {}
 
     // The dialogs the quantities screen's optimisation view opens, each modal
     // over the screen and freed when closed.
@@ -43,6 +47,9 @@ public:
     std::string TexteSolutions;       // the studied combinations and their costs
     int MeilleureCombinaison = -1;    // the cheapest of them (its record), -1 without one
     bool AlimentCarteTrouve = false;  // the ration holds a custom-feed head line
+    // Without solution: the bounds that could not be met, one a line after a heading
+    // (empty when the solver showed none). The ration was left as it was.
+    std::string MotifEchec;
 };
 
 // The state codes the optimisation writes into RatState (per CRA_ field) and

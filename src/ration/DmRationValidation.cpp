@@ -59,6 +59,34 @@ void RefuserQuantiteHorsPlage(const vx::Field& Quantite)
     throw vx::AbortOperation();
 }
 
+// Text of a line minimum typed above its maximum (or the reverse), "%s" the line.
+constexpr int TexteMinimumAuDessusMaximum = 100790;
+
+// A line's optimisation bounds never cross: the value typed that would put the
+// minimum above the maximum is refused, naming the line, and the bound keeps its value.
+void RefuserBornesCroisees(const TDmRation& dm, vx::Field& Borne)
+{
+    if (dm.Occupe || CalculEnCours() || Borne.isNull())
+        return;
+    vx::Dataset& t = Borne.dataset();
+    const bool estMin = Borne.name() == "DRA_OPTIQTEMIN";
+    const vx::Field& autre = C(t, estMin ? "DRA_OPTIQTEMAX" : "DRA_OPTIQTEMIN");
+    if (autre.isNull())
+        return;
+    const double mini = estMin ? Borne.asFloat() : autre.asFloat();
+    const double maxi = estMin ? autre.asFloat() : Borne.asFloat();
+    if (!(mini > maxi))
+        return;
+    std::string nom = C(t, "DRA_NOM").asString();
+    if (nom.empty())
+        nom = C(t, "DRA_NOALI").asString();
+    std::string texte = Texte(TexteMinimumAuDessusMaximum);
+    if (const auto p = texte.find("%s"); p != std::string::npos)
+        texte.replace(p, 2, nom);
+    vx::ui::ui().message(texte, vx::ui::Error, vx::ui::ButtonOk);
+    throw vx::AbortOperation();
+}
+
 } // namespace
 
 void TDmRation::BrancherValidations()
@@ -110,6 +138,8 @@ void TDmRation::BrancherValidations()
     change(dra, "DRA_NOMEL", &TDmRation::FieldNoMelChange);
     change(dra, "DRA_PCTMEL", &TDmRation::FieldKgMBValidate);
     change(dra, "DRA_OPTIUNITE", &TDmRation::FieldOptiUniteChange);
+    for (const char* n : {"DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX"})
+        C(dra, n).setOnValidate([this](vx::Field& f) { RefuserBornesCroisees(*this, f); });
     change(dra, "DRA_OPTIQTEMIN", &TDmRation::FieldOptiQteChange);
     change(dra, "DRA_OPTIQTEMAX", &TDmRation::FieldOptiQteChange);
 

@@ -480,24 +480,36 @@ TEST_F(CalculMelange, TheCriterionGridsStandAlignedWithTheProductionsUnits)
     EXPECT_TRUE(m_ouvert);
 }
 
-TEST_F(CalculMelange, TheShareBoundsAreLockedAndBlankInTheDryMatterBasis)
+// The share bounds are shares of the mix as fed on either basis: switching to
+// dry matter keeps them shown, editable and holding.
+TEST_F(CalculMelange, TheShareBoundsHoldOnEitherBasis)
 {
     ouvrirMelange(20, [&](TFmCalculMelange* d) {
-        ajouterDeux(d);
+        const std::vector<int> nos = ajouterDeux(d);
         DbGrid* g = d->dbgAlimOptim;
-        taper(g, "DRA_OPTIQTEMAX", "80");
-        ASSERT_EQ(valeur(*d->RatLignesMelRation, "DRA_OPTIQTEMAX"), 80);
+        vx::Dataset& c = *d->RatLignesMelRation;
+        // The first feed is the cheaper: without its bound it would make the whole mix.
+        d->cbOptimCout->click();
+        taper(d->dbgNutriAlimOptim, "DRA_COUT1", "100", ligneDe(d, nos[0]));
+        taper(d->dbgNutriAlimOptim, "DRA_COUT1", "200", ligneDe(d, nos[1]));
+        taper(g, "DRA_OPTIQTEMAX", "30", ligneDe(d, nos[0]));
+        c.locate("DRA_NOALI", vx::Variant(std::int32_t(nos[0])));
+        ASSERT_EQ(valeur(c, "DRA_OPTIQTEMAX"), 30);
         for (int base : {1, 0}) {
             SCOPED_TRACE(base);
+            m_ui.clear();
             d->cbChoixMBouMS->setCurrentIndex(base);
+            const int ligne = ligneDe(d, nos[0]);
             for (const char* champ : {"DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX"}) {
-                const QModelIndex i = g->gridModel().index(0, g->columnOfField(champ));
-                EXPECT_EQ(bool(g->gridModel().flags(i) & Qt::ItemIsEditable), base == 0) << champ;
-                const DbGridCellPaint p = peint(g, 0, i.column());
-                EXPECT_EQ(p.background == d->palette().color(QPalette::Button), base == 1) << champ;
+                const QModelIndex i = g->gridModel().index(ligne, g->columnOfField(champ));
+                EXPECT_TRUE(g->gridModel().flags(i) & Qt::ItemIsEditable) << champ;
             }
-            const QString max = g->gridModel().displayText(0, g->columnOfField("DRA_OPTIQTEMAX"));
-            EXPECT_EQ(max.isEmpty(), base == 1);
+            EXPECT_FALSE(g->gridModel().displayText(ligne, g->columnOfField("DRA_OPTIQTEMAX")).isEmpty());
+            QTest::keyClick(d->dbgMin, Qt::Key_F3);
+            EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+            c.locate("DRA_NOALI", vx::Variant(std::int32_t(nos[0])));
+            EXPECT_NEAR(valeur(c, "DRA_PCTMEL"), 30, 1e-6);
+            EXPECT_EQ(valeur(c, "DRA_OPTISTATE"), 1);
         }
         d->btAnnuler->click();
     });

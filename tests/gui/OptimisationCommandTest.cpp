@@ -246,23 +246,95 @@ TEST_F(OptimisationCommand, F3FindsTheLeastCostQuantitiesAndShowsTheResults)
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
 }
 
-// Energy out of reach: no solution, said in the status bar and in a box; the
-// computed lines keep no quantity.
-TEST_F(OptimisationCommand, AnInfeasibleRationShowsTheNoSolutionMessage)
+// A solved run, then a total dry-matter maximum no ration can meet: no
+// solution, said in the status bar and in a box that names the bound; the lines,
+// the results and the optimised cost stay those of the solved run.
+TEST_F(OptimisationCommand, AFailedRunKeepsThePreviousSolutionAndSaysWhichBound)
 {
     ouvrirOptimisation();
-    contraintes("60");
+    TFmQuantite& q = *FmQuantite;
+    contraintes("20");
+    calculer();
+    ASSERT_TRUE(ServicesOptimisation->SolutionTrouvee);
+    const auto avant = lignes();
+    const double cout = champ(*DmRation->RatRes, "CRA_COUT1");
+    const double kgms = champ(*DmRation->RatRes, "CRA_KGMS");
+    const QString libelleCout = q.lbCout->text();
+    ASSERT_GT(cout, 0);
+
+    taper(q.XDBGridMax, "CRA_KGMS", "10");
     calculer();
     EXPECT_FALSE(ServicesOptimisation->SolutionTrouvee);
-    ASSERT_EQ(compter(100085), 1);
-    for (const auto& m : m_ui.messages())
-        if (m.text == texte(100085))
-            EXPECT_EQ(m.title, texte(100007));
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    const std::string& boite = m_ui.messages().front().text;
+    EXPECT_EQ(m_ui.messages().front().title, texte(100007));
+    EXPECT_EQ(boite.rfind(texte(100085) + "\n\n" + texte(100781) + "\n", 0), 0u) << boite;
+    // The intake, or the energy or protein it starves.
+    const bool nomme = boite.find(texte(100788)) != std::string::npos || boite.find("UFL") != std::string::npos
+                    || boite.find("PDIE") != std::string::npos;
+    EXPECT_TRUE(nomme) << boite;
     EXPECT_EQ(m_w->Panel(2).toStdString(), texte(100085));
+    const auto apres = lignes();
+    ASSERT_EQ(apres.size(), avant.size());
+    for (const auto& [cle, l] : avant) {
+        SCOPED_TRACE(l.nom);
+        EXPECT_EQ(apres.at(cle).kgms, l.kgms);
+        EXPECT_EQ(apres.at(cle).etat, l.etat);
+    }
+    EXPECT_EQ(champ(*DmRation->RatRes, "CRA_COUT1"), cout);
+    EXPECT_EQ(champ(*DmRation->RatRes, "CRA_KGMS"), kgms);
+    EXPECT_EQ(q.lbCout->text(), libelleCout);
+}
+
+// A line's minimum typed above its maximum is refused, naming the line; the
+// minimum keeps its value.
+TEST_F(OptimisationCommand, AMinimumAboveTheMaximumIsRefusedWhenTyped)
+{
+    ouvrirOptimisation();
+    TFmQuantite& q = *FmQuantite;
+    ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(16))));
+    const std::string nom = t().fieldByName("DRA_NOM").asString();
+    taper(q.dbgAlimOptim, "DRA_OPTIQTEMIN", "1");
+    taper(q.dbgAlimOptim, "DRA_OPTIQTEMAX", "3");
+    m_ui.clear();
+    taper(q.dbgAlimOptim, "DRA_OPTIQTEMIN", "5");
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    std::string attendu = texte(100790);
+    attendu.replace(attendu.find("%s"), 2, nom);
+    EXPECT_EQ(m_ui.messages().front().text, attendu);
+    ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(16))));
+    EXPECT_EQ(t().fieldByName("DRA_OPTIQTEMIN").asFloat(), 1);
+    EXPECT_EQ(t().fieldByName("DRA_OPTIQTEMAX").asFloat(), 3);
+    // Typed the other way round, the maximum below the minimum is refused too.
+    m_ui.clear();
+    taper(q.dbgAlimOptim, "DRA_OPTIQTEMAX", "0.5");
+    EXPECT_EQ(m_ui.messages().size(), 1u);
+    ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(16))));
+    EXPECT_EQ(t().fieldByName("DRA_OPTIQTEMAX").asFloat(), 3);
+}
+
+// The totals show what their titles say: the second weight total is the
+// forages' dry matter, and the fill total is the ration's as the engine
+// calculates it (the classic view's).
+TEST_F(OptimisationCommand, TheTotalsShowWhatTheirTitlesSay)
+{
+    ouvrirOptimisation();
+    TFmQuantite& q = *FmQuantite;
+    const int kgmb = q.XDBGridRes->columnOfField("CRA_KGMB");
+    ASSERT_GE(kgmb, 0);
+    EXPECT_EQ(q.XDBGridRes->column(kgmb).title.toStdString(), texte(302004) + "\n" + texte(100792));
+    contraintes("20");
+    taper(q.dbgMin, "CRA_UEL", "10");
+    calculer();
+    ASSERT_TRUE(ServicesOptimisation->SolutionTrouvee);
+    double fourrages = 0;
     for (const auto& [cle, l] : lignes())
-        if (l.aliment != 36)
-            EXPECT_EQ(l.kgms, 0) << l.nom;
-    EXPECT_TRUE(DmRation->RatRes->fieldByName("CRA_COUT1").isNull());
+        if (l.fourrage)
+            fourrages += l.kgms;
+    EXPECT_NEAR(champ(*DmRation->RatRes, "CRA_KGMB"), fourrages, 1e-6);
+    auto& cumuls = *DmRation->RatFichierCumulRation;
+    ASSERT_TRUE(cumuls.locate("CRA_NOMCUMUL", vx::Variant(std::string("1"))));
+    EXPECT_NEAR(champ(*DmRation->RatRes, "CRA_UEL"), champ(cumuls, "CRA_UEL"), 1e-9);
 }
 
 // A choice group: the study's progress window steps through both

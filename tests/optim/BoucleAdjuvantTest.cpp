@@ -170,8 +170,10 @@ TEST_F(BoucleAdjuvantTest, AnotherNameLeavesAnOrdinaryComponent)
         SCOPED_TRACE(commande);
         ui.clear();
         optimiser();
-        ASSERT_EQ(ui.messages().size(), 1u);
+        // The unknown name, then why the custom feed beside the choice list stays at 0.
+        ASSERT_EQ(ui.messages().size(), 2u);
         EXPECT_EQ(ui.messages()[0].title, Texte(31015));
         EXPECT_EQ(ui.messages()[0].type, vx::ui::Information);
+        EXPECT_EQ(ui.messages()[1].text, Texte(TexteAlimentCarteHorsEtude));
     }
 }

@@ -448,21 +448,21 @@ TEST_F(OptimiserRationTest, DiagnosticFilesOfTheFinalPass)
     }
 }
 
-// Without solution the computed lines keep the 0 of the preparation and the
-// violated bound is marked: the energy minimum cannot be met within 24 kg DM.
-TEST_F(OptimiserRationTest, InfeasibleRationMarksTheViolatedBound)
+// Without solution the ration is left as it was and the violated bound is
+// named: the energy minimum cannot be met within 24 kg DM.
+TEST_F(OptimiserRationTest, InfeasibleRationIsLeftAsItWasAndNamesTheBound)
 {
     rationSimple();
     fourrage(40, 0.8, 1.0, 30, {{"DRA_OPTICALC", "False"}, {"DRA_KGMS", "2"}});
     minimum("UFL", "100");
+    const auto avant = instantane();
     optimiser();
     EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
     EXPECT_EQ(optim->NbPassages, 1);
-    EXPECT_EQ(quantite(10), 0);
-    EXPECT_EQ(quantite(30), 0);
+    EXPECT_EQ(instantane(), avant);
     EXPECT_EQ(quantite(40), 2) << "a line not computed keeps its quantity";
-    EXPECT_EQ(etat("UFL"), "4");
-    EXPECT_EQ(champ(10, "DRA_OPTICOUTCONT"), "");
+    EXPECT_EQ(etat("UFL"), "");
+    EXPECT_EQ(optim->Ctx.MotifEchec.rfind(Texte(TexteBornesEnEchec) + "\n", 0), 0u) << optim->Ctx.MotifEchec;
 }
 
 // The study of a group of three concentrates priced 150, 100 and 100: the two
@@ -583,6 +583,9 @@ TEST_F(OptimiserRationTest, CustomFeedWithChoiceGroupIsStudiedAtZero)
     EXPECT_TRUE(optim->Ctx.AlimentCarteTrouve);
     EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
     EXPECT_EQ(optim->NbPassages, 3);
+    // The user is told why the custom feed stays at 0.
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, Texte(TexteAlimentCarteHorsEtude));
     EXPECT_EQ(quantite(50, 4), 0) << "the head line is emptied by the preparation";
     EXPECT_NEAR(quantite(50, 3, 1), 0, 1e-9);
 }
@@ -627,6 +630,7 @@ TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
         concentre(50, c.ufl, c.pdie, c.prix,
                   {{"DRA_TYPE1LIGNE", "3"}, {"DRA_TYPE2LIGNE", "1"}, {"DRA_SELECTED", "True"},
                    {"DRA_OPTIPXVENTE", vx::floatToStr(c.prix)}});
+        const auto avant = instantane();
         optimiser();
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_TRUE(optim->Ctx.AlimentCarteTrouve);
@@ -636,12 +640,9 @@ TEST_F(OptimiserRationTest, CustomFeedQuantityScan)
             EXPECT_EQ(temoin.bouton, Texte(100137));
         if (std::isnan(c.q)) {
             EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
-            EXPECT_EQ(quantite(50, 3, 1), 0) << "the preparation's quantity";
-            // The head is emptied: no quantity and no values.
-            EXPECT_EQ(champ(50, "DRA_KGMB", 4), "0");
-            EXPECT_EQ(quantite(50, 4), 0);
-            for (const char* vide : {"DRA_PMS", "DRA_COUT1", "DRA_UFL"})
-                EXPECT_EQ(champ(50, vide, 4), "") << vide;
+            // No quantity had a solution: the head and its components are left as they were.
+            EXPECT_EQ(instantane(), avant);
+            EXPECT_EQ(champ(50, "DRA_KGMB", 4), "5");
         } else {
             EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
             EXPECT_NEAR(quantite(50, 3, 1), c.q * 0.88, 1e-6);

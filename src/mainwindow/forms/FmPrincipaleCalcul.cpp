@@ -114,6 +114,8 @@ void TFmPrincipale::acRationCalculerExecute()
                                         CalculRation->PonderationMgDig());
             // The engine reports its own failure (100085) once.
             reussi = optimiseur->SolutionTrouvee && CalculRation->CalculerRation(false);
+            if (reussi)
+                optimiseur->ReporterCalculRation();
             if (QuantiteOuverte())
                 FmQuantite->RefreshQuantite();
             if (optimiseur->ModeChoix)
@@ -126,7 +128,11 @@ void TFmPrincipale::acRationCalculerExecute()
             }
             if (!optimiseur->SolutionTrouvee) {
                 SetPanel(2, echec);
-                vx::ui::ui().message(echec.toStdString(), vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
+                // The ration is as it was; the box says which bounds could not be met.
+                std::string texte = echec.toStdString();
+                if (!optimiseur->MotifEchec.empty())
+                    texte += "\n\n" + optimiseur->MotifEchec;
+                vx::ui::ui().message(texte, vx::ui::Information, vx::ui::ButtonOk, Texte(100007));
             }
         } else {
             // The engine reports its own failure (100085).

@@ -42,6 +42,11 @@ namespace {
 using quantite::hint;
 using quantite::titre;
 
+// The optimisation's second weight total is the forages' dry matter: its title
+// ("kg MS" over "fourrages") and hint.
+constexpr int TexteTitreFourrages = 100792;
+constexpr int TexteMatiereSecheFourrages = 311010;
+
 vx::Dataset* lignes() { return DmRation ? DmRation->RatFichierDetailRation.get() : nullptr; }
 
 bool lignesPresentes()
@@ -447,10 +452,15 @@ void TFmQuantite::TitresVueOptimisation()
     for (int i = 0; i < XDBGridRes->columnCount(); ++i) {
         DbGridColumn c = XDBGridRes->column(i);
         const int k = rang(c.fieldName);
-        // Dry and as-fed matter under the titles of the line quantities.
-        if (i < 2) {
+        // Total dry matter under the title of the line quantities; the second
+        // total is the forages' dry matter, whatever the lines' as-fed title says.
+        if (i == 0) {
             c.title = titre(302000 + titresKg[std::size_t(i)]);
             c.titleHint = hint(303000 + titresKg[std::size_t(i)]);
+        } else if (c.fieldName == "CRA_KGMB") {
+            c.title = titre(302004) + QLatin1Char('\n') + titre(TexteTitreFourrages);
+            c.titleHint = hint(TexteMatiereSecheFourrages);
+            c.width = std::max(c.width, largeur(c.title));
         } else {
             // Totals that no criterion names go by their code.
             c.title = k >= 0 ? titre(306000 + k) : QString::fromStdString(c.fieldName.substr(4));

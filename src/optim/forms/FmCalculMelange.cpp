@@ -358,10 +358,10 @@ void TFmCalculMelange::CreerControles()
     dbgRes->onKeyDown = [this](DbGrid& g, int& k, Qt::KeyboardModifiers) { dbgResKeyDown(g, k); };
     dbgMin->onKeyDown = [this](DbGrid& g, int& k, Qt::KeyboardModifiers) { dbgMinKeyDown(g, k); };
     dbgMax->onKeyDown = [this](DbGrid& g, int& k, Qt::KeyboardModifiers) { dbgMaxKeyDown(g, k); };
-    // The share bounds show blank where they do not apply.
+    // The mark column shows its image only.
     dbgAlimOptim->setGetText([this](int, int col, QString& t) {
         const std::string& champ = dbgAlimOptim->column(col).fieldName;
-        if (champ == "DRA_READONLY" || (BaseMatiereSeche() && (champ == "DRA_OPTIQTEMIN" || champ == "DRA_OPTIQTEMAX")))
+        if (champ == "DRA_READONLY")
             t.clear();
     });
     for (DbGrid* g : {dbgRes, dbgMin, dbgMax})
@@ -708,18 +708,8 @@ void TFmCalculMelange::btDeleteClick()
 
 void TFmCalculMelange::cbChoixMBouMSChange()
 {
-    // The share bounds apply as fed only.
-    const bool lecture = BaseMatiereSeche();
-    dbgAlimOptim->beginColumnsUpdate();
-    for (const char* champ : {"DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX"}) {
-        const int i = dbgAlimOptim->columnOfField(champ);
-        if (i < 0)
-            continue;
-        DbGridColumn c = dbgAlimOptim->column(i);
-        c.readOnly = lecture;
-        dbgAlimOptim->setColumn(i, c);
-    }
-    dbgAlimOptim->endColumnsUpdate();
+    // The share bounds are shares of the mix as fed, as the shares shown: they
+    // hold on either basis and stay editable.
     dbgAlimOptim->viewport()->update();
 }
 

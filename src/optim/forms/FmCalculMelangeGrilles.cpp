@@ -48,11 +48,6 @@ void TFmCalculMelange::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPai
     const bool mini = champ == "DRA_OPTIQTEMIN", maxi = champ == "DRA_OPTIQTEMAX";
     if (!mini && !maxi)
         return;
-    if (BaseMatiereSeche()) {
-        Cellule.background = palette().color(QPalette::Button);
-        Cellule.foreground = Cellule.background;
-        return;
-    }
     const vx::Variant etat = modele.value(Cellule.row, "DRA_OPTISTATE");
     const int e = etat.isNumber() ? int(etat.number()) : 0;
     if ((maxi && e == 1) || (mini && e == 2))

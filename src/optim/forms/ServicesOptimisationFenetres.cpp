@@ -28,6 +28,7 @@ void ServicesOptimisationFenetres::OptimiserRation(double PoidsCaDig, double Poi
     AlimentCarteTrouve = false;
     TexteSolutions.clear();
     MeilleureCombinaison = -1;
+    MotifEchec.clear();
     m_optimisation->OptimiserRation(PoidsCaDig, PoidsPDig, PoidsMgDig);
     const ContexteOptimisation& ctx = m_optimisation->Ctx;
     SolutionTrouvee = ctx.SolutionTrouvee;
@@ -35,6 +36,12 @@ void ServicesOptimisationFenetres::OptimiserRation(double PoidsCaDig, double Poi
     TexteSolutions = ctx.TexteSolutions;
     MeilleureCombinaison = int(ctx.MeilleureCombinaison);
     AlimentCarteTrouve = ctx.AlimentCarteTrouve;
+    MotifEchec = ctx.MotifEchec;
+}
+
+void ServicesOptimisationFenetres::ReporterCalculRation()
+{
+    m_optimisation->ReporterEncombrementRation();
 }
 
 void ServicesOptimisationFenetres::ProposerListeAliments()

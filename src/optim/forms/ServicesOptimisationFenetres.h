@@ -17,6 +17,7 @@ public:
     ~ServicesOptimisationFenetres() override;
 
     void OptimiserRation(double PoidsCaDig, double PoidsPDig, double PoidsMgDig) override;
+    void ReporterCalculRation() override;
 
     // The candidate-feed list of the current line.
     void ProposerListeAliments() override;
