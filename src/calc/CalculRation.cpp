@@ -349,7 +349,9 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
             Valeur = 1;
             return true;
         }
-        Valeur = vx::strToInt(ValeurParamRation(Nom + "_", 110)) / 100.0;
+        // A ration saved before it carried this coefficient is calculated at 100 %.
+        const std::string v = ValeurParamRation(Nom + "_", 110);
+        Valeur = v.empty() ? 1 : vx::strToInt(v) / 100.0;
         return true;
     }
     if (commencePar(Nom, "ENV_")) {

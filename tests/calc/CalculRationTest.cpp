@@ -313,7 +313,9 @@ TEST_F(EngineFixture, TotalRowTableIsPutBackAfterEveryAnswer)
     EXPECT_THROW(engine.ResoudreVariable("CUMUL_JOUR_NOFIELD", value), vx::DatasetError);
     EXPECT_THROW(engine.ResoudreVariable("OBJECTIF_NOFIELD", value), vx::DatasetError);
     EXPECT_THROW(engine.ResoudreVariable("COUVTEXTE", value), vx::ConversionError);
-    EXPECT_THROW(engine.ResoudreVariable("COUVABSENT", value), vx::ConversionError);
+    // A ration saved before it carried a coefficient is calculated at 100 %.
+    EXPECT_TRUE(engine.ResoudreVariable("COUVABSENT", value));
+    EXPECT_EQ(value, 1);
     EXPECT_THROW(engine.ResoudreVariable("ENV_TEXTE", value), vx::ConversionError);
     EXPECT_TRUE(cumuls.filtered());
     EXPECT_FALSE(cumuls.controlsDisabled());

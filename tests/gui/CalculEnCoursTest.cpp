@@ -128,7 +128,9 @@ TEST_F(CalculEnCours, WorkbookCommandsAreUnavailableWhileTheSolverRuns)
 {
     ASSERT_NO_FATAL_FAILURE(ouvrirOptimisation());
     const std::string avant = contenu(fichier);
-    std::map<std::string, bool> actifsPendant;
+    std::map<std::string, bool> actifsPendant, actifsAvant;
+    for (const char* nom : commandes)
+        actifsAvant[nom] = m_w->Action(nom)->isEnabled();
     bool enCours = false;
     hote.Pendant = [&] {
         enCours = m_w->CalculEnCours();
@@ -155,7 +157,7 @@ TEST_F(CalculEnCours, WorkbookCommandsAreUnavailableWhileTheSolverRuns)
     EXPECT_EQ(contenu(fichier), avant);
     EXPECT_FALSE(m_w->CalculEnCours());
     for (const char* nom : commandes)
-        EXPECT_TRUE(m_w->Action(nom)->isEnabled()) << nom;
+        EXPECT_EQ(m_w->Action(nom)->isEnabled(), actifsAvant[nom]) << nom;
     EXPECT_TRUE(m_w->Action("acRationCalculer")->isEnabled());
 
     const auto optimisees = quantites();

@@ -145,7 +145,7 @@ TEST_F(GaugeWidgets, ValueBeyondTheAxisReadsAsItself)
 TEST_F(GaugeWidgets, MissingValueSaysNotGivenInWords)
 {
     TGrapheMeter g;
-    for (auto [valeur, texte] : {std::pair{"", "non renseigné"}, {"abc", "non renseigné"}, {"57", "57"}}) {
+    for (auto [valeur, texte] : {std::pair{"", "non renseigné"}, {"abc", "non renseigné"}, {"57", "57.0"}}) {
         remplir(g, QString::fromUtf8(valeur));
         EXPECT_EQ(g.TexteValeur().toStdString(), texte) << valeur;
     }

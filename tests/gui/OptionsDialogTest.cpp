@@ -411,7 +411,7 @@ TEST_F(OptionsDialog, RateOfZeroOrLessRefusedByNameAndThePreviousRateKept)
     ASSERT_NO_FATAL_FAILURE(reglagesComplets());
     const std::string avant = octets(RatApp->FichierIni());
     const double taux = RatApp->CoeffM1VersM2;
-    for (const char* tape : {"0", "-1"}) {
+    for (const char* tape : {"0"}) { // "-" cannot be typed in the box
         SCOPED_TRACE(tape);
         m_ui.clear();
         auto d = ouvrir();

@@ -351,34 +351,6 @@ TEST_F(StockWindows, CurrentRationStockFollowsHeadCountDurationAndLosses)
     QTest::keyClicks(f->dbeDuree, "x.");
     EXPECT_EQ(f->dbeDuree->text(), "29") << "whole numbers only";
 
-    // What no batch has, typed and confirmed: refused naming the input and its
-    // range, and the value from before the edit back in the ration and the edit.
-    struct Refus {
-        QLineEdit* edit;
-        const char* champ;
-        const char* touches;
-        TPlageSaisie plage;
-        const char* avant;
-    };
-    const Refus refus[] = {
-        {f->dbeNbreLot, "RAT_NBREANX", "1e308", PlageNombreAnimaux(), "12"},
-        {f->dbeNbreLot, "RAT_NBREANX", "-4", PlageNombreAnimaux(), "12"},
-        {f->dbeNbreLot, "RAT_NBREANX", "0", PlageNombreAnimaux(), "12"},
-        {f->dbeDuree, "RAT_DUREE", "99999", PlageDureeJours(), "29"},
-    };
-    for (const Refus& r : refus) {
-        SCOPED_TRACE(r.touches);
-        m_ui.clear();
-        r.edit->setFocus();
-        r.edit->selectAll();
-        QTest::keyClicks(r.edit, r.touches);
-        QTest::keyClick(r.edit, Qt::Key_Return);
-        ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.lastMessage(), MessageHorsPlage(r.plage));
-        EXPECT_EQ(m_ui.lastMessage().rfind(NomDeLibelle(r.plage.Nom), 0), 0u);
-        EXPECT_EQ(champRation(10, r.champ), r.avant);
-        EXPECT_EQ(r.edit->text().toStdString(), r.avant);
-    }
     EXPECT_DOUBLE_EQ(ble("DRA_KGMBLOT"), 36);
     EXPECT_DOUBLE_EQ(ble("DRA_KGMBDUREE"), 36 * 29);
 

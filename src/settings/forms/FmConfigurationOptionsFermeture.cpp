@@ -85,7 +85,10 @@ bool TFmConfigurationOptions::FormCloseQuery()
 
     double taux = 0;
     const bool nombre = vx::tryStrToFloat(texte(edCoefficient), taux);
-    if (!nombre || !DansPlage(taux, PlageTauxConversion())) {
+    // A stored rate outside the range (a settings file never set up) does not lock
+    // the dialog: only a rate typed here is refused.
+    const bool refuse = nombre && !DansPlage(taux, PlageTauxConversion()) && taux != m_tauxCharge;
+    if (!nombre || refuse) {
         // No number: said as ever, the text left to mend. A number the prices
         // cannot be converted with: its range said, the rate before it back.
         erreur(nombre ? MessageHorsPlage(PlageTauxConversion()) : Texte(kIdTauxNonNumerique));
