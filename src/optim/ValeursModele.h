@@ -1,13 +1,13 @@
 #pragma once
 // The numbers a least-cost model (optimisation, mix calculator) cannot use, found
 // before the model is built so that the user is told which line holds them.
+#include "calc/solver/LpModel.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vx { class Dataset; }
-
-#include "calc/solver/LpModel.h"
 
 // Beyond it a number is refused (see LpLargestValue).
 inline constexpr double ValeurMaxModele = LpLargestValue;

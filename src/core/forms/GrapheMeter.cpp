@@ -401,7 +401,7 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
     // Arrow, needle, hub and value.
     p.setFont(m_fontValeur);
     const QFontMetrics fv(m_fontValeur);
-    QString valeur = texteValeur();
+    const QString valeur = texteValeur();
     if (z.ValeurPresente) {
         const double v = BornerJauge(z.Valeur, z.AxeMin, z.AxeMax);
         const double a = Angle(v);
@@ -413,7 +413,6 @@ void TGrapheMeter::dessinerCirculaire(QPainter& p)
         p.drawLine(point(r / 3, a), point(r - m_epaisseur - t, a));
         p.drawEllipse(QPoint(cx, cy), t / 3, t / 3);
         p.setBrush(Qt::NoBrush);
-        valeur = texteValeur();
     }
     texteEnHaut(p, cx - fv.horizontalAdvance(valeur) / 2, cy - m_tailleFleche - fv.height() / 2, valeur);
 }
