@@ -28,23 +28,28 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE boundary
 
 echo "== Fuzz targets, a short run each"
-seconds="${VELANTIX_FUZZ_SECONDS:-15}"
-for src in fuzz/*.cpp; do
-  [ -e "$src" ] || continue
+# The runs are independent: they share the cores, each with its own corpus folder, and
+# each prints its report whole once it ends.
+export VELANTIX_FUZZ_SECONDS="${VELANTIX_FUZZ_SECONDS:-15}"
+fuzz_one() {
+  local src=$1 name corpus seeds s log
   name=$(basename "$src" .cpp)
   corpus=$(mktemp -d)
   # Seed folders are named on a "// seeds:" line of the target's source.
   seeds=$(sed -n 's|^// seeds:||p' "$src")
-  seed_dirs=()
+  local seed_dirs=()
   for s in $seeds; do [ -d "$s" ] && seed_dirs+=("$s"); done
-  echo "-- fuzz_$name for ${seconds}s"
   log="$corpus.log"
-  if ! build-asan/bin/fuzz_"$name" -max_total_time="$seconds" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "fuzz_$name failed"
-    exit 1
+  if ! build-asan/bin/fuzz_"$name" -max_total_time="$VELANTIX_FUZZ_SECONDS" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
+    printf -- '-- fuzz_%s\n%s\nfuzz_%s failed\n' "$name" "$(tail -n 60 "$log")" "$name"
+    rm -rf "$corpus" "$log"
+    return 1
   fi
-  tail -n 2 "$log"
+  printf -- '-- fuzz_%s for %ss\n%s\n' "$name" "$VELANTIX_FUZZ_SECONDS" "$(tail -n 2 "$log")"
   rm -rf "$corpus" "$log"
-done
+}
+export -f fuzz_one
+if compgen -G "fuzz/*.cpp" >/dev/null; then
+  printf '%s\n' fuzz/*.cpp | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}
+fi
 echo "All tests passed"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libzip-dev libdeflate-dev zlib1g-dev qt6-translations-l10n nlohmann-json3-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libglpk-dev coinor-libclp-dev clang libclang-rt-14-dev ccache xvfb xauth poppler-utils)
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev libglpk-dev coinor-libclp-dev clang libclang-rt-14-dev lld ccache xvfb xauth poppler-utils)
 fi
 
 missing=()
