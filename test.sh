@@ -15,13 +15,16 @@ export CCACHE_BASEDIR="$PWD"
 
 echo "== Build and test"
 # Unoptimised builds: CI time goes to compiling, and the tests assert no speed.
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# Line tables are debug information enough for the tests' backtraces, and the
+# compiler writes them faster than the full set.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== Model tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # One clang build serves both the sanitized model tests and the fuzz targets.
 CXX=clang++ CC=clang cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
   -DVELANTIX_SANITIZE=ON -DVELANTIX_FUZZ=ON -DVELANTIX_GUI=OFF -DVELANTIX_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
