@@ -5,6 +5,7 @@
 #include "calc/CalculRationEconomie.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"
@@ -159,7 +160,7 @@ void TAnalyseEconomique::Actualiser(TDmRation& Dm)
     if (Dm.RatFichierDetailRation && Dm.RatFichierDetailRation->active()) {
         vx::Dataset& lignes = *Dm.RatFichierDetailRation;
         const vx::Field* uf = energie.empty() ? nullptr : lignes.findField("DRA_" + energie);
-        Occupation occupe(Dm.Occupe);
+        auto occupe = Dm.Occuper();
         const vx::Bookmark position = lignes.bookmark();
         lignes.disableControls();
         for (lignes.first(); !lignes.eof(); lignes.next()) {
@@ -191,10 +192,10 @@ void TAnalyseEconomique::Actualiser(TDmRation& Dm)
 
     const int type = RatApp ? RatApp->TypeCalcul : 0;
     if (Dm.RatFichierResultatRation && Dm.RatFichierResultatRation->active()) {
-        if (type == 1 || type == 5 || type == 7 || type == 12 || type == 14) {
+        if (typecalcul::Lait(type)) {
             Lait = LireValeurResultat(*Dm.RatFichierResultatRation, noRation, "7").value_or(0);
             Unite = "L";
-        } else if (type == 3 || type == 4 || type == 15) {
+        } else if (typecalcul::Croissance(type)) {
             Gain = LireValeurResultat(*Dm.RatFichierResultatRation, noRation, "3").value_or(0);
             Unite = Texte(8068);
         }

@@ -1,6 +1,7 @@
 #include "analyses/AnalyseGlobale.h"
 
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "core/ValeursVides.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetScopes.h"
@@ -84,12 +85,10 @@ std::optional<double> nombre(const vx::Variant& v)
 class LignesDeRation {
 public:
     LignesDeRation(vx::Dataset& t, const char* champRation, const char* champCode, int noRation)
-        : m_t(t), m_affichage(t, true), m_refiltre{t, t.active() && t.filtered()}
+        : m_t(t), m_leve(t, {.keepPosition = true, .refreshViews = false})
     {
         if (!t.active())
             return;
-        if (m_refiltre.filtre)
-            t.setFiltered(false);
         const int colRation = t.fieldIndex(champRation);
         const int colCode = t.fieldIndex(champCode);
         if (colRation < 0 || colCode < 0)
@@ -143,21 +142,8 @@ public:
     }
 
 private:
-    struct Refiltre {
-        vx::Dataset& t;
-        bool filtre;
-        ~Refiltre()
-        {
-            try {
-                if (filtre)
-                    t.setFiltered(true);
-            } catch (...) {
-            }
-        }
-    };
     vx::Dataset& m_t;
-    vx::ControlsDisabled m_affichage; // destroyed last: back on the row, display resumed
-    Refiltre m_refiltre;
+    vx::FilterLifted m_leve;
     std::map<std::string, int, std::less<>> m_lignes;
 };
 
@@ -334,7 +320,7 @@ AnalyseGlobale CalculerAnalyseGlobale(const SourcesGlobales& Sources, const Eval
         g.Autres.back().Reco = RecoMatiereGrasse(GetParamField(Sources.Parametres, "MATGRA", "PAR_MIN"),
                                                  GetParamField(Sources.Parametres, "MATGRA", "PAR_MAX"));
 
-        const bool type78 = Sources.TypeCalcul == 7 || Sources.TypeCalcul == 8;
+        const bool type78 = typecalcul::Caprin(Sources.TypeCalcul);
         for (std::size_t i = 0; i < std::size(kBarres); ++i) {
             const BarreGlobale& b = kBarres[i];
             const std::string champ = *b.Champ ? std::string(b.Champ) : champUF;

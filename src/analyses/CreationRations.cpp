@@ -45,7 +45,7 @@ void TCreationRations::Commencer()
     auto& rat = *m_dm.RatFichierRation;
     // A group that already holds several rations gets the plan beside it, in a group of its own.
     if (m_fenetre.NombreOngletsRations() > 1 && RatApp) {
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         const int dernier = RatApp->NumerosGroupes.empty() ? -1 : std::atoi(RatApp->NumerosGroupes.back().c_str());
         RatApp->NumerosGroupes.push_back(std::to_string(dernier + 1));
         const std::string libelle = Texte(32013);
@@ -68,7 +68,7 @@ void TCreationRations::Commencer()
         RatApp->RationCopiee = true;
     m_fenetre.AfficherStatut(Texte(100017));
     evenements();
-    m_dm.RecalculEnAttente = false;
+    m_dm.AbandonnerRecalcul();
     m_fenetre.ViderOngletsRations();
 }
 
@@ -91,7 +91,7 @@ void TCreationRations::NouvelleRation()
     // The grids show the new ration once it is copied, not each line copied.
     vx::ControlsDisabled silenceRations(rat), silenceLignes(*m_dm.RatFichierDetailRation);
     {
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         m_fenetre.SetSaveLayoutEnabled(false);
         vx::DetachedEvents detache{&rat.MemBeforeScroll, &rat.MemAfterScroll};
         m_dm.AjouterRation();
@@ -106,7 +106,7 @@ void TCreationRations::EcrireRation(const std::string& Libelle, const std::funct
 {
     auto& rat = *m_dm.RatFichierRation;
     {
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         m_fenetre.AjouterOngletRationCourant(Libelle);
         if (!rat.edit())
             return;
@@ -138,14 +138,14 @@ void TCreationRations::Terminer()
         return;
     m_termine = true;
     auto& rat = *m_dm.RatFichierRation;
-    m_dm.RecalculEnAttente = false;
+    m_dm.AbandonnerRecalcul();
     if (rat.MemAfterScroll)
         rat.MemAfterScroll(rat);
     m_fenetre.AfficherStatut(Texte(100006));
     evenements();
     m_fenetre.RebuildTabs();
     {
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         if (RatApp)
             m_fenetre.SelectionnerOngletGroupe(RatApp->GroupeCourant);
         m_fenetre.FillRationTabs();

@@ -1,4 +1,5 @@
 #include "analyses/Deperditions.h"
+#include "core/TypesCalcul.h"
 
 #include "platform/text/NumberFormat.h"
 
@@ -19,7 +20,7 @@ bool TypeDeperditionsTraite(int typeCalcul)
 DispositionDeperditions DispositionSelonType(int typeCalcul)
 {
     DispositionDeperditions d;
-    if (typeCalcul == 1 || typeCalcul == 5)
+    if (typecalcul::VacheEnLactation(typeCalcul))
         return d;
     d.Vache = false;
     d.TexteExporte = 8078;

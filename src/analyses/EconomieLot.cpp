@@ -5,6 +5,7 @@
 #include "calc/CalculRationEconomie.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -277,21 +278,8 @@ void TEconomieLot::CalculerCoutAlimentaire(TDmRation& Dm, const TSelectionLot& S
     vx::Dataset& lignes = *Dm.RatFichierDetailRation;
     TParcoursRations parcours(Dm, {&lignes});
     // Nothing on screen follows the walk.
-    struct Calme {
-        TDmRation& dm;
-        vx::Dataset& t;
-        bool avant;
-        Calme(TDmRation& d, vx::Dataset& l) : dm(d), t(l), avant(d.Occupe)
-        {
-            dm.Occupe = true;
-            t.disableControls();
-        }
-        ~Calme()
-        {
-            t.enableControls();
-            dm.Occupe = avant;
-        }
-    } calme(Dm, lignes);
+    auto occupe = Dm.Occuper();
+    vx::ControlsDisabled calme(lignes);
     auto reel = [&](const char* champ) {
         const vx::Field& f = lignes.fieldByName(champ);
         return f.isNull() ? 0.0 : f.asFloat();

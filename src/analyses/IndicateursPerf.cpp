@@ -171,18 +171,7 @@ EntreesIndicateursPerf LireEntreesIndicateursPerf(vx::Dataset& cumuls, int noRat
     EntreesIndicateursPerf e;
     if (!cumuls.active())
         return e;
-    vx::ControlsDisabled affichage(cumuls, true);
-    struct Refiltre {
-        vx::Dataset& t;
-        bool filtre;
-        ~Refiltre()
-        {
-            if (filtre)
-                t.setFiltered(true);
-        }
-    } refiltre{cumuls, cumuls.filtered()};
-    if (refiltre.filtre)
-        cumuls.setFiltered(false);
+    vx::FilterLifted toutes(cumuls, {.keepPosition = true, .refreshViews = false});
 
     struct Lu {
         const char* code;

@@ -18,18 +18,7 @@ std::optional<double> lireLigne(vx::Dataset& t, std::string_view cleRation, std:
 {
     if (!t.active())
         return std::nullopt;
-    vx::ControlsDisabled affichage(t, true);
-    struct Refiltre {
-        vx::Dataset& t;
-        bool filtre;
-        ~Refiltre()
-        {
-            if (filtre)
-                t.setFiltered(true);
-        }
-    } refiltre{t, t.filtered()};
-    if (refiltre.filtre)
-        t.setFiltered(false);
+    vx::FilterLifted toutes(t, {.keepPosition = true, .refreshViews = false});
     const std::string cles = std::string(cleRation) + ";" + std::string(cleCode);
     const std::array<vx::Variant, 2> valeurs{vx::Variant(std::int32_t(noRation)), vx::Variant(std::string(code))};
     if (!t.locate(cles, valeurs))

@@ -5,6 +5,7 @@
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
@@ -544,11 +545,7 @@ bool TPlanDebLactation::CalculerPlanTransition()
     vx::ui::ui().setStatusText(2, Texte(100009));
     vx::ui::ui().processEvents();
 
-    taPlanTrans.disableControls();
-    struct Controles {
-        vx::Dataset& t;
-        ~Controles() { t.enableControls(); }
-    } controles{taPlanTrans};
+    vx::ControlsDisabled controles(taPlanTrans);
     taPlanTrans.removeSort();
     taPlanTrans.emptyTable();
     taCollective.emptyTable();

@@ -8,6 +8,7 @@
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -297,17 +298,8 @@ bool TPlanDistribution::CalculerPlanDistribution()
     taPlanDistri.removeSort();
     taPlanDistri.emptyTable();
     taCumuls.emptyTable();
-    taPlanDistri.disableControls();
-    taCumuls.disableControls();
-    struct Controles {
-        vx::Dataset& a;
-        vx::Dataset& b;
-        ~Controles()
-        {
-            a.enableControls();
-            b.enableControls();
-        }
-    } controles{taPlanDistri, taCumuls};
+    vx::ControlsDisabled plan(taPlanDistri);
+    vx::ControlsDisabled cumuls(taCumuls);
     {
         TParcoursRations parcours(m_dm, {m_dm.RatFichierDetailRation.get()});
         if (basse)

@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "core/SaisieBornee.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/dataset/DatasetScopes.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
@@ -37,8 +38,6 @@ std::string pl(const char* prefixe, int i) { return std::string(prefixe) + std::
 // The field of ration column c (2 .. 11).
 std::string champPL(const char* prefixe, int c) { return pl(prefixe, c - 1); }
 
-bool estCroissance(int t) { return t == 3 || t == 4 || t == 15; }
-bool laitPermis(int t) { return t == 1 || t == 5 || t == 7 || t == 12 || t == 14; }
 
 const TRatMonnaie& monnaie()
 {
@@ -342,7 +341,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
     m_V = unite("TypeUE", "UEL");
 
     // 3. The batch economics are offered in French in the other edition, for growth.
-    m_ecoVisible = (RatApp ? RatApp->Langue : 0) == 0 && EstEditionAlternative() && estCroissance(m_typeCalcul);
+    m_ecoVisible = (RatApp ? RatApp->Langue : 0) == 0 && EstEditionAlternative() && typecalcul::Croissance(m_typeCalcul);
     m_lotCoherent = true;
 
     // 4. The tables emptied; the displays wait for the end.
@@ -375,7 +374,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
     AjouterLigneResultat(U + " (/" + K + ")", 2, 1, 2, 2);
     AjouterLigneResultat(Texte(24012) + " (g/" + K + ")", 2, 1, 1, 2);
     AjouterLigneResultat(Texte(24013) + " (g/" + K + ")", 2, 1, 1, 2);
-    if (estCroissance(t)) {
+    if (typecalcul::Croissance(t)) {
         AjouterLigneResultat(Texte(24012) + "/" + U, 2, 1, 1, 2);
         AjouterLigneResultat(Texte(24013) + "/" + U, 2, 1, 1, 2);
     } else {
@@ -385,8 +384,8 @@ void TRationsSuccessives::CalculerRationsSuccessives()
     const bool marges = EstEditionAlternative() && t >= 1 && t <= 15;
     if (marges) {
         const std::string parJour = " (" + S + P + ")";
-        const std::string parUnite = " (" + S + "/" + (estCroissance(t) ? Texte(8068) : std::string("L")) + ")";
-        AjouterLigneResultat(Texte(estCroissance(t) ? 17027 : laitPermis(t) ? 17026 : 17005) + parJour, 0, 2, C, 1);
+        const std::string parUnite = " (" + S + "/" + (typecalcul::Croissance(t) ? Texte(8068) : std::string("L")) + ")";
+        AjouterLigneResultat(Texte(typecalcul::Croissance(t) ? 17027 : typecalcul::Lait(t) ? 17026 : 17005) + parJour, 0, 2, C, 1);
         AjouterLigneResultat(Texte(17006) + parJour, 0, 2, C, 1);
         AjouterLigneResultat(Texte(17004) + parUnite, 2, 2, 2, 2);
         AjouterLigneResultat("- " + Texte(17007) + parUnite, 2, 2, 2, 2);
@@ -395,7 +394,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
     }
 
     AjouterLigneObjectif(16006, 0);
-    if (estCroissance(t)) {
+    if (typecalcul::Croissance(t)) {
         for (auto [id, type] : {std::pair{17031, 0}, {17029, 0}, {17035, 0}, {17036, 1}, {17037, 1}, {TexteDate, 1},
                                 {TexteDuree, 0}, {TexteNbAnimaux, 0}})
             AjouterLigneObjectif(id, type);
@@ -427,7 +426,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
             const auto lait = LireValeurResultat(res, no, "7");
             const auto gmq = LireValeurResultat(res, no, "3");
             std::vector<std::string> valeurs{std::to_string(no / 10)};
-            if (estCroissance(t)) {
+            if (typecalcul::Croissance(t)) {
                 valeurs.insert(valeurs.end(),
                                {texteChamp(rat, "RAT_GMQ"), gmq ? vx::formatFloat("0", *gmq) : std::string(),
                                 texteChamp(rat, "RAT_PDSVIF"), texteChamp(rat, "RAT_PDSDEB"),
@@ -435,7 +434,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
                                 texteChamp(rat, "RAT_DUREE"), texteChamp(rat, "RAT_NBREANX")});
             } else if (t >= 1 && t <= 15) {
                 valeurs.insert(valeurs.end(),
-                               {laitPermis(t) && lait ? vx::formatFloat("0.0", *lait) : std::string(),
+                               {typecalcul::Lait(t) && lait ? vx::formatFloat("0.0", *lait) : std::string(),
                                 texteDate(rat.fieldByName("RAT_DATERATION")), texteChamp(rat, "RAT_DUREE"),
                                 texteChamp(rat, "RAT_NBREANX"), texteChamp(rat, "RAT_TB"), texteChamp(rat, "RAT_TP"),
                                 texteChamp(rat, "RAT_ECARTETAT")});
@@ -451,9 +450,9 @@ void TRationsSuccessives::CalculerRationsSuccessives()
             if (t < 1 || t > 15)
                 continue;
             double R = 0;
-            if (estCroissance(t))
+            if (typecalcul::Croissance(t))
                 R = gmq.value_or(0);
-            else if (laitPermis(t))
+            else if (typecalcul::Lait(t))
                 R = lait.value_or(0);
             RemplirColonne(no, colonne, M, R, rat.fieldByName("RAT_TB").asFloat(), rat.fieldByName("RAT_TP").asFloat());
         }
@@ -547,7 +546,7 @@ void TRationsSuccessives::RemplirColonne(int NoRation, int Colonne, double M, do
     EcrireResultat(ligne++, Colonne, DivisionSure(E, D), 2);
     EcrireResultat(ligne++, Colonne, DivisionSure(Pn, D), 1);
     EcrireResultat(ligne++, Colonne, DivisionSure(Pe, D), 1);
-    if (estCroissance(m_typeCalcul)) {
+    if (typecalcul::Croissance(m_typeCalcul)) {
         EcrireResultat(ligne++, Colonne, DivisionSure(Pn, E), 1);
         EcrireResultat(ligne++, Colonne, DivisionSure(Pe, E), 1);
     } else {
@@ -561,7 +560,7 @@ void TRationsSuccessives::RemplirColonne(int NoRation, int Colonne, double M, do
     // The margin block: product, margin, and per litre or per kg of gain.
     TUnSeulMessage unSeul;
     auto& par = *m_dm.RatFichierParamRation;
-    const bool croissance = estCroissance(m_typeCalcul);
+    const bool croissance = typecalcul::Croissance(m_typeCalcul);
     const double produit = croissance ? ProduitViande(par, NoRation, R) + PrimeJB(par, NoRation)
                                       : ProduitLait(par, NoRation, R, TB, TP) + ProduitViande(par, NoRation, 0);
     double marge = produit - CT - FraisVeto(par, NoRation) - FraisElevage(par, NoRation, R);

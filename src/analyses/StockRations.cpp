@@ -544,7 +544,7 @@ void TStockRations::EnregistrerEnsemble()
             rat.post();
         }
     }
-    TDmRation::Garde occupe(m_dm.Occupe);
+    auto occupe = m_dm.Occuper();
     TParcoursRations parcours(m_dm, {&lignes});
     const vx::Bookmark position = taAliments.bookmark();
     for (taAliments.first(); !taAliments.eof(); taAliments.next()) {

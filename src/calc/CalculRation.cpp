@@ -5,8 +5,10 @@
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/dataset/DatasetErrors.h"
 #include "platform/dataset/DatasetObserver.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -48,39 +50,6 @@ bool estVide(double v)
 {
     return v == ValeurVide;
 }
-
-// Searches the total-row table by key with its filter off, its display updates
-// suspended and its position kept; everything is put back on leaving, also on a throw.
-class CumulsLibres {
-public:
-    explicit CumulsLibres(vx::Dataset& table)
-        : m_table(table)
-        , m_signet(table.bookmark())
-        , m_filtre(table.filtered())
-    {
-        m_table.disableControls();
-        if (m_filtre)
-            m_table.setFiltered(false);
-    }
-    ~CumulsLibres()
-    {
-        try {
-            if (m_filtre)
-                m_table.setFiltered(true);
-            if (m_signet)
-                m_table.gotoBookmark(m_signet);
-        } catch (...) {
-        }
-        m_table.enableControls();
-    }
-    CumulsLibres(const CumulsLibres&) = delete;
-    CumulsLibres& operator=(const CumulsLibres&) = delete;
-
-private:
-    vx::Dataset& m_table;
-    vx::Bookmark m_signet;
-    bool m_filtre;
-};
 
 } // namespace
 
@@ -197,8 +166,7 @@ std::string TCalculRation::ValeurParamRation(const std::string& Id, int CodeType
 
 bool TCalculRation::EstTypeVacheLaitiere()
 {
-    const int t = typeCalcul();
-    return t == 1 || t == 2;
+    return typecalcul::VacheLaitiere(typeCalcul());
 }
 
 bool TCalculRation::EstTypeRation1()
@@ -208,26 +176,22 @@ bool TCalculRation::EstTypeRation1()
 
 bool TCalculRation::EstTypeCroissance()
 {
-    const int t = typeCalcul();
-    return t == 3 || t == 4 || t == 15;
+    return typecalcul::Croissance(typeCalcul());
 }
 
 bool TCalculRation::EstTypeRation5ou6()
 {
-    const int t = typeCalcul();
-    return t == 5 || t == 6;
+    return typecalcul::Velage(typeCalcul());
 }
 
 bool TCalculRation::EstTypeCaprin()
 {
-    const int t = typeCalcul();
-    return t == 7 || t == 8;
+    return typecalcul::Caprin(typeCalcul());
 }
 
 bool TCalculRation::EstTypeRation9a14()
 {
-    const int t = typeCalcul();
-    return t >= 9 && t <= 14;
+    return typecalcul::Famille9a14(typeCalcul());
 }
 
 int TCalculRation::GenreLigne() const
@@ -305,8 +269,10 @@ bool TCalculRation::ResoudreVariable(const std::string& NomDonne, double& Valeur
             ch = char(ch - 'a' + 'A');
     // Only the rules that read total rows open the total-row table: the others
     // leave it (and the grid that shows it) untouched.
-    std::optional<CumulsLibres> cumuls;
-    auto ouvrirCumuls = [&] { cumuls.emplace(*RatFichierCumulRation); };
+    std::optional<vx::FilterLifted> cumuls;
+    auto ouvrirCumuls = [&] {
+        cumuls.emplace(*RatFichierCumulRation, vx::FilterLifted::Options{.keepPosition = true, .refreshViews = false});
+    };
     const bool enCalcul = RatApp->CalculEnCours;
     if (Nom == "LAIT" && !enCalcul)
         Nom = "LAIT_PERMIS_PDI";

@@ -10,6 +10,7 @@
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
@@ -75,7 +76,7 @@ double TCalculRation::CoefficientEnvironnement(const char* Id)
 bool TCalculRation::EntreesCroissanceValides()
 {
     const int t = calcul::TypeCalcul();
-    if (!calcul::EstTypeCroissance(t))
+    if (!typecalcul::Croissance(t))
         return true;
     const char* champ = nullptr;
     if (EntreeRation("RAT_PDSVIF") <= 0)
@@ -108,13 +109,13 @@ double TCalculRation::BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, b
 {
     const int t = calcul::TypeCalcul();
     double uf = 0;
-    const bool croissance = calcul::EstTypeCroissance(t);
-    if (t == 1 || t == 2 || (t >= 5 && t <= 14))
+    const bool croissance = typecalcul::Croissance(t);
+    if (typecalcul::Reproductrice(t))
         uf += ParametreEq("EqUF");
     else if (croissance)
         uf += BesoinUFEntretien();
     if (AvecProduction) {
-        if (calcul::EstTypeLait(t)) {
+        if (typecalcul::Lait(t)) {
             double lait = EntreeRation("RAT_PRODLAIT");
             if (lait == 0 && LaitPermisSansSaisie)
                 lait = LaitPermis;
@@ -123,11 +124,11 @@ double TCalculRation::BesoinUF(bool AvecProduction, bool LaitPermisSansSaisie, b
             uf += BesoinUFCroissance(EntreeRation("RAT_GMQ"));
         }
     }
-    if (calcul::EstTypeGestation(t))
+    if (typecalcul::Gestation(t))
         uf += ParametreEq("EqGestationUF");
-    if (t == 5 || t == 6)
+    if (typecalcul::Velage(t))
         uf += ParametreEq("EqUFDateVelage");
-    if (t == 1 || t == 2 || (t >= 5 && t <= 12) || t == 14)
+    if (typecalcul::EtatCorporel(t))
         uf += BesoinUFEtatCorporel();
     return uf + TermeAmidon(PartAmidonFixe);
 }
@@ -202,20 +203,20 @@ double TCalculRation::BesoinUFEtatCorporel()
 double TCalculRation::BesoinPDIE(bool AvecProduction)
 {
     const int t = calcul::TypeCalcul();
-    if (calcul::EstTypeCroissance(t))
+    if (typecalcul::Croissance(t))
         return CoefficientEnvironnement("ENV_PROD_PDIE") * BesoinPDICroissance() / 100 + BesoinPDIEntretien();
-    if (!(t == 1 || t == 2 || (t >= 5 && t <= 14)))
+    if (!typecalcul::Reproductrice(t))
         return 0;
     double pdi = ParametreEq("EqPDIE");
-    if (AvecProduction && calcul::EstTypeLait(t)) {
+    if (AvecProduction && typecalcul::Lait(t)) {
         const double lait = EntreeRation("RAT_PRODLAIT");
         pdi += ParametreEq("EqPDIEparL") * (lait != 0 ? lait : LaitPermis);
     }
-    if (calcul::EstTypeGestation(t))
+    if (typecalcul::Gestation(t))
         pdi += ParametreEq("EqGestationPDIE");
     if ((t >= 7 && t <= 12) || t == 14)
         pdi += BesoinPDIEtatCorporel();
-    if (t == 5 || t == 6)
+    if (typecalcul::Velage(t))
         pdi += ParametreEq("EqPDIDateVelage");
     if (t == 2)
         pdi += ParametreEq("EqPDIGestation");
@@ -225,21 +226,21 @@ double TCalculRation::BesoinPDIE(bool AvecProduction)
 double TCalculRation::BesoinPDIN(bool AvecProduction)
 {
     const int t = calcul::TypeCalcul();
-    if (calcul::EstTypeCroissance(t))
+    if (typecalcul::Croissance(t))
         return CoefficientEnvironnement("ENV_PROD_PDIN") * BesoinPDICroissance() / 100 + BesoinPDIEntretien()
                - BesoinUF(true, false, false) * CoefficientCouverture("PDIUFTOL");
-    if (!(t == 1 || t == 2 || (t >= 5 && t <= 14)))
+    if (!typecalcul::Reproductrice(t))
         return 0;
     double pdi = ParametreEq("EqPDIN");
-    if (AvecProduction && calcul::EstTypeLait(t)) {
+    if (AvecProduction && typecalcul::Lait(t)) {
         const double lait = EntreeRation("RAT_PRODLAIT");
         pdi += ParametreEq("EqPDINparL") * (lait != 0 ? lait : LaitPermis);
     }
-    if (calcul::EstTypeGestation(t))
+    if (typecalcul::Gestation(t))
         pdi += ParametreEq("EqGestationPDIN");
-    if (t == 1 || t == 2 || (t >= 7 && t <= 12) || t == 14)
+    if (typecalcul::EtatCorporel(t) && !typecalcul::Velage(t))
         pdi += BesoinPDIEtatCorporel();
-    if (t == 5 || t == 6)
+    if (typecalcul::Velage(t))
         pdi += ParametreEq("EqPDIDateVelage");
     if (t == 2)
         pdi += ParametreEq("EqPDIGestation");
@@ -286,13 +287,13 @@ double TCalculRation::BesoinCaDig(bool AvecProduction)
 {
     const int t = calcul::TypeCalcul();
     double ca = FormuleEq("EqCaDig");
-    if (AvecProduction && calcul::EstTypeLait(t))
+    if (AvecProduction && typecalcul::Lait(t))
         ca += CaDigParLitre();
-    if (calcul::EstTypeCroissance(t))
+    if (typecalcul::Croissance(t))
         ca += ParametreEq("EqGMQCaDig") * EntreeRation("RAT_GMQ");
-    if (t == 7 || t == 8)
+    if (typecalcul::Caprin(t))
         ca += ParametreEq("EqCaCroissance");
-    if (calcul::EstTypeGestation(t))
+    if (typecalcul::Gestation(t))
         ca += ParametreEq("EqCaGestation");
     return ca;
 }
@@ -302,14 +303,14 @@ double TCalculRation::PhosphoreDig(bool ProductionDansResultat, bool AvecMiniRum
     const int t = calcul::TypeCalcul();
     const double b = FormuleEq("EqPDig");
     double p = 0;
-    if (calcul::EstTypeLait(t))
+    if (typecalcul::Lait(t))
         p = PDigParLitre();
-    else if (calcul::EstTypeCroissance(t))
+    else if (typecalcul::Croissance(t))
         p = ParametreEq("EqGMQPDig") * EntreeRation("RAT_GMQ");
-    const double c = (t == 7 || t == 8) ? ParametreEq("EqPCroissance") : 0;
+    const double c = typecalcul::Caprin(t) ? ParametreEq("EqPCroissance") : 0;
     const double g = dans(t, {2, 6, 8, 11}) ? ParametreEq("EqPGestation") : 0;
     double r = 0;
-    if (AvecMiniRumen && (t == 1 || t == 2)) {
+    if (AvecMiniRumen && typecalcul::VacheLaitiere(t)) {
         double ms = TotalFourrages.MS + TotalConcentres.MS + TotalAutres.MS;
         for (int i = 0; i <= 7; ++i)
             ms += Groupes[i].QteMS;
@@ -323,7 +324,7 @@ double TCalculRation::PhosphoreDig(bool ProductionDansResultat, bool AvecMiniRum
 double TCalculRation::BesoinPDig(bool AvecProduction, bool AvecMiniRumen)
 {
     // The growth term of growing cattle counts with or without production.
-    return PhosphoreDig(AvecProduction || !calcul::EstTypeLait(calcul::TypeCalcul()), AvecMiniRumen);
+    return PhosphoreDig(AvecProduction || !typecalcul::Lait(calcul::TypeCalcul()), AvecMiniRumen);
 }
 
 namespace {

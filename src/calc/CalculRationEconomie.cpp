@@ -2,6 +2,8 @@
 
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/TypesCalcul.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/ConversionMessage.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierParamRation.h"
@@ -26,18 +28,7 @@ bool trouver(const std::string& Nom, TRatFichierParamRation& Table, int NoRation
 template <class F>
 auto sansFiltre(TRatFichierParamRation& Table, F f)
 {
-    const bool filtre = Table.filtered();
-    if (filtre)
-        Table.setFiltered(false);
-    struct Refiltre {
-        TRatFichierParamRation& t;
-        bool filtre;
-        ~Refiltre()
-        {
-            if (filtre)
-                t.setFiltered(true);
-        }
-    } refiltre{Table, filtre};
+    vx::FilterLifted toutes(Table, {.refreshViews = false});
     return f();
 }
 
@@ -107,7 +98,7 @@ double ProduitLait(TRatFichierParamRation& Table, int NoRation, double Litres, d
         auto v = [&](const char* nom) { return ValeurParamEco(nom, Table, NoRation); };
         double prix = v("ECOPRIXLAIT") + v("ECOINCIDENCEQUAL");
         const int t = typeCalcul();
-        if (t == 1 || t == 5) {
+        if (typecalcul::VacheEnLactation(t)) {
             if (TB != 0) {
                 if (TB > 38)
                     prix += v("ECOPRIXTBSUP38") * (TB - 38);
@@ -161,9 +152,9 @@ double ProduitViande(TRatFichierParamRation& Table, int NoRation, double X, std:
     return garde("Produit Viande : ", Erreur, [&] {
         auto v = [&](const char* nom) { return ValeurParamEco(nom, Table, NoRation); };
         const int t = typeCalcul();
-        if (t == 1 || t == 2 || t == 6 || (t >= 9 && t <= 14))
+        if (typecalcul::VacheLaitiere(t) || t == 6 || typecalcul::Famille9a14(t))
             return (v("ECOTAUXREFORMES") / 100 * v("ECOPRIXREFORMES") + v("ECOPRIXVEAUX")) / 365;
-        if (t == 3 || t == 4 || t == 15) {
+        if (typecalcul::Croissance(t)) {
             if (ExisteParamEco("ECOPRIXKGPDSVIF", Table, NoRation))
                 return v("ECOPRIXKGPDSVIF") * X / 1000;
             return X / 1000 * v("ECOPRIXKGCARC") * v("ECORDTCARC") / 100;
@@ -178,10 +169,10 @@ double FraisVeto(TRatFichierParamRation& Table, int NoRation, std::string* Erreu
 {
     return garde("Frais Veto : ", Erreur, [&] {
         const int t = typeCalcul();
-        if (t == 3 || t == 4 || t == 15)
+        if (typecalcul::Croissance(t))
             return diviser(ValeurParamEco("ECOFRAISVETO", Table, NoRation),
                            ValeurParamEco("ECODUREEENG", Table, NoRation));
-        if (t < 1 || t > 15 || t == 7 || t == 8)
+        if (!typecalcul::Connu(t) || typecalcul::Caprin(t))
             return 0.0;
         return ValeurParamEco("ECOFRAISVETO", Table, NoRation) / 365;
     });
@@ -192,11 +183,11 @@ double FraisElevage(TRatFichierParamRation& Table, int NoRation, double Litres, 
     return garde("Frais Elevage : ", Erreur, [&] {
         const int t = typeCalcul();
         auto frais = [&] { return ValeurParamEco("ECOAUTRESFRAIS", Table, NoRation); };
-        if (t == 1 || t == 2 || (t >= 9 && t <= 14))
+        if (typecalcul::VacheLaitiere(t) || typecalcul::Famille9a14(t))
             return frais() / 1000 * Litres;
-        if (t == 3 || t == 4 || t == 15)
+        if (typecalcul::Croissance(t))
             return diviser(frais(), ValeurParamEco("ECODUREEENG", Table, NoRation));
-        if (t == 5 || t == 6)
+        if (typecalcul::Velage(t))
             return frais() / 365;
         return 0.0;
     });

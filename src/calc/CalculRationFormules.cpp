@@ -9,6 +9,8 @@
 #include "core/RatApplication.h"
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
+#include "core/TypesCalcul.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatParametres.h"
@@ -90,27 +92,15 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
 {
     Critere->SetParametres(RatApp->ParametresCourants);
     const int t = RatApp->TypeCalcul;
-    const bool lait = t == 1 || t == 5;
-    const bool croissance = t == 3 || t == 4 || t == 15;
+    const bool lait = typecalcul::VacheEnLactation(t);
+    const bool croissance = typecalcul::Croissance(t);
 
     // Crude protein and phosphorus intake from the daily supplies of the current ration.
     Textes[0].clear();
     Textes[7].clear();
     if (RatFichierCumulRation) {
         vx::Dataset& c = *RatFichierCumulRation;
-        vx::ControlsDisabled position(c, true);
-        const bool filtre = c.filtered();
-        if (filtre)
-            c.setFiltered(false);
-        struct Refiltre {
-            vx::Dataset& c;
-            bool filtre;
-            ~Refiltre()
-            {
-                if (filtre)
-                    c.setFiltered(true);
-            }
-        } refiltre{c, filtre};
+        vx::FilterLifted toutes(c, {.keepPosition = true, .refreshViews = false});
         const std::array<vx::Variant, 2> cle{vx::Variant(std::int32_t(RatApp->NoRation)), vx::Variant("1")};
         if (c.locate("CRA_NORAT;CRA_NOMCUMUL", cle)) {
             const double ms = LireChampReel(c.fieldByName("CRA_KGMS"));

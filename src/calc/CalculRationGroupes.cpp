@@ -7,6 +7,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -18,21 +19,6 @@ namespace calcul {
 int TypeCalcul()
 {
     return RatApp ? RatApp->TypeCalcul : 0;
-}
-
-bool EstTypeLait(int t)
-{
-    return t == 1 || t == 5 || t == 7 || t == 12 || t == 14;
-}
-
-bool EstTypeGestation(int t)
-{
-    return t == 2 || t == 6 || t == 8 || t == 10 || t == 11;
-}
-
-bool EstTypeCroissance(int t)
-{
-    return t == 3 || t == 4 || t == 15;
 }
 
 void Erreur(const std::string& Texte)
@@ -197,7 +183,7 @@ void TCalculRation::TransfererMelange(const GroupeCalcul& m, GroupeCalcul& g)
         if (msConc > 0) {
             const double F = DivisionSure(ueMS, msFourrage);
             const int t = calcul::TypeCalcul();
-            if (t == 1 || t == 2) {
+            if (typecalcul::VacheLaitiere(t)) {
                 const double prodLait = EntreeRation("RAT_PRODLAIT");
                 const double S = TauxSubstitutionLaitDef(prodLait != 0 ? prodLait : 30, DivisionSure(ufMS, ueMS));
                 ue = DivisionSure(msConc * S * F + ueMS, D);

@@ -7,6 +7,7 @@
 #include "calc/EquationsBesoins.h"
 #include "calc/ParseCritere.h"
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatParametres.h"
 
@@ -30,7 +31,7 @@ double divisionSure(double a, double b)
 void TCalculRation::RechercherMineraux()
 {
     const int t = typeCalcul();
-    if ((t == 1 || t == 5 || t == 7 || t == 12 || t == 14) && !LaitSaisi)
+    if (typecalcul::Lait(t) && !LaitSaisi)
         LaitPermisProvisoire();
     IEquationsBesoins& eq = Eq();
     EtatIngestion& s = Ingestion;
@@ -158,7 +159,7 @@ void TCalculRation::CalculerSodium()
     const int t = typeCalcul();
     if (RatApp)
         Critere->SetParametres(RatApp->ParametresCourants);
-    if (t == 3 || t == 4 || t == 15) {
+    if (typecalcul::Croissance(t)) {
         double apport = TotalFourrages.NaDig + TotalConcentres.NaDig + TotalAutres.NaDig;
         for (int i = 0; i <= 8; ++i)
             apport += Groupes[i].QteMB * Groupes[i].NaDig;

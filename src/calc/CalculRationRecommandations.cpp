@@ -8,6 +8,7 @@
 #include "core/RatApplication.h"
 #include "core/ReglagesIni.h"
 #include "core/Routines.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatParametres.h"
@@ -141,7 +142,7 @@ bool TCalculRation::CalculerBesoins()
     if (!EntreesCroissanceValides())
         return false;
     const int type = calcul::TypeCalcul();
-    const bool croissance = calcul::EstTypeCroissance(type);
+    const bool croissance = typecalcul::Croissance(type);
     double capacite;
     if (EstTypeVacheLaitiere()) {
         double uf = TotalFourrages.UF + TotalConcentres.UF + TotalAutres.UF + Groupes[0].UF * Groupes[0].QteMS;
@@ -173,7 +174,7 @@ bool TCalculRation::CalculerBesoins()
     vx::Dataset& c = *RatFichierCumulRation;
     calcul::GardeTable garde(c, true);
     double r = TotalRation.MS;
-    if ((type == 7 || type == 8) && RatApp
+    if (typecalcul::Caprin(type) && RatApp
         && RatApp->Reglages().Interrupteur(CleRecoIngestionTheoriqueCaprins)) {
         double u = 0;
         if (TrouverCumul("1"))

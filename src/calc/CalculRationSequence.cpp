@@ -4,14 +4,10 @@
 #include "calc/CalculRation.h"
 
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "ration/RatFichierCumulRation.h"
 
 namespace {
-
-bool typeLait(int Type)
-{
-    return Type == 1 || Type == 5 || Type == 7 || Type == 12 || Type == 14;
-}
 
 // The steps reach order-0 rows too; the screens see only rows of order above 0
 // again, whichever way the sequence ends.
@@ -40,7 +36,7 @@ private:
 void TCalculRation::SequenceCalcul()
 {
     const int type = RatApp ? RatApp->TypeCalcul : 0;
-    if (typeLait(type))
+    if (typecalcul::Lait(type))
         LaitPermisProvisoire();
 
     // Group 0 (the calculated forage) counts by dry matter, the others as fed.
@@ -68,9 +64,9 @@ void TCalculRation::SequenceCalcul()
         CalculerRecommandations();
         CalculerEcarts("kg");
         CalculerEcarts("Jour");
-        if (typeLait(type))
+        if (typecalcul::Lait(type))
             CalculerLaitPermis();
-        else if (type == 3 || type == 4 || type == 15)
+        else if (typecalcul::Croissance(type))
             CalculerGMQPermis();
         else if (type == 13)
             CalculerGMQPermisType13();

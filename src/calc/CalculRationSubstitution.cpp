@@ -6,6 +6,7 @@
 #include "calc/ParseCritere.h"
 #include "core/RatApplication.h"
 #include "core/Routines.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ double TCalculRation::TauxSubstitution()
     Critere->SetParametres(parametresCourants());
     const int t = calcul::TypeCalcul();
     double taux = 0;
-    if (t == 1 || t == 2 || (t >= 7 && t <= 14)) {
+    if (typecalcul::VacheLaitiere(t) || typecalcul::Caprin(t) || typecalcul::Famille9a14(t)) {
         Critere->EvaluerFormule("EqSubst", taux);
     } else if ((t >= 3 && t <= 6) || t == 15) {
         double conc = TotalConcentres.MS, total = TotalFourrages.MS + TotalConcentres.MS;

@@ -6,6 +6,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -48,11 +49,6 @@ std::string LibelleValeurLigne(const vx::Field& Champ)
     return Champ.displayLabel();
 }
 
-struct FiltreParametres {
-    TRatParametres& p;
-    ~FiltreParametres() { p.ResetParamFilter(); }
-};
-
 } // namespace
 
 bool TCalculRation::VerifierSaisieRation()
@@ -67,8 +63,7 @@ bool TCalculRation::VerifierSaisieRation()
     if (!p)
         return true;
 
-    p->SetParamFilter(true, false, 120, "PAR_POS");
-    FiltreParametres remise{*p};
+    TFiltreParametres filtre(*p, true, false, 120, "PAR_POS");
     for (; !p->eof(); p->next()) {
         if (p->fieldByName("PAR_LARG").asInteger() < 0)
             continue;
@@ -110,15 +105,14 @@ bool TCalculRation::VerifierEtatCorporel()
     // Only the types whose energy requirement has a condition term, and only when
     // the production lets the user type the change.
     const int t = RatApp->TypeCalcul;
-    if (!(t == 1 || t == 2 || (t >= 5 && t <= 12) || t == 14))
+    if (!typecalcul::EtatCorporel(t))
         return true;
     TRatParametres* p = RatApp->ParametresCourants;
     if (!p)
         return true;
     bool saisie = false;
     {
-        p->SetParamFilter(true, false, 120, "PAR_POS");
-        FiltreParametres remise{*p};
+        TFiltreParametres filtre(*p, true, false, 120, "PAR_POS");
         for (; !p->eof() && !saisie; p->next())
             saisie = p->fieldByName("PAR_ID").asString() == "PAR_ECARTETAT"
                      && p->fieldByName("PAR_LARG").asInteger() >= 0;
@@ -171,7 +165,7 @@ bool TCalculRation::VerifierRation(bool VueOptimisation)
         "DRA_PMS",   "DRA_PDIN",  "DRA_PDIE",  "DRA_CATOT", "DRA_CADIG", "DRA_PTOT", "DRA_PDIG",  "DRA_MGTOT",
         "DRA_MGDIG", "DRA_NATOT", "DRA_NADIG", "DRA_KTOT",  "DRA_KDIG",  "DRA_CLTOT", "DRA_CLDIG"};
     const int t = RatApp->TypeCalcul;
-    const int nbChamps = (t == 3 || t == 4 || t == 15) ? 15 : 9;
+    const int nbChamps = typecalcul::Croissance(t) ? 15 : 9;
     const std::string champUE = "D" + ChampUE;
     const std::string champUF = "D" + ChampUF;
 

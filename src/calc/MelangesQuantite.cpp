@@ -4,6 +4,7 @@
 #include "core/ConstantTables.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
@@ -142,10 +143,10 @@ ValeursMelange ValeursDuMelange(const CumulMelange& m, const std::string& TypeUE
             // counts as forage fill at the substitution rate.
             const double uef = DivisionSure(m.SFE, m.SFP);
             double x = 0;
-            if (TypeCalcul == 1 || TypeCalcul == 2) {
+            if (typecalcul::VacheLaitiere(TypeCalcul)) {
                 r.Substitution = Substitution.TauxLaitDef(30, DivisionSure(m.SFU, m.SFE));
                 x = r.Substitution * m.C * r.PMSConcentres * uef;
-            } else if ((TypeCalcul >= 3 && TypeCalcul <= 6) || TypeCalcul == 15) {
+            } else if (typecalcul::Viande(TypeCalcul)) {
                 r.Substitution = Substitution.TauxCalcule(uef, DivisionSure(m.SCP, m.SCP + m.SFP));
                 x = r.Substitution * m.C * r.PMSConcentres * uef;
             }

@@ -85,7 +85,7 @@ bool RelierLigneAAliment(TDmRation& Ration, int NoAliment)
         return true;
     {
         // Busy: the feed-number validator does not fill the line from the feed again.
-        TDmRation::Garde occupe(Ration.Occupe);
+        auto occupe = Ration.Occuper();
         if (!l.isEditing() && !l.edit())
             return false;
         try {

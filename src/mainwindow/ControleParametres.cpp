@@ -10,45 +10,13 @@ namespace {
 
 // Filters both tables for the walk and puts their filters and positions back
 // however it ends: the marks may be refreshed while someone else reads the tables.
-class Filtres {
-public:
+struct Filtres {
     Filtres(TRatParametres& p, TRatFichierParamRation& r, bool systemeSeul, int codeType)
-        : m_p(p), m_r(r), m_pFiltre(p.filtered()), m_systeme(p.SystemeSeul), m_utilisateur(p.UtilisateurSeul),
-          m_codeP(p.CodeTypeFiltre), m_pPosition(p.bookmark()), m_rFiltre(r.filtered()), m_codeR(r.CodeTypeFiltre),
-          m_rPosition(r.bookmark())
+        : parametres(p, systemeSeul, false, codeType, "PAR_NUM", TFiltreParametres::Rendre), ration(r, codeType)
     {
-        m_p.SetParamFilter(systemeSeul, false, codeType, "PAR_NUM");
-        m_r.CodeTypeFiltre = codeType;
-        m_r.setFiltered(false);
-        m_r.setFiltered(true);
     }
-    ~Filtres()
-    {
-        m_r.setFiltered(false);
-        m_r.CodeTypeFiltre = m_codeR;
-        if (m_rFiltre)
-            m_r.setFiltered(true);
-        m_r.gotoBookmark(m_rPosition);
-        if (m_pFiltre)
-            m_p.SetParamFilter(m_systeme, m_utilisateur, m_codeP, "");
-        else
-            m_p.ResetParamFilter();
-        m_p.gotoBookmark(m_pPosition);
-    }
-    Filtres(const Filtres&) = delete;
-    Filtres& operator=(const Filtres&) = delete;
-
-private:
-    TRatParametres& m_p;
-    TRatFichierParamRation& m_r;
-    bool m_pFiltre;
-    bool m_systeme;
-    bool m_utilisateur;
-    int m_codeP;
-    vx::Bookmark m_pPosition;
-    bool m_rFiltre;
-    int m_codeR;
-    vx::Bookmark m_rPosition;
+    TFiltreParametres parametres;
+    TFiltreCodeType ration; // put back first
 };
 
 // Walks the ration's rows until the test says false.

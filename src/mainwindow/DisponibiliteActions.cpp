@@ -1,4 +1,5 @@
 #include "mainwindow/DisponibiliteActions.h"
+#include "core/TypesCalcul.h"
 
 #include "platform/text/Cp1252.h"
 
@@ -50,7 +51,7 @@ bool CommandeSuspenduePendantCalcul(std::string_view Nom)
 
 bool GenerationRationsPermise(int TypeCalcul, int TypeRation)
 {
-    const bool type = TypeCalcul == 3 || TypeCalcul == 15;
+    const bool type = TypeCalcul == 3 || TypeCalcul == 15; // growing cattle with a fattening plan
     const bool exclue = (TypeRation >= 10050 && TypeRation <= 10052) || (TypeRation >= 20305 && TypeRation <= 20307);
     return type && !exclue;
 }
@@ -62,12 +63,12 @@ bool GenerationRationsVisible(const EtatCommandes& Etat)
 
 bool DeperditionsVisible(int TypeCalcul)
 {
-    return TypeCalcul == 1 || TypeCalcul == 3 || TypeCalcul == 4 || TypeCalcul == 5 || TypeCalcul == 15;
+    return typecalcul::VacheEnLactation(TypeCalcul) || typecalcul::Croissance(TypeCalcul);
 }
 
 bool PlansDistributionVisibles(int TypeCalcul)
 {
-    return TypeCalcul == 1 || TypeCalcul == 2;
+    return typecalcul::VacheLaitiere(TypeCalcul);
 }
 
 std::vector<EtatCommande> CommandesDisponibles(const EtatCommandes& e)

@@ -15,21 +15,18 @@ constexpr int CodeObjectifs = 120;
 constexpr int CodeColonnes = 70;
 constexpr int CodeCumuls = 80;
 
-// The parameter filter for a scope.
-class Filtre {
-public:
-    Filtre(TRatParametres& p, bool systeme, bool utilisateur, int code, const char* tri) : m_p(p)
+// The parameter filter for a scope; an edit left open is posted (or dropped) first.
+struct Filtre : TFiltreParametres {
+    Filtre(TRatParametres& p, bool systeme, bool utilisateur, int code, const char* tri)
+        : TFiltreParametres(sansEdition(p), systeme, utilisateur, code, tri)
     {
-        if (m_p.isEditing() && !m_p.post())
-            m_p.cancel();
-        m_p.SetParamFilter(systeme, utilisateur, code, tri);
     }
-    ~Filtre() { m_p.ResetParamFilter(); }
-    Filtre(const Filtre&) = delete;
-    Filtre& operator=(const Filtre&) = delete;
-
-private:
-    TRatParametres& m_p;
+    static TRatParametres& sansEdition(TRatParametres& p)
+    {
+        if (p.isEditing() && !p.post())
+            p.cancel();
+        return p;
+    }
 };
 
 int entier(vx::Dataset& t, const char* champ) { return t.fieldByName(champ).asInteger(); }

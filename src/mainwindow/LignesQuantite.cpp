@@ -46,13 +46,13 @@ void Renumeroter(vx::Dataset& t, int De, int Vers)
 // Every renumbering runs with the module busy and the grids still.
 class Travail {
 public:
-    explicit Travail(TDmRation& dm) : m_t(*dm.RatFichierDetailRation), m_garde(dm.Occupe) { m_t.disableControls(); }
+    explicit Travail(TDmRation& dm) : m_t(*dm.RatFichierDetailRation), m_garde(dm.Occuper()) { m_t.disableControls(); }
     ~Travail() { m_t.enableControls(); }
     Travail(const Travail&) = delete;
     Travail& operator=(const Travail&) = delete;
 private:
     vx::Dataset& m_t;
-    TDmRation::Garde m_garde;
+    vx::FlagScope m_garde;
 };
 
 class ToutesLesLignes {

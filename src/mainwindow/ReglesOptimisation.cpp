@@ -134,7 +134,7 @@ bool ValiderChoixAliment(TDmRation& Dm)
         return false;
     }
     {
-        TDmRation::Garde occupe(Dm.Occupe);
+        auto occupe = Dm.Occuper();
         // Every alternative visible, however the walk ends.
         struct Toutes {
             TDmRation& dm;

@@ -1,6 +1,7 @@
 #include "mainwindow/ReglesRations.h"
 
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/EditionRation.h"
 
@@ -20,13 +21,15 @@ int IndexCourantApresDeplacement(int Source, int Cible, int Courant, bool& Depla
 
 int FamilleTypeCalcul(int TypeCalcul)
 {
-    switch (TypeCalcul) {
-    case 1: case 2: return 1;
-    case 3: case 4: case 15: return 2;
-    case 5: case 6: return 3;
-    case 7: case 8: return 4;
-    default: return TypeCalcul >= 9 && TypeCalcul <= 14 ? 5 : 0;
-    }
+    if (typecalcul::VacheLaitiere(TypeCalcul))
+        return 1;
+    if (typecalcul::Croissance(TypeCalcul))
+        return 2;
+    if (typecalcul::Velage(TypeCalcul))
+        return 3;
+    if (typecalcul::Caprin(TypeCalcul))
+        return 4;
+    return typecalcul::Famille9a14(TypeCalcul) ? 5 : 0;
 }
 
 bool RationProposee(bool Stock, int Reference, int Type)

@@ -217,10 +217,10 @@ void TOptimisationRation::PreparerLignesOptim()
     for (vx::Dataset* t : optim)
         t->disableControls();
     l.disableControls();
-    m_occupeAvant = m_dm.Occupe;
+    m_occupeAvant = m_dm.EstOccupe();
     m_toutesAvant = m_dm.AfficherToutesLignes;
     m_calculEnCoursAvant = RatApp && RatApp->CalculEnCours;
-    m_dm.Occupe = true;
+    m_dm.DefinirOccupe(true);
     if (RatApp)
         RatApp->CalculEnCours = true;
     m_dm.AfficherLignes(true);
@@ -423,7 +423,7 @@ void TOptimisationRation::LibererListesOptim()
     vx::Dataset& l = *m_dm.RatFichierDetailRation;
     if (l.isEditing())
         l.cancel();
-    m_dm.Occupe = m_occupeAvant;
+    m_dm.DefinirOccupe(m_occupeAvant);
     if (RatApp)
         RatApp->CalculEnCours = m_calculEnCoursAvant;
     m_dm.AfficherLignes(m_toutesAvant);

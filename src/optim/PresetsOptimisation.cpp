@@ -3,6 +3,7 @@
 #include "calc/CalculRation.h"
 #include "core/Edition.h"
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "platform/dataset/Dataset.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierCumulRation.h"
@@ -59,7 +60,7 @@ bool Entre(int v, int a, int b)
 
 bool TypeLaitier()
 {
-    return RatApp->TypeCalcul == 1 || RatApp->TypeCalcul == 2;
+    return typecalcul::VacheLaitiere(RatApp->TypeCalcul);
 }
 
 // "CRA_" + the production's fill or energy unit ("TypeUE", "TypeUF"); empty without one.
@@ -365,9 +366,9 @@ std::optional<double> ValeurPresetAGE(int t, int r)
         return 200;
     if (Entre(r, 20790, 20850))
         return 150;
-    if (t == 7 || t == 8)
+    if (typecalcul::Caprin(t))
         return 100;
-    if (Entre(t, 9, 14)) {
+    if (typecalcul::Famille9a14(t)) {
         if (Entre(r, 30200, 30230))
             return std::nullopt;
         return 100;
@@ -377,7 +378,7 @@ std::optional<double> ValeurPresetAGE(int t, int r)
 
 std::optional<double> ValeurPresetIT3(int t, int r)
 {
-    if (t == 7 || t == 8 || Entre(t, 9, 14))
+    if (typecalcul::Caprin(t) || typecalcul::Famille9a14(t))
         return 20;
     if (t == 1)
         return 100;

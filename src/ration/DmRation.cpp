@@ -3,6 +3,7 @@
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "platform/dataset/DatasetObserver.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Dates.h"
 #include "platform/text/NumberFormat.h"
@@ -315,17 +316,7 @@ void TDmRation::RatFichierRationMemBeforeInsert()
         // The walk is no change of ration: with the scroll handlers on, each
         // ration passed would become current and the new ration would take the
         // production of the last one instead of RatApp's TypeRation.
-        struct Detache {
-            TMvrRatMemTable& t;
-            vx::DatasetEvent avant, apres;
-            ~Detache()
-            {
-                t.MemBeforeScroll = std::move(avant);
-                t.MemAfterScroll = std::move(apres);
-            }
-        } detache{rat, std::move(rat.MemBeforeScroll), std::move(rat.MemAfterScroll)};
-        rat.MemBeforeScroll = nullptr;
-        rat.MemAfterScroll = nullptr;
+        vx::DetachedEvents detache{&rat.MemBeforeScroll, &rat.MemAfterScroll};
         vx::ControlsDisabled s(rat, true);
         for (rat.first(); !rat.eof(); rat.next())
             maxi = std::max(maxi, C(rat, "RAT_NORAT").asInteger());

@@ -40,10 +40,22 @@ public:
     // The feed table of the feed data module; lines are filled from it.
     vx::Dataset* RatFichierAliment = nullptr;
 
-    // State flags (see the handlers).
-    bool Occupe = false;
-    bool RecalculEnAttente = false;
-    bool MiseAJourDistribution = false;
+    // Busy: the module's handlers leave the tables alone while a command walks or
+    // rewrites them. Occuper holds it for a scope and puts the previous state back
+    // however the scope ends; DefinirOccupe serves a command whose start and end
+    // are two calls.
+    bool EstOccupe() const { return Occupe; }
+    [[nodiscard]] vx::FlagScope Occuper() { return vx::FlagScope(Occupe); }
+    void DefinirOccupe(bool Valeur) { Occupe = Valeur; }
+    // A recalculation asked for once the current edit is validated; a command
+    // that recalculates by itself drops it.
+    bool RecalculDemande() const { return RecalculEnAttente; }
+    void DemanderRecalcul() { RecalculEnAttente = true; }
+    void AbandonnerRecalcul() { RecalculEnAttente = false; }
+    // Whether the distribution is being brought up to date after an edit.
+    bool EnMiseAJourDistribution() const { return MiseAJourDistribution; }
+
+    // Other state flags (see the handlers).
     bool AfficherToutesLignes = false;
     bool SauverAncienFormat = false;
     bool ValidationEnCours = false;
@@ -101,6 +113,10 @@ public:
     bool ParametresDefautCharges() const { return !m_echecFamille; }
 
 private:
+    bool Occupe = false;
+    bool RecalculEnAttente = false;
+    bool MiseAJourDistribution = false;
+
     class Observateur;
     void CreerTables();
     void BrancherEvenements();

@@ -154,7 +154,7 @@ bool TDmRation::CopierRation(int NoSource, int NoDestination, bool CopierObjecti
                 bool toutes;
                 ~Reprise()
                 {
-                    dm.Occupe = false;
+                    dm.DefinirOccupe(false);
                     dm.AfficherToutesLignes = toutes;
                     for (std::size_t i = 0; i < suspendues; ++i)
                         optim[i]->enableControls();

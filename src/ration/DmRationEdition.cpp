@@ -86,7 +86,7 @@ public:
                     {dm.RatFichierResultatRation.get(), "RES_NORAT"},
                     {dm.RatFichierParamRation.get(), "PAR_NORAT"}}}
     {
-        m_dm.Occupe = true;
+        m_dm.DefinirOccupe(true);
         try {
             if (m_dm.m_fenetre && m_dm.m_fenetre->QuantiteOuverte() && RatApp && RatApp->ParametresCourants)
                 m_dm.m_fenetre->SaveGridLayout();
@@ -164,10 +164,10 @@ public:
         for (const auto& e : m_tables)
             if (e.t->isEditing())
                 e.t->cancel();
-        m_dm.Occupe = true;
+        m_dm.DefinirOccupe(true);
         if (NoCourant == 0 || !rat.locate("RAT_NORAT", vx::Variant(std::int32_t(NoCourant))))
             rat.first();
-        m_dm.Occupe = false;
+        m_dm.DefinirOccupe(false);
         m_dm.RatFichierRationMemAfterScroll();
     }
 
@@ -175,7 +175,7 @@ private:
     // Busy flag down, filters back on, displays resumed; once only.
     void Relacher()
     {
-        m_dm.Occupe = false;
+        m_dm.DefinirOccupe(false);
         for (int i = 0; i < m_suspendues; ++i) {
             auto* t = m_tables[std::size_t(i)].t;
             try {

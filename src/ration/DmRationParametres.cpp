@@ -2,6 +2,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
@@ -115,7 +116,7 @@ void TDmRation::MettreAJourParametresRation(bool Forcer)
 
     TRatParametres* courants = RatApp->ParametresCourants;
     const int tc = RatApp->TypeCalcul;
-    const bool economieProduction = tc == 3 || tc == 4 || tc == 5 || tc == 6 || tc == 15;
+    const bool economieProduction = typecalcul::Viande(tc);
     TRatParametres* p500 = economieProduction ? courants : RatApp->ParametresDefaut.get();
     if (p500 && p500->active() && (economieProduction || !m_echecFamille))
         CopierParametresCode(500, p500);

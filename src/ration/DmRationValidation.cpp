@@ -28,7 +28,7 @@ void QuantiteSaisie(TDmRation& dm, vx::Dataset& t, bool Decocher)
 {
     if (CalculEnCours())
         return;
-    dm.RecalculEnAttente = true;
+    dm.DemanderRecalcul();
     if (C(t, "DRA_NOMEL").isNull()) {
         C(t, "DRA_CALC").setAsBoolean(false);
         C(t, "DRA_OPTICALC").setAsBoolean(false);
@@ -66,7 +66,7 @@ constexpr int TexteMinimumAuDessusMaximum = 100790;
 // minimum above the maximum is refused, naming the line, and the bound keeps its value.
 void RefuserBornesCroisees(const TDmRation& dm, vx::Field& Borne)
 {
-    if (dm.Occupe || CalculEnCours() || Borne.isNull())
+    if (dm.EstOccupe() || CalculEnCours() || Borne.isNull())
         return;
     vx::Dataset& t = Borne.dataset();
     const bool estMin = Borne.name() == "DRA_OPTIQTEMIN";

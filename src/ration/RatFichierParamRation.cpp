@@ -66,3 +66,29 @@ std::string TRatFichierParamRation::GetParamValue(std::string_view PAR_ID, int C
     setFiltered(false);
     return result;
 }
+
+TFiltreCodeType::TFiltreCodeType(TRatFichierParamRation& r)
+    : m_r(r), m_filtre(r.filtered()), m_code(r.CodeTypeFiltre), m_position(r.bookmark())
+{
+}
+
+TFiltreCodeType::TFiltreCodeType(TRatFichierParamRation& r, int CodeType) : TFiltreCodeType(r)
+{
+    m_r.CodeTypeFiltre = CodeType;
+    // Switching off then on makes the new code apply at once.
+    m_r.setFiltered(false);
+    m_r.setFiltered(true);
+}
+
+TFiltreCodeType::~TFiltreCodeType()
+{
+    // A post or filter handler that throws here must not end the program.
+    try {
+        m_r.setFiltered(false);
+        m_r.CodeTypeFiltre = m_code;
+        if (m_filtre)
+            m_r.setFiltered(true);
+        m_r.gotoBookmark(m_position);
+    } catch (...) {
+    }
+}

@@ -32,3 +32,21 @@ private:
     vx::Field* m_valeur = nullptr;
     vx::Field* m_codeType = nullptr;
 };
+
+// The current ration's rows of one code type for a scope, or (holding only) the
+// table as the scope leaves it; the caller's code type, filter and position come
+// back however the scope ends.
+class TFiltreCodeType {
+public:
+    explicit TFiltreCodeType(TRatFichierParamRation& r);
+    TFiltreCodeType(TRatFichierParamRation& r, int CodeType);
+    ~TFiltreCodeType();
+    TFiltreCodeType(const TFiltreCodeType&) = delete;
+    TFiltreCodeType& operator=(const TFiltreCodeType&) = delete;
+
+private:
+    TRatFichierParamRation& m_r;
+    bool m_filtre;
+    int m_code;
+    vx::Bookmark m_position;
+};

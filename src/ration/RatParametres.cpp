@@ -2,6 +2,7 @@
 
 #include "core/Scrambler.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 #include "platform/text/NumberFormat.h"
@@ -226,29 +227,22 @@ std::string TRatParametres::UserRecordsText()
     std::vector<Ligne> lignes;
 
     // Every user record is written, whatever filter a caller left on.
-    const vx::Bookmark position = bookmark();
-    const bool etaitFiltre = filtered();
-    disableControls();
-    if (etaitFiltre)
-        setFiltered(false);
-    vx::Field& parId = field(0);
-    vx::Field& parNum = field(1);
-    vx::Field& parFile = field(kColPAR_FILE);
-    for (first(); !eof(); next()) {
-        if (parFile.asInteger() != OrigineUtilisateur || parId.asString().empty())
-            continue;
-        std::vector<std::string> values;
-        for (int i = 0; i < ColonnesFichier; ++i) {
-            const vx::Field& f = field(i);
-            values.push_back(f.isNull() ? std::string() : vx::utf8ToCp1252(f.asString()));
+    {
+        vx::FilterLifted toutes(*this, {.keepPosition = true, .refreshViews = false});
+        vx::Field& parId = field(0);
+        vx::Field& parNum = field(1);
+        vx::Field& parFile = field(kColPAR_FILE);
+        for (first(); !eof(); next()) {
+            if (parFile.asInteger() != OrigineUtilisateur || parId.asString().empty())
+                continue;
+            std::vector<std::string> values;
+            for (int i = 0; i < ColonnesFichier; ++i) {
+                const vx::Field& f = field(i);
+                values.push_back(f.isNull() ? std::string() : vx::utf8ToCp1252(f.asString()));
+            }
+            lignes.push_back({parNum.asInteger(), parNum.isNull(), paramtext::joinRecord(values)});
         }
-        lignes.push_back({parNum.asInteger(), parNum.isNull(), paramtext::joinRecord(values)});
     }
-    if (etaitFiltre)
-        setFiltered(true);
-    if (position)
-        gotoBookmark(position);
-    enableControls();
 
     // Sorted on PAR_NUM, empty numbers first, ties in table order.
     std::stable_sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) {
@@ -296,6 +290,34 @@ void TRatParametres::ResetParamFilter()
     SystemeSeul = false;
     UtilisateurSeul = false;
     CodeTypeFiltre = -1;
+}
+
+TFiltreParametres::TFiltreParametres(TRatParametres& p)
+    : m_p(p), m_filtre(p.filtered()), m_systeme(p.SystemeSeul), m_utilisateur(p.UtilisateurSeul),
+      m_code(p.CodeTypeFiltre), m_position(p.bookmark())
+{
+}
+
+TFiltreParametres::TFiltreParametres(TRatParametres& p, bool SystemeSeul, bool UtilisateurSeul, int CodeType,
+                                     std::string_view SortField, Apres Fin)
+    : TFiltreParametres(p)
+{
+    m_fin = Fin;
+    m_p.SetParamFilter(SystemeSeul, UtilisateurSeul, CodeType, SortField);
+}
+
+TFiltreParametres::~TFiltreParametres()
+{
+    // A post or filter handler that throws here must not end the program.
+    try {
+        if (m_fin == Rendre && m_filtre)
+            m_p.SetParamFilter(m_systeme, m_utilisateur, m_code, "");
+        else
+            m_p.ResetParamFilter();
+        if (m_fin == Rendre)
+            m_p.gotoBookmark(m_position);
+    } catch (...) {
+    }
 }
 
 std::string GetParamField(vx::Dataset* Table, std::string_view PAR_ID, std::string_view FieldName)

@@ -60,6 +60,29 @@ public:
     static constexpr int ColonnesFichier = 21;
 };
 
+// A scope's filter on a parameter set. Filtering as SetParamFilter does, it
+// resets the filter on leaving (Remettre) or puts the caller's filter and
+// position back (Rendre); holding only, it puts them back. However the scope ends.
+class TFiltreParametres {
+public:
+    enum Apres { Remettre, Rendre };
+    TFiltreParametres(TRatParametres& p, bool SystemeSeul, bool UtilisateurSeul, int CodeType,
+                      std::string_view SortField, Apres Fin = Remettre);
+    explicit TFiltreParametres(TRatParametres& p);
+    ~TFiltreParametres();
+    TFiltreParametres(const TFiltreParametres&) = delete;
+    TFiltreParametres& operator=(const TFiltreParametres&) = delete;
+
+private:
+    TRatParametres& m_p;
+    Apres m_fin = Rendre;
+    bool m_filtre;
+    bool m_systeme;
+    bool m_utilisateur;
+    int m_code;
+    vx::Bookmark m_position;
+};
+
 // Text of a column of the first record (as filtered) whose PAR_ID equals PAR_ID
 // exactly; empty when the table is missing, nothing matches or the field is unknown.
 std::string GetParamField(vx::Dataset* Table, std::string_view PAR_ID, std::string_view FieldName);

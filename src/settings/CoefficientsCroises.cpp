@@ -52,24 +52,6 @@ std::pair<std::string, std::string> Couper(const std::string& texte)
     return {texte.substr(0, i), texte.substr(i + 1)};
 }
 
-// Resets the parameter set's filter however the scope ends.
-struct FiltreParametres {
-    TRatParametres& p;
-    FiltreParametres(TRatParametres& parametres) : p(parametres) { p.SetParamFilter(true, false, 140, "PAR_NUM"); }
-    ~FiltreParametres() { p.ResetParamFilter(); }
-};
-
-struct CodeTypeRation {
-    TRatFichierParamRation& pr;
-    CodeTypeRation(TRatFichierParamRation& table, int code) : pr(table)
-    {
-        pr.CodeTypeFiltre = code;
-        pr.setFiltered(false);
-        pr.setFiltered(true);
-    }
-    ~CodeTypeRation() { pr.setFiltered(false); }
-};
-
 } // namespace
 
 TCoefficientsCroises::TCoefficientsCroises()
@@ -99,7 +81,7 @@ void TCoefficientsCroises::Construire(TRatParametres& Parametres, const ValeurLi
     std::vector<Ligne> lignes;
     m_nbColonnes = 0;
     {
-        FiltreParametres filtre(Parametres);
+        TFiltreParametres filtre(Parametres, true, false, 140, "PAR_NUM");
         auto& p = Parametres;
         if (p.locate("PAR_ID", vx::Variant("ENVLIBELLE"))) {
             const auto libelles = LireSlots(p);
@@ -165,7 +147,7 @@ void TCoefficientsCroises::LierValeursRation(TRatFichierParamRation& ParamRation
 {
     std::vector<std::pair<std::string, std::string>> valeurs;
     {
-        CodeTypeRation filtre(ParamRation, 110);
+        TFiltreCodeType filtre(ParamRation, 110);
         for (ParamRation.first(); !ParamRation.eof(); ParamRation.next())
             valeurs.emplace_back(ParamRation.fieldByName("PAR_ID").asString(),
                                  ParamRation.fieldByName("PAR_VALEUR").asString());
@@ -196,7 +178,7 @@ void TCoefficientsCroises::AppliquerCoefficientsRation(TRatFichierParamRation& P
 {
     std::vector<std::pair<std::string, std::string>> valeurs;
     {
-        CodeTypeRation filtre(ParamRation, 400);
+        TFiltreCodeType filtre(ParamRation, 400);
         for (ParamRation.first(); !ParamRation.eof(); ParamRation.next())
             valeurs.emplace_back(ParamRation.fieldByName("PAR_ID").asString(),
                                  ParamRation.fieldByName("PAR_VALEUR").asString());
@@ -296,7 +278,7 @@ std::vector<std::pair<std::string, std::string>> ValeursCoefficientsEnv(
     std::array<std::string, 11> valeurs;
     valeurs.fill("100");
     {
-        FiltreParametres filtre(Parametres);
+        TFiltreParametres filtre(Parametres, true, false, 140, "PAR_NUM");
         auto& p = Parametres;
         if (p.locate("PAR_ID", vx::Variant("ENVCODE")))
             noms = LireSlots(p);

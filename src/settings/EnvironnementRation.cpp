@@ -2,6 +2,7 @@
 
 #include "core/Edition.h"
 #include "core/Traductor.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
@@ -30,13 +31,6 @@ vx::Field& C(vx::Dataset& t, const char* nom)
     return t.fieldByName(nom);
 }
 
-// Resets the parameter set's filter however the scope ends.
-struct Filtre140 {
-    TRatParametres& p;
-    explicit Filtre140(TRatParametres& parametres) : p(parametres) { p.SetParamFilter(true, false, 140, "PAR_NUM"); }
-    ~Filtre140() { p.ResetParamFilter(); }
-};
-
 } // namespace
 
 TEnvironnementRation::TEnvironnementRation()
@@ -56,32 +50,22 @@ void TEnvironnementRation::Marquer(const std::string& Id)
 void TEnvironnementRation::ChargerEnvironnement(TRatParametres* Parametres, TRatFichierParamRation& ParamRation)
 {
     MarqueSemia = MarqueNecVelage = MarquePerfEngang = false;
-    tbValeurs.disableControls();
-    Coefs.tbCoefs.disableControls();
-    struct Reprise {
-        vx::Dataset& a;
-        vx::Dataset& b;
-        ~Reprise()
-        {
-            a.enableControls();
-            b.enableControls();
-        }
-    } reprise{tbValeurs, Coefs.tbCoefs};
+    vx::ControlsDisabled valeurs(tbValeurs);
+    vx::ControlsDisabled coefs(Coefs.tbCoefs);
     tbValeurs.emptyTable();
     Coefs.tbCoefs.emptyTable();
     if (!Parametres || !Parametres->active() || !ParamRation.active())
         return;
 
     std::map<std::string, std::string> choix;
-    ParamRation.CodeTypeFiltre = 140;
-    ParamRation.setFiltered(false);
-    ParamRation.setFiltered(true);
-    for (ParamRation.first(); !ParamRation.eof(); ParamRation.next())
-        choix.emplace(C(ParamRation, "PAR_ID").asString(), C(ParamRation, "PAR_VALEUR").asString());
-    ParamRation.setFiltered(false);
+    {
+        TFiltreCodeType filtre(ParamRation, 140);
+        for (ParamRation.first(); !ParamRation.eof(); ParamRation.next())
+            choix.emplace(C(ParamRation, "PAR_ID").asString(), C(ParamRation, "PAR_VALEUR").asString());
+    }
 
     {
-        Filtre140 filtre(*Parametres);
+        TFiltreParametres filtre(*Parametres, true, false, 140, "PAR_NUM");
         auto& p = *Parametres;
         const bool toutes = EstEditionAlternative();
         for (p.first(); !p.eof(); p.next()) {
@@ -115,7 +99,7 @@ std::vector<std::pair<std::string, std::string>> TEnvironnementRation::ChoixEnvi
     if (tbValeurs.isEmpty())
         return r;
     const std::string id = C(tbValeurs, "ID").asString();
-    Filtre140 filtre(Parametres);
+    TFiltreParametres filtre(Parametres, true, false, 140, "PAR_NUM");
     if (!Parametres.locate("PAR_ID", vx::Variant(id)))
         return r;
     for (; !Parametres.eof() && C(Parametres, "PAR_ID").asString() == id; Parametres.next()) {

@@ -27,70 +27,11 @@ bool nombre(const std::string& texte, double& v)
     return vx::tryStrToFloat(texte, v);
 }
 
-// Puts the parameter set's filter and position back however the walk ends.
-class GardeParametres {
-public:
-    explicit GardeParametres(TRatParametres& p)
-        : m_p(p), m_filtre(p.filtered()), m_systeme(p.SystemeSeul), m_utilisateur(p.UtilisateurSeul),
-          m_code(p.CodeTypeFiltre), m_position(p.bookmark())
-    {
-    }
-    ~GardeParametres()
-    {
-        try {
-            if (m_filtre)
-                m_p.SetParamFilter(m_systeme, m_utilisateur, m_code, "");
-            else
-                m_p.ResetParamFilter();
-            m_p.gotoBookmark(m_position);
-        } catch (const std::exception&) {
-        }
-    }
-    GardeParametres(const GardeParametres&) = delete;
-    GardeParametres& operator=(const GardeParametres&) = delete;
-
-private:
-    TRatParametres& m_p;
-    bool m_filtre;
-    bool m_systeme;
-    bool m_utilisateur;
-    int m_code;
-    vx::Bookmark m_position;
-};
-
-// The same for the per-ration table, which SetParamValue leaves unfiltered.
-class GardeRation {
-public:
-    explicit GardeRation(TRatFichierParamRation& r)
-        : m_r(r), m_filtre(r.filtered()), m_code(r.CodeTypeFiltre), m_position(r.bookmark())
-    {
-    }
-    ~GardeRation()
-    {
-        try {
-            m_r.setFiltered(false);
-            m_r.CodeTypeFiltre = m_code;
-            if (m_filtre)
-                m_r.setFiltered(true);
-            m_r.gotoBookmark(m_position);
-        } catch (const std::exception&) {
-        }
-    }
-    GardeRation(const GardeRation&) = delete;
-    GardeRation& operator=(const GardeRation&) = delete;
-
-private:
-    TRatFichierParamRation& m_r;
-    bool m_filtre;
-    int m_code;
-    vx::Bookmark m_position;
-};
-
 bool aLignesSysteme(TRatParametres* p, int CodeType)
 {
     if (!p || !p->active())
         return false;
-    GardeParametres garde(*p);
+    TFiltreParametres garde(*p);
     p->SetParamFilter(true, false, CodeType, "PAR_NUM");
     return !p->isEmpty();
 }
@@ -371,7 +312,7 @@ GrilleSaisie ChargerSaisieRation(TRatParametres* Courants, TRatParametres* Defau
         return g;
     std::map<std::string, std::string> valeurs;
     if (Ration.active()) {
-        GardeRation garde(Ration);
+        TFiltreCodeType garde(Ration);
         Ration.setFiltered(false);
         Ration.CodeTypeFiltre = CodeType;
         Ration.setFiltered(true);
@@ -381,7 +322,7 @@ GrilleSaisie ChargerSaisieRation(TRatParametres* Courants, TRatParametres* Defau
             valeurs.emplace(id.asString(), valeur.asString());
     }
     TRatParametres& p = *g.Table;
-    GardeParametres garde(p);
+    TFiltreParametres garde(p);
     p.SetParamFilter(true, false, CodeType, "PAR_NUM");
     for (p.first(); !p.eof(); p.next()) {
         LigneSaisie l = ligneDepuis(p, CodeType == CodeTypeEconomie);
@@ -397,7 +338,7 @@ void RecopierValeursDefaut(GrilleSaisie& Grille, int CodeType)
     if (!Grille.Table)
         return;
     TRatParametres& p = *Grille.Table;
-    GardeParametres garde(p);
+    TFiltreParametres garde(p);
     for (const bool systeme : {true, false}) {
         p.SetParamFilter(systeme, !systeme, CodeType, "PAR_NUM");
         for (p.first(); !p.eof(); p.next()) {
@@ -411,7 +352,7 @@ void RecopierValeursDefaut(GrilleSaisie& Grille, int CodeType)
 std::optional<std::string> EnregistrerSaisieRation(const GrilleSaisie& Grille, TRatFichierParamRation& Ration,
                                                    int CodeType)
 {
-    GardeRation garde(Ration);
+    TFiltreCodeType garde(Ration);
     for (const LigneSaisie& l : Grille.Lignes) {
         try {
             Ration.SetParamValue(l[ColId], ValeurStockee(l), CodeType);
@@ -429,7 +370,7 @@ GrilleSaisie ChargerSaisieDefaut(TRatParametres* Courants, TRatParametres* Defau
     if (!g.Table)
         return g;
     TRatParametres& p = *g.Table;
-    GardeParametres garde(p);
+    TFiltreParametres garde(p);
     p.SetParamFilter(true, false, CodeType, "PAR_NUM");
     for (p.first(); !p.eof(); p.next()) {
         LigneSaisie l = ligneDepuis(p, false);
@@ -474,7 +415,7 @@ void EnregistrerSaisieDefaut(const GrilleSaisie& Grille, int CodeType)
     if (!Grille.Table)
         return;
     TRatParametres& p = *Grille.Table;
-    GardeParametres garde(p);
+    TFiltreParametres garde(p);
     p.SetParamFilter(false, true, CodeType, "PAR_NUM");
     p.first();
     while (!p.isEmpty() && !p.eof())

@@ -591,7 +591,7 @@ TEST_F(CreationRationsTest, ARunStoppedByAnExceptionGivesTheProgramBack)
         EXPECT_THROW(GenererRationsEngraissement(creation, CalculerPlan(cloche(), e), e, "T"), std::runtime_error);
     }
     EXPECT_FALSE(RatApp->RationCopiee);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_EQ(fenetre.rebuild, 1);
     ASSERT_FALSE(fenetre.sauvegardes.empty());
     EXPECT_TRUE(fenetre.sauvegardes.back());

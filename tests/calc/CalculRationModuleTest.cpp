@@ -21,7 +21,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             const int no = ajouterRation();
             numeros.push_back(no);
-            dm->Occupe = true;
+            dm->DefinirOccupe(true);
             auto& r = *dm->RatFichierRation;
             ASSERT_TRUE(r.edit());
             r.fieldByName("RAT_PDSVIF").setAsFloat(500 + 100 * i);
@@ -37,7 +37,7 @@ protected:
             res.fieldByName("RES_VALEUR").setAsFloat(800 + i);
             ASSERT_TRUE(res.post());
             dm->RatFichierParamRation->SetParamValue("COUVBESPROD_UF_", i == 0 ? "90" : "110", 110);
-            dm->Occupe = false;
+            dm->DefinirOccupe(false);
         }
         engine.SetTables(dm->RatFichierRation.get(), dm->RatFichierCumulRation.get(),
                          dm->RatFichierDetailRation.get(), dm->RatFichierResultatRation.get(),

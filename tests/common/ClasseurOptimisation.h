@@ -200,7 +200,7 @@ private:
         rat.post();
         const int no = rat.fieldByName("RAT_NORAT").asInteger();
         auto& l = *dm->RatFichierDetailRation;
-        TDmRation::Garde occupe(dm->Occupe);
+        auto occupe = dm->Occuper();
         int ordre = 0;
         for (const Ligne& a : r.lignes) {
             const int o = a.ordre ? a.ordre : (ordre += 10);

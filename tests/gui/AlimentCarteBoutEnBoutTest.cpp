@@ -70,7 +70,7 @@ protected:
         EXPECT_TRUE(dm.OuvrirClasseur());
         dm.RatFichierRation->first();
         {
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             for (l.first(); !l.eof(); l.next()) {
                 if (l.fieldByName("DRA_NOALI").isNull())

@@ -135,7 +135,7 @@ protected:
         RatApp->Utilisateur->DroitsUtilisateur.fill(true);
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache("Carte.rat", [](TDmRation& dm) {
             dm.RatFichierRation->first();
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             // Every line of the ration goes, hidden components too.
             const int no = dm.RatFichierRation->fieldByName("RAT_NORAT").asInteger();
@@ -361,7 +361,7 @@ protected:
         auto& l = t();
         const bool filtre = l.filtered();
         l.setFiltered(false);
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         for (l.first(); !l.eof(); l.next())
             if (l.fieldByName("DRA_ORDRE").asInteger() == ordre && l.fieldByName("DRA_TYPE1LIGNE").asInteger() == type
                 && l.fieldByName("DRA_NOALI").asInteger() == noali) {
@@ -505,7 +505,7 @@ TEST_F(AlimentCarte, SpaceTogglesAndValidationMakesTheHeadAndItsComponents)
         EXPECT_TRUE(v.noMelVide) << "the dialog's change mark is no mix number";
     }
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
-    EXPECT_FALSE(DmRation->Occupe);
+    EXPECT_FALSE(DmRation->EstOccupe());
     EXPECT_EQ(t().fieldByName("DRA_ORDRE").asInteger(), 10);
     // The other lines as they were.
     EXPECT_EQ(lignes(50).size(), 4u);

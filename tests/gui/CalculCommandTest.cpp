@@ -126,7 +126,7 @@ TEST_F(CalculCommand, CalculatesUndoesAndKeepsTheValuesThroughSaveAndReopen)
 
     declencher("acRationDefaireCalcul");
     // The lines put back are still calculated ones, and nothing waits to recalculate them.
-    EXPECT_FALSE(DmRation->RecalculEnAttente);
+    EXPECT_FALSE(DmRation->RecalculDemande());
     EXPECT_EQ(quantitesCalculees(), avant);
     EXPECT_TRUE(cumulsAvecValeurs().empty());
     EXPECT_FALSE(actif("acRationDefaireCalcul"));

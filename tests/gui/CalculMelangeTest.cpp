@@ -113,7 +113,7 @@ protected:
         vx::FormatSettings::setDecimalSeparator(',');
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache("Melange.rat", [](TDmRation& dm) {
             dm.RatFichierRation->first();
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             dm.AfficherLignes(true);
             while (!l.isEmpty()) {
@@ -326,7 +326,7 @@ TEST_F(CalculMelange, AMixCalculatedOnAFeedLineIsWrittenIntoTheRationAndComesBac
                                               {7, 0, 0}, {7, 1, 0}, {7, 2, 0}, {7, 3, 0}}));
     EXPECT_EQ(lignes(40).size(), 2u);
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
-    EXPECT_FALSE(DmRation->Occupe);
+    EXPECT_FALSE(DmRation->EstOccupe());
     {
         vx::Dataset& tete = ligne(10, 5);
         EXPECT_EQ(tete.fieldByName("DRA_NOM").asString(), texte(27001));
@@ -340,7 +340,7 @@ TEST_F(CalculMelange, AMixCalculatedOnAFeedLineIsWrittenIntoTheRationAndComesBac
     }
     // The user's quantities on the head, then the mix opened on it again.
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         vx::Dataset& tete = ligne(10, 5);
         ASSERT_TRUE(tete.edit());
         tete.fieldByName("DRA_KGMS").setAsFloat(3);

@@ -88,12 +88,12 @@ protected:
                 ASSERT_TRUE(p.post());
             }
         auto& rat = *DmRation->RatFichierRation;
-        DmRation->Occupe = true;
+        DmRation->DefinirOccupe(true);
         ASSERT_TRUE(rat.edit());
         for (const char* n : {"RAT_NIV_ETABLE", "RAT_STADE_LACT", "RAT_POURPRIM"})
             rat.fieldByName(n).setAsFloat(10);
         ASSERT_TRUE(rat.post());
-        DmRation->Occupe = false;
+        DmRation->DefinirOccupe(false);
     }
     TFmEnvironnement* environnement()
     {

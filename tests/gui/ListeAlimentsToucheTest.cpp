@@ -46,7 +46,7 @@ protected:
         RatApp->Utilisateur->DroitsUtilisateur.fill(true);
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache("Touche.rat", [](TDmRation& dm) {
             dm.RatFichierRation->first();
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             dm.AfficherLignes(true);
             while (!l.isEmpty()) {

@@ -241,7 +241,7 @@ protected:
         RatApp->Utilisateur->DroitsUtilisateur.fill(true);
         ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(uneVache("Liste.rat", [](TDmRation& dm) {
             dm.RatFichierRation->first();
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             dm.AfficherLignes(true);
             while (!l.isEmpty()) {
@@ -358,7 +358,7 @@ TEST_F(ListeAliments, TwoFeedsAddedToAFeedLineMakeAChoiceListOfThree)
     ASSERT_EQ(nos.size(), 2u);
     EXPECT_EQ(lignes(10), (std::vector<Forme>{{2, 0, 101}, {2, 1, nos[0]}, {2, 2, nos[1]}}));
     EXPECT_TRUE(DmRation->RatFichierRation->ModifiedFlag);
-    EXPECT_FALSE(DmRation->Occupe);
+    EXPECT_FALSE(DmRation->EstOccupe());
     // The other lines kept.
     EXPECT_EQ(lignes(40).size(), 3u);
     EXPECT_EQ(lignes(60).size(), melange);
@@ -431,7 +431,7 @@ TEST_F(ListeAliments, AChangedFeedIsYellowUnlessSwitchedOff)
 {
     // The feed of line 10 changed in the library since it was taken.
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
         ASSERT_TRUE(t().edit());
         t().fieldByName("DRA_TOUPDATE").setAsBoolean(true);

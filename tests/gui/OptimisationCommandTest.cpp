@@ -74,7 +74,7 @@ protected:
         EXPECT_TRUE(dm.OuvrirClasseur());
         dm.RatFichierRation->first();
         {
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             auto& l = *dm.RatFichierDetailRation;
             std::vector<vx::Variant> ble;
             for (l.first(); !l.eof(); l.next()) {

@@ -75,7 +75,7 @@ protected:
     // Writes line values as the program's own steps would, without the feed copy.
     static void ecrire(std::initializer_list<std::pair<const char*, vx::Variant>> valeurs)
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         ASSERT_TRUE(t().edit());
         for (const auto& [champ, v] : valeurs)
             t().fieldByName(champ).setValue(v);

@@ -123,7 +123,7 @@ TEST_F(QuantiteLignes, KeysInsertPickTypeMoveClearAndDeleteLines)
     QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(vues(), (std::vector<std::pair<int, int>>{{premier, n2}, {premier + 10, n1}}));
     EXPECT_EQ(t().fieldByName("DRA_NOALI").asInteger(), n2);
-    EXPECT_FALSE(DmRation->Occupe);
+    EXPECT_FALSE(DmRation->EstOccupe());
 
     // Ctrl+Del clears the current line, Shift+Del deletes it.
     QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Delete, Qt::ControlModifier);

@@ -102,7 +102,7 @@ protected:
             auto& rat = *dm.RatFichierRation;
             rat.first();
             {
-                TDmRation::Garde occupe(dm.Occupe);
+                auto occupe = dm.Occuper();
                 auto& l = *dm.RatFichierDetailRation;
                 dm.AfficherLignes(true);
                 while (!l.isEmpty()) {
@@ -592,7 +592,7 @@ TEST_F(QuantiteOptimisation, F8KeepsOneAlternativeOfAChoiceList)
     EXPECT_EQ(texteCellule(q.dbgAlimOptim, 40, "DRA_NOALI"), "301");
     EXPECT_FALSE(q.acDetailValiderChoixAliment->isEnabled());
     EXPECT_FALSE(DmRation->AfficherToutesLignes);
-    EXPECT_FALSE(DmRation->Occupe);
+    EXPECT_FALSE(DmRation->EstOccupe());
     // The other lines are untouched.
     EXPECT_EQ(lignesOrdre(50).size(), 2u);
 }

@@ -89,7 +89,7 @@ protected:
         EXPECT_EQ(courante(), std::stoi(RatApp->NumerosRationsGroupe[std::size_t(t)]));
         EXPECT_EQ(RatApp->NoRation, courante());
         EXPECT_EQ(int(RatApp->NumerosRationsGroupe.size()), q.tsClasseur->count());
-        EXPECT_FALSE(DmRation->Occupe);
+        EXPECT_FALSE(DmRation->EstOccupe());
     }
 
     // The last text of status panel 2.

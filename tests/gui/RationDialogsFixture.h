@@ -61,7 +61,7 @@ protected:
         };
         return classeurDix("Rations.rat", int(rations.size()), ration, [](TDmRation& dm) {
             // Plain feed lines of its own per ration: feed 1000 x ration index + line.
-            TDmRation::Garde silence(dm.Occupe);
+            auto silence = dm.Occuper();
             auto& dra = *dm.RatFichierDetailRation;
             dra.setFiltered(false);
             for (dra.first(); !dra.eof(); dra.next()) {

@@ -184,7 +184,7 @@ TEST_F(RationList, DragAndDropRenumbersAndTheCurrentRationFollows)
         EXPECT_EQ(DmRation->RatFichierDetailRation->fieldByName("DRA_NORAT").asInteger(), courante());
         EXPECT_FALSE(DmRation->RatFichierDetailRation->controlsDisabled());
         EXPECT_FALSE(DmRation->RatFichierCumulRation->controlsDisabled());
-        EXPECT_FALSE(DmRation->Occupe);
+        EXPECT_FALSE(DmRation->EstOccupe());
         fermer();
     }
 }

@@ -520,9 +520,9 @@ TEST_F(RationPrintout, PrintCommandsPrintTheDataModulesCurrentRation)
         l.fieldByName("DRA_ORDRE").setAsInteger(20);
         l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(type);
         if (noali) {
-            module.Occupe = true; // no feed table here: keep the number as given
+            module.DefinirOccupe(true); // no feed table here: keep the number as given
             l.fieldByName("DRA_NOALI").setAsInteger(noali);
-            module.Occupe = false;
+            module.DefinirOccupe(false);
         }
         l.fieldByName("DRA_NOM").setAsString(nom);
         l.fieldByName("DRA_PCTMEL").setAsFloat(part);

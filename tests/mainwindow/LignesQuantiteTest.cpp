@@ -162,7 +162,7 @@ TEST_F(LignesQuantiteTest, MovingAChoiceListMovesAllItsAlternatives)
     EXPECT_EQ(ordreCourant(), 10);
     using L = std::tuple<int, int, int>;
     EXPECT_EQ(toutes(), (std::vector<L>{{10, 2, 102}, {10, 2, 103}, {20, 1, 101}, {30, 1, 104}}));
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(dm->AfficherToutesLignes);
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 
@@ -186,7 +186,7 @@ TEST_F(LignesQuantiteTest, MovingPastEitherEndChangesNothing)
     EXPECT_FALSE(DeplacerLigne(*dm, false));
     EXPECT_EQ(ordreCourant(), 20);
     EXPECT_EQ(toutes(), avant);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 }
 
@@ -202,7 +202,7 @@ TEST_F(LignesQuantiteTest, InsertPutsAnEmptyLineInPlaceOfTheCurrentOne)
     EXPECT_TRUE(dm->RatFichierDetailRation->fieldByName("DRA_NOALI").isNull());
     using L = std::tuple<int, int, int>;
     EXPECT_EQ(toutes(), (std::vector<L>{{10, 1, 0}, {20, 1, 101}, {30, 1, 102}, {40, 1, 103}}));
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 }
 

@@ -229,14 +229,14 @@ protected:
     {
         ligne(ordre, 1, 0, noAli);
         auto& l = *dm->RatFichierDetailRation;
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         ASSERT_TRUE(l.edit());
         if (noMelange)
             l.fieldByName("DRA_NOMEL").setAsInteger(noMelange);
         l.fieldByName("DRA_PCTMEL").setAsFloat(part);
         l.fieldByName("DRA_PMS").setAsFloat(88);
         ASSERT_TRUE(l.post());
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
     }
     double part(int ordre)
     {

@@ -86,7 +86,7 @@ TEST_F(ValiderChoixTest, KeepsTheShownAlternativeAndDeletesTheOthers)
     EXPECT_TRUE(ValiderChoixAliment(*dm));
     EXPECT_EQ(dm->RatFichierDetailRation->fieldByName("DRA_ORDRE").asInteger(), 20) << "the kept line is current";
     EXPECT_EQ(toutes(), (std::vector<L>{{10, 1, 101}, {20, 1, 102}, {30, 2, 105}, {30, 2, 106}, {40, 2, 107}}));
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(dm->AfficherToutesLignes);
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
 

@@ -33,7 +33,7 @@ protected:
     {
         separateur = vx::FormatSettings::decimalSeparator();
         vx::FormatSettings::setDecimalSeparator('.');
-        dm.Occupe = true;
+        dm.DefinirOccupe(true);
         dm.AfficherToutesLignes = true;
         if (!lignes().active()) {
             ASSERT_TRUE(lignes().open());

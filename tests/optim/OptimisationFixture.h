@@ -74,7 +74,7 @@ protected:
         // The lines of the new ration are empty: the tests make their own.
         auto& l = *dm->RatFichierDetailRation;
         {
-            TDmRation::Garde g(dm->Occupe);
+            auto g = dm->Occuper();
             dm->AfficherLignes(true);
             while (!l.isEmpty()) {
                 l.first();
@@ -100,7 +100,7 @@ protected:
     void ligne(int ordre, const ChampsLigne& champs)
     {
         auto& l = *dm->RatFichierDetailRation;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         ASSERT_TRUE(l.append());
         l.fieldByName("DRA_NORAT").setAsInteger(moteur.NoRation);
         l.fieldByName("DRA_ORDRE").setAsInteger(ordre);
@@ -162,7 +162,7 @@ protected:
     {
         std::vector<std::string> v;
         auto& l = *dm->RatFichierDetailRation;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         dm->AfficherLignes(true);
         for (l.first(); !l.eof(); l.next()) {
             std::string s;
@@ -186,7 +186,7 @@ protected:
     std::string champ(int ordre, const std::string& nom, int sorte = 1, int sousLigne = 0)
     {
         auto& l = *dm->RatFichierDetailRation;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         const bool toutes = dm->AfficherToutesLignes;
         dm->AfficherLignes(true);
         std::string v = "?";

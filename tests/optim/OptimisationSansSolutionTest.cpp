@@ -57,7 +57,7 @@ TEST_F(OptimisationSansSolution, AFailedRunKeepsThePreviousSolutionAndNamesTheBo
         {"a line's minimum above its maximum: the line",
          [this] {
              auto& l = *dm->RatFichierDetailRation;
-             TDmRation::Garde g(dm->Occupe);
+             auto g = dm->Occuper();
              for (l.first(); !l.eof(); l.next())
                  if (l.fieldByName("DRA_ORDRE").asInteger() == 30) {
                      l.edit();
@@ -98,7 +98,7 @@ TEST_F(OptimisationSansSolution, AFailedRunKeepsThePreviousSolutionAndNamesTheBo
         for (const std::string& a : c.attendus)
             trouve = trouve || motif.find(a) != std::string::npos;
         EXPECT_TRUE(trouve) << motif;
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->AfficherToutesLignes);
     }
 }

@@ -136,7 +136,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     // A group of three alternatives whose head carries the bounds 1 to 4.
     groupe(40, 3, [](int) { return 150.0; }, {{"DRA_OPTICALC", "False"}});
     {
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         dm->AfficherLignes(true);
         auto& l = *dm->RatFichierDetailRation;
         for (l.first(); !l.eof(); l.next())
@@ -211,7 +211,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
         EXPECT_EQ(champ(k.ordre, k.champ, k.sorte, k.sousLigne), k.attendu);
     }
     // Released: the data module's flags and the line filter are back.
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(dm->AfficherToutesLignes);
     EXPECT_FALSE(app->CalculEnCours);
     EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
@@ -274,7 +274,7 @@ TEST_F(OptimiserRationTest, RefusalsChangeNothing)
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0].text, Texte(c.texte));
         EXPECT_EQ(ui.messages()[0].title, Texte(100006));
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->AfficherToutesLignes);
     }
 }
@@ -320,7 +320,7 @@ TEST_F(OptimiserRationTest, UnusableNumbersAreRefusedNamingTheLineAndTheValue)
         c.ration();
         const auto avant = instantane();
         optimiser();
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         if (c.message.empty()) {
             EXPECT_TRUE(optim->Ctx.SolutionTrouvee);
             EXPECT_TRUE(ui.messages().empty()) << ui.lastMessage();
@@ -401,7 +401,7 @@ TEST_F(OptimiserRationTest, SolvedRunGivesItsCost)
     EXPECT_NEAR(quantite(20), 0, 1e-9);
     EXPECT_NEAR(quantite(30), 0, 1e-9);
     // Released after the run.
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     EXPECT_FALSE(app->CalculEnCours);
     EXPECT_FALSE(dm->RatRes->controlsDisabled());
 }
@@ -685,7 +685,7 @@ TEST_F(OptimiserRationTest, BadInputGivesNoFaultAndNoNonFiniteNumber)
              rationSimple();
              for (int o : {10, 20, 30}) {
                  auto& l = *dm->RatFichierDetailRation;
-                 TDmRation::Garde g(dm->Occupe);
+                 auto g = dm->Occuper();
                  for (l.first(); !l.eof(); l.next())
                      if (l.fieldByName("DRA_ORDRE").asInteger() == o) {
                          l.edit();
@@ -728,7 +728,7 @@ TEST_F(OptimiserRationTest, BadInputGivesNoFaultAndNoNonFiniteNumber)
         dm->AfficherLignes(false);
         for (vx::Dataset* t : {dm->RatRes.get(), dm->RatState.get(), dm->RatCout.get()})
             EXPECT_EQ(finis(*t), "");
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
     }
 }
 
@@ -738,7 +738,7 @@ TEST_F(OptimiserRationTest, NoWorkbookOpenDoesNothing)
     EXPECT_NO_THROW(optimiser());
     EXPECT_FALSE(optim->Ctx.SolutionTrouvee);
     EXPECT_EQ(optim->NbPassages, 0);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
 }
 
 // The fill loop worked by hand. Substitution rate 0.5: with the concentrate's

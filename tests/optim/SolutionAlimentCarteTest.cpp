@@ -54,7 +54,7 @@ protected:
     void part(int sousLigne, double p)
     {
         auto& l = *dm->RatFichierDetailRation;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         dm->AfficherLignes(true);
         const vx::Variant cle[] = {std::int32_t(Ordre), std::int32_t(3), std::int32_t(sousLigne)};
         ASSERT_TRUE(l.locate("DRA_ORDRE;DRA_TYPE1LIGNE;DRA_TYPE2LIGNE", std::span<const vx::Variant>(cle)));
@@ -69,7 +69,7 @@ protected:
         optim->Ctx.CodeEncombrement = ue;
         optim->Ctx.CodeEnergie = "UFL";
         optim->Ctx.OrdreAlimentCarte = Ordre;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         dm->AfficherLignes(true);
         optim->EcrireSolutionOptim(x, cout);
         dm->AfficherLignes(false);
@@ -77,7 +77,7 @@ protected:
     void vider()
     {
         optim->Ctx.OrdreAlimentCarte = Ordre;
-        TDmRation::Garde g(dm->Occupe);
+        auto g = dm->Occuper();
         dm->AfficherLignes(true);
         optim->ViderAlimentCarte();
         dm->AfficherLignes(false);

@@ -52,7 +52,7 @@ protected:
 
     void ecrire(vx::Dataset& t, const std::vector<std::pair<const char*, const char*>>& valeurs)
     {
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         ASSERT_TRUE(t.edit());
         for (const auto& [nom, v] : valeurs) {
             auto& f = t.fieldByName(nom);
@@ -62,7 +62,7 @@ protected:
                 f.setAsString(v);
         }
         ASSERT_TRUE(t.post());
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
     }
     void ecrireEnTete(const std::vector<std::pair<const char*, const char*>>& v) { ecrire(*dm->RatFichierRation, v); }
     void ecrireLigne(const std::vector<std::pair<const char*, const char*>>& v)
@@ -72,11 +72,11 @@ protected:
     void ecrireCra(vx::Dataset& t, double ufl)
     {
         ecrire(t, {});
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         ASSERT_TRUE(t.edit());
         t.fieldByName("CRA_UFL").setAsFloat(ufl);
         ASSERT_TRUE(t.post());
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
     }
 
     bool copier(const Choix& c, int source = 10, int destination = 20)
@@ -107,7 +107,7 @@ protected:
 
     void attendreRepos(int courant = 20)
     {
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->AfficherToutesLignes);
         EXPECT_EQ(app->NoRation, courant);
         EXPECT_EQ(enTete("RAT_NORAT").asInteger(), courant);

@@ -83,7 +83,7 @@ protected:
 
     void attendreRepos()
     {
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->AfficherToutesLignes);
         EXPECT_FALSE(dm->RatFichierDetailRation->controlsDisabled());
         EXPECT_FALSE(ui.busy());

@@ -46,7 +46,7 @@ protected:
         for (int i = 0; i < nombre; ++i) {
             const int no = ajouterRation();
             ligne(10, 1, 0, no);
-            dm->Occupe = true;
+            dm->DefinirOccupe(true);
             auto& r = *dm->RatFichierRation;
             ASSERT_TRUE(r.edit());
             r.fieldByName("RAT_LIBELLE").setAsString(std::to_string(no));
@@ -65,7 +65,7 @@ protected:
             res.fieldByName("RES_VALEUR").setAsFloat(no);
             ASSERT_TRUE(res.post());
             dm->RatFichierParamRation->SetParamValue("MARQUE", std::to_string(no), 110);
-            dm->Occupe = false;
+            dm->DefinirOccupe(false);
         }
     }
 
@@ -97,7 +97,7 @@ protected:
     // tables filtered on the current ration.
     void verifierRepos()
     {
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->AfficherToutesLignes);
         for (auto* t : tables())
             EXPECT_FALSE(t->controlsDisabled()) << t->name();
@@ -160,7 +160,7 @@ TEST_F(DmRationEditionTest, DeletingTheOnlyRationLeavesAnEmptyWorkbook)
     verifier({});
     EXPECT_TRUE(dm->RatFichierRation->isEmpty());
     EXPECT_EQ(app->NoRation, 0);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     for (auto* t : tables())
         EXPECT_FALSE(t->controlsDisabled()) << t->name();
 }
@@ -269,7 +269,7 @@ TEST_F(DmRationEditionTest, AFailureStillLeavesTheModuleIdleWithACurrentRation)
         fenetre.echouerLayout = c.panne == Grille;
         fenetre.echouerRefresh = c.panne == Ecran;
         EXPECT_THROW(c.operation(*dm), std::runtime_error);
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         for (auto* t : tables())
             EXPECT_FALSE(t->controlsDisabled()) << t->name();
         if (c.panne == Grille) // nothing was changed yet
@@ -358,14 +358,14 @@ TEST_F(DmRationEditionTest, SecondCurrencyCostsFollowTheRate)
     app->CoeffM1VersM2 = 1.5;
     rations(2);
     auto& l = *dm->RatFichierDetailRation;
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(l.edit());
     l.fieldByName("DRA_COUT1").setAsFloat(200);
     l.fieldByName("DRA_COUT2").setAsFloat(1);
     ASSERT_TRUE(l.post());
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ligne(20);
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(l.edit());
     l.fieldByName("DRA_COUT2").setAsFloat(7);
     ASSERT_TRUE(l.post());
@@ -373,7 +373,7 @@ TEST_F(DmRationEditionTest, SecondCurrencyCostsFollowTheRate)
     ASSERT_TRUE(cra.edit());
     cra.fieldByName("CRA_COUT1").setAsFloat(10);
     ASSERT_TRUE(cra.post());
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ASSERT_TRUE(allerRation(10));
     ASSERT_TRUE(allerRation(20));
 

@@ -142,9 +142,9 @@ protected:
         l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(type1);
         l.fieldByName("DRA_TYPE2LIGNE").setAsInteger(type2);
         if (noAli) {
-            dm->Occupe = true; // no feed table here: keep the number as given
+            dm->DefinirOccupe(true); // no feed table here: keep the number as given
             l.fieldByName("DRA_NOALI").setAsInteger(noAli);
-            dm->Occupe = false;
+            dm->DefinirOccupe(false);
         }
         ASSERT_TRUE(l.post());
     }

@@ -69,14 +69,14 @@ protected:
     // A workbook as a read leaves it: rations not brought up to date, nothing modified.
     void commeCharge()
     {
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         auto& r = *dm->RatFichierRation;
         for (r.first(); !r.eof(); r.next()) {
             ASSERT_TRUE(r.edit());
             r.fieldByName("RAT_PARUPTODATE").setAsBoolean(false);
             ASSERT_TRUE(r.post());
         }
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
         for (auto* t : tables())
             static_cast<TMvrRatMemTable*>(t)->MarkLoaded();
     }
@@ -230,5 +230,5 @@ TEST_F(DmRationParametres, CopiedEnvironmentRecomputesTheDestinationCoefficients
     EXPECT_EQ(copies(pr, b, 400), (std::map<std::string, std::string>{{"COEF1", "50.0"}, {"COEF2", "100"}}));
     // The source keeps its own, not recomputed here.
     EXPECT_EQ(copies(pr, a, 400).at("COEF1"), "40.0");
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
 }

@@ -46,12 +46,12 @@ TEST_F(DmRationTest, NumberingTakesTheHighestPlusTen)
     ajouterRation();
     ajouterRation();
     // Ration 30 becomes 40: the next one is 50.
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(allerRation(30));
     ASSERT_TRUE(dm->RatFichierRation->edit());
     dm->RatFichierRation->fieldByName("RAT_NORAT").setAsInteger(40);
     ASSERT_TRUE(dm->RatFichierRation->post());
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_EQ(ajouterRation(), 50);
     app->LibellesGroupes = {"Lot A"};
     EXPECT_EQ(ajouterRation(), 60);
@@ -100,9 +100,9 @@ TEST_F(DmRationTest, WhileBusyAChangeOnlyMovesTheNumbers)
     calcul.noRations.clear();
     fenetre.quantite = true;
     fenetre.refresh = 0;
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(allerRation(10));
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_EQ(app->NoRation, 10);
     EXPECT_TRUE(calcul.noRations.empty());
     EXPECT_EQ(fenetre.refresh, 0);
@@ -113,10 +113,10 @@ TEST_F(DmRationTest, WhileBusyAChangeOnlyMovesTheNumbers)
 
 TEST_F(DmRationTest, RationZeroBecomesCurrentWithoutRefiltering)
 {
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(dm->RatFichierRation->append());
     ASSERT_TRUE(dm->RatFichierRation->post());
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ASSERT_TRUE(dm->RatFichierRation->edit());
     dm->RatFichierRation->fieldByName("RAT_NORAT").setAsInteger(0);
     ASSERT_TRUE(dm->RatFichierRation->post());
@@ -138,7 +138,7 @@ TEST_F(DmRationTest, AFailingRationChangeStillRestoresTheScreens)
     EXPECT_THROW(allerRation(10), std::runtime_error);
     fenetre.echouerRefresh = false;
     EXPECT_EQ(app->NoRation, 10);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     for (auto* t : tables())
         EXPECT_FALSE(t->controlsDisabled()) << t->name();
     EXPECT_FALSE(ui.busy());
@@ -193,7 +193,7 @@ TEST_F(DmRationTest, DeletionRenumbersKeepingSharedNumbers)
     dm->AfficherToutesLignes = true;
     EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 2}, {20, 2}, {20, 2}}));
     dm->AfficherToutesLignes = false;
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
 }
 
 TEST_F(DmRationTest, CancelledInsertRenumbers)
@@ -222,14 +222,14 @@ TEST_F(DmRationTest, MixQuantityPropagatesAfterPost)
     for (L x : {L{10, 50, 20}, L{20, 30, 50}, L{30, 20, 100}}) {
         ligne(x.ordre, 1, 0, 100 + x.ordre);
         auto& l = *dm->RatFichierDetailRation;
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         ASSERT_TRUE(l.edit());
         l.fieldByName("DRA_NOMEL").setAsInteger(1);
         l.fieldByName("DRA_PCTMEL").setAsFloat(x.pct);
         l.fieldByName("DRA_PMS").setAsFloat(x.pms);
         l.fieldByName("DRA_CALC").setAsBoolean(true);
         ASSERT_TRUE(l.post());
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
     }
     auto& l = *dm->RatFichierDetailRation;
     ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
@@ -247,7 +247,7 @@ TEST_F(DmRationTest, MixQuantityPropagatesAfterPost)
     EXPECT_FALSE(dm->PropagationMelange);
     EXPECT_FALSE(dm->DecocherCalcul);
     // The edit's pending recompute ran once the post was done.
-    EXPECT_FALSE(dm->RecalculEnAttente);
+    EXPECT_FALSE(dm->RecalculDemande());
     EXPECT_EQ(calcul.distributions, 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(DmRationTest, MixShareThatNoLongerTotalsAHundred)
         auto& l = *dm->RatFichierDetailRation;
         for (L x : {L{10, 50, 20, 10}, L{20, 30, 50, 6}, L{30, 20, 100, 4}}) {
             ligne(x.ordre, 1, 0, 100 + x.ordre);
-            dm->Occupe = true;
+            dm->DefinirOccupe(true);
             ASSERT_TRUE(l.edit());
             l.fieldByName("DRA_NOMEL").setAsInteger(1);
             l.fieldByName("DRA_PCTMEL").setAsFloat(x.pct);
@@ -277,7 +277,7 @@ TEST_F(DmRationTest, MixShareThatNoLongerTotalsAHundred)
             l.fieldByName("DRA_KGMS").setAsFloat(x.pms * x.kgmb / 100);
             l.fieldByName("DRA_CALC").setAsBoolean(true);
             ASSERT_TRUE(l.post());
-            dm->Occupe = false;
+            dm->DefinirOccupe(false);
         }
         ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
         ASSERT_TRUE(l.edit());
@@ -294,7 +294,7 @@ TEST_F(DmRationTest, MixShareThatNoLongerTotalsAHundred)
         EXPECT_FALSE(dm->MelangeAPropager);
         EXPECT_FALSE(dm->PropagationMelange);
         EXPECT_FALSE(dm->DecocherCalcul);
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
     }
 }
 
@@ -305,14 +305,14 @@ TEST_F(DmRationTest, CalculatedColumnsOfALine)
     auto& l = *dm->RatFichierDetailRation;
     EXPECT_TRUE(l.fieldByName("DRA_BIOPH").isNull());
     ASSERT_TRUE(l.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     l.fieldByName("DRA_S").setAsFloat(0.2);
     l.fieldByName("DRA_AGMONO").setAsFloat(3);
     l.fieldByName("DRA_AGPOLY").setAsFloat(2);
     l.fieldByName("DRA_AG").setAsFloat(10);
     l.fieldByName("DRA_MATGRALIBRE").setAsFloat(50);
     l.fieldByName("DRA_AMIDSOLUBLE").setAsFloat(0);
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ASSERT_TRUE(l.post());
     EXPECT_DOUBLE_EQ(l.fieldByName("DRA_BIOPH").asFloat(), -12.5);
     EXPECT_DOUBLE_EQ(l.fieldByName("DRA_AGINSATURES").asFloat(), 5);
@@ -351,8 +351,8 @@ TEST_F(DmRationTest, PostingALineStampsTheRationAndRecomputesDistributionOnce)
     EXPECT_EQ(r.fieldByName("RAT_MODIF").asString(), "DUPONT");
     EXPECT_GT(fenetre.actions, actions);
     EXPECT_EQ(calcul.distributions, 1);
-    EXPECT_FALSE(dm->RecalculEnAttente);
-    EXPECT_FALSE(dm->MiseAJourDistribution);
+    EXPECT_FALSE(dm->RecalculDemande());
+    EXPECT_FALSE(dm->EnMiseAJourDistribution());
 }
 
 TEST_F(DmRationTest, LignesIdentiquesComparesFeedData)

@@ -76,11 +76,11 @@ TEST_F(DmRationTransfert, UnknownFeedNumberEmptiesTheLineAndItsAlternatives)
     saisir(10, 12);
     auto& l = *dm->RatFichierDetailRation;
     // Make it a choice list with two alternatives.
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     ASSERT_TRUE(l.edit());
     l.fieldByName("DRA_TYPE1LIGNE").setAsInteger(2);
     ASSERT_TRUE(l.post());
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ligne(10, 2, 1, 13);
     ligne(10, 2, 2, 13);
     ligne(20, 1, 0, 13);
@@ -95,7 +95,7 @@ TEST_F(DmRationTransfert, UnknownFeedNumberEmptiesTheLineAndItsAlternatives)
     dm->AfficherToutesLignes = true;
     EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 1}}));
     dm->AfficherToutesLignes = false;
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
 }
 
 TEST_F(DmRationTransfert, FeedTypedOnAHeadTakesItsSubLinesAway)
@@ -125,7 +125,7 @@ TEST_F(DmRationTransfert, FeedTypedOnAHeadTakesItsSubLinesAway)
         dm->AfficherToutesLignes = false;
         ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(20))));
         EXPECT_EQ(l.fieldByName("DRA_NOM").asString(), "Foin");
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
     }
 }
 
@@ -166,12 +166,12 @@ TEST_F(DmRationTransfert, LineWrittenBackToItsFeed)
     saisir(10, 12);
     auto& l = *dm->RatFichierDetailRation;
     ASSERT_TRUE(l.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     l.fieldByName("DRA_UFL").setAsFloat(0.7);
     l.fieldByName("DRA_NOM").setAsString("Foin du lot");
     l.fieldByName("DRA_COUT2").setAsFloat(99);
     l.fieldByName("DRA_OPTIMININC").setAsFloat(5);
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     ASSERT_TRUE(l.post());
     EXPECT_FALSE(dm->LigneEgaleAliment());
 
@@ -212,10 +212,10 @@ TEST_F(DmRationTransfert, LineEqualsFeed)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         ASSERT_TRUE(l.edit());
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         l.fieldByName(c.champ).setValue(c.valeur);
         EXPECT_EQ(TDmRation::LigneEgaleAliment(l, aliments), c.egal);
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
         l.cancel();
     }
     // Both empty is equal.
@@ -224,9 +224,9 @@ TEST_F(DmRationTransfert, LineEqualsFeed)
     aliments.fieldByName("ALI_VAL3").clear();
     ASSERT_TRUE(aliments.post());
     ASSERT_TRUE(l.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     l.fieldByName("DRA_VAL3").clear();
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_TRUE(TDmRation::LigneEgaleAliment(l, aliments));
     l.cancel();
 }

@@ -30,11 +30,11 @@ protected:
     {
         SCOPED_TRACE(c.nom);
         ASSERT_TRUE(t.edit());
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         for (const auto& [n, v] : c.avant)
             t.fieldByName(n).setValue(v);
-        dm->Occupe = false;
-        dm->RecalculEnAttente = false;
+        dm->DefinirOccupe(false);
+        dm->AbandonnerRecalcul();
         t.fieldByName(c.champ).setValue(c.saisie);
         for (const auto& [n, v] : c.attendu) {
             const auto lu = t.fieldByName(n).value();
@@ -43,7 +43,7 @@ protected:
             else
                 EXPECT_TRUE(lu == v) << n << " is " << t.fieldByName(n).asString();
         }
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_FALSE(dm->ValidationEnCours);
         t.cancel();
     }
@@ -131,20 +131,20 @@ TEST_F(DmRationValidation, PendingRecomputeAndCalculationRuns)
     auto& l = *dm->RatFichierDetailRation;
     for (const char* champ : {"DRA_PERTES", "DRA_DENSITEMB", "DRA_KGMB", "DRA_PMS"}) {
         ASSERT_TRUE(l.edit());
-        dm->RecalculEnAttente = false;
+        dm->AbandonnerRecalcul();
         l.fieldByName(champ).setAsFloat(5);
-        EXPECT_TRUE(dm->RecalculEnAttente) << champ;
+        EXPECT_TRUE(dm->RecalculDemande()) << champ;
         l.cancel();
     }
     // A quantity written by a calculation marks nothing.
     app->CalculEnCours = true;
     ASSERT_TRUE(l.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     l.fieldByName("DRA_CALC").setAsBoolean(true);
-    dm->Occupe = false;
-    dm->RecalculEnAttente = false;
+    dm->DefinirOccupe(false);
+    dm->AbandonnerRecalcul();
     l.fieldByName("DRA_KGMS").setAsFloat(5);
-    EXPECT_FALSE(dm->RecalculEnAttente);
+    EXPECT_FALSE(dm->RecalculDemande());
     EXPECT_TRUE(l.fieldByName("DRA_CALC").asBoolean());
     EXPECT_FALSE(dm->MelangeAPropager);
     l.cancel();
@@ -157,15 +157,15 @@ TEST_F(DmRationValidation, QuantityTypedAsTextChangesNothing)
     ligne(10, 1, 0, 5);
     auto& l = *dm->RatFichierDetailRation;
     ASSERT_TRUE(l.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     l.fieldByName("DRA_PMS").setAsFloat(25);
     l.fieldByName("DRA_KGMB").setAsFloat(20);
     l.fieldByName("DRA_KGMS").setAsFloat(5);
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_THROW(l.fieldByName("DRA_KGMS").setAsString("abc"), vx::ConversionError);
     EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMS").asFloat(), 5);
     EXPECT_DOUBLE_EQ(l.fieldByName("DRA_KGMB").asFloat(), 20);
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     l.cancel();
 }
 
@@ -176,12 +176,12 @@ TEST_F(DmRationValidation, MixNumberSharesTheMix)
         ligne(i * 10, 1, 0, i);
         auto& l = *dm->RatFichierDetailRation;
         ASSERT_TRUE(l.edit());
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         l.fieldByName("DRA_KGMB").setAsFloat(i == 1 ? 6 : i == 2 ? 3 : 1);
         l.fieldByName("DRA_CALC").setAsBoolean(i != 3);
         if (i != 3)
             l.fieldByName("DRA_NOMEL").setAsInteger(1);
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
         ASSERT_TRUE(l.post());
     }
     auto& l = *dm->RatFichierDetailRation;
@@ -244,12 +244,12 @@ TEST_F(DmRationValidation, FailingEquationLeavesTheModuleAwake)
     calcul.echouer = true;
     auto& r = *dm->RatFichierRation;
     ASSERT_TRUE(r.edit());
-    dm->Occupe = true;
+    dm->DefinirOccupe(true);
     r.fieldByName("RAT_STADE_LACT").setAsFloat(10);
     r.fieldByName("RAT_POURPRIM").setAsFloat(30);
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_ANY_THROW(r.fieldByName("RAT_PRODLAIT").setAsFloat(30));
-    EXPECT_FALSE(dm->Occupe);
+    EXPECT_FALSE(dm->EstOccupe());
     r.cancel();
 }
 

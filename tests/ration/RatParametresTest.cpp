@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +143,35 @@ TEST_F(RatParametresTest, LookupsAreExactCaseSensitiveAndFollowTheFilter)
     EXPECT_FALSE(t->filtered());
     EXPECT_EQ(t->CodeTypeFiltre, -1);
     EXPECT_EQ(t->recordCount(), 16);
+}
+
+TEST_F(RatParametresTest, AFilterScopeResetsOrGivesBackTheCallersFilterHoweverItEnds)
+{
+    auto t = load(10020);
+    const int toutes = t->recordCount();
+    struct Cas {
+        const char* nom;
+        bool rendre;
+        bool parUneException;
+        int lignesApres;
+    } cas[] = {{"reset, return", false, false, toutes},
+               {"reset, throw", false, true, toutes},
+               {"given back, return", true, false, 6},
+               {"given back, throw", true, true, 6}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        t->SetParamFilter(false, true, -1, ""); // the caller's own filter: user rows
+        try {
+            TFiltreParametres filtre(*t, false, false, 90, "", c.rendre ? TFiltreParametres::Rendre
+                                                                         : TFiltreParametres::Remettre);
+            EXPECT_EQ(idsAndOrigins(*t), (std::vector<std::string>{"EqUF=0", "EqUF=1", "EqBesEau=2"}));
+            if (c.parUneException)
+                throw std::runtime_error("sortie");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(t->recordCount(), c.lignesApres);
+        t->ResetParamFilter();
+    }
 }
 
 TEST_F(RatParametresTest, FormulaValueIsZeroWhenAbsentOrNotANumber)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace {
 
 class ParamRationTest : public ::testing::Test {
@@ -87,6 +91,31 @@ TEST_F(ParamRationTest, NewRowTakesTheTableRationNumber)
     EXPECT_EQ(rows(30, "PDIUFTOL"), 1);
     table.locate("PAR_ID", vx::Variant("PDIUFTOL"));
     EXPECT_EQ(table.fieldByName("PAR_CODETYPE").asInteger(), 110);
+}
+
+TEST_F(ParamRationTest, ACodeTypeScopePutsTheCallersFilterAndPositionBackAfterAReturnOrAThrow)
+{
+    for (bool parUneException : {false, true}) {
+        SCOPED_TRACE(parUneException ? "throw" : "return");
+        table.CodeTypeFiltre = 500;
+        table.setFiltered(true);
+        table.first();
+        ASSERT_EQ(table.fieldByName("PAR_ID").asString(), "ECOPRIXLAIT");
+        std::vector<std::string> vus;
+        try {
+            TFiltreCodeType filtre(table, 400);
+            for (table.first(); !table.eof(); table.next())
+                vus.push_back(table.fieldByName("PAR_ID").asString());
+            if (parUneException)
+                throw std::runtime_error("sortie");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(vus, std::vector<std::string>{"ENV_ENTR_UF"});
+        EXPECT_EQ(table.CodeTypeFiltre, 500);
+        EXPECT_TRUE(table.filtered());
+        EXPECT_EQ(table.fieldByName("PAR_ID").asString(), "ECOPRIXLAIT");
+        table.setFiltered(false);
+    }
 }
 
 TEST(CumulRation, RationFilterWithAndWithoutOrder)

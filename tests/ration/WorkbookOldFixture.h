@@ -62,7 +62,7 @@ protected:
         app->CoeffM1VersM2 = 2.5;
         app->Monnaie1.NbKgPourPrix = 1000;
         app->Monnaie2.NbKgPourPrix = 1000;
-        dm->Occupe = true; // the load quiets the module's handlers
+        dm->DefinirOccupe(true); // the load quiets the module's handlers
         for (auto* t : tables())
             t->setFiltered(false);
     }

@@ -105,7 +105,7 @@ TEST_F(WorkbookOperationsTest, FilesThatCannotBeReadLeaveTheModuleWorking)
         EXPECT_FALSE(dm->OuvrirClasseur());
         // The workbook is closed, the module back in working order, nothing written.
         EXPECT_FALSE(dm->RatFichierRation->active());
-        EXPECT_FALSE(dm->Occupe);
+        EXPECT_FALSE(dm->EstOccupe());
         EXPECT_TRUE(dm->RatFichierDetailRation->fieldByName("DRA_NOALI").onValidate());
         EXPECT_EQ(fichiers(), avant);
         ASSERT_EQ(ui.messages().size(), messages + (c.message ? 1 : 0));
@@ -230,9 +230,9 @@ TEST_F(WorkbookOperationsTest, SaveAsModelKeepsTheWorkbookNameAndImportsRenumber
 
     // One ration of the model (its ration 20) added to the workbook as ration 40.
     app->NoRationModele = 20;
-    dm->Occupe = true; // as the add-ration command does
+    dm->DefinirOccupe(true); // as the add-ration command does
     dm->ImporterRationsModele(false);
-    dm->Occupe = false;
+    dm->DefinirOccupe(false);
     EXPECT_EQ(app->NoRation, 40);
     EXPECT_EQ(dm->RatFichierRation->recordCount(), 4);
     EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 1}}));

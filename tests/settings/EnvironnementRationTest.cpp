@@ -99,7 +99,7 @@ protected:
     void entrees(const std::map<std::string, double>& valeurs)
     {
         auto& r = *dm->RatFichierRation;
-        dm->Occupe = true;
+        dm->DefinirOccupe(true);
         ASSERT_TRUE(r.edit());
         for (const char* n : {"RAT_NIV_ETABLE", "RAT_STADE_LACT", "RAT_POURPRIM", "RAT_DUREE", "RAT_PROLIFICITE",
                               "RAT_PRODLAIT", "RAT_ETATCORP", "RAT_ECARTETAT"})
@@ -107,7 +107,7 @@ protected:
         for (const auto& [n, v] : valeurs)
             r.fieldByName(n).setAsFloat(v);
         ASSERT_TRUE(r.post());
-        dm->Occupe = false;
+        dm->DefinirOccupe(false);
     }
     std::string champ(const char* n) { return dm->RatFichierRation->fieldByName(n).asString(); }
 

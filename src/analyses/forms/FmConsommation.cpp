@@ -256,7 +256,7 @@ void TFmConsommation::SuivreRation()
     if (!DmRation || !rat || rat->isEmpty())
         return;
     // Not under a calculation or a workbook operation: the next notice tries again.
-    if (DmRation->Occupe || DmRation->MiseAJourDistribution || (RatApp && RatApp->CalculEnCours)
+    if (DmRation->EstOccupe() || DmRation->EnMiseAJourDistribution() || (RatApp && RatApp->CalculEnCours)
         || rat->isEditing())
         return;
     const Calcule maintenant{rat->fieldByName("RAT_NORAT").asInteger(),
@@ -373,7 +373,7 @@ void TFmConsommation::Recalculer()
         return;
     if (TRatFichierRation* rat = rations(); rat && rat->isEditing())
         rat->post();
-    DmRation->RecalculEnAttente = true;
+    DmRation->DemanderRecalcul();
     DmRation->RecalculerDistribution();
 }
 

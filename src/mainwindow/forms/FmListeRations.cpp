@@ -643,7 +643,7 @@ void TFmListeRations::FormClose()
         bool courantEdite = false;
         {
             // The ration change is no concern of these writes: the stamps are set here.
-            TDmRation::Garde occupe(dm.Occupe);
+            auto occupe = dm.Occuper();
             for (std::size_t i = 0; i < m_descriptions.size(); ++i) {
                 const Description& d = m_descriptions[i];
                 if (!d.Modifie || !rat.locate("RAT_NORAT", vx::Variant(std::int32_t(d.No)))

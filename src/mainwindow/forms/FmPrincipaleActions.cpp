@@ -4,6 +4,7 @@
 
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "core/forms/Fenetres.h"
 #include "core/forms/FenetresAnalyse.h"
 #include "core/ZephraUser.h"
@@ -230,8 +231,7 @@ void TFmPrincipale::UpdateSpeciesMenus()
     if (QAction* item = MenuItem("MenuIndicateursPerformance"))
         item->setVisible(false);
     if (QAction* item = MenuItem("MenuParEcoParDefaut")) {
-        const int t = etat.TypeCalcul;
-        const bool viande = t == 3 || t == 4 || t == 5 || t == 6 || t == 15;
+        const bool viande = typecalcul::Viande(etat.TypeCalcul);
         item->setText(QString::fromStdString(Traductor ? Traductor->Traduire(viande ? 1067 : 1071) : std::string()));
     }
     ActualiserFenetresOuvertes();

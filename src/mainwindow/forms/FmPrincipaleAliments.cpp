@@ -271,7 +271,7 @@ void TFmPrincipale::acAlimentSelectionExecute()
     AfficherSelectionAliments(
         *dm->RatFichierDetailRation, this,
         [dm](vx::Dataset& aliment, vx::Dataset& ligne) { dm->RemplirLigneDepuisAliment(aliment, ligne); },
-        [dm](bool occupe) { dm->Occupe = occupe; });
+        [dm](bool occupe) { dm->DefinirOccupe(occupe); });
     // The quantities screen clears its line grid's multi-selection itself.
     if (QuantiteOuverte())
         ApplyLineReadOnly();

@@ -191,14 +191,11 @@ void TFmPrincipale::acClasseurNouveauExecute()
             auto& rat = *m_dmRation->RatFichierRation;
             cree = rat.active() && !rat.eof();
             if (cree) {
-                const bool occupe = m_dmRation->Occupe;
-                m_dmRation->Occupe = true;
-                if (rat.edit()) {
+                if (auto occupe = m_dmRation->Occuper(); rat.edit()) {
                     rat.fieldByName("RAT_LIBELLE").setAsString(court);
                     if (!rat.post())
                         rat.cancel();
                 }
-                m_dmRation->Occupe = occupe;
                 m_dmRation->MettreAJourParametresRation(false);
                 rat.first();
             }

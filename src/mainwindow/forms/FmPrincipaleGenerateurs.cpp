@@ -56,7 +56,7 @@ void TFmPrincipale::ViderOngletsRations()
 {
     if (!QuantiteOuverte() || !m_dmRation)
         return;
-    TDmRation::Garde occupe(m_dmRation->Occupe);
+    auto occupe = m_dmRation->Occuper();
     while (FmQuantite->tsClasseur->count() > 0)
         FmQuantite->tsClasseur->removeTab(0);
 }
@@ -65,7 +65,7 @@ void TFmPrincipale::AjouterOngletRationCourant(const std::string& Libelle)
 {
     if (!QuantiteOuverte() || !m_dmRation)
         return;
-    TDmRation::Garde occupe(m_dmRation->Occupe);
+    auto occupe = m_dmRation->Occuper();
     QTabBar* onglets = FmQuantite->tsClasseur;
     onglets->setCurrentIndex(onglets->addTab(QString::fromStdString(Libelle)));
 }
@@ -75,7 +75,7 @@ void TFmPrincipale::AjouterOngletGroupe(const std::string& Libelle)
     if (!QuantiteOuverte() || !m_dmRation || !RatApp)
         return;
     {
-        TDmRation::Garde occupe(m_dmRation->Occupe);
+        auto occupe = m_dmRation->Occuper();
         QTabBar* groupes = FmQuantite->tsRations;
         groupes->setCurrentIndex(groupes->addTab(QString::fromStdString(Libelle)));
     }
@@ -90,7 +90,7 @@ void TFmPrincipale::SelectionnerOngletGroupe(int Onglet)
 {
     if (!QuantiteOuverte() || !m_dmRation)
         return;
-    TDmRation::Garde occupe(m_dmRation->Occupe);
+    auto occupe = m_dmRation->Occuper();
     FmQuantite->tsRations->setCurrentIndex(Onglet);
 }
 
@@ -117,7 +117,7 @@ void TFmPrincipale::tsClasseurChange(int Onglet)
     if (!QuantiteOuverte() || !m_dmRation)
         return;
     {
-        TDmRation::Garde occupe(m_dmRation->Occupe);
+        auto occupe = m_dmRation->Occuper();
         FmQuantite->tsClasseur->setCurrentIndex(Onglet);
     }
     FmQuantite->tsClasseurChange(Onglet);

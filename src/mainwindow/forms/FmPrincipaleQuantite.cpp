@@ -49,7 +49,7 @@ void TFmPrincipale::OuvrirQuantite()
         sub->showMaximized();
     }
     {
-        TDmRation::Garde occupe(m_dmRation->Occupe);
+        auto occupe = m_dmRation->Occuper();
         fiche->tsClasseur->setCurrentIndex(0);
     }
     fiche->RefreshQuantite();

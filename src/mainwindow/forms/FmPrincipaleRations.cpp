@@ -70,8 +70,8 @@ int TFmPrincipale::CreerRationLibellee(const std::string& libelle, bool depuisMo
     auto& rat = *m_dmRation->RatFichierRation;
     int no = 0;
     {
-        TDmRation::Garde occupe(m_dmRation->Occupe);
-        m_dmRation->RecalculEnAttente = false;
+        auto occupe = m_dmRation->Occuper();
+        m_dmRation->AbandonnerRecalcul();
         SaveGridLayout();
         vx::DetachedEvents detache{&rat.MemBeforeScroll, &rat.MemAfterScroll};
         if (depuisModele) {
@@ -105,7 +105,7 @@ void TFmPrincipale::AjouterOngletRation(const std::string& libelle, int no, bool
     TFmQuantite& q = *FmQuantite;
     {
         // The new tab is no change of ration by the user.
-        TDmRation::Garde occupe(m_dmRation->Occupe);
+        auto occupe = m_dmRation->Occuper();
         q.tsClasseur->addTab(QString::fromStdString(libelle));
         if (selectionner)
             q.tsClasseur->setCurrentIndex(q.tsClasseur->count() - 1);
@@ -144,7 +144,7 @@ void TFmPrincipale::acRationNouvelleExecute()
     if (no == 0)
         return;
     AjouterOngletRation(*libelle, no, false);
-    m_dmRation->RecalculEnAttente = false;
+    m_dmRation->AbandonnerRecalcul();
     auto& rat = *m_dmRation->RatFichierRation;
     if (rat.MemAfterScroll)
         rat.MemAfterScroll(rat);
@@ -170,7 +170,7 @@ void TFmPrincipale::acRationClonerExecute()
         if (no == 0)
             return;
         AjouterOngletRation(*libelle, no, true);
-        m_dmRation->RecalculEnAttente = false;
+        m_dmRation->AbandonnerRecalcul();
     }
     m_dmRation->CopierRation(source, no, true, true, true, true, true, true, true, true);
     UpdateActions();

@@ -638,7 +638,7 @@ void TFmQuantite::SetValColumnCaptions()
 
 void TFmQuantite::RefreshQuantite()
 {
-    if (!DmRation || DmRation->Occupe || !RatApp)
+    if (!DmRation || DmRation->EstOccupe() || !RatApp)
         return;
     pmGenererRations->setVisible((RatApp->TypeCalcul == 3 || RatApp->TypeCalcul == 15)
                                  && (RatApp->TypeRation < 20305 || RatApp->TypeRation > 20307));

@@ -38,7 +38,7 @@ void TFmQuantite::AllerOngletSansChangement(QTabBar* Onglets, int Index)
 {
     if (!DmRation)
         return;
-    TDmRation::Garde occupe(DmRation->Occupe);
+    auto occupe = DmRation->Occuper();
     Onglets->setCurrentIndex(Index);
 }
 
@@ -48,7 +48,7 @@ void TFmQuantite::RebuildGroupTabs(int Supprime)
         return;
     OngletsQuantite o;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         while (tsRations->count() > 0)
             tsRations->removeTab(0);
         while (tsClasseur->count() > 0)
@@ -105,7 +105,7 @@ void TFmQuantite::FillRationTabs()
     const int g = tsRations->currentIndex();
     std::vector<std::string> onglets;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         while (tsClasseur->count() > 0)
             tsClasseur->removeTab(0);
         onglets = OngletsRationsGroupe(*DmRation->RatFichierRation, g);
@@ -123,7 +123,7 @@ void TFmQuantite::FillRationTabs()
 
 void TFmQuantite::tsRationsChange(int Onglet)
 {
-    if (!DmRation || DmRation->Occupe || Onglet < 0)
+    if (!DmRation || DmRation->EstOccupe() || Onglet < 0)
         return;
     FillRationTabs();
     MenuEnvoyerVersNouveauGroupe->setEnabled(tsClasseur->count() > 1);
@@ -132,7 +132,7 @@ void TFmQuantite::tsRationsChange(int Onglet)
 
 void TFmQuantite::tsClasseurChange(int Onglet)
 {
-    if (!DmRation || DmRation->Occupe || Onglet < 0 || !RatApp
+    if (!DmRation || DmRation->EstOccupe() || Onglet < 0 || !RatApp
         || Onglet >= int(RatApp->NumerosRationsGroupe.size()))
         return;
     auto& lignes = *DmRation->RatFichierDetailRation;
@@ -160,7 +160,7 @@ void deplacer(TFmQuantite& f, int decalage)
     if (!DmRation->PermuterRations(n, m))
         return;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         f.tsClasseur->moveTab(i, j);
         f.tsClasseur->setCurrentIndex(j);
     }
@@ -179,7 +179,7 @@ void TFmQuantite::EnvoyerVersGroupexClick(int Groupe)
     if (!DmRation)
         return;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         if (!EnvoyerVersGroupe(*DmRation->RatFichierRation, Groupe))
             return;
     }
@@ -192,7 +192,7 @@ void TFmQuantite::MenuEnvoyerVersGroupeClick()
     if (!DmRation)
         return;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         if (!EnvoyerVersNouveauGroupe(*DmRation->RatFichierRation))
             return;
     }
@@ -209,7 +209,7 @@ void TFmQuantite::pmRenommerGroupeClick()
     if (!nom)
         return;
     {
-        TDmRation::Garde occupe(DmRation->Occupe);
+        auto occupe = DmRation->Occuper();
         RenommerGroupe(rat, *nom);
         if (RatApp && RatApp->GroupeCourant >= 0 && RatApp->GroupeCourant < tsRations->count()) {
             const std::string stocke = rat.fieldByName("RAT_GROUPLIBELLE").asString();

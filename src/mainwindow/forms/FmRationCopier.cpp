@@ -4,6 +4,7 @@
 #include "core/forms/Fenetres.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmPrincipale.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
@@ -133,24 +134,8 @@ void TFmRationCopier::FormShow()
     auto& rat = *DmRation->RatFichierRation;
     {
         // The walk changes no current ration.
-        const vx::Bookmark position = rat.bookmark();
-        rat.disableControls();
-        vx::DatasetEvent avant = std::move(rat.MemBeforeScroll), apres = std::move(rat.MemAfterScroll);
-        rat.MemBeforeScroll = nullptr;
-        rat.MemAfterScroll = nullptr;
-        struct Reprise {
-            TMvrRatMemTable& rat;
-            vx::Bookmark position;
-            vx::DatasetEvent& avant;
-            vx::DatasetEvent& apres;
-            ~Reprise()
-            {
-                rat.gotoBookmark(position);
-                rat.MemBeforeScroll = std::move(avant);
-                rat.MemAfterScroll = std::move(apres);
-                rat.enableControls();
-            }
-        } reprise{rat, position, avant, apres};
+        vx::DetachedEvents defilement{&rat.MemBeforeScroll, &rat.MemAfterScroll};
+        vx::ControlsDisabled position(rat, true); // back on the row before the handlers come back
         lbRations->clear();
         m_numeros.clear();
         for (rat.first(); !rat.eof(); rat.next()) {

@@ -1,9 +1,11 @@
 #include "mainwindow/forms/FmSelectRations.h"
 
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/ReglesRations.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRation.h"
 #include "ration/ParametresCache.h"
@@ -155,26 +157,16 @@ void TFmSelectRations::FormShow()
     {
         // The walk changes no current ration; each ration's production is read
         // from its own parameters, those of the current one come back after.
-        const vx::Bookmark position = rat.bookmark();
-        rat.disableControls();
-        vx::DatasetEvent avant = std::move(rat.MemBeforeScroll), apres = std::move(rat.MemAfterScroll);
-        rat.MemBeforeScroll = nullptr;
-        rat.MemAfterScroll = nullptr;
+        vx::DetachedEvents defilement{&rat.MemBeforeScroll, &rat.MemAfterScroll};
         struct Reprise {
             TMvrRatMemTable& rat;
-            vx::Bookmark position;
-            vx::DatasetEvent& avant;
-            vx::DatasetEvent& apres;
             ~Reprise()
             {
-                rat.gotoBookmark(position);
                 if (!rat.isEmpty())
                     ChoisirParametresTypeRation(rat.fieldByName("RAT_TYPERAT").asInteger());
-                rat.MemBeforeScroll = std::move(avant);
-                rat.MemAfterScroll = std::move(apres);
-                rat.enableControls();
             }
-        } reprise{rat, position, avant, apres};
+        } reprise{rat};
+        vx::ControlsDisabled position(rat, true); // back on the row first
         for (rat.first(); !rat.eof(); rat.next()) {
             ChoisirParametresTypeRation(rat.fieldByName("RAT_TYPERAT").asInteger());
             if (!RationProposee(m_stock, a, RatApp->TypeCalcul))
@@ -289,7 +281,7 @@ void TFmSelectRations::btValiderClick()
     hide();
     const std::vector<std::string> numeros = Numeros(lbDest);
     if (!m_stock && RatApp && DmRation
-        && (RatApp->TypeCalcul == 3 || RatApp->TypeCalcul == 4 || RatApp->TypeCalcul == 15)) {
+        && typecalcul::Croissance(RatApp->TypeCalcul)) {
         // The successive rations start from the first one chosen: it becomes
         // current, and the quantities screen shows it.
         DmRation->RatFichierRation->locate("RAT_NORAT", vx::Variant(std::int32_t(std::stoi(numeros.front()))));

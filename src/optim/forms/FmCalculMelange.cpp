@@ -724,7 +724,7 @@ void TFmCalculMelange::btValiderClick()
     {
         vx::FilterLifted lignes(t);
         m_dm.MarquerRationModifiee();
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         const std::array cle{vx::Variant(std::int32_t(m_noRat)), vx::Variant(std::int32_t(m_ordre))};
         // Bounded: a refused delete must not loop for ever.
         for (int garde = t.recordCount(); garde >= 0 && t.locate("DRA_NORAT;DRA_ORDRE", cle); --garde) {
@@ -788,7 +788,7 @@ void TFmCalculMelange::btValiderClick()
     }
     const std::array tete{vx::Variant(std::int32_t(m_ordre)), vx::Variant(std::int32_t(5))};
     if (t.locate("DRA_ORDRE;DRA_TYPE1LIGNE", tete)) {
-        TDmRation::Garde occupe(m_dm.Occupe);
+        auto occupe = m_dm.Occuper();
         EcrireValeursTeteMelange(t, composants, contexte, substitution);
     }
     close();

@@ -597,7 +597,7 @@ void TFmListeAlimentsCarte::btOKClick()
         if (composants || tete) {
             vx::ui::BusyCursor sablier;
             m_dm.MarquerRationModifiee();
-            TDmRation::Garde occupe(m_dm.Occupe);
+            auto occupe = m_dm.Occuper();
             Interne interne(m_interne);
             travail.disableControls();
             const vx::Bookmark ici = travail.bookmark();

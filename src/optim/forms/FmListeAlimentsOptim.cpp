@@ -326,7 +326,7 @@ void TFmListeAlimentsOptim::BtAjouterClick()
         TDmRation* dm = &m_dm;
         AfficherSelectionAliments(
             travail, this, [dm](vx::Dataset& a, vx::Dataset& l) { dm->RemplirLigneDepuisAliment(a, l); },
-            [dm](bool occupe) { dm->Occupe = occupe; });
+            [dm](bool occupe) { dm->DefinirOccupe(occupe); });
     }
     MettreAJourBoutons();
 }
@@ -354,7 +354,7 @@ void TFmListeAlimentsOptim::btOKClick()
         vx::FilterLifted lignes(t);
         if (m_modifie) {
             m_dm.MarquerRationModifiee();
-            TDmRation::Garde occupe(m_dm.Occupe);
+            auto occupe = m_dm.Occuper();
             const std::array cle{vx::Variant(std::int32_t(m_noRat)), vx::Variant(std::int32_t(m_ordre))};
             // Bounded: a refused delete must not loop for ever.
             for (int garde = t.recordCount(); garde >= 0 && t.locate("DRA_NORAT;DRA_ORDRE", cle); --garde)

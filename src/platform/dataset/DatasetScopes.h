@@ -5,6 +5,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FlagScope.h"
 
+#include <exception>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -60,34 +61,67 @@ private:
 };
 
 // A table's filter lifted and its controls disabled for a scope: every record
-// is reached. The filter and the controls come back however the scope ends, and
-// the table's views are refreshed.
+// is reached. The filter and the controls come back however the scope ends; by
+// default the table's views are refreshed after, and the options say what else
+// the scope keeps.
 class FilterLifted {
 public:
-    explicit FilterLifted(Dataset& t) : m_t(t), m_filtered(t.filtered())
+    struct Options {
+        bool liftFilter = true;         // false: only the controls and the position are held
+        bool keepPosition = false;      // the current record found again by bookmark after
+        bool refreshViews = true;       // the views refreshed after
+        bool cancelEditOnThrow = false; // an edit an exception left open is cancelled first
+    };
+
+    explicit FilterLifted(Dataset& t) : FilterLifted(t, Options{}) {}
+    FilterLifted(Dataset& t, Options o)
+        : m_t(t), m_o(o), m_b(o.keepPosition ? t.bookmark() : Bookmark{}), m_lifted(o.liftFilter && t.filtered()),
+          m_exceptions(std::uncaught_exceptions())
     {
         m_t.disableControls();
-        m_t.setFiltered(false);
-    }
-    ~FilterLifted()
-    {
-        // A filter or refresh handler that throws here must not end the program.
         try {
-            m_t.setFiltered(m_filtered);
+            if (m_lifted)
+                m_t.setFiltered(false);
         } catch (...) {
-        }
-        m_t.enableControls();
-        try {
-            m_t.refresh();
-        } catch (...) {
+            // A scroll handler refused the move: the table is given back before the throw goes on.
+            restore();
+            throw;
         }
     }
+    ~FilterLifted() { restore(); }
     FilterLifted(const FilterLifted&) = delete;
     FilterLifted& operator=(const FilterLifted&) = delete;
 
 private:
+    void restore()
+    {
+        // A post, filter, scroll or refresh handler that throws here must not end the program.
+        try {
+            if (m_o.cancelEditOnThrow && std::uncaught_exceptions() > m_exceptions && m_t.isEditing())
+                m_t.cancel();
+        } catch (...) {
+        }
+        try {
+            if (m_lifted)
+                m_t.setFiltered(true);
+            if (m_b && m_t.bookmarkValid(m_b))
+                m_t.gotoBookmark(m_b);
+        } catch (...) {
+        }
+        m_t.enableControls();
+        if (m_o.refreshViews) {
+            try {
+                m_t.refresh();
+            } catch (...) {
+            }
+        }
+    }
+
     Dataset& m_t;
-    bool m_filtered;
+    Options m_o;
+    Bookmark m_b;
+    bool m_lifted;
+    int m_exceptions;
 };
 
 // A table's controls disabled for a scope; with keepPosition, the current

@@ -104,3 +104,72 @@ TEST(DatasetScopes, AReturnToThePositionThatThrowsLeavesTheControlsOnAndTheProgr
     }
     EXPECT_FALSE(tb.t.controlsDisabled());
 }
+
+TEST(DatasetScopes, ALiftedFilterComesBackWithWhatTheOptionsKeep)
+{
+    struct Case {
+        const char* name;
+        FilterLifted::Options o;
+        bool byThrow;
+        int seenInside; // rows a walk inside the scope reaches
+        int idAfter;    // current row after the scope
+        double qtyOfRow3;
+    } cases[] = {
+        {"default, return", {}, false, 3, 1, 7},
+        {"position kept", {.keepPosition = true}, false, 3, 3, 7},
+        {"position kept through a throw", {.keepPosition = true}, true, 3, 3, 7},
+        {"edit left by a throw cancelled", {.keepPosition = true, .cancelEditOnThrow = true}, true, 3, 3, 0},
+        {"filter kept", {.liftFilter = false, .keepPosition = true}, false, 2, 3, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table tb;
+        tb.t.onFilterRecord = [&](Dataset& d, bool& accept) { accept = d.fieldByName("ID").asInteger() != 2; };
+        tb.t.setFiltered(true);
+        tb.t.last();
+        int seen = 0;
+        leave(false, [&] {
+            FilterLifted lifted(tb.t, c.o);
+            EXPECT_TRUE(tb.t.controlsDisabled());
+            for (tb.t.first(); !tb.t.eof(); tb.t.next())
+                ++seen;
+            tb.t.last();
+            tb.t.edit();
+            tb.t.fieldByName("QTY").setAsFloat(7);
+            if (c.byThrow)
+                throw std::runtime_error("out");
+            tb.t.post();
+        });
+        EXPECT_EQ(seen, c.seenInside);
+        EXPECT_FALSE(tb.t.controlsDisabled());
+        EXPECT_TRUE(tb.t.filtered());
+        EXPECT_FALSE(tb.t.isEditing());
+        EXPECT_EQ(tb.t.fieldByName("ID").asInteger(), c.idAfter);
+        tb.t.last();
+        EXPECT_DOUBLE_EQ(tb.t.fieldByName("QTY").asFloat(), c.qtyOfRow3);
+    }
+}
+
+TEST(DatasetScopes, AnUnfilteredTableIsLeftUnfilteredWhereTheScopeLeftIt)
+{
+    Table tb;
+    tb.t.first();
+    {
+        FilterLifted lifted(tb.t, {.refreshViews = false});
+        tb.t.last();
+    }
+    EXPECT_FALSE(tb.t.filtered());
+    EXPECT_EQ(tb.t.fieldByName("ID").asInteger(), 3);
+}
+
+TEST(DatasetScopes, AMoveRefusedWhileTheFilterIsLiftedGivesTheTableBack)
+{
+    Table tb;
+    tb.t.onFilterRecord = [](Dataset& d, bool& accept) { accept = d.fieldByName("ID").asInteger() != 2; };
+    tb.t.setFiltered(true);
+    tb.t.beforeScroll = [](Dataset&) { throw std::runtime_error("refused"); };
+    EXPECT_THROW(FilterLifted(tb.t, {.keepPosition = true}), std::runtime_error);
+    tb.t.beforeScroll = nullptr;
+    EXPECT_TRUE(tb.t.filtered());
+    EXPECT_FALSE(tb.t.controlsDisabled());
+}
