@@ -129,17 +129,13 @@ bool TCalculRation::ModeleLPIngestion(const MatriceIngestion& Matrice, std::arra
         LpSetRhs(modele, min, ligne[size_t(n)]);
         LpSetRhs(modele, max, ligne[size_t(n + 1)]);
     }
-    modele.Ready = true;
-    modele.ObjectiveRow = "COUT";
-    LpPrepare(modele);
-    const TLpStatus statut = LpSolve(modele);
+    const TLpStatus statut = LpPrepareAndSolve(modele, "COUT");
     ++ProgrammesIngestionResolus;
-    const bool resolu =
-        LpSolutionFound(statut) && modele.ModelError.empty() && modele.InfeasibleCount <= 0 && !modele.Unbounded;
+    const bool resolu = LpSolutionFound(statut);
     if (resolu) {
         for (int32_t p = 1; p <= modele.ColumnCount; ++p) {
             const TLpColumn& c = modele.col(p);
-            if ((c.Kind != 0 && c.Kind != 5) || c.Name.size() < 4 || c.Name.compare(0, 3, "ALI") != 0)
+            if (!LpIsStructural(c.Kind) || c.Name.size() < 4 || c.Name.compare(0, 3, "ALI") != 0)
                 continue;
             // One digit names the column: the programmes have at most 8.
             const int j = c.Name[3] - '0';

@@ -5,6 +5,7 @@
 #include "optim/CalculMelange.h"
 
 #include "calc/solver/LpModel.h"
+#include "optim/ProgrammeMoindreCout.h"
 #include "core/FieldAccess.h"
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
@@ -47,42 +48,15 @@ bool EditerUnique(vx::Dataset& t)
     return t.edit();
 }
 
-template <std::size_t N> bool Dans(const std::array<sv, N>& liste, std::string_view code)
-{
-    return std::find(liste.begin(), liste.end(), code) != liste.end();
-}
-
 bool Commence(const std::string& s, const char* debut)
 {
     return s.rfind(debut, 0) == 0;
 }
 
-enum class Traitement { Absolu, Relatif, AcideAmine };
-
-struct Critere {
-    std::string Code;
-    Traitement Sorte;
-};
-
-// The 82 criteria in row order.
-const std::vector<Critere>& CriteresMelangeLP()
-{
-    static const std::vector<Critere> v = [] {
-        std::vector<Critere> c;
-        for (sv s : CriteresOptimAbsolus)
-            c.push_back({std::string(s), Traitement::Absolu});
-        for (sv s : CriteresOptimRelatifs)
-            c.push_back({std::string(s), Traitement::Relatif});
-        for (sv s : CriteresOptimAcidesAmines)
-            c.push_back({std::string(s), Traitement::AcideAmine});
-        return c;
-    }();
-    return v;
-}
-
 // One calculation: the model and what the read-back needs of the build.
 struct ModeleMelange {
     std::unique_ptr<TLpModel> Lp = std::make_unique<TLpModel>();
+    TableLignesProgramme Table;
     std::map<std::string, vx::Bookmark> Lignes; // column name -> its component
     bool Solution = false;
     double S = 0; // the shares over the dry matter of each line, summed
@@ -176,32 +150,26 @@ void InitialiserModeleMelange(const TablesMelange& t, ModeleMelange& m)
 // Step 3: rows, columns, coefficients, bounds and right-hand sides.
 void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelange& m)
 {
-    TLpModel& lp = *m.Lp;
     vx::Dataset& l = *t.Lignes;
-    vx::Dataset& mn = *t.Min;
-    vx::Dataset& mx = *t.Max;
-    mn.first();
-    mx.first();
-    const auto aMin = [&](const std::string& c) { return AValeur(mn, "DRA_" + c); };
-    const auto aMax = [&](const std::string& c) { return AValeur(mx, "DRA_" + c); };
-    const auto vMin = [&](const std::string& c) { return NombreOuZero(mn, "DRA_" + c); };
-    const auto vMax = [&](const std::string& c) { return NombreOuZero(mx, "DRA_" + c); };
-    const std::vector<Critere>& criteres = CriteresMelangeLP();
-    // Whether each criterion has a maximum, read once.
-    std::vector<char> avecMax(criteres.size());
-    for (std::size_t k = 0; k < criteres.size(); ++k)
-        avecMax[k] = aMax(criteres[k].Code);
+    t.Min->first();
+    t.Max->first();
+    CibleModeleLP cible(*m.Lp);
+    ConstructeurProgramme prog(cible, m.Table);
+    const BornesProgramme bornes{*t.Min, *t.Max, "DRA_"};
+    RegleCriteres regle;
+    regle.PoidsCaDig = r.PoidsCaDig;
+    regle.PoidsPDig = r.PoidsPDig;
+    regle.PoidsMgDig = r.PoidsMgDig;
+    // The mix has one price basis; its currency-2 criterion is counted as the lines hold it.
+    regle.KgPrix1 = BaseKg(r.NbKgPourPrix);
+    regle.KgPrix2 = 1;
+    LignesCriteres criteres(prog, bornes, regle);
 
-    LpAddRow(lp, "COUT", 'N');
-    for (std::size_t k = 0; k < criteres.size(); ++k) {
-        LpAddRow(lp, "MIN" + criteres[k].Code, 'G');
-        if (avecMax[k])
-            LpAddRow(lp, "MAX" + criteres[k].Code, 'L');
-    }
-    LpAddRow(lp, "_MINQTETOTALE", 'G');
-    LpAddRow(lp, "_MAXQTETOTALE", 'L');
+    prog.Ligne("COUT", 'N', RoleLigne::Objectif);
+    criteres.Declarer();
+    prog.Ligne("_MINQTETOTALE", 'G', RoleLigne::Quantite);
+    prog.Ligne("_MAXQTETOTALE", 'L', RoleLigne::Quantite);
 
-    const double kg = BaseKg(r.NbKgPourPrix);
     // On the dry-matter basis: each column's dry matter per kg as fed, and its as-fed share bounds.
     struct PartBrut {
         std::string Colonne;
@@ -219,68 +187,31 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
             parts.push_back({j, NombreOuZero(l, "DRA_PMS") / 100, AValeur(l, "DRA_OPTIQTEMIN"), AValeur(l, "DRA_OPTIQTEMAX"),
                              NombreOuZero(l, "DRA_OPTIQTEMIN") / 100, NombreOuZero(l, "DRA_OPTIQTEMAX") / 100});
         const double f = FacteurBase(l, r.BaseMatiereSeche);
-        LpSetCoef(lp, "COUT", j, r.OptimiserCout ? NombreOuZero(l, "DRA_COUT1") : 1.0);
-        const double pdie = NombreOuZero(l, "DRA_PDIE");
-        for (std::size_t k = 0; k < criteres.size(); ++k) {
-            const Critere& c = criteres[k];
-            const std::string champ = "DRA_" + c.Code;
-            if (!AValeur(l, champ))
-                continue;
-            const double v = NombreOuZero(l, champ);
-            double K = v * f;
-            if (c.Code == "CADIG")
-                K *= r.PoidsCaDig;
-            else if (c.Code == "PDIG")
-                K *= r.PoidsPDig;
-            else if (c.Code == "MGDIG")
-                K *= r.PoidsMgDig;
-            else if (c.Code == "COUT1")
-                K /= kg;
-            double bas = K, haut = K;
-            if (c.Sorte == Traitement::Relatif) {
-                bas = K - vMin(c.Code);
-                haut = K - vMax(c.Code);
-            } else if (c.Sorte == Traitement::AcideAmine) {
-                // A share of PDIE: weighted by the line's PDIE in the mix's basis.
-                bas = (v - vMin(c.Code)) * pdie * f;
-                haut = (v - vMax(c.Code)) * pdie * f;
-            }
-            LpSetCoef(lp, "MIN" + c.Code, j, bas);
-            if (avecMax[k])
-                LpSetCoef(lp, "MAX" + c.Code, j, haut);
-        }
-        LpSetCoef(lp, "_MINQTETOTALE", j, 1);
-        LpSetCoef(lp, "_MAXQTETOTALE", j, 1);
+        prog.Coefficient("COUT", j, r.OptimiserCout ? NombreOuZero(l, "DRA_COUT1") : 1.0);
+        criteres.Coefficients(l, j, f);
+        prog.Coefficient("_MINQTETOTALE", j, 1);
+        prog.Coefficient("_MAXQTETOTALE", j, 1);
         // The share bounds are as-fed percentages: on the as-fed basis they bound the
         // column itself; on the dry-matter basis the rows below hold them.
         if (!r.BaseMatiereSeche) {
             if (AValeur(l, "DRA_OPTIQTEMIN"))
-                LpSetBound(lp, j, "LO", NombreOuZero(l, "DRA_OPTIQTEMIN") / 100);
+                prog.Borne(j, "LO", NombreOuZero(l, "DRA_OPTIQTEMIN") / 100);
             if (AValeur(l, "DRA_OPTIQTEMAX"))
-                LpSetBound(lp, j, "UP", NombreOuZero(l, "DRA_OPTIQTEMAX") / 100);
+                prog.Borne(j, "UP", NombreOuZero(l, "DRA_OPTIQTEMAX") / 100);
         }
     }
 
-    for (std::size_t k = 0; k < criteres.size(); ++k) {
-        const Critere& c = criteres[k];
-        const bool absolu = c.Sorte == Traitement::Absolu;
-        if (aMin(c.Code))
-            LpSetRhs(lp, "MIN" + c.Code, absolu ? vMin(c.Code) : 0);
-        else if (Dans(CriteresOptimSignes, c.Code))
-            LpSetRhs(lp, "MIN" + c.Code, -9999999); // the value may be negative: no floor at 0
-        if (avecMax[k])
-            LpSetRhs(lp, "MAX" + c.Code, absolu ? vMax(c.Code) : 0);
-    }
-    LpSetRhs(lp, "_MINQTETOTALE", 1);
-    LpSetRhs(lp, "_MAXQTETOTALE", 1);
+    criteres.SecondsMembres();
+    prog.SecondMembre("_MINQTETOTALE", 1);
+    prog.SecondMembre("_MAXQTETOTALE", 1);
 
     // As-fed share p of line j over dry-matter shares x: x_j / ms_j >= p * sum(x_k / ms_k)
     // (<= for a maximum), written (1 - p) x_j / ms_j - p * sum over the others >= 0.
     const auto ligneBrut = [&](const PartBrut& b, const std::string& ligne, char type, double p) {
-        LpAddRow(lp, ligne, type);
+        prog.Ligne(ligne, type, RoleLigne::PartLigne, b.Colonne);
         for (const PartBrut& k : parts)
-            LpSetCoef(lp, ligne, k.Colonne, DivisionSure(k.Colonne == b.Colonne ? 1 - p : -p, k.MS));
-        LpSetRhs(lp, ligne, 0);
+            prog.Coefficient(ligne, k.Colonne, DivisionSure(k.Colonne == b.Colonne ? 1 - p : -p, k.MS));
+        prog.SecondMembre(ligne, 0);
     };
     for (const PartBrut& b : parts) {
         if (b.AvecMin)
@@ -295,13 +226,9 @@ void ResoudreMelange(ModeleMelange& m)
 {
     TLpModel& lp = *m.Lp;
     const auto debut = std::chrono::steady_clock::now();
-    lp.Ready = true;
-    lp.ObjectiveRow = "COUT";
-    lp.LpTraceEnabled = false;
-    LpPrepare(lp);
-    const TLpStatus statut = LpSolve(lp);
+    const TLpStatus statut = LpPrepareAndSolve(lp, "COUT");
     m.DureeSolveur = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    m.Solution = LpSolutionFound(statut) && lp.ModelError.empty() && lp.InfeasibleCount <= 0 && !lp.Unbounded;
+    m.Solution = LpSolutionFound(statut);
 }
 
 // Step 5: shares and line states, then the criteria's values and states.
@@ -321,7 +248,7 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
     if (m.Solution) {
         for (int32_t p = 1; p <= colonnes; ++p) {
             const TLpColumn& c = lp.col(p);
-            if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_") || c.Activity == 0)
+            if (!LpIsStructural(c.Kind) || !Commence(c.Name, "ALI_") || c.Activity == 0)
                 continue;
             const auto it = m.Lignes.find(c.Name);
             if (it == m.Lignes.end() || !l.gotoBookmark(it->second) || !l.edit())
@@ -329,7 +256,7 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
             l.fieldByName("DRA_PCTMEL").setAsFloat(c.Activity * 100);
             m.S += DivisionSure(NombreOuZero(l, "DRA_PCTMEL"), NombreOuZero(l, "DRA_PMS") / 100);
             if (!r.BaseMatiereSeche && p > base && c.Lower != c.Upper)
-                l.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == 1 ? 1 : 2);
+                l.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == LpAtUpper ? 1 : 2);
             Poster(l);
         }
     }
@@ -342,26 +269,27 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
     int32_t objectif = 0;
     for (int32_t p = 1; p <= base; ++p) {
         const TLpColumn& c = lp.col(p);
-        if (c.Kind < 1 || c.Kind > 4)
+        if (!LpIsLogical(c.Kind))
             continue;
         const int32_t i = LpFindRow(lp, c.Name);
-        if (i == 0)
+        const LigneProgramme* ligne = m.Table.Trouver(c.Name);
+        if (i == 0 || !ligne)
             continue;
-        const int kind = lp.row(i).Kind;
-        if (kind == 2) {
+        if (ligne->Role == RoleLigne::Objectif) {
             objectif = p;
             continue;
         }
-        if ((kind != 1 && kind != -1) || c.Name.empty() || c.Name[0] == '_' || c.Name.size() < 3)
+        if (ligne->Role != RoleLigne::Critere || ligne->Borne == BorneLigne::Aucune)
             continue;
-        const std::string code = c.Name.substr(3);
+        const std::string& code = ligne->Code;
+        const bool minimum = ligne->Borne == BorneLigne::Min;
         if (m.Solution) {
-            if (kind == 1)
+            if (minimum)
                 Ecrire(res, "DRA_" + code, c.Activity + LpGetCoef(lp, i, 0));
         } else {
             const double g = LpGetRange(lp, i);
-            if (c.Status != 0 || (g != 0 && g + 1e-11 < c.Activity))
-                Ecrire(etat, "DRA_" + code, kind == -1 ? 3 : 4);
+            if (c.Status != LpBasic || (g != 0 && g + 1e-11 < c.Activity))
+                Ecrire(etat, "DRA_" + code, minimum ? 4 : 3);
         }
     }
     if (m.Solution) {
@@ -371,7 +299,7 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
         } else if (const int32_t o = LpFindRow(lp, "COUT")) {
             // The objective's logical column left the basis: its value from the shares.
             for (int32_t p = 1; p <= colonnes; ++p)
-                if (lp.col(p).Kind == 0 || lp.col(p).Kind == 5)
+                if (LpIsStructural(lp.col(p).Kind))
                     valeur += LpGetCoef(lp, o, p) * lp.col(p).Activity;
         }
         Ecrire(res, "DRA_COUT1", valeur);
@@ -380,28 +308,25 @@ void LireSolutionMelange(const TablesMelange& t, const ReglagesMelange& r, Model
     // Rows whose logical column left the basis: their bound holds.
     for (int32_t p = base + 1; p <= colonnes; ++p) {
         const TLpColumn& c = lp.col(p);
-        if (c.Kind < 1 || c.Kind > 4 || c.Name.size() < 3)
+        const LigneProgramme* ligne = LpIsLogical(c.Kind) ? m.Table.Trouver(c.Name) : nullptr;
+        if (!ligne)
             continue;
-        if (c.Name[0] == '_') {
+        if (ligne->Role == RoleLigne::PartLigne) {
             // A share bound on the dry-matter basis marks its line as a column bound does.
-            const auto it = Commence(c.Name, "_MINALI_") || Commence(c.Name, "_MAXALI_")
-                                ? m.Lignes.find(c.Name.substr(4))
-                                : m.Lignes.end();
+            const auto it = m.Lignes.find(ligne->Code);
             if (m.Solution && it != m.Lignes.end() && l.gotoBookmark(it->second) && l.edit()) {
-                l.fieldByName("DRA_OPTISTATE").setAsInteger(Commence(c.Name, "_MAX") ? 1 : 2);
+                l.fieldByName("DRA_OPTISTATE").setAsInteger(ligne->Borne == BorneLigne::Max ? 1 : 2);
                 Poster(l);
             }
             continue;
         }
-        const int32_t i = LpFindRow(lp, c.Name);
-        if (i == 0)
+        if (ligne->Role != RoleLigne::Critere || LpFindRow(lp, c.Name) == 0)
             continue;
-        const int kind = lp.row(i).Kind;
-        const std::string code = c.Name.substr(3);
-        if (kind == -1) {
+        const std::string& code = ligne->Code;
+        if (ligne->Borne == BorneLigne::Max) {
             Ecrire(etat, "DRA_" + code, 1);
             Ecrire(res, "DRA_" + code, borne(*t.Max, code));
-        } else if (kind == 1) {
+        } else if (ligne->Borne == BorneLigne::Min) {
             Ecrire(etat, "DRA_" + code, 2);
             Ecrire(res, "DRA_" + code, borne(*t.Min, code));
         }
@@ -480,7 +405,7 @@ std::optional<ValeurRefusee> ValeurRefuseeMelange(const TablesMelange& Tables)
 {
     std::vector<std::string> champs{"DRA_PMS", "DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX", "DRA_PDIE"};
     std::vector<std::string> bornes;
-    for (const Critere& c : CriteresMelangeLP()) {
+    for (const Critere& c : CriteresProgramme()) {
         champs.push_back("DRA_" + c.Code);
         bornes.push_back("DRA_" + c.Code);
     }

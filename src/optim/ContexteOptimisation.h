@@ -4,28 +4,42 @@
 // ration's lines, the model script replayed into every pass, and the results
 // the calculate action reads afterwards.
 #include "optim/EffetAdjuvant.h"
+#include "optim/ProgrammeMoindreCout.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-// One line of the model as the per-pass rows read it: texts as the line holds
-// them (empty when the field is empty), the starches per kg of dry matter.
+// One line of the model as the per-pass rows read it: its values as the model
+// takes them (ValeurModele), the starches per kg of dry matter.
 struct ColonneLigne {
     std::string Colonne;      // "ALI_" + order + "_" + feed + "_" + kind + "_" + sub-line
-    std::string Encombrement; // the fill value; empty for every line but a forage
-    std::string UFL = "0";    // the energy values when above 0, else "0"
-    std::string UFV = "0";
-    std::string PMS;          // dry matter %
+    bool Fourrage = false;    // its fill value is present
+    double Encombrement = 0;  // the fill value of a forage
+    double UFL = 0;           // the energy values when above 0, else 0
+    double UFV = 0;
+    bool AvecPMS = false;     // its dry matter is present
+    double PMS = 0;           // dry matter %
     double AmidonSoluble = 0; // per kg DM
     double AmidonRumen = 0;   // per kg DM
+};
+
+// Sums of a pass's solution, in kg of dry matter unless said.
+struct TotauxPassage {
+    double ConcentresMS = 0;   // non-forage lines with energy
+    double ConcentresBrut = 0; // the same, as fed
+    double AutresMS = 0;       // the other non-forage lines
+    double FourragesMS = 0;
+    double FourragesEncombrement = 0; // forage fill
+    double FourragesUFL = 0;
 };
 
 // A custom-feed component that takes part in the model.
 struct ColonneComposant {
     std::string Colonne;
     std::string Unite; // "%" or "Kg"
-    std::string QteMin, QteMax;
+    std::optional<double> QteMin, QteMax; // as the model takes them; none when empty
     double ProteineTannable = 0; // per kg DM; 0 unless the component's protein is tannable
     double AmidonSoluble = 0;    // per kg DM
 };
@@ -58,10 +72,8 @@ struct ContexteOptimisation {
     // The adjuvant's effects of the latest pass, for the read-back and the head line.
     EffetsAdjuvant Effets;
 
-    // Sums of a pass's solution: T1 concentrate DM (non-forage with energy), T2 the
-    // same as fed, T3 DM of the other non-forage lines, T4 forage DM, T5 forage
-    // fill, T6 forage UFL.
-    std::array<double, 6> TotauxPassage{};
+    // Sums of the latest pass's solution.
+    TotauxPassage Totaux;
     // Fill per kg as fed of the concentrates, used by the fill rows.
     double CoefEncombrementConcentre = 0;
 
@@ -92,10 +104,14 @@ struct ContexteOptimisation {
     // Criteria that no line of the model gives a value for: their totals are unknown.
     std::vector<std::string> CriteresSansValeur;
 
-    // The stable part of the model, one entry per solver call.
+    // The stable part of the model, one entry per solver call, its values at 15
+    // significant digits: the optimum the user sees is that of these values.
     std::vector<std::string> ScriptModele;
-    // The pass's columns and their dry-matter texts, in column order.
-    std::vector<std::string> ColonnesPassage, PMSPassage;
+    // Every row the passes' models hold: the script's and each pass's own.
+    TableLignesProgramme LignesProgramme;
+    // The pass's columns and their dry matters as the model takes them (0 when empty), in column order.
+    std::vector<std::string> ColonnesPassage;
+    std::vector<double> PMSPassage;
 
     const ColonneLigne* ColonneLigneDe(const std::string& colonne) const;
     bool EstComposant(const std::string& colonne) const;

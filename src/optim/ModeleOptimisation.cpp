@@ -12,54 +12,44 @@
 
 namespace {
 
-std::string Texte(const vx::Dataset& t, const std::string& champ)
-{
-    const vx::Field& f = t.fieldByName(champ);
-    return f.isNull() ? std::string() : vx::floatToStr(f.asFloat());
-}
-
 double LireTexte(const std::string& texte)
 {
     double v = 0;
     return !texte.empty() && vx::tryStrToFloat(texte, v) ? v : 0.0;
 }
 
-template <std::size_t N> bool Dans(const std::array<sv, N>& liste, const std::string& code)
-{
-    return std::find(liste.begin(), liste.end(), sv(code)) != liste.end();
-}
-
-enum class Traitement { Absolu, Relatif, AcideAmine };
-
-struct Critere {
-    std::string Code;
-    Traitement Sorte;
-};
-
-// The 82 constraint codes in model order.
-const std::vector<Critere>& Criteres()
-{
-    static const std::vector<Critere> v = [] {
-        std::vector<Critere> c;
-        for (sv s : CriteresOptimAbsolus)
-            c.push_back({std::string(s), Traitement::Absolu});
-        for (sv s : CriteresOptimRelatifs)
-            c.push_back({std::string(s), Traitement::Relatif});
-        for (sv s : CriteresOptimAcidesAmines)
-            c.push_back({std::string(s), Traitement::AcideAmine});
-        return c;
-    }();
-    return v;
-}
-
 // Codes whose coefficients on the adjuvant component the adjuvant effect writes
 // (AjouterEffetsAdjuvant, every pass).
+std::vector<std::string> CodesAdjuvant(const ContexteOptimisation& ctx)
+{
+    return {ctx.CodeEnergie, "PDIN", "PDIE", "PDIA", "PR", "LYSDI", "METDI", "LEUDI",
+            "PHEDI", "HISDI", "THRDI", "AMIDSOLUBLE", "AMIDRUMEN", "AMIDINTES"};
+}
+
 bool CodeAdjuvant(const ContexteOptimisation& ctx, const std::string& c)
 {
-    static const std::array<sv, 13> codes = {"PDIN", "PDIE", "PDIA", "PR", "LYSDI", "METDI", "LEUDI",
-                                             "PHEDI", "HISDI", "THRDI", "AMIDSOLUBLE", "AMIDRUMEN", "AMIDINTES"};
-    return c == ctx.CodeEnergie || Dans(codes, c);
+    const std::vector<std::string> codes = CodesAdjuvant(ctx);
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
 }
+
+// The stable part of the model goes to the script, replayed into every pass.
+class CibleScript final : public CibleProgramme {
+public:
+    explicit CibleScript(ContexteOptimisation& ctx) : m_ctx(ctx) {}
+    void Ligne(const std::string& nom, char type) override { ScriptAjouterLigne(m_ctx, nom, type); }
+    void Coefficient(const std::string& ligne, const std::string& colonne, double v) override
+    {
+        ScriptCoefficient(m_ctx, ligne, colonne, v);
+    }
+    void SecondMembre(const std::string& ligne, double v) override { ScriptSecondMembre(m_ctx, ligne, v); }
+    void Borne(const std::string& colonne, const std::string& type, double v) override
+    {
+        ScriptBorne(m_ctx, colonne, type, v);
+    }
+
+private:
+    ContexteOptimisation& m_ctx;
+};
 
 // A price basis below one kilogram is read as one: prices are never divided by 0.
 double BaseKg(int n)
@@ -79,16 +69,16 @@ double FacteurBorne(bool fourrage, double pms)
     return fourrage ? 1.0 : pms / 100;
 }
 
-void LignePourcentage(ContexteOptimisation& ctx, const std::string& ligne, char type, const std::string& j,
-                      double p)
+void LignePourcentage(ContexteOptimisation& ctx, ConstructeurProgramme& prog, const std::string& ligne, char type,
+                      const std::string& j, double p)
 {
-    ScriptAjouterLigne(ctx, ligne, type);
+    prog.Ligne(ligne, type, RoleLigne::PartLigne, j);
     for (std::size_t k = 0; k < ctx.ColonnesPassage.size(); ++k) {
-        const double pms = LireTexte(ctx.PMSPassage[k]);
+        const double pms = ctx.PMSPassage[k];
         const double part = ctx.ColonnesPassage[k] == j ? 100 - p : -p;
-        ScriptCoefficient(ctx, ligne, ctx.ColonnesPassage[k], pms == 0 ? 0.0 : part * 100 / pms);
+        prog.Coefficient(ligne, ctx.ColonnesPassage[k], pms == 0 ? 0.0 : part * 100 / pms);
     }
-    ScriptSecondMembre(ctx, ligne, 0);
+    prog.SecondMembre(ligne, 0);
 }
 
 } // namespace
@@ -135,11 +125,15 @@ void AjouterLigneListes(ContexteOptimisation& ctx, const vx::Dataset& l)
 {
     ColonneLigne e;
     e.Colonne = NomColonneOptim(l);
-    e.Encombrement = Texte(l, "DRA_" + ctx.CodeEncombrement);
+    const std::optional<double> encombrement = ValeurModeleChamp(l, "DRA_" + ctx.CodeEncombrement);
+    e.Fourrage = encombrement.has_value();
+    e.Encombrement = encombrement.value_or(0.0);
     const double ufl = NombreOuZero(l, "DRA_UFL"), ufv = NombreOuZero(l, "DRA_UFV");
-    e.UFL = ufl > 0 ? vx::floatToStr(ufl) : "0";
-    e.UFV = ufv > 0 ? vx::floatToStr(ufv) : "0";
-    e.PMS = Texte(l, "DRA_PMS");
+    e.UFL = ufl > 0 ? ValeurModele(ufl) : 0.0;
+    e.UFV = ufv > 0 ? ValeurModele(ufv) : 0.0;
+    const std::optional<double> ms = ValeurModeleChamp(l, "DRA_PMS");
+    e.AvecPMS = ms.has_value();
+    e.PMS = ms.value_or(0.0);
     const double pms = NombreOuZero(l, "DRA_PMS");
     // The starches treat a line as a forage only when its fill value is above 0.
     const double parMS = NombreOuZero(l, "DRA_" + ctx.CodeEncombrement) > 0 ? 1.0 : pms / 100;
@@ -152,8 +146,8 @@ void AjouterLigneListes(ContexteOptimisation& ctx, const vx::Dataset& l)
     ColonneComposant c;
     c.Colonne = e.Colonne;
     c.Unite = l.fieldByName("DRA_OPTIUNITE").asString();
-    c.QteMin = Texte(l, "DRA_OPTIQTEMIN");
-    c.QteMax = Texte(l, "DRA_OPTIQTEMAX");
+    c.QteMin = ValeurModeleChamp(l, "DRA_OPTIQTEMIN");
+    c.QteMax = ValeurModeleChamp(l, "DRA_OPTIQTEMAX");
     const bool fourrage = EstFourrageOptim(ctx, l);
     if (fourrage)
         c.ProteineTannable = NombreOuZero(l, "DRA_MAT");
@@ -166,6 +160,17 @@ void AjouterLigneListes(ContexteOptimisation& ctx, const vx::Dataset& l)
 std::string TexteValeurScript(double v)
 {
     return vx::floatToStr(v);
+}
+
+double ValeurModele(double v)
+{
+    return LireTexte(TexteValeurScript(v));
+}
+
+std::optional<double> ValeurModeleChamp(const vx::Dataset& l, const std::string& champ)
+{
+    const vx::Field& f = l.fieldByName(champ);
+    return f.isNull() ? std::nullopt : std::optional<double>(ValeurModele(f.asFloat()));
 }
 
 void ScriptAjouterLigne(ContexteOptimisation& ctx, const std::string& ligne, char type)
@@ -193,14 +198,14 @@ std::optional<ValeurRefusee> ValeurRefuseeOptim(const TablesOptimisation& t)
     static const std::vector<std::string> champs = [] {
         std::vector<std::string> v{"DRA_PMS", "DRA_KGMS", "DRA_OPTIQTEMIN", "DRA_OPTIQTEMAX",
                                    "DRA_PDIN", "DRA_PDIE", "DRA_PTOT", "DRA_CATOT"};
-        for (const Critere& c : Criteres())
+        for (const Critere& c : CriteresProgramme())
             v.push_back("DRA_" + c.Code);
         return v;
     }();
     static const std::vector<std::string> prix{"DRA_COUT1", "DRA_OPTIPXVENTE"};
     static const std::vector<std::string> codes = [] {
         std::vector<std::string> v;
-        for (const Critere& c : Criteres())
+        for (const Critere& c : CriteresProgramme())
             v.push_back("CRA_" + c.Code);
         for (const char* c : {"PKG", "CAKG", "PDINE", "KGMS", "KGMB", "KGCC"})
             v.push_back(std::string("CRA_") + c);
@@ -223,112 +228,88 @@ std::optional<ValeurRefusee> ValeurRefuseeOptim(const TablesOptimisation& t)
 void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
 {
     vx::Dataset& l = t.Lignes;
-    const vx::Dataset& mn = t.Min;
-    const vx::Dataset& mx = t.Max;
     ctx.ScriptModele.clear();
+    ctx.LignesProgramme.Vider();
     ctx.ColonnesPassage.clear();
     ctx.PMSPassage.clear();
-    const auto aMax = [&](const std::string& code) { return AValeur(mx, "CRA_" + code); };
-    const auto aMin = [&](const std::string& code) { return AValeur(mn, "CRA_" + code); };
-    const auto vMin = [&](const std::string& code) { return NombreOuZero(mn, "CRA_" + code); };
-    const auto vMax = [&](const std::string& code) { return NombreOuZero(mx, "CRA_" + code); };
+    CibleScript script(ctx);
+    ConstructeurProgramme prog(script, ctx.LignesProgramme);
+    const BornesProgramme bornes{t.Min, t.Max, "CRA_"};
+    RegleCriteres regle;
+    regle.PoidsCaDig = ctx.PoidsCaDig;
+    regle.PoidsPDig = ctx.PoidsPDig;
+    regle.PoidsMgDig = ctx.PoidsMgDig;
+    regle.KgPrix1 = BaseKg(ctx.NbKgPourPrix1);
+    regle.KgPrix2 = BaseKg(ctx.NbKgPourPrix2);
+    LignesCriteres criteres(prog, bornes, regle);
+    const auto aMax = [&](const std::string& code) { return bornes.AMax(code); };
+    const auto aMin = [&](const std::string& code) { return bornes.AMin(code); };
+    const auto vMin = [&](const std::string& code) { return bornes.ValeurMin(code); };
+    const auto vMax = [&](const std::string& code) { return bornes.ValeurMax(code); };
 
     // Rows.
-    ScriptAjouterLigne(ctx, "COUT", 'N');
-    for (const Critere& c : Criteres()) {
-        ScriptAjouterLigne(ctx, "MIN" + c.Code, 'G');
-        if (aMax(c.Code))
-            ScriptAjouterLigne(ctx, "MAX" + c.Code, 'L');
-    }
+    prog.Ligne("COUT", 'N', RoleLigne::Objectif);
+    criteres.Declarer();
     struct Total {
         const char* Min;
         const char* Max;
         const char* Code;
+        RoleLigne Role;
     };
-    static const Total totaux[] = {{"MINPKG", "MAXPKG", "PKG"},           {"MINCAKG", "MAXCAKG", "CAKG"},
-                                   {"MINPDINE", "MAXPDINE", "PDINE"},     {"_MINTOTMS", "_MAXTOTMS", "KGMS"},
-                                   {"_MINFOURMS", "_MAXFOURMS", "KGMB"}, {"_MINKGCC", "_MAXKGCC", "KGCC"}};
+    static const Total totaux[] = {{"MINPKG", "MAXPKG", "PKG", RoleLigne::Critere},
+                                   {"MINCAKG", "MAXCAKG", "CAKG", RoleLigne::Critere},
+                                   {"MINPDINE", "MAXPDINE", "PDINE", RoleLigne::Critere},
+                                   {"_MINTOTMS", "_MAXTOTMS", "KGMS", RoleLigne::Poids},
+                                   {"_MINFOURMS", "_MAXFOURMS", "KGMB", RoleLigne::Poids},
+                                   {"_MINKGCC", "_MAXKGCC", "KGCC", RoleLigne::Poids}};
     for (const Total& r : totaux) {
-        ScriptAjouterLigne(ctx, r.Min, 'G');
+        prog.Ligne(r.Min, 'G', r.Role, r.Code);
         if (aMax(r.Code))
-            ScriptAjouterLigne(ctx, r.Max, 'L');
+            prog.Ligne(r.Max, 'L', r.Role, r.Code);
     }
 
     // Objective and constraint coefficients, line by line.
-    const double kg1 = BaseKg(ctx.NbKgPourPrix1), kg2 = BaseKg(ctx.NbKgPourPrix2);
-    std::vector<char> avecValeur(Criteres().size(), 0);
+    const double kg1 = regle.KgPrix1;
+    const std::vector<std::string> aucun, codesAdjuvant = CodesAdjuvant(ctx);
     for (l.first(); !l.eof(); l.next()) {
         if (!LigneOptimisable(ctx, l))
             continue;
         const std::string j = NomColonneOptim(l);
         ctx.ColonnesPassage.push_back(j);
-        ctx.PMSPassage.push_back(Texte(l, "DRA_PMS"));
+        ctx.PMSPassage.push_back(ValeurModeleChamp(l, "DRA_PMS").value_or(0.0));
         const bool fourrage = EstFourrageOptim(ctx, l);
         const double x = FacteurValeur(fourrage, NombreOuZero(l, "DRA_PMS"));
         const bool adjuvant = AvecComposantAdjuvant(ctx) && j == ctx.ComposantAdjuvant;
 
         const double prix = NombreOuZero(l, ctx.EstComposant(j) ? "DRA_OPTIPXVENTE" : "DRA_COUT1");
-        ScriptCoefficient(ctx, "COUT", j, prix * x / kg1);
-
-        for (std::size_t k = 0; k < Criteres().size(); ++k) {
-            const Critere& c = Criteres()[k];
-            const std::string champ = "DRA_" + c.Code;
-            if (!AValeur(l, champ))
-                continue;
-            avecValeur[k] = 1;
-            if (adjuvant && CodeAdjuvant(ctx, c.Code))
-                continue;
-            const double valeur = NombreOuZero(l, champ);
-            double v = valeur * x;
-            if (c.Code == "CADIG")
-                v *= ctx.PoidsCaDig;
-            else if (c.Code == "PDIG")
-                v *= ctx.PoidsPDig;
-            else if (c.Code == "MGDIG")
-                v *= ctx.PoidsMgDig;
-            else if (c.Code == "COUT1")
-                v /= kg1;
-            else if (c.Code == "COUT2")
-                v /= kg2; // a currency-2 bound refers to currency 2's price basis
-            double m = v, M = v;
-            if (c.Sorte == Traitement::Relatif) {
-                m = v - vMin(c.Code);
-                M = v - vMax(c.Code);
-            } else if (c.Sorte == Traitement::AcideAmine) {
-                const double w = NombreOuZero(l, "DRA_PDIE") * x;
-                m = (valeur - vMin(c.Code)) * w;
-                M = (valeur - vMax(c.Code)) * w;
-            }
-            ScriptCoefficient(ctx, "MIN" + c.Code, j, m);
-            if (aMax(c.Code))
-                ScriptCoefficient(ctx, "MAX" + c.Code, j, M);
-        }
+        prog.Coefficient("COUT", j, prix * x / kg1);
+        criteres.Coefficients(l, j, x, adjuvant ? codesAdjuvant : aucun);
 
         if (!adjuvant) {
             const double pdine = NombreOuZero(l, "DRA_PDIN") * x - NombreOuZero(l, "DRA_PDIE") * x;
             if (aMin("PDINE"))
-                ScriptCoefficient(ctx, "MINPDINE", j, pdine - vMin("PDINE"));
+                prog.Coefficient("MINPDINE", j, pdine - vMin("PDINE"));
             if (aMax("PDINE"))
-                ScriptCoefficient(ctx, "MAXPDINE", j, pdine - vMax("PDINE"));
+                prog.Coefficient("MAXPDINE", j, pdine - vMax("PDINE"));
         }
         // Phosphorus and calcium per kg: an empty value counts as 0 here.
         const double p = NombreOuZero(l, "DRA_PTOT") * x, ca = NombreOuZero(l, "DRA_CATOT") * x;
-        ScriptCoefficient(ctx, "MINPKG", j, p - vMin("PKG"));
+        prog.Coefficient("MINPKG", j, p - vMin("PKG"));
         if (aMax("PKG"))
-            ScriptCoefficient(ctx, "MAXPKG", j, p - vMax("PKG"));
-        ScriptCoefficient(ctx, "MINCAKG", j, ca - vMin("CAKG"));
+            prog.Coefficient("MAXPKG", j, p - vMax("PKG"));
+        prog.Coefficient("MINCAKG", j, ca - vMin("CAKG"));
         if (aMax("CAKG"))
-            ScriptCoefficient(ctx, "MAXCAKG", j, ca - vMax("CAKG"));
+            prog.Coefficient("MAXCAKG", j, ca - vMax("CAKG"));
 
-        ScriptCoefficient(ctx, "_MINTOTMS", j, 1);
+        prog.Coefficient("_MINTOTMS", j, 1);
         if (aMax("KGMS"))
-            ScriptCoefficient(ctx, "_MAXTOTMS", j, 1);
-        ScriptCoefficient(ctx, "_MINFOURMS", j, fourrage ? 1 : 0);
+            prog.Coefficient("_MAXTOTMS", j, 1);
+        prog.Coefficient("_MINFOURMS", j, fourrage ? 1 : 0);
         if (aMax("KGMB"))
-            ScriptCoefficient(ctx, "_MAXFOURMS", j, fourrage ? 1 : 0);
-        ScriptCoefficient(ctx, "_MINKGCC", j, fourrage ? 0 : x);
+            prog.Coefficient("_MAXFOURMS", j, fourrage ? 1 : 0);
+        prog.Coefficient("_MINKGCC", j, fourrage ? 0 : x);
         if (aMax("KGCC"))
-            ScriptCoefficient(ctx, "_MAXKGCC", j, fourrage ? 0 : x);
+            prog.Coefficient("_MAXKGCC", j, fourrage ? 0 : x);
 
         if (ctx.ModeChoix && l.fieldByName("DRA_TYPE1LIGNE").asInteger() == 2) {
             const std::string nom = l.fieldByName("DRA_NOM").asString();
@@ -339,33 +320,24 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
     ctx.CriteresSansValeur.clear();
     // A missing price counts as 0 in the cost: the cost is always known. The
     // adjuvant's effects give its codes values at every pass.
-    for (std::size_t k = 0; k < Criteres().size(); ++k)
-        if (!avecValeur[k] && Criteres()[k].Code != "COUT1" && Criteres()[k].Code != "COUT2"
-            && !(AvecComposantAdjuvant(ctx) && CodeAdjuvant(ctx, Criteres()[k].Code)))
-            ctx.CriteresSansValeur.push_back(Criteres()[k].Code);
+    const std::vector<Critere>& liste = CriteresProgramme();
+    for (std::size_t k = 0; k < liste.size(); ++k)
+        if (!criteres.AvecValeur(k) && liste[k].Code != "COUT1" && liste[k].Code != "COUT2"
+            && !(AvecComposantAdjuvant(ctx) && CodeAdjuvant(ctx, liste[k].Code)))
+            ctx.CriteresSansValeur.push_back(liste[k].Code);
 
     // Right-hand sides.
-    for (const Critere& c : Criteres()) {
-        const bool absolu = c.Sorte == Traitement::Absolu;
-        double rhs = 0;
-        if (aMin(c.Code))
-            rhs = absolu ? vMin(c.Code) : 0;
-        else if (Dans(CriteresOptimSignes, c.Code))
-            rhs = -9999999; // values may be negative: no bound at 0
-        ScriptSecondMembre(ctx, "MIN" + c.Code, rhs);
-        if (aMax(c.Code))
-            ScriptSecondMembre(ctx, "MAX" + c.Code, absolu ? vMax(c.Code) : 0);
-    }
+    criteres.SecondsMembres();
     if (aMin("PDINE"))
-        ScriptSecondMembre(ctx, "MINPDINE", 0);
+        prog.SecondMembre("MINPDINE", 0);
     if (aMax("PDINE"))
-        ScriptSecondMembre(ctx, "MAXPDINE", 0);
+        prog.SecondMembre("MAXPDINE", 0);
     for (const Total& r : totaux) {
-        if (std::string(r.Code) == "PKG" || std::string(r.Code) == "CAKG" || std::string(r.Code) == "PDINE")
+        if (r.Role != RoleLigne::Poids)
             continue;
-        ScriptSecondMembre(ctx, r.Min, vMin(r.Code));
+        prog.SecondMembre(r.Min, vMin(r.Code));
         if (aMax(r.Code))
-            ScriptSecondMembre(ctx, r.Max, vMax(r.Code));
+            prog.SecondMembre(r.Max, vMax(r.Code));
     }
 
     // Bounds; components get theirs from the custom-feed rows of each pass.
@@ -374,7 +346,7 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
             continue;
         const std::string j = NomColonneOptim(l);
         if (!l.fieldByName("DRA_OPTICALC").asBoolean()) {
-            ScriptBorne(ctx, j, "FX", NombreOuZero(l, "DRA_KGMS"));
+            prog.Borne(j, "FX", NombreOuZero(l, "DRA_KGMS"));
             continue;
         }
         const double y = FacteurBorne(EstFourrageOptim(ctx, l), NombreOuZero(l, "DRA_PMS"));
@@ -382,16 +354,16 @@ void ConstruireModeleLP(ContexteOptimisation& ctx, const TablesOptimisation& t)
         if (AValeur(l, "DRA_OPTIQTEMIN")) {
             const double q = NombreOuZero(l, "DRA_OPTIQTEMIN");
             if (pourcent)
-                LignePourcentage(ctx, "_MIN" + j, 'G', j, q);
+                LignePourcentage(ctx, prog, "_MIN" + j, 'G', j, q);
             else
-                ScriptBorne(ctx, j, "LO", q * y);
+                prog.Borne(j, "LO", q * y);
         }
         if (AValeur(l, "DRA_OPTIQTEMAX")) {
             const double q = NombreOuZero(l, "DRA_OPTIQTEMAX");
             if (pourcent)
-                LignePourcentage(ctx, "_MAX" + j, 'L', j, q);
+                LignePourcentage(ctx, prog, "_MAX" + j, 'L', j, q);
             else
-                ScriptBorne(ctx, j, "UP", q * y);
+                prog.Borne(j, "UP", q * y);
         }
     }
 }
@@ -430,28 +402,29 @@ void RejouerScriptModele(const ContexteOptimisation& ctx, TLpModel& modele)
     }
 }
 
-void AjouterLignesEncombrement(const ContexteOptimisation& ctx, const TablesOptimisation& t, TLpModel& modele)
+void AjouterLignesEncombrement(ContexteOptimisation& ctx, const TablesOptimisation& t, TLpModel& modele)
 {
+    CibleModeleLP cible(modele);
+    ConstructeurProgramme prog(cible, ctx.LignesProgramme);
     const std::string code = ctx.CodeEncombrement, champ = "CRA_" + code;
     const std::string lmin = "MIN" + code, lmax = "MAX" + code;
     const bool avecMax = AValeur(t.Max, champ);
-    LpAddRow(modele, lmin, 'G');
+    prog.Ligne(lmin, 'G', RoleLigne::Critere, code);
     if (avecMax)
-        LpAddRow(modele, lmax, 'L');
+        prog.Ligne(lmax, 'L', RoleLigne::Critere, code);
     for (const std::string& j : ctx.ColonnesPassage) {
         const ColonneLigne* e = ctx.ColonneLigneDe(j);
         // Lines without energy (minerals, additives) carry no fill.
-        if (!e || e->PMS.empty() || e->UFL == "0")
+        if (!e || !e->AvecPMS || e->UFL == 0)
             continue;
-        const double coef = !e->Encombrement.empty() ? LireTexte(e->Encombrement)
-                                                     : DivisionSure(100, LireTexte(e->PMS)) * ctx.CoefEncombrementConcentre;
-        LpSetCoef(modele, lmin, j, coef);
+        const double coef = e->Fourrage ? e->Encombrement : DivisionSure(100, e->PMS) * ctx.CoefEncombrementConcentre;
+        prog.Coefficient(lmin, j, coef);
         if (avecMax)
-            LpSetCoef(modele, lmax, j, coef);
+            prog.Coefficient(lmax, j, coef);
     }
-    LpSetRhs(modele, lmin, NombreOuZero(t.Min, champ));
+    prog.SecondMembre(lmin, NombreOuZero(t.Min, champ));
     if (avecMax)
-        LpSetRhs(modele, lmax, NombreOuZero(t.Max, champ));
+        prog.SecondMembre(lmax, NombreOuZero(t.Max, champ));
 }
 
 bool AvecComposantAdjuvant(const ContexteOptimisation& ctx)
@@ -464,35 +437,39 @@ void AjouterLignesAlimCarte(ContexteOptimisation& ctx, const TablesOptimisation&
 {
     if (ctx.ColonnesComposants.empty())
         return;
-    LpAddRow(modele, "_MINQTEALIMCARTE", 'G');
-    LpAddRow(modele, "_MAXQTEALIMCARTE", 'L');
-    LpSetRhs(modele, "_MINQTEALIMCARTE", q);
-    LpSetRhs(modele, "_MAXQTEALIMCARTE", q);
+    CibleModeleLP cible(modele);
+    ConstructeurProgramme prog(cible, ctx.LignesProgramme);
+    prog.Ligne("_MINQTEALIMCARTE", 'G', RoleLigne::Quantite);
+    prog.Ligne("_MAXQTEALIMCARTE", 'L', RoleLigne::Quantite);
+    prog.SecondMembre("_MINQTEALIMCARTE", q);
+    prog.SecondMembre("_MAXQTEALIMCARTE", q);
     for (const ColonneComposant& c : ctx.ColonnesComposants) {
         const ColonneLigne* e = ctx.ColonneLigneDe(c.Colonne);
-        const double pms = e ? LireTexte(e->PMS) : 0;
-        const bool fourrage = e && !e->Encombrement.empty();
+        const double pms = e ? e->PMS : 0;
+        const bool fourrage = e && e->Fourrage;
         // A component without dry matter adds nothing to the feed's as-fed mass.
         const double parKg = DivisionSure(100, pms);
-        LpSetCoef(modele, "_MINQTEALIMCARTE", c.Colonne, parKg);
-        LpSetCoef(modele, "_MAXQTEALIMCARTE", c.Colonne, parKg);
+        prog.Coefficient("_MINQTEALIMCARTE", c.Colonne, parKg);
+        prog.Coefficient("_MAXQTEALIMCARTE", c.Colonne, parKg);
         const double y = FacteurBorne(fourrage, pms);
         const double part = c.Unite == "%" ? q / 100 : 1.0;
-        if (!c.QteMin.empty())
-            LpSetBound(modele, c.Colonne, "LO", LireTexte(c.QteMin) * y * part);
-        if (!c.QteMax.empty())
-            LpSetBound(modele, c.Colonne, "UP", LireTexte(c.QteMax) * y * part);
+        if (c.QteMin)
+            prog.Borne(c.Colonne, "LO", *c.QteMin * y * part);
+        if (c.QteMax)
+            prog.Borne(c.Colonne, "UP", *c.QteMax * y * part);
     }
     if (AvecComposantAdjuvant(ctx) && ctx.EstComposant(ctx.ComposantAdjuvant))
         AjouterEffetsAdjuvant(ctx, t, modele);
 }
 
-void AjouterLigneSpeMatu(const ContexteOptimisation& ctx, TLpModel& modele, double q)
+void AjouterLigneSpeMatu(ContexteOptimisation& ctx, TLpModel& modele, double q)
 {
     if (ctx.PlancherProteines == 0)
         return;
-    LpAddRow(modele, "_MIN_SPEMAT", 'G');
+    CibleModeleLP cible(modele);
+    ConstructeurProgramme prog(cible, ctx.LignesProgramme);
+    prog.Ligne("_MIN_SPEMAT", 'G', RoleLigne::Proteines);
     for (const ColonneComposant& c : ctx.ColonnesComposants)
-        LpSetCoef(modele, "_MIN_SPEMAT", c.Colonne, c.ProteineTannable);
-    LpSetRhs(modele, "_MIN_SPEMAT", q * ctx.PlancherProteines);
+        prog.Coefficient("_MIN_SPEMAT", c.Colonne, c.ProteineTannable);
+    prog.SecondMembre("_MIN_SPEMAT", q * ctx.PlancherProteines);
 }

@@ -46,13 +46,17 @@ void ScriptBorne(ContexteOptimisation& Ctx, const std::string& Colonne, const st
                  double Valeur);
 // A value as the script holds it: general form, 15 significant digits.
 std::string TexteValeurScript(double Valeur);
+// A value as the model takes it: read back from its script form.
+double ValeurModele(double Valeur);
+// A field of the current line as the model takes it; none when the field is empty.
+std::optional<double> ValeurModeleChamp(const vx::Dataset& Lignes, const std::string& Champ);
 
 // Replays the script in order into a model set up for the pass.
 void RejouerScriptModele(const ContexteOptimisation& Ctx, TLpModel& Modele);
 
 // Per-pass rows sent straight to the solver after the replay.
 // Fill rows of the fill loop's passes.
-void AjouterLignesEncombrement(const ContexteOptimisation& Ctx, const TablesOptimisation& Tables,
+void AjouterLignesEncombrement(ContexteOptimisation& Ctx, const TablesOptimisation& Tables,
                                TLpModel& Modele);
 // Custom-feed rows for the quantity Q (kg as fed) of the custom feed, with the
 // adjuvant component's effects (kept in Ctx.Effets).
@@ -61,4 +65,4 @@ void AjouterLignesAlimCarte(ContexteOptimisation& Ctx, const TablesOptimisation&
 // The component ComposantAdjuvant names is an adjuvant: its product is one of the ten.
 bool AvecComposantAdjuvant(const ContexteOptimisation& Ctx);
 // The components' tannable protein at least Q x PlancherProteines.
-void AjouterLigneSpeMatu(const ContexteOptimisation& Ctx, TLpModel& Modele, double Q);
+void AjouterLigneSpeMatu(ContexteOptimisation& Ctx, TLpModel& Modele, double Q);

@@ -190,6 +190,7 @@ void TOptimisationRation::PreparerLignesOptim()
     Ctx.AlternativesCourantes.clear();
     Ctx.LibelleCombinaison.clear();
     Ctx.ScriptModele.clear();
+    Ctx.LignesProgramme.Vider();
     Ctx.ColonnesPassage.clear();
     Ctx.PMSPassage.clear();
     m_refusee = false;
@@ -389,7 +390,7 @@ void TOptimisationRation::PrendreAdjuvant()
         l.fieldByName("DRA_OPTIQTEMIN").setAsFloat(DoseMiniPreparation);
         l.post();
         if (!Ctx.ColonnesComposants.empty())
-            Ctx.ColonnesComposants.back().QteMin = vx::floatToStr(DoseMiniPreparation);
+            Ctx.ColonnesComposants.back().QteMin = ValeurModele(DoseMiniPreparation);
     }
     Ctx.ComposantAdjuvant = NomColonneOptim(l);
     Ctx.ProduitAdjuvant = l.fieldByName("DRA_OPTIADJUV").asString();
@@ -432,6 +433,7 @@ void TOptimisationRation::LibererListesOptim()
     Ctx.ColonnesLignes.clear();
     Ctx.ColonnesComposants.clear();
     Ctx.ScriptModele.clear();
+    Ctx.LignesProgramme.Vider();
     Ctx.ColonnesPassage.clear();
     Ctx.PMSPassage.clear();
 }
@@ -440,7 +442,7 @@ void TOptimisationRation::LibererListesOptim()
 
 void TOptimisationRation::ExecuterOptimisation(bool Final, bool Encombrement, bool Construire, double Q)
 {
-    Ctx.TotauxPassage.fill(0);
+    Ctx.Totaux = {};
     // The pass's column lists are those of the last build: the replayed script has
     // the same columns.
     InitSolveurOptim();
@@ -491,14 +493,10 @@ void TOptimisationRation::InitSolveurOptim()
 void TOptimisationRation::ResoudreOptim()
 {
     TLpModel& m = *m_modele;
-    m.Ready = true;
-    m.ObjectiveRow = "COUT";
-    m.LpTraceEnabled = false;
-    LpPrepare(m);
-    const TLpStatus statut = LpSolve(m);
+    const TLpStatus statut = LpPrepareAndSolve(m, "COUT");
     ++NbPassages;
     // A run stopped by the solver's limits has no solution, whatever its counters say.
-    Ctx.SolutionTrouvee = LpSolutionFound(statut) && m.ModelError.empty() && m.InfeasibleCount <= 0 && !m.Unbounded;
+    Ctx.SolutionTrouvee = LpSolutionFound(statut);
     // Every solved pass gives its cost, whether or not the objective's logical column is basic.
     if (Ctx.SolutionTrouvee && std::isfinite(m.ObjectiveValue))
         Ctx.CoutOptimal = m.ObjectiveValue;
@@ -508,19 +506,20 @@ void TOptimisationRation::ResoudreOptim()
 
 double TOptimisationRation::EncombrementMoyenFourrage() const
 {
-    return DivisionSure(Ctx.TotauxPassage[4], Ctx.TotauxPassage[3]);
+    return DivisionSure(Ctx.Totaux.FourragesEncombrement, Ctx.Totaux.FourragesMS);
 }
 
 double TOptimisationRation::ValeurEncombrementConcentre()
 {
-    const auto& t = Ctx.TotauxPassage;
+    const TotauxPassage& t = Ctx.Totaux;
     const int type = RatApp ? RatApp->TypeCalcul : 0;
     double sg = 0;
     if (type == 1 || type == 2) {
         const double lait = Nombre(*m_dm.RatFichierRation, "RAT_PRODLAIT");
-        sg = m_calcul.TauxSubstitutionLaitDef(lait, DivisionSure(t[5], t[4]));
+        sg = m_calcul.TauxSubstitutionLaitDef(lait, DivisionSure(t.FourragesUFL, t.FourragesEncombrement));
     } else if ((type >= 3 && type <= 6) || type == 15) {
-        sg = m_calcul.TauxSubstitutionCalcule(EncombrementMoyenFourrage(), DivisionSure(t[0], t[0] + t[3] + t[2]));
+        sg = m_calcul.TauxSubstitutionCalcule(EncombrementMoyenFourrage(),
+                                              DivisionSure(t.ConcentresMS, t.ConcentresMS + t.FourragesMS + t.AutresMS));
     } else if (type == 7 || type == 8) {
         sg = m_calcul.TauxSubstitutionFormule();
     } else if (type >= 9 && type <= 14) {
@@ -531,8 +530,8 @@ double TOptimisationRation::ValeurEncombrementConcentre()
 
 double TOptimisationRation::CoefficientEncombrement()
 {
-    const auto& t = Ctx.TotauxPassage;
-    return DivisionSure(ValeurEncombrementConcentre() * t[0] * EncombrementMoyenFourrage(), t[1]);
+    const TotauxPassage& t = Ctx.Totaux;
+    return DivisionSure(ValeurEncombrementConcentre() * t.ConcentresMS * EncombrementMoyenFourrage(), t.ConcentresBrut);
 }
 
 bool TOptimisationRation::AvecBornesEncombrement() const
@@ -564,14 +563,14 @@ void TOptimisationRation::OptimiserAvecDose(bool Final, bool Construire, double 
         double cAvant = c;
         for (;;) {
             ++passages;
-            const double t2Avant = Ctx.TotauxPassage[1];
+            const double t2Avant = Ctx.Totaux.ConcentresBrut;
             cAvant = c;
             Ctx.CoefEncombrementConcentre = c;
             ExecuterOptimisation(false, true, false, Q);
             c = CoefficientEncombrement();
             if (passages > PassagesEncombrementMax || !Ctx.SolutionTrouvee)
                 break;
-            if (std::fabs(t2Avant - Ctx.TotauxPassage[1]) < 0.01 && std::fabs(cAvant - c) < 0.01)
+            if (std::fabs(t2Avant - Ctx.Totaux.ConcentresBrut) < 0.01 && std::fabs(cAvant - c) < 0.01)
                 break;
         }
         if (!Ctx.SolutionTrouvee)
@@ -726,11 +725,11 @@ void TOptimisationRation::EtudierChoix()
             ExecuterOptimisation(false, false, true, 0);
             for (;;) {
                 ++passages;
-                const double t2Avant = Ctx.TotauxPassage[1];
+                const double t2Avant = Ctx.Totaux.ConcentresBrut;
                 Ctx.CoefEncombrementConcentre = CoefficientEncombrement();
                 ExecuterOptimisation(false, true, true, 0);
                 if (passages > PassagesEncombrementMax || !Ctx.SolutionTrouvee ||
-                    std::fabs(t2Avant - Ctx.TotauxPassage[1]) < 0.01)
+                    std::fabs(t2Avant - Ctx.Totaux.ConcentresBrut) < 0.01)
                     break;
             }
             Ctx.LibelleCombinaison.clear();

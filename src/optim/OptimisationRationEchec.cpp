@@ -123,50 +123,52 @@ std::string TOptimisationRation::DecrireEchec()
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
         const bool basique = p <= m.RowCount;
-        if (c.Kind == 0 || c.Kind == 5) {
+        if (LpIsStructural(c.Kind)) {
             if (!Commence(c.Name, "ALI_"))
                 continue;
             // A minimum above the maximum, or a basic column the failed pass left outside its bounds.
             if (c.Lower > c.Upper + 1e-9)
                 ligne(c.Name, true);
-            else if (basique && c.Status != 0)
+            else if (basique && c.Status != LpBasic)
                 ligne(c.Name, false);
             continue;
         }
-        if (!basique || c.Kind < 1 || c.Kind > 4)
+        if (!basique || !LpIsLogical(c.Kind))
             continue;
         const int32_t i = LpFindRow(m, c.Name);
-        if (i == 0)
-            continue;
-        const int sorte = m.row(i).Kind;
-        if ((sorte != 1 && sorte != -1) || c.Name.size() < 4)
+        const LigneProgramme* r = Ctx.LignesProgramme.Trouver(c.Name);
+        if (i == 0 || !r || r->Borne == BorneLigne::Aucune)
             continue;
         // As the read-back marks a violated row.
         const double g = LpGetRange(m, i);
-        if (!(c.Status != 0 || (g != 0 && g + 1e-11 < c.Activity)))
+        if (!(c.Status != LpBasic || (g != 0 && g + 1e-11 < c.Activity)))
             continue;
-        const bool max = sorte == -1;
-        const std::string& n = c.Name;
-        if (n == "_MINTOTMS" || n == "_MAXTOTMS") {
-            ingestion(Texte(TexteMatiereSecheTotale), max);
-        } else if (n == "_MINFOURMS" || n == "_MAXFOURMS") {
-            ingestion(Texte(TexteMatiereSecheFourrages), max);
-        } else if (n == "_MINKGCC" || n == "_MAXKGCC") {
-            ingestion(Texte(TexteConcentresBrut), max);
-        } else if (n == "_MINQTEALIMCARTE" || n == "_MAXQTEALIMCARTE") {
+        const bool max = r->Borne == BorneLigne::Max;
+        switch (r->Role) {
+        case RoleLigne::Poids:
+            ingestion(Texte(r->Code == "KGMS"   ? TexteMatiereSecheTotale
+                            : r->Code == "KGMB" ? TexteMatiereSecheFourrages
+                                                : TexteConcentresBrut),
+                      max);
+            break;
+        case RoleLigne::Quantite:
             for (l.first(); !l.eof(); l.next())
                 if (l.fieldByName("DRA_TYPE1LIGNE").asInteger() == 4) {
                     ajouter(AvecNom(TexteEchecBornesLigne, nomLigne()));
                     break;
                 }
-        } else if (n[0] == '_') {
-            // A line's percentage bound ("_MIN" or "_MAX" + its column); the protein floor is the loop's own.
-            if (Commence(n.substr(4), "ALI_"))
-                ligne(n.substr(4), false);
-        } else if (n.substr(3) == Ctx.CodeEncombrement) {
-            ingestion(Ctx.CodeEncombrement, max);
-        } else {
-            ajouter(AvecNom(max ? TexteEchecNutrimentMax : TexteEchecNutrimentMin, n.substr(3)));
+            break;
+        case RoleLigne::PartLigne:
+            ligne(r->Code, false);
+            break;
+        case RoleLigne::Critere:
+            if (r->Code == Ctx.CodeEncombrement)
+                ingestion(Ctx.CodeEncombrement, max);
+            else
+                ajouter(AvecNom(max ? TexteEchecNutrimentMax : TexteEchecNutrimentMin, r->Code));
+            break;
+        default: // the protein floor is the adjuvant loop's own
+            break;
         }
     }
     if (motifs.empty())

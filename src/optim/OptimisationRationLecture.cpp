@@ -26,6 +26,13 @@ double LireTexte(const std::string& texte)
     return !texte.empty() && vx::tryStrToFloat(texte, v) ? v : 0.0;
 }
 
+// The rows a model holds beside its criteria and share bounds report on the total,
+// forage and non-forage amounts (their minima only when the pass is solved).
+bool LigneEnSoulignement(RoleLigne role)
+{
+    return role != RoleLigne::Critere && role != RoleLigne::Objectif;
+}
+
 // A price basis below one kilogram is read as one, as the model reads it.
 double BaseKg(int n)
 {
@@ -88,23 +95,6 @@ struct Resultats {
     }
 };
 
-// The weight rows report on the total, forage and non-forage amounts.
-std::string CodePoids(const std::string& ligne)
-{
-    if (ligne == "_MINTOTMS" || ligne == "_MAXTOTMS")
-        return "KGMS";
-    if (ligne == "_MINFOURMS" || ligne == "_MAXFOURMS")
-        return "KGMB";
-    if (ligne == "_MINKGCC" || ligne == "_MAXKGCC")
-        return "KGCC";
-    return {};
-}
-
-bool LigneAlimCarte(const std::string& ligne)
-{
-    return ligne == "_MINQTEALIMCARTE" || ligne == "_MAXQTEALIMCARTE" || ligne == "_MIN_SPEMAT";
-}
-
 // Cuts a cost per kg DM to two decimals towards zero; the nudge keeps a value
 // such as 0.29 that the arithmetic left at 0.28999999 from losing a cent.
 double TronquerCentiemes(double v)
@@ -150,30 +140,30 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
         r.Editer();
     const int32_t o = LpFindRow(m, "COUT");
     const int32_t base = m.RowCount;
-    auto& T = Ctx.TotauxPassage;
+    TotauxPassage& T = Ctx.Totaux;
 
     // 1. Columns of the ration's lines.
     if (resolu) {
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
             const TLpColumn& c = m.col(p);
-            if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_"))
+            if (!LpIsStructural(c.Kind) || !Commence(c.Name, "ALI_"))
                 continue;
             const ColonneLigne* e = Ctx.ColonneLigneDe(c.Name);
             if (!e)
                 continue;
             const double a = c.Activity;
             double x2 = 1;
-            if (!e->Encombrement.empty()) {
-                T[3] += a;
-                T[4] += LireTexte(e->Encombrement) * a;
-                T[5] += LireTexte(e->UFL) * a;
+            if (e->Fourrage) {
+                T.FourragesMS += a;
+                T.FourragesEncombrement += e->Encombrement * a;
+                T.FourragesUFL += e->UFL * a;
             } else {
-                x2 = LireTexte(e->PMS) / 100;
-                if (e->UFL != "0") {
-                    T[0] += a;
-                    T[1] += DivisionSure(a, x2);
+                x2 = e->PMS / 100;
+                if (e->UFL != 0) {
+                    T.ConcentresMS += a;
+                    T.ConcentresBrut += DivisionSure(a, x2);
                 } else {
-                    T[2] += a;
+                    T.AutresMS += a;
                 }
             }
             if (!Final || !LocaliserLigneColonne(c.Name) || !lignes.edit())
@@ -191,7 +181,7 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
                 const bool calcule = lignes.fieldByName("DRA_OPTICALC").asBoolean();
                 const double d = c.ReducedCost;
                 if (c.Lower != c.Upper)
-                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == 1 ? 1 : 2);
+                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(c.Status == LpAtUpper ? 1 : 2);
                 if (a == 0) {
                     lignes.fieldByName("DRA_OPTISTATE").setAsInteger(0);
                     if (c.Upper != 0 && calcule) {
@@ -217,37 +207,39 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
     for (int32_t p = base + 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
         if (std::fabs(c.Upper - c.Lower) < 1e-11)
-            c.Status = 255;
+            c.Status = LpAtLower;
         LpReducedCost(m, p);
     }
 
     // 3. Rows whose logical column is basic: achieved values, violations, the objective.
+    const TableLignesProgramme& table = Ctx.LignesProgramme;
     bool objectifLu = false;
     for (int32_t p = 1; p <= base; ++p) {
         const TLpColumn& c = m.col(p);
-        if (c.Kind < 1 || c.Kind > 4)
+        if (!LpIsLogical(c.Kind))
             continue;
         const int32_t i = LpFindRow(m, c.Name);
-        if (i == 0)
+        const LigneProgramme* ligne = table.Trouver(c.Name);
+        if (i == 0 || !ligne)
             continue;
-        const int kind = m.row(i).Kind;
         const double a = c.Activity;
-        if (Final && (kind == 1 || kind == -1) && c.Name.size() >= 3) {
-            const std::string k = c.Name.substr(3);
+        const bool minimum = ligne->Borne == BorneLigne::Min;
+        if (Final && ligne->Borne != BorneLigne::Aucune) {
+            const std::string& k = ligne->Code;
             if (resolu) {
                 const double h = LpGetCoef(m, i, 0);
-                if (c.Name[0] == '_') {
-                    if (c.Name == "_MINTOTMS" || c.Name == "_MINFOURMS" || c.Name == "_MINKGCC")
-                        r.Ecrire(r.Res, CodePoids(c.Name), h + a);
-                } else if (kind == 1) {
+                if (LigneEnSoulignement(ligne->Role)) {
+                    if (ligne->Role == RoleLigne::Poids && minimum)
+                        r.Ecrire(r.Res, k, h + a);
+                } else if (minimum) {
                     r.Ecrire(r.Res, k, h + a);
                 }
-            } else if (c.Name[0] != '_') {
+            } else if (!LigneEnSoulignement(ligne->Role)) {
                 const double g = LpGetRange(m, i);
-                if (c.Status != 0 || (g != 0 && g + 1e-11 < a))
-                    r.Ecrire(r.State, k, kind == -1 ? 3 : 4);
+                if (c.Status != LpBasic || (g != 0 && g + 1e-11 < a))
+                    r.Ecrire(r.State, k, minimum ? 4 : 3);
             }
-        } else if ((kind == 2 || kind == -2) && resolu) {
+        } else if (ligne->Role == RoleLigne::Objectif && resolu) {
             Ctx.CoutOptimal = -a;
             objectifLu = true;
         }
@@ -257,7 +249,7 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
     if (resolu && !objectifLu && o != 0) {
         double cout = 0;
         for (int32_t p = 1; p <= m.ColumnCount; ++p)
-            if (m.col(p).Kind == 0 || m.col(p).Kind == 5)
+            if (LpIsStructural(m.col(p).Kind))
                 cout += LpGetCoef(m, o, p) * m.col(p).Activity;
         Ctx.CoutOptimal = cout;
     }
@@ -267,31 +259,25 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
     // 4. Rows whose logical column left the basis: their bound holds.
     for (int32_t p = base + 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
-        if (c.Kind < 1 || c.Kind > 4)
+        if (!LpIsLogical(c.Kind))
             continue;
-        const int32_t i = LpFindRow(m, c.Name);
-        if (i == 0)
+        const LigneProgramme* ligne = table.Trouver(c.Name);
+        if (LpFindRow(m, c.Name) == 0 || !ligne || ligne->Borne == BorneLigne::Aucune)
             continue;
-        const int kind = m.row(i).Kind;
-        if ((kind != 1 && kind != -1) || c.Name.size() < 3)
-            continue;
-        std::string code;
-        if (c.Name[0] == '_') {
-            code = CodePoids(c.Name);
-            if (code.empty()) {
-                // A percentage bound of a line ("_MIN" or "_MAX" + its column).
-                if (!LigneAlimCarte(c.Name) && c.Name.size() > 4 && LocaliserLigneColonne(c.Name.substr(4)) &&
-                    lignes.edit()) {
-                    lignes.fieldByName("DRA_OPTISTATE").setAsInteger(kind == -1 ? 1 : 2);
-                    if (!lignes.post())
-                        lignes.cancel();
-                }
-                continue;
+        const bool maximum = ligne->Borne == BorneLigne::Max;
+        if (ligne->Role == RoleLigne::PartLigne) {
+            // A line's percentage bound.
+            if (LocaliserLigneColonne(ligne->Code) && lignes.edit()) {
+                lignes.fieldByName("DRA_OPTISTATE").setAsInteger(maximum ? 1 : 2);
+                if (!lignes.post())
+                    lignes.cancel();
             }
-        } else {
-            code = c.Name.substr(3);
+            continue;
         }
-        if (kind == -1) {
+        if (ligne->Role != RoleLigne::Critere && ligne->Role != RoleLigne::Poids)
+            continue;
+        const std::string& code = ligne->Code;
+        if (maximum) {
             r.Ecrire(r.State, code, 1);
             r.CopierBorne(r.Max, code);
         } else {
@@ -303,7 +289,7 @@ void TOptimisationRation::LireSolutionOptim(bool Final, double Q)
     }
 
     // 5. Codes that do not bind: the sums over the ration become contents.
-    const double ms = T[3] + T[0] + T[2];
+    const double ms = T.FourragesMS + T.ConcentresMS + T.AutresMS;
     auto parKgMS = [&](const std::string& code) {
         if (r.Etat(code) == 0 && Resultats::Champ(r.Res, code))
             r.Ecrire(r.Res, code, DivisionSure(r.Valeur(r.Res, code), ms) + r.Valeur(r.Min, code));
@@ -378,7 +364,7 @@ void TOptimisationRation::BilanAlimentCarte(double Q)
     double somme = 0, soluble = 0, rumen = 0, tannable = 0, solubleComposants = 0;
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
-        if ((c.Kind != 0 && c.Kind != 5) || !Commence(c.Name, "ALI_"))
+        if (!LpIsStructural(c.Kind) || !Commence(c.Name, "ALI_"))
             continue;
         const double a = c.Activity;
         if (!(a > 0) || !std::isfinite(a))

@@ -292,6 +292,49 @@ TEST_F(LpModelCase, InfeasibleRowsLeaveActivitiesAndCount)
     EXPECT_GT(m.InfeasibleCount, 0);
 }
 
+// The one status the callers act on: a solution only when the simplex stored one on a sound model.
+TEST(LpPrepareAndSolve, StatusOfEachOutcome)
+{
+    struct Case {
+        const char* what;
+        double rhsG, rhsL, costX;
+        const char* objective;
+        TLpStatus status;
+    } cases[] = {
+        {"optimal", 2, 4, 1, "COUT", TLpStatus::Optimal},
+        {"infeasible", 5, 4, 1, "COUT", TLpStatus::Infeasible},
+        {"unbounded", 2, 1e30, -1, "COUT", TLpStatus::Unbounded},
+        {"objective row not defined", 2, 4, 1, "NONE", TLpStatus::ModelError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder host;
+        TLpModel m;
+        m.Host = &host;
+        LpInit(m);
+        m.LpTraceEnabled = false;
+        LpAddRow(m, "COUT", 'N');
+        LpAddRow(m, "G", 'G');
+        LpSetCoef(m, "COUT", "X", c.costX);
+        LpSetCoef(m, "G", "X", 1);
+        LpSetRhs(m, "G", c.rhsG);
+        if (c.rhsL < 1e20) {
+            LpAddRow(m, "L", 'L');
+            LpSetCoef(m, "L", "X", 1);
+            LpSetRhs(m, "L", c.rhsL);
+        }
+        const TLpStatus status = LpPrepareAndSolve(m, c.objective);
+        EXPECT_EQ(status, c.status) << LpStatusText(status);
+        EXPECT_EQ(m.LastStatus, status);
+        EXPECT_EQ(LpSolutionFound(status), c.status == TLpStatus::Optimal);
+        if (LpSolutionFound(status)) {
+            EXPECT_NEAR(m.ObjectiveValue, 2, 1e-9);
+            EXPECT_TRUE(m.ModelError.empty());
+        }
+        LpFree(m);
+    }
+}
+
 TEST_F(LpModelCase, KernelEdgeCases)
 {
     LpAddRow(m, "COUT", 'N');

@@ -105,7 +105,7 @@ protected:
         preparer();
         ctx().ColonnesLignes.clear();
         ctx().ColonnesComposants.clear();
-        ctx().TotauxPassage = {};
+        ctx().Totaux = {};
         for (lignes().first(); !lignes().eof(); lignes().next()) {
             const int sorte = lignes().fieldByName("DRA_TYPE1LIGNE").asInteger();
             if (sorte == 6 || sorte == 7 || (lignes().fieldByName("DRA_NOALI").isNull() && sorte != 5))
@@ -265,10 +265,13 @@ TEST_F(RationCalculee, ResultRowsOfTheConstraints)
         EXPECT_EQ(valeur(etat, c.code), c.etat);
         EXPECT_EQ(texte(cout, c.code), c.cout);
     }
-    const auto& T = ctx().TotauxPassage;
+    const TotauxPassage& T = ctx().Totaux;
+    const std::pair<const char*, double> attendus[] = {
+        {"concentrates DM", T.ConcentresMS}, {"concentrates as fed", T.ConcentresBrut}, {"others DM", T.AutresMS},
+        {"forages DM", T.FourragesMS},       {"forage fill", T.FourragesEncombrement}, {"forage UFL", T.FourragesUFL}};
     const double attendu[] = {1.6, 2, 0, 13.4, 13.4, 13};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(T[size_t(i)], attendu[i], 1e-9) << "T" << i + 1;
+    for (std::size_t i = 0; i < std::size(attendus); ++i)
+        EXPECT_NEAR(attendus[i].second, attendu[i], 1e-9) << attendus[i].first;
 }
 
 TEST_F(RationCalculee, AnIntermediatePassWritesNothingButItsTotalsAndCost)
@@ -277,7 +280,7 @@ TEST_F(RationCalculee, AnIntermediatePassWritesNothingButItsTotalsAndCost)
     ctx().CoutOptimal = -1;
     opt.LireSolutionOptim(false, 0);
     EXPECT_NEAR(ctx().CoutOptimal, 1.842, 1e-9);
-    EXPECT_NEAR(ctx().TotauxPassage[3], 13.4, 1e-9);
+    EXPECT_NEAR(ctx().Totaux.FourragesMS, 13.4, 1e-9);
     EXPECT_EQ(texte(champ(10, "DRA_OPTICOUTCONT")), "9");
     EXPECT_TRUE(champ(10, "DRA_KGMS").isNull());
     EXPECT_TRUE(dm.RatRes->fieldByName("CRA_UFL").isNull());
@@ -294,7 +297,7 @@ TEST_F(RationCalculee, AColumnWhoseLineIsGoneWritesNothing)
     opt.LireSolutionOptim(true, 0);
     EXPECT_EQ(lignes().recordCount(), avant) << "no line is made for it";
     EXPECT_NEAR(champ(10, "DRA_KGMS").asFloat(), 6.6, 1e-9) << "the other lines are read";
-    EXPECT_NEAR(ctx().TotauxPassage[3], 13.4, 1e-9) << "its quantity still counts in the totals";
+    EXPECT_NEAR(ctx().Totaux.FourragesMS, 13.4, 1e-9) << "its quantity still counts in the totals";
 }
 
 TEST_F(LectureSolutionTest, LocatingTheLineOfAColumn)

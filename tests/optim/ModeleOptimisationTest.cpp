@@ -297,6 +297,96 @@ TEST_F(ModeleOptimisationTest, CustomFeedRowsAndComponentBounds)
     EXPECT_TRUE(entrees("3ALI_").empty()) << "components take no bound from the script";
 }
 
+// The read-back and the failure report find what a row stands for in the row table:
+// every row of a pass, the script's and the pass's own, is there with its kind.
+TEST_F(ModeleOptimisationTest, RowTableNamesEveryRowOfAPass)
+{
+    const Champs comp = {{"DRA_SELECTED", "True"}, {"DRA_TYPE1LIGNE", "3"}, {"DRA_PMS", "80"}};
+    ligne(10, {{"DRA_PMS", "50"}, {"DRA_UFL", "0.9"}, {"DRA_OPTICALC", "True"}, {"DRA_OPTIUNITE", "%"},
+               {"DRA_OPTIQTEMIN", "20"}, {"DRA_OPTIQTEMAX", "60"}});
+    ligne(20, {{"DRA_PMS", "30"}, {"DRA_UEL", "1.1"}, {"DRA_UFL", "0.8"}, {"DRA_OPTICALC", "True"}});
+    ligne(30, comp);
+    borne(mx, "UFL", "20");
+    borne(mx, "KGMS", "25");
+    borne(mx, "UEL", "18");
+    construire();
+    Passe p;
+    RejouerScriptModele(ctx, p.m);
+    AjouterLignesEncombrement(ctx, tables(), p.m);
+    AjouterLignesAlimCarte(ctx, tables(), p.m, 5);
+    ctx.PlancherProteines = 1;
+    AjouterLigneSpeMatu(ctx, p.m, 5);
+    ASSERT_EQ(p.m.ModelError, "");
+
+    const TableLignesProgramme& table = ctx.LignesProgramme;
+    for (int32_t i = 1; i <= p.m.RowCount; ++i) {
+        const TLpRow& r = p.m.row(i);
+        SCOPED_TRACE(r.Name);
+        const LigneProgramme* l = table.Trouver(r.Name);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Sorte, r.Kind);
+    }
+    EXPECT_EQ(table.Taille(), std::size_t(p.m.RowCount)) << "no row recorded that the pass lacks";
+
+    struct Cas {
+        const char* ligne;
+        RoleLigne role;
+        const char* code;
+        BorneLigne borne;
+    } cas[] = {
+        {"COUT", RoleLigne::Objectif, "", BorneLigne::Aucune},
+        {"MINUFL", RoleLigne::Critere, "UFL", BorneLigne::Min},
+        {"MAXUFL", RoleLigne::Critere, "UFL", BorneLigne::Max},
+        {"MINLYSDI", RoleLigne::Critere, "LYSDI", BorneLigne::Min},
+        {"MINPKG", RoleLigne::Critere, "PKG", BorneLigne::Min},
+        {"MINPDINE", RoleLigne::Critere, "PDINE", BorneLigne::Min},
+        {"MINUEL", RoleLigne::Critere, "UEL", BorneLigne::Min},
+        {"MAXUEL", RoleLigne::Critere, "UEL", BorneLigne::Max},
+        {"_MINTOTMS", RoleLigne::Poids, "KGMS", BorneLigne::Min},
+        {"_MAXTOTMS", RoleLigne::Poids, "KGMS", BorneLigne::Max},
+        {"_MINFOURMS", RoleLigne::Poids, "KGMB", BorneLigne::Min},
+        {"_MINKGCC", RoleLigne::Poids, "KGCC", BorneLigne::Min},
+        {"_MINALI_10_1_1_0", RoleLigne::PartLigne, "ALI_10_1_1_0", BorneLigne::Min},
+        {"_MAXALI_10_1_1_0", RoleLigne::PartLigne, "ALI_10_1_1_0", BorneLigne::Max},
+        {"_MINQTEALIMCARTE", RoleLigne::Quantite, "", BorneLigne::Min},
+        {"_MAXQTEALIMCARTE", RoleLigne::Quantite, "", BorneLigne::Max},
+        {"_MIN_SPEMAT", RoleLigne::Proteines, "", BorneLigne::Min},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.ligne);
+        const LigneProgramme* l = table.Trouver(c.ligne);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Role, c.role);
+        EXPECT_EQ(l->Code, c.code);
+        EXPECT_EQ(l->Borne, c.borne);
+    }
+    EXPECT_EQ(table.Trouver("MAXPKG"), nullptr) << "no maximum, no row";
+
+    // A second pass adds its own rows again: the table keeps one entry a row.
+    const std::size_t avant = table.Taille();
+    Passe q;
+    RejouerScriptModele(ctx, q.m);
+    AjouterLignesEncombrement(ctx, tables(), q.m);
+    EXPECT_EQ(table.Taille(), avant);
+}
+
+// The model keeps a name cut to its length; the table finds the row by either form.
+TEST(TableLignesProgramme, FindsARowByTheNameTheModelKeeps)
+{
+    TableLignesProgramme t;
+    const std::string longue = "_MINALI_10000_123456789_2_15";
+    t.Ajouter({longue, RoleLigne::PartLigne, "ALI_10000_123456789_2_15", BorneLigne::Min, LpRowG});
+    ASSERT_GT(longue.size(), LpCutName(longue).size());
+    for (const std::string& nom : {longue, LpCutName(longue)}) {
+        const LigneProgramme* l = t.Trouver(nom);
+        ASSERT_NE(l, nullptr) << nom;
+        EXPECT_EQ(l->Code, "ALI_10000_123456789_2_15");
+    }
+    EXPECT_EQ(t.Trouver("_MINALI_10000"), nullptr);
+    t.Vider();
+    EXPECT_EQ(t.Trouver(longue), nullptr);
+}
+
 TEST_F(ModeleOptimisationTest, NoCustomFeedRowsWithoutComponents)
 {
     ligne(10, {{"DRA_PMS", "80"}});
@@ -398,7 +488,7 @@ TEST_F(ModeleOptimisationTest, GoldenScriptAndItsOptimum)
         EXPECT_EQ(script[i], attendu[i]) << "entry " << i;
     EXPECT_EQ(script.size(), attendu.size());
     EXPECT_EQ(ctx.ColonnesPassage, (std::vector<std::string>{"ALI_10_1_1_0", "ALI_20_2_1_0", "ALI_30_3_1_0"}));
-    EXPECT_EQ(ctx.PMSPassage, (std::vector<std::string>{"50", "80", "100"}));
+    EXPECT_EQ(ctx.PMSPassage, (std::vector<double>{50, 80, 100}));
 
     Passe p;
     RejouerScriptModele(ctx, p.m);
@@ -429,18 +519,17 @@ TEST_F(ModeleOptimisationTest, WorkListEntriesPerKgOfDryMatter)
     construire();
     struct Cas {
         const char* colonne;
-        const char* encombrement;
-        const char* ufl;
-        const char* ufv;
-        const char* pms;
-        double soluble, rumen;
+        bool fourrage;
+        double encombrement, ufl, ufv;
+        bool avecPMS;
+        double pms, soluble, rumen;
     } lignesAttendues[] = {
-        {"ALI_10_1_1_0", "1.2", "0.9", "0", "40", 30, 20},
-        {"ALI_20_2_1_0", "", "0", "0", "80", 50, 10},
-        {"ALI_30_3_1_0", "", "0", "0", "0", 0, 0},
-        {"ALI_40_4_3_0", "", "0", "0", "50", 20, 0},
-        {"ALI_50_5_3_0", "", "0", "0", "50", 0, 0},
-        {"ALI_60_6_3_0", "0.9", "0", "0", "30", 0, 0},
+        {"ALI_10_1_1_0", true, 1.2, 0.9, 0, true, 40, 30, 20},
+        {"ALI_20_2_1_0", false, 0, 0, 0, true, 80, 50, 10},
+        {"ALI_30_3_1_0", false, 0, 0, 0, true, 0, 0, 0},
+        {"ALI_40_4_3_0", false, 0, 0, 0, true, 50, 20, 0},
+        {"ALI_50_5_3_0", false, 0, 0, 0, true, 50, 0, 0},
+        {"ALI_60_6_3_0", true, 0.9, 0, 0, true, 30, 0, 0},
     };
     ASSERT_EQ(ctx.ColonnesLignes.size(), std::size(lignesAttendues));
     for (std::size_t i = 0; i < std::size(lignesAttendues); ++i) {
@@ -448,9 +537,11 @@ TEST_F(ModeleOptimisationTest, WorkListEntriesPerKgOfDryMatter)
         const ColonneLigne& e = ctx.ColonnesLignes[i];
         SCOPED_TRACE(a.colonne);
         EXPECT_EQ(e.Colonne, a.colonne);
+        EXPECT_EQ(e.Fourrage, a.fourrage);
         EXPECT_EQ(e.Encombrement, a.encombrement);
         EXPECT_EQ(e.UFL, a.ufl);
         EXPECT_EQ(e.UFV, a.ufv);
+        EXPECT_EQ(e.AvecPMS, a.avecPMS);
         EXPECT_EQ(e.PMS, a.pms);
         EXPECT_DOUBLE_EQ(e.AmidonSoluble, a.soluble);
         EXPECT_DOUBLE_EQ(e.AmidonRumen, a.rumen);
@@ -458,12 +549,12 @@ TEST_F(ModeleOptimisationTest, WorkListEntriesPerKgOfDryMatter)
     struct Comp {
         const char* colonne;
         const char* unite;
-        const char* min;
+        std::optional<double> min;
         double proteine, soluble;
     } composants[] = {
-        {"ALI_40_4_3_0", "%", "5", 200, 20},
-        {"ALI_50_5_3_0", "", "", 0, 0},
-        {"ALI_60_6_3_0", "", "", 140, 0},
+        {"ALI_40_4_3_0", "%", 5, 200, 20},
+        {"ALI_50_5_3_0", "", std::nullopt, 0, 0},
+        {"ALI_60_6_3_0", "", std::nullopt, 140, 0},
     };
     ASSERT_EQ(ctx.ColonnesComposants.size(), std::size(composants));
     for (std::size_t i = 0; i < std::size(composants); ++i) {
@@ -473,7 +564,7 @@ TEST_F(ModeleOptimisationTest, WorkListEntriesPerKgOfDryMatter)
         EXPECT_EQ(e.Colonne, a.colonne);
         EXPECT_EQ(e.Unite, a.unite);
         EXPECT_EQ(e.QteMin, a.min);
-        EXPECT_EQ(e.QteMax, "");
+        EXPECT_EQ(e.QteMax, std::nullopt);
         EXPECT_DOUBLE_EQ(e.ProteineTannable, a.proteine);
         EXPECT_DOUBLE_EQ(e.AmidonSoluble, a.soluble);
     }

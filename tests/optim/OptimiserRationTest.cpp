@@ -178,7 +178,7 @@ TEST_F(OptimiserRationTest, LinePassBuildsGroupsAndResetsLines)
     EXPECT_EQ(c.ProduitAdjuvant, "QUARLO");
     EXPECT_DOUBLE_EQ(c.DoseMiniAdjuvant, 0.000001) << "the adjuvant's column never leaves the model";
     ASSERT_EQ(c.ColonnesComposants.size(), 1u);
-    EXPECT_EQ(c.ColonnesComposants[0].QteMin, vx::floatToStr(0.000001));
+    EXPECT_EQ(c.ColonnesComposants[0].QteMin, std::optional<double>(0.000001));
     optim->LibererListesOptim();
 
     const std::string dose = vx::floatToStr(0.000001);

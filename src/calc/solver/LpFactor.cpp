@@ -164,7 +164,7 @@ bool Factor::permuteBasis()
         int32_t twice = 0;
         for (int32_t p = nonUnit + 2; p <= rows && twice == 0; ++p)
             if (m.col(p).Entries.front().Row == m.col(p - 1).Entries.front().Row)
-                twice = m.col(p).Kind == 4 ? p - 1 : p; // an N-row logical always keeps its place
+                twice = m.col(p).Kind == LpLogicalN ? p - 1 : p; // an N-row logical always keeps its place
         if (twice == 0)
             break;
         if (next > m.ColumnCount) {
@@ -486,18 +486,18 @@ bool Factor::eliminateBump()
         if (++singular % 10 == 0)
             trace(". ");
         TLpColumn& dependent = *colOf[size_t(cid)];
-        if (dependent.Kind == 5) {
-            dependent.Status = 0;
+        if (dependent.Kind == LpFreeStructural) {
+            dependent.Status = LpBasic;
             dependent.Lower = -100000;
         } else if (dependent.Lower <= -1e20 && dependent.Upper < 1e20) {
-            dependent.Status = 1;
+            dependent.Status = LpAtUpper;
         }
         const int32_t row = at[size_t(i)];
         const int32_t q = LpFindOrAddColumn(m, m.row(row).Name, LpLookupOnly);
         if (q <= rows || q > m.ColumnCount)
             return fail();
         TLpColumn& logical = m.col(q);
-        if (logical.Kind < 1 || logical.Kind > 4 || logical.Entries.size() != 1 || logical.Entries.front().Row != row)
+        if (!LpIsLogical(logical.Kind) || logical.Entries.size() != 1 || logical.Entries.front().Row != row)
             return fail();
         const int32_t lid = int32_t(colOf.size());
         colOf.push_back(&logical);
@@ -604,7 +604,7 @@ bool Factor::run()
                        LpFormatShort(m.SmallestPivot));
     if (m.HasFreeColumns)
         for (int32_t p = 1; p <= rows; ++p)
-            if (m.col(p).Kind == 5) {
+            if (m.col(p).Kind == LpFreeStructural) {
                 m.col(p).Lower = -1e21;
                 m.col(p).Upper = 1e21;
             }
@@ -682,19 +682,19 @@ bool LpCrashBasis(TLpModel& m)
         for (; q <= n && key[size_t(q)] == k; ++q)
             if (m.col(q).Entries.size() < m.col(best).Entries.size())
                 best = q;
-        if (k <= rows && m.col(k).Kind < 4)
+        if (k <= rows && m.col(k).Kind < LpLogicalN)
             LpSwapColumns(m, best, k);
         p = q;
     }
     for (int32_t p = 1; p <= n; ++p) {
         TLpColumn& c = m.col(p);
-        c.Status = p <= rows ? 0 : 255;
-        if (p > rows && c.Kind == 5) {
+        c.Status = p <= rows ? LpBasic : LpAtLower;
+        if (p > rows && c.Kind == LpFreeStructural) {
             c.Lower = 0;
             c.Upper = 1e21;
         }
         if (p > rows && c.Lower <= -1e20 && c.Upper < 1e20)
-            c.Status = 1; // minus infinity below: the column rests on its upper bound
+            c.Status = LpAtUpper; // minus infinity below: the column rests on its upper bound
     }
     return LpRefactor(m);
 }

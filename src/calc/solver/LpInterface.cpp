@@ -181,7 +181,7 @@ void LpSetBound(TLpModel& m, const std::string& column, const std::string& kind,
         c.Lower = c.Upper = value;
         c.LowerInfinite = false;
     } else if (kind == "FR") {
-        c.Kind = 5;
+        c.Kind = LpFreeStructural;
         m.HasFreeColumns = true;
     } else if (kind == "MI") {
         // Minus infinity: the upper bound stays as it was.
@@ -214,7 +214,7 @@ void LpSetObjective(TLpModel& m)
     double largest = 0;
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
-        if (c.Kind != 0 && c.Kind != 5)
+        if (!LpIsStructural(c.Kind))
             continue;
         const double coef = LpGetCoef(m, last, p);
         c.Cost = m.Direction ? coef : -coef;
@@ -261,5 +261,16 @@ TLpStatus LpSolve(TLpModel& m)
     m.PacedTime += m.now() - paced;
     m.StopRequest = false;
     m.LastStatus = status;
+    return status;
+}
+
+TLpStatus LpPrepareAndSolve(TLpModel& m, const std::string& objectiveRow)
+{
+    m.Ready = true;
+    m.ObjectiveRow = objectiveRow;
+    LpPrepare(m);
+    TLpStatus status = LpSolve(m);
+    if (LpSolutionFound(status) && !m.ModelError.empty())
+        m.LastStatus = status = TLpStatus::ModelError;
     return status;
 }

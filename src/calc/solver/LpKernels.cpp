@@ -7,11 +7,11 @@
 
 double LpNonbasicValue(const TLpColumn& c)
 {
-    const double v = c.Status == 1 ? c.Upper : c.Lower;
+    const double v = c.Status == LpAtUpper ? c.Upper : c.Lower;
     if (std::fabs(v) < 1e20)
         return v;
     // A column never rests on an infinite bound: the other one, or 0 when both are.
-    const double other = c.Status == 1 ? c.Lower : c.Upper;
+    const double other = c.Status == LpAtUpper ? c.Lower : c.Upper;
     return std::fabs(other) < 1e20 ? other : 0.0;
 }
 
@@ -99,25 +99,25 @@ void LpMeasureInfeasibility(TLpModel& m)
     const auto& x = m.BasicValues;
     for (int32_t i = 1; i < m.RowCount; ++i) {
         TLpColumn& c = m.col(i);
-        if (c.Kind > 3)
+        if (c.Kind > LpLogicalE)
             continue;
         const double v = x[size_t(i)];
         if (v - c.Upper > 1e-11) {
             m.InfeasibilitySum += v - c.Upper;
             m.InfeasiblePositions.push_back(i);
-            c.Status = 1;
+            c.Status = LpAtUpper;
         } else if (c.Lower - v > 1e-11) {
             m.InfeasibilitySum += c.Lower - v;
             m.InfeasiblePositions.push_back(i);
-            c.Status = 255;
+            c.Status = LpAtLower;
         } else {
-            c.Status = 0;
+            c.Status = LpBasic;
         }
     }
     m.Work += m.RowCount;
     if (m.InfeasibilitySum < m.FeasibilityTolerance) {
         for (int32_t i : m.InfeasiblePositions)
-            m.col(i).Status = 0;
+            m.col(i).Status = LpBasic;
         m.InfeasiblePositions.clear();
         m.InfeasibilitySum = 0;
     }
@@ -134,20 +134,20 @@ bool LpUpdateInfeasibilities(TLpModel& m)
         TLpColumn& c = m.col(list[k]);
         const double v = x[size_t(list[k])];
         if (v >= c.Lower - 1e-11 && v <= c.Upper + 1e-11) {
-            c.Status = 0;
+            c.Status = LpBasic;
             list.erase(list.begin() + std::ptrdiff_t(k));
             feasibleAgain = true;
         } else if (v > c.Upper) {
             sum += v - c.Upper;
-            c.Status = 1;
+            c.Status = LpAtUpper;
         } else {
             sum += c.Lower - v;
-            c.Status = 255;
+            c.Status = LpAtLower;
         }
     }
     if (sum < m.FeasibilityTolerance) {
         for (int32_t i : list)
-            m.col(i).Status = 0;
+            m.col(i).Status = LpBasic;
         list.clear();
         sum = 0;
     }
@@ -163,7 +163,7 @@ void LpComputeDuals(TLpModel& m)
     y[0] = 0;
     for (int32_t i = 1; i <= m.RowCount; ++i) {
         const TLpColumn& c = m.col(i);
-        y[size_t(i)] = c.Status == 255 ? m.PenaltyCost : c.Status == 1 ? -m.PenaltyCost : c.Cost;
+        y[size_t(i)] = c.Status == LpAtLower ? m.PenaltyCost : c.Status == LpAtUpper ? -m.PenaltyCost : c.Cost;
     }
     LpBackwardEta(m, y);
 }
@@ -178,8 +178,8 @@ void LpReducedCost(TLpModel& m, int32_t j)
             d += y[e.Row] * e.Value;
         m.Work += int64_t(c.Entries.size());
     }
-    c.ReducedCost = c.Status == 1 ? c.Cost - d : d - c.Cost;
-    if (c.Kind == 5 && c.ReducedCost < -1e-11)
+    c.ReducedCost = c.Status == LpAtUpper ? c.Cost - d : d - c.Cost;
+    if (c.Kind == LpFreeStructural && c.ReducedCost < -1e-11)
         c.ReducedCost = -1e20;
 }
 
@@ -247,7 +247,7 @@ namespace {
 // The shift a perturbed row's right-hand side takes: down for a G row, up for any other.
 double shiftOf(const TLpModel& m, int32_t row)
 {
-    return m.row(row).Kind == 1 ? -m.Eps : m.Eps;
+    return m.row(row).Kind == LpRowG ? -m.Eps : m.Eps;
 }
 
 void refresh(TLpModel& m)
@@ -284,7 +284,7 @@ void LpPerturb(TLpModel& m, int32_t mode)
             }
         }
         for (int32_t p = 1; p <= m.ColumnCount; ++p)
-            if (m.col(p).Kind == 3) {
+            if (m.col(p).Kind == LpLogicalE) {
                 m.col(p).Lower = 0;
                 m.col(p).Upper = 0;
             }
@@ -325,7 +325,7 @@ void LpPerturb(TLpModel& m, int32_t mode)
         m.PerturbState = 2;
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
             TLpColumn& c = m.col(p);
-            if (c.Kind == 3) {
+            if (c.Kind == LpLogicalE) {
                 c.Upper = 3 * m.Eps * m.random();
                 c.Lower = -3 * m.Eps * m.random();
             }

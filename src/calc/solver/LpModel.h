@@ -10,6 +10,24 @@
 #include <string_view>
 #include <vector>
 
+// A row's kind, from the letter LpAddRow is given: E, G, L or N (the objective and other free rows).
+enum TLpRowKind : int8_t { LpRowE = 0, LpRowG = 1, LpRowL = -1, LpRowN = 2 };
+// A column's kind: structural, the logical column of an L, G, E or N row, or a free structural one.
+// The order counts: the logical kinds run from LpLogicalL to LpLogicalN.
+enum TLpColumnKind : int8_t {
+    LpStructural = 0,
+    LpLogicalL = 1,
+    LpLogicalG = 2,
+    LpLogicalE = 3,
+    LpLogicalN = 4,
+    LpFreeStructural = 5
+};
+inline bool LpIsStructural(TLpColumnKind k) { return k == LpStructural || k == LpFreeStructural; }
+inline bool LpIsLogical(TLpColumnKind k) { return k >= LpLogicalL && k <= LpLogicalN; }
+// Where a column stands: a non-basic one at its upper or its lower bound; a basic one
+// within its bounds, or above its upper or below its lower bound while infeasible.
+enum TLpColumnStatus : uint8_t { LpBasic = 0, LpAtUpper = 1, LpAtLower = 255 };
+
 // One non-zero coefficient: a row position and a value.
 struct TLpEntry {
     int32_t Row = 0;
@@ -22,8 +40,8 @@ struct TLpColumn {
     double Upper = 1e21;
     double Cost = 0;
     double ReducedCost = 0;
-    uint8_t Status = 255;
-    int8_t Kind = 0; // 0 structural, 1 L, 2 G, 3 E, 4 N logical, 5 free structural
+    TLpColumnStatus Status = LpAtLower;
+    TLpColumnKind Kind = LpStructural;
     bool Eligible = true;
     bool IsInteger = false;
     bool LowerInfinite = false; // set by "MI": a lower bound of minus infinity, kept by the set-up
@@ -37,7 +55,7 @@ struct TLpColumn {
 
 struct TLpRow {
     std::string Name;
-    int8_t Kind = 0; // E 0, G 1, L -1, N 2
+    TLpRowKind Kind = LpRowE;
     int32_t EntryCount = 1;
     int32_t HashSlot = -1;
 };
@@ -223,6 +241,9 @@ void LpSetBound(TLpModel& m, const std::string& column, const std::string& kind,
 void LpPrepare(TLpModel& m);
 void LpSetObjective(TLpModel& m);
 TLpStatus LpSolve(TLpModel& m);
+// Prepares the model (objectiveRow minimised) and solves it: the one status the callers act on.
+// A solve that leaves a model error behind is a model error, whatever the simplex returned.
+TLpStatus LpPrepareAndSolve(TLpModel& m, const std::string& objectiveRow);
 int32_t LpFindRow(const TLpModel& m, const std::string& name);
 double LpGetCoef(const TLpModel& m, int32_t row, int32_t column);
 double LpGetRange(const TLpModel& m, int32_t row);

@@ -21,7 +21,7 @@ std::vector<int32_t> logicalOfRows(const TLpModel& m)
     std::vector<int32_t> at(size_t(m.RowCount + 1), 0);
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
-        if (c.Kind >= 1 && c.Kind <= 4 && !c.Entries.empty())
+        if (LpIsLogical(c.Kind) && !c.Entries.empty())
             at[size_t(c.Entries.front().Row)] = p;
     }
     return at;
@@ -118,8 +118,8 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
         auto rowLine = [&](int32_t i) {
             if (skipRow(i))
                 return;
-            const int8_t k = m.row(i).Kind;
-            out << (k == -1 ? " L  " : k == 1 ? " G  " : k == 0 ? " E  " : " N  ") << rowName(i) << "\r\n";
+            const TLpRowKind k = m.row(i).Kind;
+            out << (k == LpRowL ? " L  " : k == LpRowG ? " G  " : k == LpRowE ? " E  " : " N  ") << rowName(i) << "\r\n";
         };
         if (rows > 0)
             rowLine(rows);
@@ -128,7 +128,7 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
         out << "COLUMNS\r\n";
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
             const TLpColumn& c = m.col(p);
-            if (c.Kind != 0 && c.Kind != 5)
+            if (!LpIsStructural(c.Kind))
                 continue;
             const std::string name = LpPadRight("    " + mpsName(c.Name) + " ", 14);
             int onLine = 0;
@@ -185,7 +185,7 @@ bool LpWriteMps(TLpModel& m, const std::string& directory)
         };
         for (int32_t p = 1; p <= m.ColumnCount; ++p) {
             const TLpColumn& c = m.col(p);
-            if (c.Kind != 0 && c.Kind != 5)
+            if (!LpIsStructural(c.Kind))
                 continue;
             if (c.Lower < -1e20 && c.Upper > 1e20) {
                 boundLine(" FR ", c, 0, false);
@@ -242,7 +242,7 @@ bool LpWriteSolution(TLpModel& m, const std::string& directory)
     for (int32_t p = rows + 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
         if (c.Upper - c.Lower < 1e-11)
-            c.Status = 255;
+            c.Status = LpAtLower;
         LpReducedCost(m, p);
     }
     const std::vector<int32_t> logical = logicalOfRows(m);
@@ -256,15 +256,15 @@ bool LpWriteSolution(TLpModel& m, const std::string& directory)
         const double s = c.Activity, d = c.ReducedCost;
         std::string line = LpPadRight(LpDisplayName(r.Name), w);
         if (p <= rows) {
-            if (r.Kind == 0) {
+            if (r.Kind == LpRowE) {
                 if (std::fabs(s) < 2e-11)
                     line += "EQ" + field(b) + field(0) + field(b) + field(b) + field(-d);
                 else
                     line += "**" + field(s) + kEmpty + kEmpty + kEmpty + field(-d);
-            } else if (r.Kind == 1 || r.Kind == -1) {
-                const bool bad = c.Status != 0 || (range != 0 && s > range + 1e-11);
+            } else if (r.Kind == LpRowG || r.Kind == LpRowL) {
+                const bool bad = c.Status != LpBasic || (range != 0 && s > range + 1e-11);
                 line += bad ? "**" : "BS";
-                if (r.Kind == 1)
+                if (r.Kind == LpRowG)
                     line += field(B + s) + field(s) + field(B) + (range == 0 ? kEmpty : field(range));
                 else
                     line += field(B - s) + field(s) + (range == 0 ? kEmpty : field(B - range)) + field(B);
@@ -272,11 +272,11 @@ bool LpWriteSolution(TLpModel& m, const std::string& directory)
                 line += "$$ " + LpFormatNumber(15, s) + kNone + kNone;
             }
         } else {
-            const bool atUpper = c.Status == 1;
-            if (r.Kind == -1)
+            const bool atUpper = c.Status == LpAtUpper;
+            if (r.Kind == LpRowL)
                 line += std::string(atUpper ? "LL" : "UL") + (b == 0 ? kEmpty + kEmpty : field(b - s) + field(s)) +
                         (range == 0 ? kNone : field(b - range)) + (b == 0 ? kEmpty : field(b)) + field(d);
-            else if (r.Kind == 0)
+            else if (r.Kind == LpRowE)
                 line += std::string(std::fabs(s) < 1e-11 ? "EQ" : "**") + field(b) + field(0) + field(b) + field(b) +
                         field(d);
             else
@@ -286,25 +286,25 @@ bool LpWriteSolution(TLpModel& m, const std::string& directory)
         out << line << "\r\n";
     };
     for (int32_t p = 1; p <= rows; ++p)
-        if (m.col(p).Kind >= 1 && m.col(p).Kind <= 4 && !m.col(p).Entries.empty())
+        if (LpIsLogical(m.col(p).Kind) && !m.col(p).Entries.empty())
             rowLine(m.col(p).Entries.front().Row);
     for (int32_t p = rows + 1; p <= m.ColumnCount; ++p)
-        if (m.col(p).Kind >= 1 && m.col(p).Kind <= 4 && !m.col(p).Entries.empty())
+        if (LpIsLogical(m.col(p).Kind) && !m.col(p).Entries.empty())
             rowLine(m.col(p).Entries.front().Row);
 
     size_t cw = 12;
     for (int32_t p = 1; p <= m.ColumnCount; ++p)
-        if (m.col(p).Kind == 0 || m.col(p).Kind == 5)
+        if (LpIsStructural(m.col(p).Kind))
             cw = std::max(cw, LpDisplayName(m.col(p).Name).size());
     out << "\r\nSection 2 - COLUMNS\r\n"
         << LpPadRight(".COLUMNS", cw)
         << "AT  ...ACTIVITY...  ..INPUT COST..  ..LOWER LIMIT.  ..UPPER LIMIT.  .REDUCED COST.\r\n";
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         const TLpColumn& c = m.col(p);
-        if (c.Kind != 0 && c.Kind != 5)
+        if (!LpIsStructural(c.Kind))
             continue;
         std::string line = LpPadRight(LpDisplayName(c.Name), cw);
-        line += p <= rows ? (c.Status != 0 ? "BS**" : "BS") : c.Status == 1 ? "UL" : "LL";
+        line += p <= rows ? (c.Status != LpBasic ? "BS**" : "BS") : c.Status == LpAtUpper ? "UL" : "LL";
         const double cost = rows > 0 ? LpGetCoef(m, rows, p) : 0;
         line += std::fabs(c.Activity) <= 1e-11 ? kEmpty : field(c.Activity);
         line += cost == 0 ? kEmpty : field(cost);

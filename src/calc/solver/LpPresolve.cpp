@@ -65,7 +65,7 @@ bool Presolve::singletonRows()
     const int32_t before = changes;
     for (int32_t i = m.RowCount - 1; i >= 1; --i) {
         const TLpRow& r = m.row(i);
-        if (r.Kind == 2)
+        if (r.Kind == LpRowN)
             continue;
         const double b = LpGetCoef(m, i, 0), range = LpGetRange(m, i);
         if (r.EntryCount - (b != 0) - (range != 0) != 2)
@@ -86,9 +86,9 @@ bool Presolve::singletonRows()
         // The new bound is not held within the column's other bound: a row that the
         // column cannot meet leaves crossed bounds, and the model reports itself infeasible.
         // A range widens an L row downward and a G row upward, whatever the sign of a.
-        const bool upperSide = (r.Kind == -1) == (a > 0);
-        const double rangeEnd = r.Kind == -1 ? b - range : b + range;
-        if (r.Kind == 0) {
+        const bool upperSide = (r.Kind == LpRowL) == (a > 0);
+        const double rangeEnd = r.Kind == LpRowL ? b - range : b + range;
+        if (r.Kind == LpRowE) {
             c.Lower = std::max(b / a, c.Lower);
             c.Upper = std::min(b / a, c.Upper);
             line(head + " By a LO Bound on Column " + tail + LpFormatShort(c.Lower));
@@ -198,18 +198,18 @@ bool Presolve::tightenBounds()
     for (int pass = 0; moved && pass < 1000; ++pass) {
         moved = false;
         for (int32_t i = 1; i < rows; ++i) {
-            const int8_t kind = m.row(i).Kind;
-            if (kind == 2)
+            const TLpRowKind kind = m.row(i).Kind;
+            if (kind == LpRowN)
                 continue;
             const double b = LpGetCoef(m, i, 0);
             const auto& items = byRow[size_t(i)];
             // side 0: the row's upper activity limit (L and E), side 1: its lower one (G and E).
             for (int side = 0; side < 2; ++side) {
-                if ((side == 0 && kind == 1) || (side == 1 && kind == -1))
+                if ((side == 0 && kind == LpRowG) || (side == 1 && kind == LpRowL))
                     continue;
                 for (const Item& j : items) {
                     TLpColumn& c = m.col(j.col);
-                    if (c.Kind == 5)
+                    if (c.Kind == LpFreeStructural)
                         continue;
                     double rest = b;
                     bool open = false;
@@ -219,7 +219,7 @@ bool Presolve::tightenBounds()
                         const TLpColumn& o = m.col(k.col);
                         const bool low = side == 0 ? k.value > 0 : k.value < 0;
                         const double v = low ? o.Lower : o.Upper;
-                        if (std::fabs(v) >= kInfinite || o.Kind == 5)
+                        if (std::fabs(v) >= kInfinite || o.Kind == LpFreeStructural)
                             open = true;
                         rest -= k.value * v;
                     }

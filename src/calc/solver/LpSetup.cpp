@@ -36,13 +36,13 @@ void LpSetupModel(TLpModel& m)
 {
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
-        if (c.Kind != 0)
+        if (c.Kind != LpStructural)
             continue;
         if (c.Lower == -1e21 && !c.LowerInfinite) {
             c.Lower = 0;
         } else if (c.LowerInfinite && c.Upper >= 1e20) {
             // Minus infinity with no upper bound: a free column.
-            c.Kind = 5;
+            c.Kind = LpFreeStructural;
             m.HasFreeColumns = true;
         }
     }
@@ -78,13 +78,13 @@ void LpSetupModel(TLpModel& m)
                 m.ObjectiveRow = r.Name;
             renamed = true;
         }
-        int32_t kind;
+        TLpColumnKind kind;
         double coef = 1;
         switch (r.Kind) {
-        case 0: kind = 3; ++counts[1]; break;
-        case 1: kind = 2; coef = -1; ++counts[0]; break;
-        case -1: kind = 1; ++counts[2]; break;
-        default: kind = 4; break;
+        case LpRowE: kind = LpLogicalE; ++counts[1]; break;
+        case LpRowG: kind = LpLogicalG; coef = -1; ++counts[0]; break;
+        case LpRowL: kind = LpLogicalL; ++counts[2]; break;
+        default: kind = LpLogicalN; break;
         }
         // A logical column always takes a new place, even when its name exists.
         int32_t j;
@@ -97,15 +97,15 @@ void LpSetupModel(TLpModel& m)
             }
         }
         TLpColumn& c = m.col(j);
-        c.Kind = int8_t(kind);
+        c.Kind = kind;
         c.Lower = 0;
         c.Upper = 1e21;
         const double range = LpGetRange(m, i);
-        if (kind == 3)
+        if (kind == LpLogicalE)
             c.Upper = 0;
-        else if ((kind == 1 || kind == 2) && range != 0)
+        else if ((kind == LpLogicalL || kind == LpLogicalG) && range != 0)
             c.Upper = std::fabs(range);
-        else if (kind == 4)
+        else if (kind == LpLogicalN)
             c.Lower = -1e21;
         LpSetCoefIndex(m, i, j, coef);
     }
@@ -121,7 +121,7 @@ void LpSetupModel(TLpModel& m)
     // Only the rows move; the refactorisation puts each logical column on its row.
     int32_t end = rows;
     for (int32_t i = rows; i >= 1; --i) {
-        if (m.row(i).Kind != 2)
+        if (m.row(i).Kind != LpRowN)
             continue;
         LpSwapRows(m, i, end);
         --end;
@@ -132,16 +132,16 @@ void LpSetupModel(TLpModel& m)
     for (int32_t p = 1; p <= m.ColumnCount; ++p) {
         TLpColumn& c = m.col(p);
         if (p <= rows) {
-            c.Status = 0;
+            c.Status = LpBasic;
             continue;
         }
-        c.Status = 255;
-        if (c.Kind == 5) {
+        c.Status = LpAtLower;
+        if (c.Kind == LpFreeStructural) {
             c.Lower = 0;
             c.Upper = 1e21;
             m.HasFreeColumns = true;
         } else if (c.Lower <= -1e20 && c.Upper < 1e20) {
-            c.Status = 1; // minus infinity below: the column rests on its upper bound
+            c.Status = LpAtUpper; // minus infinity below: the column rests on its upper bound
         }
     }
     if (m.LpTraceEnabled) {

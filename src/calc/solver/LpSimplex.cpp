@@ -166,7 +166,7 @@ void Simplex::ratioTest(int32_t t)
     parkedNow = false;
     const double* w = m.WorkColumn.data();
     const double* x = m.BasicValues.data();
-    const double s = c.Status == 1 ? -1.0 : 1.0;
+    const double s = c.Status == LpAtUpper ? -1.0 : 1.0;
     outcome = s < 0 ? Outcome::FlipDown : Outcome::FlipUp;
     double theta = c.Upper - c.Lower;
     leaving = 0;
@@ -188,16 +188,16 @@ void Simplex::ratioTest(int32_t t)
         // below its lower bound blocks at its upper bound, or at its lower bound when it
         // has no upper one, and one above its upper bound does not block.
         const bool falls = s * wi > 0;
-        const uint8_t status = b.Status;
-        const double bound = falls ? (status == 255 ? -kInfinite : b.Lower)
-                                   : (status == 0     ? b.Upper
-                                      : status == 255 ? (b.Upper < kInfinite ? b.Upper : b.Lower)
+        const TLpColumnStatus status = b.Status;
+        const double bound = falls ? (status == LpAtLower ? -kInfinite : b.Lower)
+                                   : (status == LpBasic     ? b.Upper
+                                      : status == LpAtLower ? (b.Upper < kInfinite ? b.Upper : b.Lower)
                                                       : kInfinite);
         const double tolerance = falls ? kTie : kZero;
         if (beyond(std::fabs(x[i] - bound), a, tolerance))
             continue;
         const bool open = falls ? bound <= -kInfinite : bound >= kInfinite;
-        if (open || b.Kind >= 4)
+        if (open || b.Kind >= LpLogicalN)
             continue;
         const double rho = std::fabs((x[i] - bound) * s / wi);
         const bool tie = std::fabs(rho - theta) < tolerance;
@@ -254,9 +254,9 @@ void Simplex::pivot(int32_t t)
         h.Values[2] = toInt(m.InfeasibilitySum);
         ++m.BasisChanges;
         if (outcome == Outcome::LeaveLower)
-            out.Status = 255;
+            out.Status = LpAtLower;
         else
-            out.Status = out.Upper > kInfinite ? 255 : 1;
+            out.Status = out.Upper > kInfinite ? LpAtLower : LpAtUpper;
         const double delta = x[r] - block;
         if (std::fabs(delta) < kZero) {
             x[r] = 0;
@@ -267,14 +267,14 @@ void Simplex::pivot(int32_t t)
             x[r] = theta;
         }
         const TLpColumn& in = m.col(t);
-        x[r] += in.Status == 1 ? in.Upper : in.Lower;
+        x[r] += in.Status == LpAtUpper ? in.Upper : in.Lower;
         m.ObjectiveValue = -x[rows];
         LpAddEta(m, m.WorkColumn, r, rows, 1);
         LpSwapColumns(m, t, r);
         TLpColumn& entered = m.col(r);
-        entered.Status = 0;
+        entered.Status = LpBasic;
         entered.ReducedCost = 0;
-        if (entered.Kind == 5) {
+        if (entered.Kind == LpFreeStructural) {
             entered.Lower = -1e21;
             entered.Upper = 1e21;
         }
@@ -283,7 +283,7 @@ void Simplex::pivot(int32_t t)
         TLpColumn& c = m.col(t);
         const bool up = outcome == Outcome::FlipUp;
         const double delta = up ? c.Upper - c.Lower : c.Lower - c.Upper;
-        c.Status = up ? 1 : 255;
+        c.Status = up ? LpAtUpper : LpAtLower;
         h.setText(c.Name, up ? " +U" : " +L");
         for (int32_t i = 1; i <= rows; ++i)
             x[i] -= delta * w[i];
@@ -294,7 +294,7 @@ void Simplex::pivot(int32_t t)
     if (m.PivotMagnitude < kSmallPivot) {
         m.InfeasiblePositions.clear();
         for (int32_t i = 1; i < rows; ++i)
-            if (m.col(i).Kind < 4)
+            if (m.col(i).Kind < LpLogicalN)
                 m.InfeasiblePositions.push_back(i);
     }
     if (LpUpdateInfeasibilities(m) || leaves) {
@@ -580,7 +580,7 @@ Flow Simplex::optimalityCheck()
     if (m.HasFreeColumns)
         for (int32_t p = m.RowCount + 1; p <= m.ColumnCount; ++p) {
             TLpColumn& c = m.col(p);
-            if (c.Kind == 5 && c.Lower > -1e8) {
+            if (c.Kind == LpFreeStructural && c.Lower > -1e8) {
                 c.Lower = c.Lower == 0 ? -100 : -100 * std::fabs(c.Lower);
                 optimal = false;
             }
@@ -674,7 +674,7 @@ TLpStatus Simplex::run(bool store)
     if (m.HasFreeColumns && m.InfeasibleCount == 0)
         for (int32_t p = m.RowCount + 1; p <= m.ColumnCount; ++p) {
             const TLpColumn& c = m.col(p);
-            if (c.Kind == 5 && c.Lower <= -1e8 && c.Status != 1) {
+            if (c.Kind == LpFreeStructural && c.Lower <= -1e8 && c.Status != LpAtUpper) {
                 if (m.LpTraceEnabled)
                     LpTrace(m, "VARIABLE " + c.Name + " is unbounded !");
                 m.Unbounded = true;

@@ -55,7 +55,7 @@ std::unique_ptr<TLpColumn> newColumn(std::string_view name, int32_t kind)
         c->Name = std::move(kept);
     }
     c->Name.assign(name);
-    c->Kind = int8_t(kind);
+    c->Kind = TLpColumnKind(kind);
     c->Lower = kind == 0 ? -1e21 : 0;
     return c;
 }
@@ -179,12 +179,12 @@ bool LpAddRow(TLpModel& m, const std::string& given, char kindChar)
     };
     if (LpFindRow(m, name) != 0)
         return refuse("ROW " + given + " ALREADY DEFINED");
-    int8_t kind;
+    TLpRowKind kind;
     switch (kindChar) {
-    case 'E': kind = 0; break;
-    case 'G': kind = 1; break;
-    case 'L': kind = -1; break;
-    case 'N': kind = 2; break;
+    case 'E': kind = LpRowE; break;
+    case 'G': kind = LpRowG; break;
+    case 'L': kind = LpRowL; break;
+    case 'N': kind = LpRowN; break;
     default:
         // A row of no known kind would get no logical column and break the basis.
         return refuse("Unknown Row Type " + std::string(1, kindChar) + " at row " + given);
