@@ -19,6 +19,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -366,9 +367,7 @@ TEST_F(ImpressionAnalyse, TickedGaugesPrintInTagOrderWithTheirValuesAndTheFrame)
     EXPECT_NE(texte.find(rum->windowTitle().toStdString()), std::string::npos) << texte;
     EXPECT_NE(texte.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
     EXPECT_TRUE(m_ui.errorBoxes().empty());
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::filesystem::copy_file(pdf(), std::string(dossier) + "/analyse.pdf",
-                                   std::filesystem::copy_options::overwrite_existing);
+    copierCapture(pdf(), "analyse.pdf");
 }
 
 TEST_F(ImpressionAnalyse, MissingTemplateTellsItsPathThenStops)
@@ -398,9 +397,8 @@ TEST_F(ImpressionAnalyse, MissingTemplateTellsItsPathThenStops)
 // Pictures of the windows' pages for a look, their caption drawn above them.
 TEST_F(AnalyseFenetres, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     calculer();
     ASSERT_NO_FATAL_FAILURE(poserPouvoirs(10, 20, 40));
     ASSERT_NO_FATAL_FAILURE(poserAcidesGras(40, 25, 10, 5));
@@ -409,16 +407,7 @@ TEST_F(AnalyseFenetres, Pictures)
             if (!f->PageControl1->isTabVisible(i))
                 continue;
             f->PageControl1->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            const QPixmap corps = f->grab();
-            QPixmap image(corps.width(), corps.height() + 24);
-            image.fill(QColor(40, 70, 120));
-            QPainter peintre(&image);
-            peintre.setPen(Qt::white);
-            peintre.drawText(QRect(8, 0, corps.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, f->windowTitle());
-            peintre.drawPixmap(0, 24, corps);
-            peintre.end();
-            image.save(QString("%1/%2-%3.png").arg(dossier, nom).arg(i));
+            capturerAvecTitre(f, QString("%1-%2.png").arg(nom).arg(i));
         }
     };
     auto* rum = OuvrirFenetreAnalyse<TFmActiviteRuminale>();

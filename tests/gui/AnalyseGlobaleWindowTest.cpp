@@ -15,6 +15,7 @@
 #include "ration/RatFichierResultatRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -304,8 +305,7 @@ TEST_F(AnalyseGlobaleFenetre, PrintsTheThreeTablesWithTheirTitles)
             EXPECT_NE(imprime.find(l.Apports), std::string::npos) << l.Apports;
         }
     EXPECT_NE(imprime.find(f->TableProduction().fieldByName("RECO").asString()), std::string::npos);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/globale-page'").c_str());
+    capturerPdf(pdf, "globale-page");
 
     // Without its template: the path, then the print error; nothing written.
     std::filesystem::remove(m_root + "Data/VelantixGlob.rtm");
@@ -339,21 +339,18 @@ TEST_F(AnalyseGlobaleFenetre, GridsHandTheFocusToCloseAndTheWorkbookClosesTheWin
     EXPECT_EQ(TrouverFenetre<TFmAnalyseGlobale>(), nullptr);
 }
 
-// Pictures of the window for a look, when VX_SCREENSHOT_DIR is set.
+// Pictures of the window for a look, when VELANTIX_CAPTURE is set.
 TEST_F(AnalyseGlobaleFenetre, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     TFmAnalyseGlobale* f = ouvrir();
     ASSERT_NE(f, nullptr);
-    f->grab().save(QString("%1/globale-cache.png").arg(dossier));
+    capturer(f, "globale-cache.png");
     calculer();
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-synthese.png").arg(dossier));
+    capturer(f, "globale-synthese.png");
     f->PageControl1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-chiffres.png").arg(dossier));
+    capturer(f, "globale-chiffres.png");
 }
 
 } // namespace
