@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 struct SortieOutil {
