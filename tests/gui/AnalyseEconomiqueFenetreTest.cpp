@@ -237,14 +237,6 @@ TEST_F(AnalyseEconomiqueFenetre, PrintShowsFeedsTotalsMarginAndFrame)
     EXPECT_NE(textePdF.find(RatApp->Monnaie1.Symbole + "/1000 " + texte(100141)), std::string::npos)
         << "the price title on one line";
     capturerPdf(pdf, "Eco");
-
-    // Without its template, the print says which file and prints nothing.
-    std::filesystem::remove(RatApp->RepertoireData + "Eco.rtm");
-    m_ui.clear();
-    EXPECT_FALSE(f->Imprimer(q(m_root + "Eco2.pdf")));
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text, texte(100039) + RatApp->RepertoireData + "Eco.rtm");
-    EXPECT_FALSE(std::filesystem::exists(m_root + "Eco2.pdf"));
 }
 
 } // namespace

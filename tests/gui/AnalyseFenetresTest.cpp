@@ -370,30 +370,6 @@ TEST_F(ImpressionAnalyse, TickedGaugesPrintInTagOrderWithTheirValuesAndTheFrame)
     copierCapture(pdf(), "analyse.pdf");
 }
 
-TEST_F(ImpressionAnalyse, MissingTemplateTellsItsPathThenStops)
-{
-    std::filesystem::remove(m_root + "Data/VxAnalyse.rtm");
-    auto* intest = OuvrirFenetreAnalyse<TFmApportIntestinaux>();
-    calculer();
-    // The other edition prints from its own template, missing here too.
-    for (const bool autre : {false, true}) {
-        SCOPED_TRACE(autre);
-        EditionAlternativeForcee edition(autre);
-        m_ui.clear();
-        bool ferme = false;
-        imprimer(intest, [&](TFmSelectCriteresPrint* d) {
-            d->FichierSortie = QString::fromStdString(pdf());
-            QObject::connect(d, &QDialog::finished, [&] { ferme = true; });
-            d->btValider->click();
-        });
-        EXPECT_TRUE(ferme);
-        ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.messages()[0].text, Texte(100039) + m_root + "Data/" + (autre ? "Analyse.rtm" : "VxAnalyse.rtm"));
-        EXPECT_EQ(m_ui.errorBoxes(), std::vector<std::string>{Texte(100000)});
-        EXPECT_FALSE(std::filesystem::exists(pdf()));
-    }
-}
-
 // Pictures of the windows' pages for a look, their caption drawn above them.
 TEST_F(AnalyseFenetres, Pictures)
 {

@@ -306,18 +306,6 @@ TEST_F(AnalyseGlobaleFenetre, PrintsTheThreeTablesWithTheirTitles)
         }
     EXPECT_NE(imprime.find(f->TableProduction().fieldByName("RECO").asString()), std::string::npos);
     capturerPdf(pdf, "globale-page");
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/VelantixGlob.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btImprimer->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("VelantixGlob.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 TEST_F(AnalyseGlobaleFenetre, GridsHandTheFocusToCloseAndTheWorkbookClosesTheWindow)

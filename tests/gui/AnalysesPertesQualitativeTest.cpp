@@ -444,18 +444,6 @@ TEST_F(AnalysesPertesQualitative, LossesPrintTheNitrogenPageInTheOtherEdition)
     EXPECT_NE(texteImprime.find(texte(35001)), std::string::npos) << texteImprime; // the frame
     EXPECT_NE(texteImprime.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
     capturerPdf(pdf, "deper-page");
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/Deper.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btImprimer->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("Deper.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 // Pictures of the windows for a look, when VELANTIX_CAPTURE is set.

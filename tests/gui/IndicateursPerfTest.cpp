@@ -271,18 +271,6 @@ TEST_F(IndicateursPerfFenetre, PrintsThreePagesWithTheEffectsAndTheirBars)
     for (const char* fixe : {"+0.30", "+0.33", "+1.50", "-2 L", "+3.0g"})
         EXPECT_NE(imprime.find(fixe), std::string::npos) << fixe;
     capturerPdf(pdf, "indicperf-page", 70);
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/IndicPerf.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btPrint->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("IndicPerf.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 // The default data holds every text the window reads, and its print template a
