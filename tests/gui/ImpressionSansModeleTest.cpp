@@ -149,8 +149,9 @@ TEST_F(ImpressionSansModele, SaysWhichFileThenStopsWithoutWriting)
         const int ration = courante();
         m_ui.clear();
         const std::optional<bool> imprime = c.imprimer(pdf);
-        if (imprime)
+        if (imprime) {
             EXPECT_FALSE(*imprime);
+        }
         ASSERT_EQ(m_ui.messages().size(), 1u);
         EXPECT_EQ(m_ui.messages()[0].text, texte(100039) + modele);
         EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
