@@ -54,7 +54,7 @@ TEST(WorkbookTool, RowsHoldEveryFieldAndDatesAsDayCounts)
 {
     if (std::string(VELANTIX_TOOL).empty())
         GTEST_SKIP() << "velantix-tool is not built";
-    const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v1.0.rat");
+    const SortieOutil r = lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v1.0.rat");
     ASSERT_EQ(r.status, 0);
     const std::string* ration = nullptr;
     for (const std::string& l : r.lignes)
@@ -76,8 +76,8 @@ TEST(WorkbookTool, UnreadableFileFails)
 {
     if (std::string(VELANTIX_TOOL).empty())
         GTEST_SKIP() << "velantix-tool is not built";
-    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/absent.rat").status, 1);
-    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/params/RA10020.par").status, 1);
+    EXPECT_EQ(lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/absent.rat").status, 1);
+    EXPECT_EQ(lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/params/RA10020.par").status, 1);
 }
 
 } // namespace
@@ -90,7 +90,7 @@ TEST(WorkbookTool, OptimisationRowsOfOlderLayoutsAreConverted)
         GTEST_SKIP() << "velantix-tool is not built";
     for (const char* version : {"1.3", "1.6", "2.0"}) {
         SCOPED_TRACE(version);
-        const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v" + version + ".rat");
+        const SortieOutil r = lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v" + version + ".rat");
         ASSERT_EQ(r.status, 0);
         std::string table;
         int rows = 0;
