@@ -3,16 +3,9 @@
 #include "ToolCommand.h"
 
 #include "calc/CalculRation.h"
-#include "calc/ServicesCalculMoteur.h"
-#include "core/RatApplication.h"
+#include "calc/ProgrammeSansFenetre.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
-#include "ration/RatFichierCumulRation.h"
-#include "ration/RatFichierDetailRation.h"
-#include "ration/RatFichierParamRation.h"
-#include "ration/RatFichierRation.h"
-#include "ration/RatFichierResultatRation.h"
 
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
@@ -99,30 +92,20 @@ int ParcourirClasseur(const std::string& Classeur, const std::string& Out, Recor
 {
     vx::ui::ScopedUi scoped(Console);
     loadTexts();
-    vx::FormatSettings::setDecimalSeparator('.');
-
-    TRatApplication app(toolFolder());
-    RatApp = &app;
-    app.RemplirChampsSaisieRation();
-    TParametresCache cache(app.RepertoireData);
-    ParametresCache = &cache;
-    TCalculRation moteur;
-    CalculRation = &moteur;
+    TProgrammeSansFenetre programme;
+    if (!programme.Demarrer(toolFolder())) {
+        std::fprintf(stderr, "%s\n", programme.Erreur().c_str());
+        return 1;
+    }
     int status = 0;
     try {
-        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
-        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
-                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
-        dm.FichierRation().NomFichier = Classeur;
-        if (!dm.OuvrirClasseur()) {
-            std::fprintf(stderr, "%s: cannot be read\n", Classeur.c_str());
+        if (!programme.Ouvrir(Classeur)) {
+            std::fprintf(stderr, "%s\n", programme.Erreur().c_str());
             status = 1;
         } else {
-            auto& rations = *dm.RatFichierRation;
-            std::vector<int> numeros;
-            for (rations.first(); !rations.eof(); rations.next())
-                numeros.push_back(rations.fieldByName("RAT_NORAT").asInteger());
-            for (int no : numeros) {
+            TDmRation& dm = programme.Dm();
+            TCalculRation& moteur = programme.Moteur();
+            for (int no : programme.Numeros()) {
                 Console.texts.clear();
                 // Each ration starts from nothing of the one before.
                 moteur.LaitPermis = moteur.LaitPermisUF = moteur.GMQPermis = 0;
@@ -136,14 +119,10 @@ int ParcourirClasseur(const std::string& Classeur, const std::string& Out, Recor
                 }
             }
         }
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }
-    CalculRation = nullptr;
-    ParametresCache = nullptr;
-    RatApp = nullptr;
     return status;
 }
 

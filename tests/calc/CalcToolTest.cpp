@@ -3,22 +3,16 @@
 // checks or the calculation refuse, each reported and passed over; and a typical
 // animal of every production offered, fed library feeds, against its requirements
 // worked by hand from the published equations.
-#include "calc/CalculRation.h"
-#include "calc/ServicesCalculMoteur.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
-#include "feeds/ESFichierAliment.h"
-#include "feeds/RatFichierAliment.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
-#include "ration/RatParametres.h"
 #include "ExecuterOutil.h"
-#include "TempDir.h"
+#include "ProgrammeSurCopie.h"
 
 #include <gtest/gtest.h>
 
@@ -60,77 +54,49 @@ void ecrireClasseur(const std::string& fichier, const std::vector<RationModele>&
 {
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped(ui);
-    vx::FormatSettings::setDecimalSeparator('.');
-    // A copy of the default data folder: the data module saves parameter files.
-    const TempDir tmp{TempDir::Empty};
-    const std::string dossier = tmp.path();
-    std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier + "Data",
-                          std::filesystem::copy_options::recursive);
-    const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
-    TTraductor textes(dossier + "Data/");
-    textes.ChargerLangue(0);
-    Traductor = &textes;
-    TRatApplication app(dossier);
-    RatApp = &app;
+    ProgrammeSurCopie programme;
+    programme.chargerAliments();
+    TRatApplication& app = programme.App();
     app.NomUtilisateur = "VELANTIX";
-    app.NumerosGroupes = {"0"};
-    TParametresCache cache(app.RepertoireData);
-    TCalculRation moteur;
-    CalculRation = &moteur;
-    TESFichierAliment fichierAliments;
-    TRatFichierAliment aliments;
-    fichierAliments.NomFichierPrinc = data + "Aliments/Aliments.ali";
-    fichierAliments.NomFichierSec = fichierAliments.NomFichierPrinc;
-    ASSERT_TRUE(fichierAliments.ChargerFichiersAliment(aliments, TESFichierAliment::PartieLesDeux, true, false, false,
-                                                       true));
-    {
-        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
-        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
-                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
-        dm.RatFichierAliment = &aliments;
-        dm.FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
-        app.FichierModele.clear();
-        app.TypeRation = 10020;
-        dm.NouveauClasseur();
-        bool premiere = true;
-        for (const RationModele& r : rations) {
-            app.TypeRation = r.production;
-            if (!premiere)
-                dm.AjouterRation();
-            premiere = false;
-            auto& rat = *dm.RatFichierRation;
-            rat.last();
-            rat.edit();
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(r.production);
-            rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000);
-            rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(r.production));
-            for (const auto& [champ, v] : r.entete)
-                rat.fieldByName(champ).setAsFloat(v);
-            rat.post();
-            auto& l = *dm.RatFichierDetailRation;
-            l.first();
-            for (const LigneAliment& a : r.lignes) {
-                ASSERT_FALSE(l.eof());
-                l.edit();
-                l.fieldByName("DRA_NOALI").setAsInteger(a.aliment);
-                l.fieldByName("DRA_KGMB").setAsFloat(a.kgmb);
-                l.fieldByName("DRA_CALC").setAsBoolean(a.calcule);
-                if (r.sansValeur && &a == &r.lignes.front())
-                    for (const char* c : {"DRA_UEL", "DRA_UEB", "DRA_UEM", "DRA_UFL", "DRA_UFV", "DRA_PDIN", "DRA_PDIE"})
-                        l.fieldByName(c).clear();
-                l.post();
-                l.next();
-            }
+    TDmRation& dm = programme.Dm();
+    dm.FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
+    app.FichierModele.clear();
+    app.TypeRation = 10020;
+    dm.NouveauClasseur();
+    bool premiere = true;
+    for (const RationModele& r : rations) {
+        app.TypeRation = r.production;
+        if (!premiere)
+            dm.AjouterRation();
+        premiere = false;
+        auto& rat = *dm.RatFichierRation;
+        rat.last();
+        rat.edit();
+        rat.fieldByName("RAT_TYPERAT").setAsInteger(r.production);
+        rat.fieldByName("RAT_ESPECE").setAsInteger(r.production / 1000);
+        rat.fieldByName("RAT_LIBELLE").setAsString("Ration " + std::to_string(r.production));
+        for (const auto& [champ, v] : r.entete)
+            rat.fieldByName(champ).setAsFloat(v);
+        rat.post();
+        auto& l = *dm.RatFichierDetailRation;
+        l.first();
+        for (const LigneAliment& a : r.lignes) {
+            ASSERT_FALSE(l.eof());
+            l.edit();
+            l.fieldByName("DRA_NOALI").setAsInteger(a.aliment);
+            l.fieldByName("DRA_KGMB").setAsFloat(a.kgmb);
+            l.fieldByName("DRA_CALC").setAsBoolean(a.calcule);
+            if (r.sansValeur && &a == &r.lignes.front())
+                for (const char* c : {"DRA_UEL", "DRA_UEB", "DRA_UEM", "DRA_UFL", "DRA_UFV", "DRA_PDIN", "DRA_PDIE"})
+                    l.fieldByName(c).clear();
+            l.post();
+            l.next();
         }
-        dm.FichierRation().NomFichier = dossier + "Calcul.rat";
-        ASSERT_TRUE(dm.SauverClasseur());
-        std::filesystem::copy_file(dossier + "Calcul.rat", fichier, std::filesystem::copy_options::overwrite_existing);
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-        dm.RatFichierAliment = nullptr;
     }
-    CalculRation = nullptr;
-    RatApp = nullptr;
-    Traductor = nullptr;
+    const std::string copie = programme.dossier.file("Calcul.rat");
+    dm.FichierRation().NomFichier = copie;
+    ASSERT_TRUE(dm.SauverClasseur());
+    std::filesystem::copy_file(copie, fichier, std::filesystem::copy_options::overwrite_existing);
 }
 
 const Entete Vache = {{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30}, {"RAT_TB", 40},
@@ -211,54 +177,26 @@ TEST(CalcToolFixture, WriteTheProductionsFixture)
 // --- The tool, run through the shell. ---
 
 
-// name=value pairs of one printed row.
-std::map<std::string, std::string> champs(const std::string& ligne)
-{
-    std::map<std::string, std::string> m;
-    std::size_t debut = 0;
-    while (debut <= ligne.size()) {
-        std::size_t fin = ligne.find('\t', debut);
-        if (fin == std::string::npos)
-            fin = ligne.size();
-        const std::string paire = ligne.substr(debut, fin - debut);
-        const std::size_t egal = paire.find('=');
-        if (egal != std::string::npos)
-            m[paire.substr(0, egal)] = paire.substr(egal + 1);
-        debut = fin + 1;
-    }
-    return m;
-}
-
 // One ration of the calc output.
-struct RationCalculee {
-    int numero = 0;
+struct RationCalculee : BlocSortie {
     std::string verdict;
     double laitPermis = 0, gmqPermis = 0;
-    std::map<std::string, std::vector<std::map<std::string, std::string>>> tables;
 };
 
 std::vector<RationCalculee> lire(const std::vector<std::string>& lignes)
 {
     std::vector<RationCalculee> r;
-    std::string table;
-    for (const std::string& l : lignes) {
-        if (commencePar(l, "ration=")) {
-            r.emplace_back();
-            r.back().numero = std::atoi(l.c_str() + 7);
-        } else if (r.empty()) {
+    for (BlocSortie& b : lireSortie(lignes)) {
+        if (b.numero == 0) // nothing comes before the first ration
             continue;
-        } else if (commencePar(l, "verdict=")) {
-            r.back().verdict = l.substr(8);
-        } else if (commencePar(l, "LaitPermis=")) {
-            r.back().laitPermis = vx::strToFloat(l.substr(11));
-        } else if (commencePar(l, "GMQPermis=")) {
-            r.back().gmqPermis = vx::strToFloat(l.substr(10));
-        } else if (l.find(" count=") != std::string::npos && l.find('\t') == std::string::npos) {
-            table = l.substr(0, l.find(' '));
-            r.back().tables[table];
-        } else if (!table.empty() && l.find('\t') != std::string::npos) {
-            r.back().tables[table].push_back(champs(l));
-        }
+        RationCalculee c;
+        static_cast<BlocSortie&>(c) = std::move(b);
+        c.verdict = c.valeurs["verdict"];
+        if (const auto it = c.valeurs.find("LaitPermis"); it != c.valeurs.end())
+            c.laitPermis = vx::strToFloat(it->second);
+        if (const auto it = c.valeurs.find("GMQPermis"); it != c.valeurs.end())
+            c.gmqPermis = vx::strToFloat(it->second);
+        r.push_back(std::move(c));
     }
     return r;
 }
@@ -484,24 +422,18 @@ TEST_F(CalcTool, SavedWorkbookReadsBackWithTheCalculatedValues)
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(dump[0], "version=3.2");
-    // The dump's rows by table, keyed by their printed text.
-    std::map<std::string, std::vector<std::string>> lu;
-    std::string table;
-    for (const std::string& l : dump) {
-        if (l.find(" count=") != std::string::npos && l.find('\t') == std::string::npos)
-            table = l.substr(0, l.find(' '));
-        else if (!table.empty())
-            lu[table].push_back(l);
-    }
+    // The dump's rows by table.
+    std::vector<BlocSortie> lu = lireSortie(dump);
+    ASSERT_EQ(lu.size(), 1u);
     // Fields the data module computes for display are not stored.
     const auto stocke = [](std::map<std::string, std::string> rang) {
         for (const char* calcule : {"DRA_BIOPH", "CRA_BIOPH", "CRA_AMIDTOT"})
             rang.erase(calcule);
         return rang;
     };
-    const auto contient = [&](const char* t, const std::map<std::string, std::string>& rang) {
-        for (const std::string& l : lu[t])
-            if (stocke(champs(l)) == stocke(rang))
+    const auto contient = [&](const char* t, const Rangee& rang) {
+        for (const Rangee& l : lu[0].tables[t])
+            if (stocke(l) == stocke(rang))
                 return true;
         return false;
     };
@@ -518,19 +450,11 @@ TEST_F(CalcTool, SavedWorkbookReadsBackWithTheCalculatedValues)
 // name written once.
 TEST_F(CalcTool, UsageNamesEachCommandOnce)
 {
-    const std::string cmd = std::string(VELANTIX_TOOL) + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string sortie;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        sortie.append(buf, n);
-    const int st = pclose(p);
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 2);
+    const SortieOutil r = lancerOutil("", true);
+    EXPECT_EQ(r.status, 2);
+    const std::string& sortie = r.texte;
     std::vector<std::string> commandes;
-    std::size_t debut = 0;
-    for (std::size_t nl; (nl = sortie.find('\n', debut)) != std::string::npos; debut = nl + 1) {
-        const std::string l = sortie.substr(debut, nl - debut);
+    for (const std::string& l : r.lignes) {
         if (!commencePar(l, "  "))
             continue;
         const std::string nom = l.substr(2, l.find(' ', 2) - 2);

@@ -4,18 +4,16 @@
 // calculates twice with the same rows, the requirements that depend on intake
 // take the intake of the calculation in progress, and the condition changes that
 // would make a requirement wrong are refused.
+#include "ProgrammeSurCopie.h"
+
 #include "calc/CalculRation.h"
-#include "calc/ServicesCalculMoteur.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
-#include "feeds/ESFichierAliment.h"
-#include "feeds/RatFichierAliment.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"
@@ -108,93 +106,54 @@ const std::vector<Animal> Animaux = {
      true},
 };
 
-// A copy of the default data folder: the data module writes parameter files.
-std::string copierDonnees(const char* nom)
-{
-    std::string dossier = (std::filesystem::temp_directory_path() / (std::string(nom) + "-XXXXXX")).string();
-    if (!mkdtemp(dossier.data()))
-        return {};
-    dossier += "/";
-    std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier + "Data",
-                          std::filesystem::copy_options::recursive);
-    return dossier;
-}
-
 void ecrireClasseur(const std::string& fichier)
 {
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped(ui);
-    vx::FormatSettings::setDecimalSeparator('.');
-    const std::string dossier = copierDonnees("vxproductions");
-    ASSERT_FALSE(dossier.empty());
-    TTraductor textes(dossier + "Data/");
-    textes.ChargerLangue(0);
-    Traductor = &textes;
-    TRatApplication app(dossier);
-    RatApp = &app;
+    ProgrammeSurCopie programme;
+    programme.chargerAliments();
+    TRatApplication& app = programme.App();
     app.NomUtilisateur = "VELANTIX";
-    app.NumerosGroupes = {"0"};
-    TParametresCache cache(app.RepertoireData);
-    TCalculRation moteur;
-    CalculRation = &moteur;
-    TESFichierAliment fichierAliments;
-    TRatFichierAliment aliments;
-    fichierAliments.NomFichierPrinc = std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali";
-    fichierAliments.NomFichierSec = fichierAliments.NomFichierPrinc;
-    ASSERT_TRUE(fichierAliments.ChargerFichiersAliment(aliments, TESFichierAliment::PartieLesDeux, true, false, false,
-                                                       true));
-    {
-        TDmRation dm(&ServicesCalculMoteur(), nullptr, &cache);
-        moteur.SetTables(dm.RatFichierRation.get(), dm.RatFichierCumulRation.get(), dm.RatFichierDetailRation.get(),
-                         dm.RatFichierResultatRation.get(), dm.RatFichierParamRation.get());
-        dm.RatFichierAliment = &aliments;
-        dm.FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
-        app.FichierModele.clear();
-        app.TypeRation = Animaux.front().production;
-        dm.NouveauClasseur();
-        bool premiere = true;
-        for (const Animal& a : Animaux) {
-            app.TypeRation = a.production;
-            if (!premiere)
-                dm.AjouterRation();
-            premiere = false;
-            auto& rat = *dm.RatFichierRation;
-            rat.last();
-            rat.edit();
-            rat.fieldByName("RAT_TYPERAT").setAsInteger(a.production);
-            rat.fieldByName("RAT_ESPECE").setAsInteger(a.production / 1000);
-            rat.fieldByName("RAT_LIBELLE").setAsString(a.nom);
-            for (const auto& [champ, v] : a.entete)
-                rat.fieldByName(champ).setAsFloat(v);
-            rat.post();
-            if (a.stabulationLibre) {
-                dm.RatFichierParamRation->SetParamValue("ENVLOGEMENT", "313004", 140);
-                dm.CalculerCoefficientsEnvironnement();
-            }
-            auto& l = *dm.RatFichierDetailRation;
-            l.first();
-            for (const LigneAliment& e : a.lignes) {
-                ASSERT_FALSE(l.eof());
-                l.edit();
-                l.fieldByName("DRA_NOALI").setAsInteger(e.aliment);
-                l.fieldByName(e.quantite).setAsFloat(e.kg);
-                l.fieldByName("DRA_CALC").setAsBoolean(e.calcule);
-                l.post();
-                l.next();
-            }
+    TDmRation& dm = programme.Dm();
+    dm.FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
+    app.FichierModele.clear();
+    app.TypeRation = Animaux.front().production;
+    dm.NouveauClasseur();
+    bool premiere = true;
+    for (const Animal& a : Animaux) {
+        app.TypeRation = a.production;
+        if (!premiere)
+            dm.AjouterRation();
+        premiere = false;
+        auto& rat = *dm.RatFichierRation;
+        rat.last();
+        rat.edit();
+        rat.fieldByName("RAT_TYPERAT").setAsInteger(a.production);
+        rat.fieldByName("RAT_ESPECE").setAsInteger(a.production / 1000);
+        rat.fieldByName("RAT_LIBELLE").setAsString(a.nom);
+        for (const auto& [champ, v] : a.entete)
+            rat.fieldByName(champ).setAsFloat(v);
+        rat.post();
+        if (a.stabulationLibre) {
+            dm.RatFichierParamRation->SetParamValue("ENVLOGEMENT", "313004", 140);
+            dm.CalculerCoefficientsEnvironnement();
         }
-        dm.FichierRation().NomFichier = dossier + "Productions.rat";
-        ASSERT_TRUE(dm.SauverClasseur());
-        std::filesystem::copy_file(dossier + "Productions.rat", fichier,
-                                   std::filesystem::copy_options::overwrite_existing);
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-        dm.RatFichierAliment = nullptr;
+        auto& l = *dm.RatFichierDetailRation;
+        l.first();
+        for (const LigneAliment& e : a.lignes) {
+            ASSERT_FALSE(l.eof());
+            l.edit();
+            l.fieldByName("DRA_NOALI").setAsInteger(e.aliment);
+            l.fieldByName(e.quantite).setAsFloat(e.kg);
+            l.fieldByName("DRA_CALC").setAsBoolean(e.calcule);
+            l.post();
+            l.next();
+        }
     }
-    CalculRation = nullptr;
-    RatApp = nullptr;
-    Traductor = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dossier, ec);
+    const std::string copie = programme.dossier.file("Productions.rat");
+    dm.FichierRation().NomFichier = copie;
+    ASSERT_TRUE(dm.SauverClasseur());
+    std::filesystem::copy_file(copie, fichier, std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(ProductionsFixture, WriteTheWorkbookFixture)
@@ -264,49 +223,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(std::filesystem::exists(Classeur));
-        vx::FormatSettings::setDecimalSeparator('.');
-        dossier = copierDonnees("vxclasseur");
-        ASSERT_FALSE(dossier.empty());
-        traductor = std::make_unique<TTraductor>(dossier + "Data/");
-        traductor->ChargerLangue(0);
-        Traductor = traductor.get();
-        app = std::make_unique<TRatApplication>(dossier);
-        RatApp = app.get();
-        app->RemplirChampsSaisieRation();
-        cache = std::make_unique<TParametresCache>(app->RepertoireData);
-        ParametresCache = cache.get();
-        CalculRation = &moteur;
-        dm = std::make_unique<TDmRation>(&ServicesCalculMoteur(), nullptr, cache.get());
-        moteur.SetTables(dm->RatFichierRation.get(), dm->RatFichierCumulRation.get(),
-                         dm->RatFichierDetailRation.get(), dm->RatFichierResultatRation.get(),
-                         dm->RatFichierParamRation.get());
         std::filesystem::copy_file(Classeur, dossier + "Productions.rat");
-        dm->FichierRation().NomFichier = dossier + "Productions.rat";
-        ASSERT_TRUE(dm->OuvrirClasseur());
-        auto& rations = *dm->RatFichierRation;
-        for (rations.first(); !rations.eof(); rations.next())
-            numeros.push_back(rations.fieldByName("RAT_NORAT").asInteger());
+        ASSERT_TRUE(programme.Ouvrir(dossier + "Productions.rat")) << programme.Erreur();
+        numeros = programme.Numeros();
         ASSERT_EQ(numeros.size(), Animaux.size());
-    }
-    void TearDown() override
-    {
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-        dm.reset();
-        CalculRation = nullptr;
-        ParametresCache = nullptr;
-        RatApp = nullptr;
-        Traductor = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
     }
 
     // The i-th ration of the workbook (from 0) becomes the current one.
-    void choisir(std::size_t i)
-    {
-        const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(numeros.at(i)))};
-        ASSERT_TRUE(dm->RatFichierRation->locate("RAT_NORAT", cle));
-        moteur.NoRation = numeros[i];
-    }
+    void choisir(std::size_t i) { ASSERT_TRUE(programme.Choisir(numeros.at(i))); }
     // The calculate command: the checks, then the calculation; the messages shown are kept.
     bool calculer(std::size_t i)
     {
@@ -359,14 +283,12 @@ protected:
         return champ;
     }
 
-    std::string dossier;
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped{ui};
-    std::unique_ptr<TTraductor> traductor;
-    std::unique_ptr<TRatApplication> app;
-    std::unique_ptr<TParametresCache> cache;
-    TCalculRation moteur;
-    std::unique_ptr<TDmRation> dm;
+    ProgrammeSurCopie programme;
+    const std::string dossier = programme.dossier.path();
+    TCalculRation& moteur = programme.Moteur();
+    TDmRation* const dm = &programme.Dm();
     std::vector<int> numeros;
 };
 

@@ -1,3 +1,5 @@
+#include "ExecuterOutil.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,18 +7,6 @@
 #include <string>
 
 namespace {
-
-std::string run(const std::string& formula, int& status)
-{
-    const std::string command = std::string("'") + VELANTIX_TOOL + "' eval '" + formula + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe))
-        out += buffer.data();
-    status = pipe ? pclose(pipe) : -1;
-    return out;
-}
 
 TEST(ExpressionTool, EvalPrintsValueAndErrorPosition)
 {
@@ -36,9 +26,9 @@ TEST(ExpressionTool, EvalPrintsValueAndErrorPosition)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.formula);
-        int status = 0;
-        EXPECT_EQ(run(r.formula, status), r.output);
-        EXPECT_EQ(status == 0, r.ok);
+        const SortieOutil s = lancerOutil(std::string("eval '") + r.formula + "'");
+        EXPECT_EQ(s.texte, r.output);
+        EXPECT_EQ(s.status == 0, r.ok);
     }
 }
 

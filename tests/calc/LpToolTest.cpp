@@ -2,6 +2,8 @@
 #include "calc/solver/LpModel.h"
 #include "calc/solver/LpMpsReader.h"
 
+#include "ExecuterOutil.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,19 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string run(const std::string& arguments, int& exitCode)
-{
-    const std::string command = std::string("'") + VELANTIX_TOOL + "' lp-solve " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), int(buffer.size()), pipe))
-        out += buffer.data();
-    const int status = pipe ? pclose(pipe) : -1;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 TEST(LpTool, SolvesFreeMpsFiles)
 {
@@ -48,13 +37,13 @@ TEST(LpTool, SolvesFreeMpsFiles)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.arguments);
-        int exitCode = -1;
-        const std::string out = run(r.arguments, exitCode);
+        const SortieOutil s = lancerOutil("lp-solve " + r.arguments);
+        const std::string& out = s.texte;
         if (r.output.empty() || r.output.find('\n') + 1 == r.output.size())
             EXPECT_EQ(out.substr(0, out.find('\n') + 1), r.output);
         else
             EXPECT_EQ(out.substr(0, r.output.size()), r.output);
-        EXPECT_EQ(exitCode, r.exitCode);
+        EXPECT_EQ(s.status, r.exitCode);
     }
 }
 

@@ -5,21 +5,16 @@
 // unit, choice groups, and the ration's minimum and maximum constraints. The
 // optimisation tests, the fixture writer and the optimisation benchmark share
 // them, over a program folder of their own with the default data.
-#include "TempDir.h"
+#include "ProgrammeSurCopie.h"
 
 #include "calc/CalculRation.h"
-#include "calc/ParseCritere.h"
-#include "calc/ServicesCalculMoteur.h"
 #include "core/RatApplication.h"
-#include "core/Traductor.h"
-#include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -75,71 +70,20 @@ class Environnement {
 public:
     explicit Environnement(bool AvecAliments = true)
     {
-        vx::FormatSettings::setDecimalSeparator('.');
-        std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", m_dossier.path() + "Data",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        m_textes = std::make_unique<TTraductor>(m_dossier.path() + "Data/");
-        m_textes->ChargerLangue(0);
-        Traductor = m_textes.get();
-        app = std::make_unique<TRatApplication>(m_dossier.path());
-        RatApp = app.get();
         app->NomUtilisateur = "VELANTIX";
         app->NumerosGroupes = {"0"};
-        app->RemplirChampsSaisieRation();
-        m_cache = std::make_unique<TParametresCache>(app->RepertoireData);
-        ParametresCache = m_cache.get();
-        CalculRation = &moteur;
-        if (AvecAliments) {
-            const std::string data = std::string(VELANTIX_DATA_DIR) + "/";
-            m_fichierAliments.NomFichierPrinc = data + "Aliments/Aliments.ali";
-            m_fichierAliments.NomFichierSec = m_fichierAliments.NomFichierPrinc;
-            if (!m_fichierAliments.ChargerFichiersAliment(aliments, TESFichierAliment::PartieLesDeux, true, false,
-                                                          false, true))
-                throw std::runtime_error("feed library not read");
-        }
-        dm = std::make_unique<TDmRation>(&ServicesCalculMoteur(), nullptr, m_cache.get());
-        moteur.SetTables(dm->RatFichierRation.get(), dm->RatFichierCumulRation.get(),
-                         dm->RatFichierDetailRation.get(), dm->RatFichierResultatRation.get(),
-                         dm->RatFichierParamRation.get());
         if (AvecAliments)
-            dm->RatFichierAliment = &aliments;
-    }
-    ~Environnement()
-    {
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-        // The production's tables go with the cache, before the engine.
-        if (moteur.Critere)
-            moteur.Critere->SetParametres(nullptr);
-        if (RatApp)
-            RatApp->ParametresCourants = nullptr;
-        if (dm)
-            dm->RatFichierAliment = nullptr;
-        dm.reset();
-        CalculRation = nullptr;
-        ParametresCache = nullptr;
-        RatApp = nullptr;
-        Traductor = nullptr;
+            m_programme.chargerAliments();
     }
     Environnement(const Environnement&) = delete;
     Environnement& operator=(const Environnement&) = delete;
 
-    std::string dossier() const { return m_dossier.path(); }
+    std::string dossier() const { return m_programme.dossier.path(); }
 
     // Opens a workbook file.
-    bool ouvrir(const std::string& fichier)
-    {
-        dm->FichierRation().NomFichier = fichier;
-        return dm->OuvrirClasseur();
-    }
+    bool ouvrir(const std::string& fichier) { return m_programme.Ouvrir(fichier); }
     // Makes ration No the current one.
-    bool choisir(int no)
-    {
-        const std::array<vx::Variant, 1> cle{vx::Variant(std::int32_t(no))};
-        if (!dm->RatFichierRation->locate("RAT_NORAT", cle))
-            return false;
-        moteur.NoRation = no;
-        return true;
-    }
+    bool choisir(int no) { return m_programme.Choisir(no); }
     // Ration No has a line whose quantity the optimisation computes.
     bool ligneACalculer(int no)
     {
@@ -154,14 +98,7 @@ public:
             l.setFiltered(true);
         return trouve;
     }
-    std::vector<int> numeros()
-    {
-        std::vector<int> v;
-        auto& r = *dm->RatFichierRation;
-        for (r.first(); !r.eof(); r.next())
-            v.push_back(r.fieldByName("RAT_NORAT").asInteger());
-        return v;
-    }
+    std::vector<int> numeros() { return m_programme.Numeros(); }
 
     // A new workbook holding the rations, one after the other.
     void remplir(const std::vector<Ration>& rations)
@@ -181,10 +118,16 @@ public:
     }
 
     vx::ui::ScriptedUi ui;
-    TRatFichierAliment aliments;
-    std::unique_ptr<TRatApplication> app;
-    TCalculRation moteur;
-    std::unique_ptr<TDmRation> dm;
+
+private:
+    vx::ui::ScopedUi m_scoped{ui};
+    ProgrammeSurCopie m_programme;
+
+public:
+    TRatFichierAliment& aliments = m_programme.Aliments();
+    TRatApplication* const app = &m_programme.App();
+    TCalculRation& moteur = m_programme.Moteur();
+    TDmRation* const dm = &m_programme.Dm();
 
 private:
     void remplirRation(const Ration& r)
@@ -288,11 +231,6 @@ private:
             t.setFiltered(true);
     }
 
-    TempDir m_dossier{TempDir::Empty};
-    vx::ui::ScopedUi m_scoped{ui};
-    std::unique_ptr<TTraductor> m_textes;
-    std::unique_ptr<TParametresCache> m_cache;
-    TESFichierAliment m_fichierAliments;
 };
 
 } // namespace optimfix

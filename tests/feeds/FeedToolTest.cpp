@@ -8,6 +8,7 @@
 #include "feeds/FeedLayouts.h"
 #include "feeds/RatFichierAliment.h"
 #include "platform/ui/ScriptedUi.h"
+#include "ExecuterOutil.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun tool(const std::string& args)
-{
-    ToolRun r;
-    const std::string cmd = std::string(VELANTIX_TOOL) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        out.push_back(text.substr(start, nl - start));
-    return out;
-}
-
 class FeedTool : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,9 +38,9 @@ protected:
 
 TEST_F(FeedTool, DumpPrintsTheHeaderAndEveryField)
 {
-    const ToolRun d = tool("feeds-dump " + fixtures::dataDir() + "/ok/v3.0-zip.ali");
+    const SortieOutil d = lancerOutil("feeds-dump " + fixtures::dataDir() + "/ok/v3.0-zip.ali");
     ASSERT_EQ(d.status, 0);
-    const auto l = lines(d.out);
+    const auto& l = d.lignes;
     ASSERT_EQ(l.size(), 7u + 3u);
     EXPECT_EQ(l[0], "version=3.0");
     EXPECT_EQ(l[2], "description=Aliments Velantix");
@@ -83,19 +54,19 @@ TEST_F(FeedTool, DumpPrintsTheHeaderAndEveryField)
 TEST_F(FeedTool, ConvertRewritesInEitherFormat)
 {
     // Feeds on both sides of 1000 fit only a "3.0" manufacturer file.
-    EXPECT_EQ(tool("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 1.6").status, 1);
-    EXPECT_EQ(tool("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 3.0").status, 0);
+    EXPECT_EQ(lancerOutil("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 1.6").status, 1);
+    EXPECT_EQ(lancerOutil("feeds-convert " + fixtures::dataDir() + "/ok/v1.2.ali " + path("m.ali") + " 3.0").status, 0);
     std::vector<FeedRow> principal = fixtures::standardFeeds();
     principal.pop_back();
     const std::string src = path("v12.ali");
     fixtures::writeFile(src, fixtures::feedFile("1.2", principal));
-    ASSERT_EQ(tool("feeds-convert " + src + " " + path("a16.ali") + " 1.6").status, 0);
-    ASSERT_EQ(tool("feeds-convert " + path("a16.ali") + " " + path("a30.ali") + " 3.0").status, 0);
-    const auto original = lines(tool("feeds-dump " + src).out);
-    const auto converted = lines(tool("feeds-dump " + path("a30.ali")).out);
+    ASSERT_EQ(lancerOutil("feeds-convert " + src + " " + path("a16.ali") + " 1.6").status, 0);
+    ASSERT_EQ(lancerOutil("feeds-convert " + path("a16.ali") + " " + path("a30.ali") + " 3.0").status, 0);
+    const auto original = lancerOutil("feeds-dump " + src).lignes;
+    const auto converted = lancerOutil("feeds-dump " + path("a30.ali")).lignes;
     ASSERT_EQ(converted.size(), original.size());
     EXPECT_EQ(converted[0], "version=3.0");
-    EXPECT_EQ(lines(tool("feeds-dump " + path("a16.ali")).out)[0], "version=1.6");
+    EXPECT_EQ(lancerOutil("feeds-dump " + path("a16.ali")).lignes[0], "version=1.6");
     // Every feed comes back with the fields version 1.2 holds, codes included (the
     // "1.6" step stores their French labels); it sets the Booleans 1.2 leaves.
     const auto without = [](const std::string& line) {
@@ -115,23 +86,23 @@ TEST_F(FeedTool, ConvertRewritesInEitherFormat)
     };
     for (std::size_t i = 7; i < original.size(); ++i)
         EXPECT_EQ(without(converted[i]), without(original[i]));
-    EXPECT_EQ(tool("feeds-convert " + src + " " + path("x.ali") + " 2.0").status, 2);
+    EXPECT_EQ(lancerOutil("feeds-convert " + src + " " + path("x.ali") + " 2.0").status, 2);
 }
 
 TEST_F(FeedTool, ProtectedFilesNeedTheirPassword)
 {
     fixtures::writeFile(path("p.ali"), fixtures::feedFile(currentFeedLayout(), fixtures::standardFeeds(),
                                                           fixtures::header("3.0", "Velantix", "Secret")));
-    EXPECT_EQ(tool("feeds-dump " + path("p.ali")).status, 1);
-    EXPECT_EQ(tool("feeds-dump " + path("p.ali") + " secret").status, 1);
-    EXPECT_EQ(tool("feeds-dump " + path("p.ali") + " Secret").status, 0);
+    EXPECT_EQ(lancerOutil("feeds-dump " + path("p.ali")).status, 1);
+    EXPECT_EQ(lancerOutil("feeds-dump " + path("p.ali") + " secret").status, 1);
+    EXPECT_EQ(lancerOutil("feeds-dump " + path("p.ali") + " Secret").status, 0);
 }
 
 TEST_F(FeedTool, UnreadableFilesFail)
 {
     for (const char* f : {"broken/random.ali", "broken/zip-empty.ali", "broken/unknown-version.ali"})
-        EXPECT_EQ(tool("feeds-dump " + fixtures::dataDir() + "/" + f).status, 1) << f;
-    EXPECT_EQ(tool("feeds-dump " + path("missing.ali")).status, 1);
+        EXPECT_EQ(lancerOutil("feeds-dump " + fixtures::dataDir() + "/" + f).status, 1) << f;
+    EXPECT_EQ(lancerOutil("feeds-dump " + path("missing.ali")).status, 1);
 }
 
 // The custom feed's sources: built when sound, refused with nothing written when not.
@@ -161,14 +132,14 @@ TEST_F(FeedTool, CustomFeedSourcesBuildOrAreRefused)
         std::ofstream(path("source.txt"), std::ios::binary) << c.source;
         fs::remove(path("out"));
         const std::string mode = std::string(c.commande) == "feeds-from-table" ? " manufacturer" : "";
-        EXPECT_EQ(tool(std::string(c.commande) + " " + path("source.txt") + " " + path("out") + mode).status, c.statut);
+        EXPECT_EQ(lancerOutil(std::string(c.commande) + " " + path("source.txt") + " " + path("out") + mode).status, c.statut);
         EXPECT_EQ(fs::exists(path("out")), c.statut == 0);
         EXPECT_FALSE(fs::exists(path("out.bak")));
     }
     // What the last sound sources gave, read as the program reads them.
-    ASSERT_EQ(tool("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 1) << "no source";
+    ASSERT_EQ(lancerOutil("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 1) << "no source";
     std::ofstream(path("e.txt"), std::ios::binary) << cas[0].source;
-    ASSERT_EQ(tool("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 0);
+    ASSERT_EQ(lancerOutil("expert-from-text " + path("e.txt") + " " + path("e.ini")).status, 0);
     const auto types = LireFichierExpert(path("e.ini"), "/programme/");
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0].Fichier, "/programme/Aliments/V.ali");
@@ -178,7 +149,7 @@ TEST_F(FeedTool, CustomFeedSourcesBuildOrAreRefused)
     EXPECT_TRUE(types[1].Tarifs.empty());
 
     std::ofstream(path("m.txt"), std::ios::binary) << cas[5].source;
-    ASSERT_EQ(tool("feeds-from-table " + path("m.txt") + " " + path("m.ali") + " manufacturer").status, 0);
+    ASSERT_EQ(lancerOutil("feeds-from-table " + path("m.txt") + " " + path("m.ali") + " manufacturer").status, 0);
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped(ui);
     TESFichierAliment fichier;

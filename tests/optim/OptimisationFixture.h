@@ -3,10 +3,9 @@
 // engine and the dairy cow's parameter set (fill code UEL, energy code UFL) of a
 // copy of the default data folder. One ration, current; each test types its
 // lines and its constraint rows.
-#include "TempDir.h"
+#include "ProgrammeSurCopie.h"
 
 #include "calc/CalculRation.h"
-#include "calc/ServicesCalculMoteur.h"
 #include "core/RatApplication.h"
 #include "core/Traductor.h"
 #include "optim/OptimisationRation.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/ScriptedUi.h"
 #include "ration/DmRation.h"
 #include "ration/ESFichierRation.h"
-#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierParamRation.h"
@@ -37,28 +35,12 @@ class OptimisationFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vx::FormatSettings::setDecimalSeparator('.');
-        std::filesystem::copy(std::string(VELANTIX_DATA_DIR) + "/Data", dossier.path() + "Data",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        traductor = std::make_unique<TTraductor>(dossier.path() + "Data/");
-        traductor->ChargerLangue(1);
-        Traductor = traductor.get();
-        app = std::make_unique<TRatApplication>(dossier.path());
-        RatApp = app.get();
-        app->RemplirChampsSaisieRation();
         app->NumerosGroupes = {"0"};
         app->Monnaie1.NbKgPourPrix = 1000;
         app->Monnaie1.NbDecimales = 2;
         app->Monnaie1.Symbole = "EUR";
         app->Monnaie2.NbKgPourPrix = 1;
-        cache = std::make_unique<TParametresCache>(app->RepertoireData);
-        ParametresCache = cache.get();
-        CalculRation = &moteur;
-        dm = std::make_unique<TDmRation>(&ServicesCalculMoteur(), nullptr, cache.get());
-        moteur.SetTables(dm->RatFichierRation.get(), dm->RatFichierCumulRation.get(),
-                         dm->RatFichierDetailRation.get(), dm->RatFichierResultatRation.get(),
-                         dm->RatFichierParamRation.get());
+        dm->AppliquerFormatsMonnaie();
         dm->FichierRation().NomFichier = TDmRation::NomClasseurSansTitre();
         app->TypeRation = 10020;
         dm->NouveauClasseur();
@@ -84,16 +66,7 @@ protected:
         }
         optim = std::make_unique<TOptimisationRation>(*dm, moteur);
     }
-    void TearDown() override
-    {
-        optim.reset();
-        moteur.SetTables(nullptr, nullptr, nullptr, nullptr, nullptr);
-        dm.reset();
-        CalculRation = nullptr;
-        ParametresCache = nullptr;
-        RatApp = nullptr;
-        Traductor = nullptr;
-    }
+    void TearDown() override { optim.reset(); }
 
     // A line of the current ration: kind 1, sub-line 0, feed number 1, computed,
     // unless the fields say otherwise (texts with "." decimals; "" empties a field).
@@ -212,13 +185,11 @@ protected:
 
     void optimiser() { optim->OptimiserRation(1, 1, 1); }
 
-    TempDir dossier;
     vx::ui::ScriptedUi ui;
     vx::ui::ScopedUi scoped{ui};
-    std::unique_ptr<TTraductor> traductor;
-    std::unique_ptr<TRatApplication> app;
-    std::unique_ptr<TParametresCache> cache;
-    TCalculRation moteur;
-    std::unique_ptr<TDmRation> dm;
+    ProgrammeSurCopie programme{LangueAnglais};
+    TRatApplication* const app = &programme.App();
+    TCalculRation& moteur = programme.Moteur();
+    TDmRation* const dm = &programme.Dm();
     std::unique_ptr<TOptimisationRation> optim;
 };

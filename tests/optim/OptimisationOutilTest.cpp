@@ -36,60 +36,6 @@ TEST(OptimisationWorkbook, WriteTheWorkbookFixture)
 }
 
 
-using Rangee = std::map<std::string, std::string>;
-
-Rangee champs(const std::string& ligne)
-{
-    Rangee m;
-    std::size_t debut = 0;
-    while (debut <= ligne.size()) {
-        std::size_t fin = ligne.find('\t', debut);
-        if (fin == std::string::npos)
-            fin = ligne.size();
-        const std::string paire = ligne.substr(debut, fin - debut);
-        const std::size_t egal = paire.find('=');
-        if (egal != std::string::npos)
-            m[paire.substr(0, egal)] = paire.substr(egal + 1);
-        debut = fin + 1;
-    }
-    return m;
-}
-
-// One ration as the tool prints it: its key=value lines and its tables.
-struct Sortie {
-    int numero = 0;
-    std::map<std::string, std::string> valeurs;
-    std::map<std::string, std::vector<Rangee>> tables;
-};
-
-// The blocks that begin with "ration=" (optimise), or the tables of a dump.
-std::vector<Sortie> lire(const std::vector<std::string>& lignes)
-{
-    std::vector<Sortie> r;
-    std::string table;
-    for (const std::string& l : lignes) {
-        if (commencePar(l, "ration=")) {
-            r.emplace_back();
-            r.back().numero = std::atoi(l.c_str() + 7);
-            table.clear();
-            continue;
-        }
-        if (r.empty())
-            r.emplace_back();
-        if (l.find('\t') != std::string::npos) {
-            if (!table.empty())
-                r.back().tables[table].push_back(champs(l));
-        } else if (l.find(' ') != std::string::npos && l.find(' ') < l.find('=') &&
-                   commencePar(l.substr(l.find(' ')), " count=")) {
-            table = l.substr(0, l.find(' '));
-            r.back().tables[table];
-        } else if (l.find('=') != std::string::npos) {
-            r.back().valeurs[l.substr(0, l.find('='))] = l.substr(l.find('=') + 1);
-        }
-    }
-    return r;
-}
-
 class OptimiseTool : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,7 +58,7 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
     for (const std::string& l : brut)
         for (const char* mauvais : {"=nan", "=inf", "=-nan", "=-inf"})
             EXPECT_EQ(l.find(mauvais), std::string::npos) << l.substr(0, 200);
-    const std::vector<Sortie> rations = lire(brut);
+    const std::vector<BlocSortie> rations = lireSortie(brut);
     ASSERT_EQ(rations.size(), 7u);
 
     struct Attendu {
@@ -126,7 +72,7 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
         {AlimentCarte, "True", false},
     };
     for (const Attendu& a : attendus) {
-        const Sortie& r = rations[std::size_t(a.no) / 10 - 1];
+        const BlocSortie& r = rations[std::size_t(a.no) / 10 - 1];
         SCOPED_TRACE(a.no);
         EXPECT_EQ(r.numero, int(a.no));
         if (!a.solution) {
@@ -182,13 +128,13 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
 
     // The saved workbook holds what was printed: lines and the five tables.
     ASSERT_TRUE(std::filesystem::exists(sauve));
-    const std::vector<Sortie> relu = lire(executer("workbook-dump " + sauve, status));
+    const std::vector<BlocSortie> relu = lireSortie(executer("workbook-dump " + sauve, status));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(relu.size(), 1u);
     // Worked out from the line's values when shown, not stored.
     const std::set<std::string> ignores = {"DRA_BIOPH",   "DRA_AMIDSUCRE", "DRA_AGINSATURES",
                                            "DRA_AGLIBRE", "DRA_AGPIL",     "DRA_AGMIL"};
-    for (const Sortie& r : rations) {
+    for (const BlocSortie& r : rations) {
         SCOPED_TRACE(r.numero);
         for (const auto& [nom, rangees] : r.tables) {
             SCOPED_TRACE(nom);
@@ -223,17 +169,17 @@ TEST_F(OptimiseTool, CustomCompoundFeedGetsItsHeadLine)
     const std::string une = tmp.file("Une.rat"), deux = tmp.file("Deux.rat");
     int status = 0;
     auto ration = [&](const std::vector<std::string>& sortie) {
-        for (const Sortie& r : lire(sortie))
+        for (const BlocSortie& r : lireSortie(sortie))
             if (r.numero == AlimentCarte)
                 return r;
         ADD_FAILURE() << "no custom-feed ration";
-        return Sortie{};
+        return BlocSortie{};
     };
     auto nombre = [](const Rangee& r, const char* champ) {
         const std::string t = r.count(champ) ? r.at(champ) : std::string();
         return t.empty() ? 0.0 : vx::strToFloat(t);
     };
-    auto tete = [](const Sortie& r) {
+    auto tete = [](const BlocSortie& r) {
         for (const Rangee& l : r.tables.at("RatFichierDetailRation"))
             if (l.at("DRA_TYPE1LIGNE") == "4")
                 return l;
@@ -241,23 +187,23 @@ TEST_F(OptimiseTool, CustomCompoundFeedGetsItsHeadLine)
         return Rangee{};
     };
     // The fixture's version of the head, as stored.
-    const Sortie avant = [&] {
-        for (const Sortie& r : lire(executer("workbook-dump " + ClasseurOptimisation, status))) {
+    const BlocSortie avant = [&] {
+        for (const BlocSortie& r : lireSortie(executer("workbook-dump " + ClasseurOptimisation, status))) {
             const auto t = r.tables.find("RatFichierDetailRation");
             if (t == r.tables.end())
                 continue;
-            Sortie s;
+            BlocSortie s;
             s.tables["RatFichierDetailRation"];
             for (const Rangee& l : t->second)
                 if (l.at("DRA_NORAT") == std::to_string(AlimentCarte))
                     s.tables["RatFichierDetailRation"].push_back(l);
             return s;
         }
-        return Sortie{};
+        return BlocSortie{};
     }();
     const double version = nombre(tete(avant), "DRA_OPTIVERSION");
 
-    const Sortie r = ration(executer("optimise " + ClasseurOptimisation + " --out " + une, status));
+    const BlocSortie r = ration(executer("optimise " + ClasseurOptimisation + " --out " + une, status));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(r.valeurs.at("SolutionTrouvee"), "True");
     EXPECT_EQ(r.valeurs.at("verdict"), "OK");
@@ -290,7 +236,7 @@ TEST_F(OptimiseTool, CustomCompoundFeedGetsItsHeadLine)
     EXPECT_NEAR(nombre(r.tables.at("RatRes")[0], "CRA_COUT1"), vx::strToFloat(r.valeurs.at("CoutOptimal")), 1e-9);
 
     // Optimised again: one more version, the same quantity.
-    const Sortie r2 = ration(executer("optimise " + une + " --out " + deux, status));
+    const BlocSortie r2 = ration(executer("optimise " + une + " --out " + deux, status));
     ASSERT_EQ(status, 0);
     EXPECT_EQ(nombre(tete(r2), "DRA_OPTIVERSION"), version + 2);
     EXPECT_NEAR(nombre(tete(r2), "DRA_KGMB"), q, 1e-9);

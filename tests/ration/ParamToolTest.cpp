@@ -4,6 +4,8 @@
 #include "platform/text/Cp1252.h"
 #include "ration/RatParametres.h"
 
+#include "ExecuterOutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,19 +17,6 @@ namespace {
 
 const std::string kFixtures = std::string(VELANTIX_TEST_DATA) + "/params/";
 const char* kNames[] = {"RA10020.par", "RA10020.syr", "COMMUN10.syr", "COMMUN2.syr", "RA99999.par"};
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 TEST(ParamTool, FixturesAreTheirTextScrambled)
 {
@@ -47,15 +36,15 @@ TEST(ParamTool, CommandsRoundTrip)
     const std::string out = (std::filesystem::temp_directory_path() / ("vx-param-tool-" + std::to_string(::getpid()) + ".par")).string();
     for (const char* name : kNames) {
         const std::string source = kFixtures + name;
-        EXPECT_EQ(run("'" + tool + "' params-to-text '" + source + "'"), vx::fs::readFile(source + ".txt")) << name;
-        ASSERT_EQ(std::system(("'" + tool + "' text-to-params '" + source + ".txt' '" + out + "'").c_str()), 0);
+        EXPECT_EQ(lancerOutil("params-to-text '" + source + "'").texte, vx::fs::readFile(source + ".txt")) << name;
+        ASSERT_EQ(lancerOutil("text-to-params '" + source + ".txt' '" + out + "'").status, 0);
         EXPECT_EQ(vx::fs::readFile(out), vx::fs::readFile(source)) << name;
     }
     // A text the program would refuse is not written.
     const std::string bad = out + ".txt";
     ASSERT_TRUE(vx::fs::writeFileAtomically(bad, "H\r\nX\tdix\r\n", false));
     std::remove(out.c_str());
-    EXPECT_NE(std::system(("'" + tool + "' text-to-params '" + bad + "' '" + out + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(lancerOutil("text-to-params '" + bad + "' '" + out + "'").status, 0);
     EXPECT_FALSE(vx::fs::fileExists(out));
     std::remove(bad.c_str());
     std::remove((out + ".bak").c_str());

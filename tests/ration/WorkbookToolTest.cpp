@@ -1,5 +1,7 @@
 // velantix-tool workbook-dump, run as a developer would: the header, then each
 // of the ten tables by name with one line per row, every field as name=value.
+#include "ExecuterOutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,33 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-ToolRun dump(const std::string& file)
-{
-    ToolRun r;
-    const std::string cmd = std::string(VELANTIX_TOOL) + " workbook-dump " + file + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
-        r.lines.push_back(out.substr(start, nl - start));
-    return r;
-}
-
-bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 
 TEST(WorkbookTool, DumpPrintsHeaderThenEveryTableInOrder)
 {
@@ -54,24 +29,24 @@ TEST(WorkbookTool, DumpPrintsHeaderThenEveryTableInOrder)
         {"RatMax", "CRA_ORDRE="},                   {"RatCout", "CRA_ORDRE="}};
     for (const Cas& c : {Cas{"Dix.rat", "3.2"}, Cas{"old/v1.6.rat", "1.6"}, Cas{"old/v1.0.rat", "1.0"}}) {
         SCOPED_TRACE(c.fichier);
-        const ToolRun r = dump(data + c.fichier);
+        const SortieOutil r = lancerOutil("workbook-dump " + data + c.fichier);
         ASSERT_EQ(r.status, 0);
-        ASSERT_GE(r.lines.size(), 15u);
-        EXPECT_EQ(r.lines[0], std::string("version=") + c.version);
-        EXPECT_TRUE(startsWith(r.lines[1], "productVersion="));
-        EXPECT_TRUE(startsWith(r.lines[2], "description="));
-        EXPECT_NE(r.lines[2].find("Velantix"), std::string::npos);
-        EXPECT_TRUE(startsWith(r.lines[3], "date="));
+        ASSERT_GE(r.lignes.size(), 15u);
+        EXPECT_EQ(r.lignes[0], std::string("version=") + c.version);
+        EXPECT_TRUE(commencePar(r.lignes[1], "productVersion="));
+        EXPECT_TRUE(commencePar(r.lignes[2], "description="));
+        EXPECT_NE(r.lignes[2].find("Velantix"), std::string::npos);
+        EXPECT_TRUE(commencePar(r.lignes[3], "date="));
         std::size_t i = 4;
-        if (startsWith(r.lines[i], "counts="))
+        if (commencePar(r.lignes[i], "counts="))
             ++i;
         for (const auto& [nom, premier] : tables) {
-            ASSERT_LT(i, r.lines.size());
-            ASSERT_TRUE(startsWith(r.lines[i], std::string(nom) + " ")) << r.lines[i];
-            for (++i; i < r.lines.size() && startsWith(r.lines[i], premier); ++i)
-                EXPECT_NE(r.lines[i].find('\t'), std::string::npos);
+            ASSERT_LT(i, r.lignes.size());
+            ASSERT_TRUE(commencePar(r.lignes[i], std::string(nom) + " ")) << r.lignes[i];
+            for (++i; i < r.lignes.size() && commencePar(r.lignes[i], premier); ++i)
+                EXPECT_NE(r.lignes[i].find('\t'), std::string::npos);
         }
-        EXPECT_EQ(i, r.lines.size());
+        EXPECT_EQ(i, r.lignes.size());
     }
 }
 
@@ -79,11 +54,11 @@ TEST(WorkbookTool, RowsHoldEveryFieldAndDatesAsDayCounts)
 {
     if (std::string(VELANTIX_TOOL).empty())
         GTEST_SKIP() << "velantix-tool is not built";
-    const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v1.0.rat");
+    const SortieOutil r = lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v1.0.rat");
     ASSERT_EQ(r.status, 0);
     const std::string* ration = nullptr;
-    for (const std::string& l : r.lines)
-        if (startsWith(l, "RAT_NORAT=")) {
+    for (const std::string& l : r.lignes)
+        if (commencePar(l, "RAT_NORAT=")) {
             ration = &l;
             break;
         }
@@ -101,8 +76,8 @@ TEST(WorkbookTool, UnreadableFileFails)
 {
     if (std::string(VELANTIX_TOOL).empty())
         GTEST_SKIP() << "velantix-tool is not built";
-    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/absent.rat").status, 1);
-    EXPECT_EQ(dump(std::string(VELANTIX_TEST_DATA) + "/params/RA10020.par").status, 1);
+    EXPECT_EQ(lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/absent.rat").status, 1);
+    EXPECT_EQ(lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/params/RA10020.par").status, 1);
 }
 
 } // namespace
@@ -115,11 +90,11 @@ TEST(WorkbookTool, OptimisationRowsOfOlderLayoutsAreConverted)
         GTEST_SKIP() << "velantix-tool is not built";
     for (const char* version : {"1.3", "1.6", "2.0"}) {
         SCOPED_TRACE(version);
-        const ToolRun r = dump(std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v" + version + ".rat");
+        const SortieOutil r = lancerOutil("workbook-dump " + std::string(VELANTIX_TEST_DATA) + "/workbooks/old/v" + version + ".rat");
         ASSERT_EQ(r.status, 0);
         std::string table;
         int rows = 0;
-        for (const std::string& l : r.lines) {
+        for (const std::string& l : r.lignes) {
             if (l.find('=') > l.find(' ')) {
                 table = l.substr(0, l.find(' '));
                 continue;

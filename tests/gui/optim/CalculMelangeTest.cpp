@@ -18,6 +18,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
@@ -46,21 +47,6 @@ using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 
 const QColor Atteinte(251, 253, 151);
-
-// With VELANTIX_CAPTURE naming a folder: the window as the screen shows it,
-// saved there as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    w->move(10, 10);
-    w->raise();
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
-    // The dialog drawn whole, whatever part of it the screen shows.
-    EXPECT_TRUE(w->grab().save(QString("%1/%2.png").arg(dossier, nom)));
-}
 
 // The cell as the grid's painter leaves it.
 DbGridCellPaint peint(DbGrid* g, int row, int column)
@@ -316,7 +302,7 @@ TEST_F(CalculMelange, AMixCalculatedOnAFeedLineIsWrittenIntoTheRationAndComesBac
         // The minimum reached is marked where it was typed.
         EXPECT_EQ(peint(d->dbgMin, 0, d->dbgMin->columnOfField("DRA_PDIN")).background, Atteinte);
         EXPECT_NE(peint(d->dbgMax, 0, d->dbgMax->columnOfField("DRA_PDIN")).background, Atteinte);
-        capturer(d, "calcul-melange");
+        capturer(d, "calcul-melange.png");
         d->btValider->click();
     });
     ASSERT_TRUE(m_ouvert);

@@ -7,6 +7,7 @@
 #include "optim/ServicesOptimisation.h"
 #include "optim/forms/FmSelectFichierAliCarte.h"
 
+#include "Capture.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
@@ -33,21 +34,6 @@ std::vector<std::string> elements(QComboBox* liste)
     for (int i = 0; i < liste->count(); ++i)
         v.push_back(liste->itemText(i).toStdString());
     return v;
-}
-
-// With VELANTIX_CAPTURE naming a folder (run on a real display): the window as
-// the screen shows it, saved there as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    w->move(20, 20);
-    w->raise();
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
 }
 
 class SelectFichierAliCarte : public GuiFixture {
@@ -86,7 +72,7 @@ TEST_F(SelectFichierAliCarte, ListsFollowTheChosenType)
     EXPECT_EQ(elements(f->cbTarifs), (std::vector<std::string>{"Départ", "Livré", "Franco"}));
     EXPECT_EQ(f->ValeursTarifs, (std::vector<std::string>{"0", "12,5", "7.25"}));
     EXPECT_TRUE(f->cbTarifs->isEnabled());
-    capturer(f.get(), "FmSelectFichierAliCarte");
+    capturerEcran(f.get(), "FmSelectFichierAliCarte.png");
 
     // A type without tariff, then back: its tariffs again, the first one chosen.
     QTest::keyClick(f->cbTarifs, Qt::Key_Down);

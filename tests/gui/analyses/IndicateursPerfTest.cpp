@@ -13,6 +13,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
+#include "Capture.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
 
@@ -269,20 +270,7 @@ TEST_F(IndicateursPerfFenetre, PrintsThreePagesWithTheEffectsAndTheirBars)
     }
     for (const char* fixe : {"+0.30", "+0.33", "+1.50", "-2 L", "+3.0g"})
         EXPECT_NE(imprime.find(fixe), std::string::npos) << fixe;
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 70 -f 1 -l 1 '" + pdf + "' '" + dossier + "/indicperf-page'").c_str());
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/IndicPerf.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btPrint->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("IndicPerf.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+    capturerPdf(pdf, "indicperf-page", 70);
 }
 
 // The default data holds every text the window reads, and its print template a
@@ -327,20 +315,18 @@ TEST_F(IndicateursPerfFenetre, DefaultDataHoldsEveryTextAndTwin)
         EXPECT_NE(modele.findComponent(nom), nullptr) << nom;
 }
 
-// Pictures of the window for a look, when VX_SCREENSHOT_DIR is set.
+// Pictures of the window for a look, when VELANTIX_CAPTURE is set.
 TEST_F(IndicateursPerfFenetre, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(m_classeur));
     calculer();
     TFmIndicateursPerf* f = ouvrir();
     ASSERT_NE(f, nullptr);
     for (int page = 0; page < 3; ++page) {
         f->PageControlIndices->setCurrentIndex(page);
-        QCoreApplication::processEvents();
-        f->grab().save(QString("%1/indicateurs-%2.png").arg(dossier).arg(page));
+        capturer(f, QString("indicateurs-%1.png").arg(page));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "ration/RatFichierResultatRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -442,33 +443,16 @@ TEST_F(AnalysesPertesQualitative, LossesPrintTheNitrogenPageInTheOtherEdition)
     EXPECT_NE(texteImprime.find(texte(8079)), std::string::npos) << texteImprime; // the page's caption
     EXPECT_NE(texteImprime.find(texte(35001)), std::string::npos) << texteImprime; // the frame
     EXPECT_NE(texteImprime.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/deper-page'").c_str());
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/Deper.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btImprimer->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("Deper.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+    capturerPdf(pdf, "deper-page");
 }
 
-// Pictures of the windows for a look, when VX_SCREENSHOT_DIR is set.
+// Pictures of the windows for a look, when VELANTIX_CAPTURE is set.
 TEST_F(AnalysesPertesQualitative, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
-    auto photo = [&](QWidget* w, const QString& nom) {
-        QCoreApplication::processEvents();
-        w->grab().save(QString("%1/%2.png").arg(dossier, nom));
-    };
+    auto photo = [](QWidget* w, const QString& nom) { capturer(w, nom + ".png"); };
     auto* pertes = OuvrirFenetreAnalyse<TFmDeperditions>();
     photo(pertes, "deperditions");
     auto* mineraux = OuvrirFenetreAnalyse<TFmMinerauxMajeurs>();

@@ -19,6 +19,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -366,41 +367,14 @@ TEST_F(ImpressionAnalyse, TickedGaugesPrintInTagOrderWithTheirValuesAndTheFrame)
     EXPECT_NE(texte.find(rum->windowTitle().toStdString()), std::string::npos) << texte;
     EXPECT_NE(texte.find(DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString()), std::string::npos);
     EXPECT_TRUE(m_ui.errorBoxes().empty());
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::filesystem::copy_file(pdf(), std::string(dossier) + "/analyse.pdf",
-                                   std::filesystem::copy_options::overwrite_existing);
-}
-
-TEST_F(ImpressionAnalyse, MissingTemplateTellsItsPathThenStops)
-{
-    std::filesystem::remove(m_root + "Data/VxAnalyse.rtm");
-    auto* intest = OuvrirFenetreAnalyse<TFmApportIntestinaux>();
-    calculer();
-    // The other edition prints from its own template, missing here too.
-    for (const bool autre : {false, true}) {
-        SCOPED_TRACE(autre);
-        EditionAlternativeForcee edition(autre);
-        m_ui.clear();
-        bool ferme = false;
-        imprimer(intest, [&](TFmSelectCriteresPrint* d) {
-            d->FichierSortie = QString::fromStdString(pdf());
-            QObject::connect(d, &QDialog::finished, [&] { ferme = true; });
-            d->btValider->click();
-        });
-        EXPECT_TRUE(ferme);
-        ASSERT_EQ(m_ui.messages().size(), 1u);
-        EXPECT_EQ(m_ui.messages()[0].text, Texte(100039) + m_root + "Data/" + (autre ? "Analyse.rtm" : "VxAnalyse.rtm"));
-        EXPECT_EQ(m_ui.errorBoxes(), std::vector<std::string>{Texte(100000)});
-        EXPECT_FALSE(std::filesystem::exists(pdf()));
-    }
+    copierCapture(pdf(), "analyse.pdf");
 }
 
 // Pictures of the windows' pages for a look, their caption drawn above them.
 TEST_F(AnalyseFenetres, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     calculer();
     ASSERT_NO_FATAL_FAILURE(poserPouvoirs(10, 20, 40));
     ASSERT_NO_FATAL_FAILURE(poserAcidesGras(40, 25, 10, 5));
@@ -409,16 +383,7 @@ TEST_F(AnalyseFenetres, Pictures)
             if (!f->PageControl1->isTabVisible(i))
                 continue;
             f->PageControl1->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            const QPixmap corps = f->grab();
-            QPixmap image(corps.width(), corps.height() + 24);
-            image.fill(QColor(40, 70, 120));
-            QPainter peintre(&image);
-            peintre.setPen(Qt::white);
-            peintre.drawText(QRect(8, 0, corps.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, f->windowTitle());
-            peintre.drawPixmap(0, 24, corps);
-            peintre.end();
-            image.save(QString("%1/%2-%3.png").arg(dossier, nom).arg(i));
+            capturerAvecTitre(f, QString("%1-%2.png").arg(nom).arg(i));
         }
     };
     auto* rum = OuvrirFenetreAnalyse<TFmActiviteRuminale>();

@@ -3,6 +3,7 @@
 // the objectives grid reaches the workbook with the dates chained; a duration
 // that is not a whole number is refused; the date picker writes the start
 // date; the print and the export; the batch check in the other edition.
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ClasseurPlans.h"
 #include "PdfText.h"
@@ -238,10 +239,7 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
         d->cbTypeAffichage->setCurrentIndex(0);
         d->tcTypeAffichageAliments->setCurrentIndex(0);
         d->tcResultats->setCurrentIndex(0);
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-            QApplication::processEvents();
-            d->grab().save(QString("%1/rations-successives.png").arg(dossier));
-        }
+        capturer(d, "rations-successives.png");
         ASSERT_TRUE(d->Imprimer(QString::fromStdString(m_root + "serie.pdf")));
         const std::string pdf = pdfText(m_root + "serie.pdf");
         for (const char* t : {"Debut", "Milieu", "Fin", "Ensilage de mais", "Tourteau de soja", "Mineral", "14.00",
@@ -250,9 +248,7 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
         for (int id : {1069, 17001, 17003, 16007, 35000, 35010, 100114})
             EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
         EXPECT_EQ(pdf.find(texte(17004)), std::string::npos) << "the costs are on another tab";
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + m_root + "serie.pdf' '" + dossier + "/ratsucc-page1'")
-                            .c_str());
+        capturerPdf(m_root + "serie.pdf", "ratsucc-page1");
 
         // The export through its button.
         m_ui.queueSaveFile(m_root + "serie.csv");
@@ -290,8 +286,7 @@ TEST_F(RationsSuccessivesFenetre, TheOtherEditionPrintsThroughItsOwnTemplate)
     // The costs tab with the margin block that only this edition computes.
     for (int id : {1059, 17004, 17026, 17006, 35000, 35010})
         EXPECT_NE(texteImprime.find(texte(id)), std::string::npos) << id << "\n" << texteImprime;
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/ratsucc-autre-page1'").c_str());
+    capturerPdf(pdf, "ratsucc-autre-page1");
 }
 
 TEST_F(RationsSuccessivesFenetre, BatchEconomicsTellWhenTheRationsAreNoBatch)

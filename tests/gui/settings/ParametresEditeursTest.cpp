@@ -3,7 +3,7 @@
 // given calculation parameters and a linked cross coefficient: typed values,
 // the yes/no list, amounts, the reset, cancel and the closing question, the
 // parameter password, the rows written into the ration, the user rows written
-// into the parameter files. VX_SCREENSHOT_DIR, when set, receives a picture of
+// into the parameter files. VELANTIX_CAPTURE, when set, receives a picture of
 // both editors.
 #include "core/Scrambler.h"
 #include "feeds/forms/FmMotDePasseFichAliment.h"
@@ -17,6 +17,7 @@
 #include "settings/forms/FmSaisieParametresDefaut.h"
 #include "settings/forms/GrilleCoefficients.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "GuiTestMain.h"
 #include "ProgrammeFixture.h"
@@ -515,17 +516,15 @@ TEST_F(ParametresEditeurs, ProductionWithoutCalculationParameters)
 
 TEST_F(ParametresEditeurs, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     ASSERT_NO_FATAL_FAILURE(ouvrir());
     valeurRation("PDIUFTOL", "abc");
     quandModal<TFmSaisieParametres>([&](TFmSaisieParametres* d) {
         cliquerValeur(d, Couverture);
         taper(d, "90");
         cliquerValeur(d, Couverture);
-        QTest::qWait(100);
-        d->grab().save(QString("%1/saisie-parametres.png").arg(dossier));
+        capturer(d, "saisie-parametres.png");
         d->btAnnuler->click();
         d->btAnnuler->click();
     });
@@ -533,8 +532,7 @@ TEST_F(ParametresEditeurs, Pictures)
     quandModal<TFmSaisieParametresDefaut>([&](TFmSaisieParametresDefaut* d) {
         cliquerValeur(d, Couverture);
         taper(d, "97");
-        QTest::qWait(100);
-        d->grab().save(QString("%1/saisie-parametres-defaut.png").arg(dossier));
+        capturer(d, "saisie-parametres-defaut.png");
         d->btAnnuler->click();
     });
     declencher("acRationParametresUserDefaut");

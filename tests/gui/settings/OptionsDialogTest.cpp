@@ -1,7 +1,7 @@
 // The options dialog: loading and writing every key, the close check, the marks
 // and what each one pushes into the running program (a recording fake, then the
 // main window itself), the logo on a printed ration, the edition's hidden tabs and
-// the rights. VX_SCREENSHOT_DIR, when set, receives a picture of every tab.
+// the rights. VELANTIX_CAPTURE, when set, receives a picture of every tab.
 #include "core/Edition.h"
 #include "core/RatApplication.h"
 #include "core/ReglagesIni.h"
@@ -29,6 +29,7 @@
 #include "settings/forms/FmConfigurationOptions.h"
 #include "settings/forms/UpDownKg.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "GuiTestMain.h"
 #include "PdfText.h"
@@ -744,18 +745,15 @@ TEST_F(OptionsDialog, ChosenLogoIsCopiedAndNeverDeleted)
 
 TEST_F(OptionsDialog, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     ASSERT_NO_FATAL_FAILURE(reglagesComplets());
     EditionAlternativeForcee edition;
     auto d = ouvrir();
     d->resize(d->sizeHint().expandedTo(d->minimumSize()));
     for (int i = 0; i < d->Page->count(); ++i) {
         d->Page->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        const QString fichier = QString("%1/options-%2-%3.png").arg(dossier).arg(i).arg(d->Page->widget(i)->objectName());
-        EXPECT_TRUE(d->grab().save(fichier)) << fichier.toStdString();
+        capturer(d.get(), QString("options-%1-%2.png").arg(i).arg(d->Page->widget(i)->objectName()));
     }
     ASSERT_TRUE(fermer(d));
 }

@@ -10,6 +10,7 @@
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "Capture.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
 
@@ -28,21 +29,11 @@
 
 namespace {
 
-// The whole screen saved as dossier/nom.png once the window is painted.
-bool capturer(const char* dossier, QWidget* w, const char* nom)
-{
-    w->raise();
-    QCoreApplication::processEvents();
-    QTest::qWait(400);
-    return QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/%2.png").arg(dossier, nom));
-}
-
 class OptimisationCaptures : public ProgrammeFixture {};
 
 TEST_F(OptimisationCaptures, ProgressAndChoiceResultsOfTheStudy)
 {
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
+    if (!dossierCaptures())
         GTEST_SKIP() << "set VELANTIX_CAPTURE to take the pictures";
     administrateur();
     RatApp->Utilisateur->DroitsUtilisateur.fill(true);
@@ -68,7 +59,8 @@ TEST_F(OptimisationCaptures, ProgressAndChoiceResultsOfTheStudy)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = dynamic_cast<TFmAbortOptim*>(w); f && f->isVisible() && !progres) {
                 veille.stop();
-                progres = capturer(dossier, f, "progression-etude");
+                f->raise();
+                progres = capturerToutEcran("progression-etude.png");
             }
     });
     veille.start();
@@ -77,7 +69,8 @@ TEST_F(OptimisationCaptures, ProgressAndChoiceResultsOfTheStudy)
     QObject::connect(&lecture, &QTimer::timeout, [&] {
         if (auto* r = dynamic_cast<TFmOptimChoiceResults*>(QApplication::activeModalWidget())) {
             lecture.stop();
-            resultats = capturer(dossier, r, "resultats-etude");
+            r->raise();
+            resultats = capturerToutEcran("resultats-etude.png");
             r->btFermer->click();
         }
     });

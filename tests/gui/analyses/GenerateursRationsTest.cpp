@@ -2,6 +2,7 @@
 // Ration menu on a young bull's workbook and the heifer growth plan on a dairy
 // ration whose production offers batch options; the rations they write, the
 // calculations they run, their refusals and the fattening plan's print.
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -133,13 +134,6 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, texte);
     }
-    static void photo(QWidget* w, const char* nom)
-    {
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-            QApplication::processEvents();
-            w->grab().save(QString("%1/%2").arg(dossier, nom));
-        }
-    }
     // The batch options of the test data appended to the dairy cow's system file.
     void optionsTypeLot()
     {
@@ -228,7 +222,7 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
         saisir(d->EditNBAnx, "12");
         d->dtpDateDebutRation->setDate(QDate(2026, 3, 1));
         EXPECT_EQ(d->Series1->at(0).x(), 420);
-        photo(d, "generer-rations.png");
+        capturer(d, "generer-rations.png");
         m_ui.clear();
         QTest::mouseClick(d->btValider, Qt::LeftButton);
     });
@@ -316,7 +310,7 @@ TEST_F(GenerateursRations, FatteningPlanOnANewYoungBullFedFromTheLibrary)
         saisir(d->EditPD, "300");
         saisir(d->EditPF, "500");
         saisir(d->EditNBR, "4");
-        photo(d, "generer-rations-jeune-bovin.png");
+        capturer(d, "generer-rations-jeune-bovin.png");
         m_ui.clear();
         QTest::mouseClick(d->btValider, Qt::LeftButton);
     });
@@ -409,7 +403,7 @@ TEST_F(GenerateursRations, FatteningPlanPrintsItsInputsAndChart)
         saisir(d->EditPF, "600");
         saisir(d->EditNBAnx, "12");
         d->dtpDateDebutRation->setDate(QDate(2026, 3, 1));
-        photo(d, "generer-rations-graphe.png");
+        capturer(d, "generer-rations-graphe.png");
         const std::string pdf = m_root + "plan.pdf";
         ASSERT_TRUE(d->btPrintClick(QString::fromStdString(pdf)));
         const std::string t = pdfText(pdf);
@@ -418,8 +412,7 @@ TEST_F(GenerateursRations, FatteningPlanPrintsItsInputsAndChart)
               std::string("12"), vx::dateToShortText(vx::encodeDate(2026, 3, 1)), d->lbDuree->text().toStdString(),
               d->lbPas->text().toStdString() + " kg"})
             EXPECT_NE(t.find(attendu), std::string::npos) << attendu;
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/plan-engraissement'").c_str());
+        capturerPdf(pdf, "plan-engraissement");
         // A missing template: its message, nothing printed.
         std::filesystem::remove(m_root + "Data/PlanEngraissement.rtm");
         m_ui.clear();
@@ -453,7 +446,7 @@ TEST_F(GenerateursRations, HeiferPlanMakesItsStagesWithTheBatchOption)
         EXPECT_EQ(d->cbTypeRat->currentText().toStdString(), texte(100376));
         EXPECT_EQ(d->Libellecb->text().toStdString(), texte(100375));
         EXPECT_EQ(d->CodesTypeRat, (std::vector<std::string>{"100376", "100377"}));
-        photo(d, "courbe-genisse.png");
+        capturer(d, "courbe-genisse.png");
 
         // Values the plan cannot use: each says why, nothing is made.
         struct Cas {

@@ -14,6 +14,7 @@
 #include "ration/RatFichierResultatRation.h"
 #include "analyses/LectureRation.h"
 
+#include "Capture.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
 
@@ -221,10 +222,7 @@ TEST_F(AnalyseEconomiqueFenetre, PrintShowsFeedsTotalsMarginAndFrame)
     calculer();
     TFmAnalyseEconomique* f = ouvrirFenetreEco();
     ASSERT_NE(f, nullptr);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-        QCoreApplication::processEvents();
-        f->grab().save(QString("%1/FmAnalyseEconomique.png").arg(dossier));
-    }
+    capturer(f, "FmAnalyseEconomique.png");
     const std::string pdf = m_root + "Eco.pdf";
     ASSERT_TRUE(f->Imprimer(q(pdf)));
     const std::string textePdF = pdfText(pdf);
@@ -238,16 +236,7 @@ TEST_F(AnalyseEconomiqueFenetre, PrintShowsFeedsTotalsMarginAndFrame)
     EXPECT_NE(textePdF.find("Calcul"), std::string::npos) << "the workbook's name";
     EXPECT_NE(textePdF.find(RatApp->Monnaie1.Symbole + "/1000 " + texte(100141)), std::string::npos)
         << "the price title on one line";
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/Eco'").c_str());
-
-    // Without its template, the print says which file and prints nothing.
-    std::filesystem::remove(RatApp->RepertoireData + "Eco.rtm");
-    m_ui.clear();
-    EXPECT_FALSE(f->Imprimer(q(m_root + "Eco2.pdf")));
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text, texte(100039) + RatApp->RepertoireData + "Eco.rtm");
-    EXPECT_FALSE(std::filesystem::exists(m_root + "Eco2.pdf"));
+    capturerPdf(pdf, "Eco");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // rations: the stock for several rations through the ration choice (losses,
 // unit weights, tabs, views, durations, kept with the selection), and the
 // current ration's stock window bound to the ration's lines.
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ClasseurPlans.h"
 #include "PdfText.h"
@@ -137,13 +138,6 @@ protected:
         QApplication::processEvents();
         QApplication::processEvents();
     }
-    static void photo(QWidget* w, const char* nom)
-    {
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-            QApplication::processEvents();
-            w->grab().save(QString("%1/%2").arg(dossier, nom));
-        }
-    }
     // The stock command with the rations offered rearranged by Ordonner, then
     // Agir on the stock window; false when it did not come.
     bool stock(const std::function<void(TFmSelectRations*)>& Ordonner, const std::function<void(TFmRationsStock*)>& Agir)
@@ -201,7 +195,7 @@ TEST_F(StockWindows, StockOfSeveralRationsTypedSwitchedPrintedAndKept)
         ASSERT_GE(ble, 0);
         EXPECT_EQ(cellule(a, ble, 3), "3.00");
         EXPECT_EQ(cellule(a, ble, 13), "8.00");
-        photo(s, "stock-rations.png");
+        capturer(s, "stock-rations.png");
 
         // Losses of 20 %: 3 kg become 3.75; a loss of 100 is refused.
         taper(a, ble, 2, "100");
@@ -236,7 +230,7 @@ TEST_F(StockWindows, StockOfSeveralRationsTypedSwitchedPrintedAndKept)
         taper(o, 1, 4, "10");
         EXPECT_EQ(champRation(20, "RAT_DUREE"), "10");
         EXPECT_EQ(cellule(a, rangee(a, Mais.nom), 4), "455") << "15 kg of dry matter as fed over 10 days";
-        photo(s, "stock-rations-lot-periode.png");
+        capturer(s, "stock-rations-lot-periode.png");
 
         // Printed: feeds, the rations' titles, totals, the frame.
         ASSERT_TRUE(s->Imprimer(QString::fromStdString(m_root + "stock.pdf")));
@@ -245,8 +239,7 @@ TEST_F(StockWindows, StockOfSeveralRationsTypedSwitchedPrintedAndKept)
             EXPECT_NE(pdf.find(t), std::string::npos) << t;
         for (int id : {35001, 35000, 35003, 16012, 35015, 100156, 16007, 16008})
             EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + m_root + "stock.pdf' '" + dossier + "/stock-page1'").c_str());
+        capturerPdf(m_root + "stock.pdf", "stock-page1");
         std::filesystem::remove(m_root + "Data/VxStockRations.rtm");
         m_ui.clear();
         EXPECT_FALSE(s->Imprimer(QString::fromStdString(m_root + "absent.pdf")));
@@ -390,7 +383,7 @@ TEST_F(StockWindows, CurrentRationStockFollowsHeadCountDurationAndLosses)
     EXPECT_DOUBLE_EQ(ble("DRA_KGMBLOT"), 48);
     taper(g, rangBle(), 13, "600");
     EXPECT_DOUBLE_EQ(ble("DRA_VOLUME"), 48 * 29 / 600.0);
-    photo(f, "consommation.png");
+    capturer(f, "consommation.png");
 
     // Printed up to the last line with a feed.
     ASSERT_TRUE(f->Imprimer(QString::fromStdString(m_root + "conso.pdf")));
@@ -400,8 +393,7 @@ TEST_F(StockWindows, CurrentRationStockFollowsHeadCountDurationAndLosses)
     EXPECT_EQ(pdf.find("Ligne sans aliment"), std::string::npos);
     for (int id : {1056, 35001, 35002, 16017, 16019, 16020, 100156})
         EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + m_root + "conso.pdf' '" + dossier + "/conso-page1'").c_str());
+    capturerPdf(m_root + "conso.pdf", "conso-page1");
 
     // One window: the command brings it back.
     declencher("acDistributionConsommation");

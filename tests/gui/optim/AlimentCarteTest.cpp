@@ -23,6 +23,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
@@ -49,18 +50,6 @@ namespace {
 using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 using Choix = IServicesOptimisation::ChoixAlimentCarte;
-
-// With VELANTIX_CAPTURE naming a folder: the dialog as it draws itself, saved
-// there as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
-    EXPECT_TRUE(w->grab().save(QString("%1/%2.png").arg(dossier, nom)));
-}
 
 // The chooser answers as scripted; the rest is the window's own service.
 struct ChoixScriptes : IServicesOptimisation {
@@ -445,7 +434,7 @@ TEST_F(AlimentCarte, ANewFeedOffersTheManufacturerFileByTheRules)
                     << nom.toStdString();
             }
             if (*c.tarif)
-                capturer(d, "aliment-carte");
+                capturer(d, "aliment-carte.png");
         });
         EXPECT_TRUE(m_ouvert);
     }

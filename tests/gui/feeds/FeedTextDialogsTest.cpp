@@ -1,6 +1,6 @@
 // The feed import and export dialogs: texts, options and numbering mode, the
 // boxes of the open files, file prompts, runs with passwords and saves, closing
-// refused while a run is going on. VX_SCREENSHOT_DIR, when set, receives a
+// refused while a run is going on. VELANTIX_CAPTURE, when set, receives a
 // picture of each dialog.
 #include "core/Routines.h"
 #include "core/ZephraUser.h"
@@ -14,6 +14,7 @@
 #include "platform/fs/Files.h"
 #include "platform/text/Cp1252.h"
 
+#include "Capture.h"
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
 
@@ -387,42 +388,33 @@ TEST_F(FeedTextDialogs, EntryPointsShowTheDialogsModally)
 
 // Pictures of both dialogs in the four languages, their caption drawn above
 // them (an offscreen window has no title bar), for a look at their texts.
-void photographier(QWidget* w, const QString& fichier)
+void photographier(QWidget* w, const QString& nom)
 {
     w->show();
-    const QPixmap corps = w->grab();
-    QPixmap image(corps.width(), corps.height() + 24);
-    image.fill(QColor(40, 70, 120));
-    QPainter peintre(&image);
-    peintre.setPen(Qt::white);
-    peintre.drawText(QRect(8, 0, corps.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
-    peintre.drawPixmap(0, 24, corps);
-    peintre.end();
-    EXPECT_TRUE(image.save(fichier)) << fichier.toStdString();
+    capturerAvecTitre(w, nom);
     w->close();
 }
 
 TEST_F(FeedTextDialogs, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     RatApp->FichierAliment->NomFichierPrinc = princ;
     RatApp->FichierAliment->NomFichierSec = sec;
     const std::pair<int, const char*> langues[] = {
         {LangueFrancais, "fr"}, {LangueAnglais, "en"}, {LangueEspagnol, "es"}, {LangueItalien, "it"}};
     // As it opens: the second and third lists empty and grey.
-    photographier(new TFmImportationAliments, QString("%1/import-opening.png").arg(dossier));
+    photographier(new TFmImportationAliments, "import-opening.png");
     for (const auto& [langue, suffixe] : langues) {
         CreerTraductor(RatApp->RepertoireData, langue);
         auto* imp = new TFmImportationAliments;
         imp->edSrc->setText(q(m_root + "Aliments de l'exploitation.csv"));
         imp->cb1->setCurrentIndex(1);
         imp->cb2->setCurrentIndex(1);
-        photographier(imp, QString("%1/import-%2.png").arg(dossier, suffixe));
+        photographier(imp, QString("import-%1.png").arg(suffixe));
         auto* exp = new TFmExportAliment;
         exp->cbSrc->click();
-        photographier(exp, QString("%1/export-%2.png").arg(dossier, suffixe));
+        photographier(exp, QString("export-%1.png").arg(suffixe));
     }
 }
 

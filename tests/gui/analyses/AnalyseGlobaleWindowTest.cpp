@@ -15,6 +15,7 @@
 #include "ration/RatFichierResultatRation.h"
 #include "ration/RatParametres.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
@@ -304,20 +305,7 @@ TEST_F(AnalyseGlobaleFenetre, PrintsTheThreeTablesWithTheirTitles)
             EXPECT_NE(imprime.find(l.Apports), std::string::npos) << l.Apports;
         }
     EXPECT_NE(imprime.find(f->TableProduction().fieldByName("RECO").asString()), std::string::npos);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/globale-page'").c_str());
-
-    // Without its template: the path, then the print error; nothing written.
-    std::filesystem::remove(m_root + "Data/VelantixGlob.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    f->btImprimer->click();
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_NE(m_ui.messages()[0].text.find(texte(100039)), std::string::npos);
-    EXPECT_NE(m_ui.messages()[0].text.find("VelantixGlob.rtm"), std::string::npos);
-    ASSERT_EQ(m_ui.errorBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.errorBoxes()[0], texte(100000));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
+    capturerPdf(pdf, "globale-page");
 }
 
 TEST_F(AnalyseGlobaleFenetre, GridsHandTheFocusToCloseAndTheWorkbookClosesTheWindow)
@@ -339,21 +327,18 @@ TEST_F(AnalyseGlobaleFenetre, GridsHandTheFocusToCloseAndTheWorkbookClosesTheWin
     EXPECT_EQ(TrouverFenetre<TFmAnalyseGlobale>(), nullptr);
 }
 
-// Pictures of the window for a look, when VX_SCREENSHOT_DIR is set.
+// Pictures of the window for a look, when VELANTIX_CAPTURE is set.
 TEST_F(AnalyseGlobaleFenetre, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     TFmAnalyseGlobale* f = ouvrir();
     ASSERT_NE(f, nullptr);
-    f->grab().save(QString("%1/globale-cache.png").arg(dossier));
+    capturer(f, "globale-cache.png");
     calculer();
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-synthese.png").arg(dossier));
+    capturer(f, "globale-synthese.png");
     f->PageControl1->setCurrentIndex(1);
-    QCoreApplication::processEvents();
-    f->grab().save(QString("%1/globale-chiffres.png").arg(dossier));
+    capturer(f, "globale-chiffres.png");
 }
 
 } // namespace

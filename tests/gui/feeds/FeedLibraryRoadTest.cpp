@@ -20,6 +20,7 @@
 #include "platform/text/NumberFormat.h"
 #include "ration/RatFichierDetailRation.h"
 
+#include "Capture.h"
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
 
@@ -271,19 +272,14 @@ TEST_F(FeedLibraryRoad, PickerCheckBoxTicksOnASingleClick)
     EXPECT_EQ(ajoutes, marques);
 }
 
-// Under Xvfb (QT_QPA_PLATFORM=xcb) with VX_SCREENSHOT_DIR set: the screen with
+// Under Xvfb (QT_QPA_PLATFORM=xcb) with VELANTIX_CAPTURE set: the screen with
 // the feed table filtered on the secondary file after the import, then with a
 // Yes/No/Cancel box in French.
 TEST_F(FeedLibraryRoad, Pictures)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
-    auto photo = [&](const char* nom) {
-        QApplication::processEvents();
-        QTest::qWait(300);
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/%2").arg(dossier, nom)));
-    };
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
+    auto photo = [](const char* nom) { EXPECT_TRUE(capturerToutEcran(nom)) << nom; };
     ouvrirSecondaire();
     fenetre->setGeometry(0, 0, 1400, 900);
     fenetre->show();

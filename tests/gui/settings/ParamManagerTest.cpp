@@ -15,6 +15,7 @@
 #include "settings/forms/FmSaveChoice.h"
 #include "settings/forms/FmSetParams.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "GuiTestMain.h"
 #include "ProgrammeFixture.h"
@@ -800,9 +801,8 @@ TEST_F(ParamManager, DefaultValuesReadAgainWhenTheManagerCloses)
 
 TEST_F(ParamManager, Capture)
 {
-    const char* dossier = std::getenv("VX_SCREENSHOT_DIR");
-    if (!dossier)
-        GTEST_SKIP() << "VX_SCREENSHOT_DIR not set";
+    if (!dossierCaptures())
+        GTEST_SKIP() << "VELANTIX_CAPTURE not set";
     TFmSetParams& f = ouvrir();
     f.resize(1400, 800);
     production(10020);
@@ -812,8 +812,7 @@ TEST_F(ParamManager, Capture)
     f.activateWindow();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    QTest::qWait(200);
-    EXPECT_TRUE(f.grab().save(QString("%1/param-manager.png").arg(dossier)));
+    capturer(&f, "param-manager.png");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Feed print-outs: every template printed to PDF offscreen and read back as
 // text; the rights and the filter choose the feeds; a missing or damaged
 // template stops the print with its messages and no file.
+#include "Capture.h"
 #include "GuiFixture.h"
 
 #include "core/Routines.h"
@@ -100,9 +101,7 @@ protected:
         if (!ImprimerAliments(tag, LibelleEditionAliments(tag), nullptr, QString::fromStdString(file)))
             return {};
         EXPECT_TRUE(std::filesystem::exists(file));
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::filesystem::copy_file(file, std::string(dossier) + "/VxAli" + std::to_string(tag) + ".pdf",
-                                       std::filesystem::copy_options::overwrite_existing);
+        copierCapture(file, "VxAli" + std::to_string(tag) + ".pdf");
         return pdfText(file);
     }
     void droits(std::initializer_list<TDroitUtilisateur> accordes)

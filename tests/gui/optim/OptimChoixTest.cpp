@@ -19,6 +19,7 @@
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ProgrammeFixture.h"
 #include "GuiTestMain.h"
@@ -43,21 +44,6 @@ using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 
 const QColor JaunePale(255, 255, 204);
-
-// With VELANTIX_CAPTURE naming a folder: the window as the screen shows it,
-// saved there as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    w->move(20, 20);
-    w->raise();
-    QCoreApplication::processEvents();
-    QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
-}
 
 // The background the grid's painter gives a cell.
 QColor fond(DbGrid* g, int row, int column)
@@ -181,7 +167,7 @@ TEST_F(ResultatsChoix, TitleClicksSortAndTheMarkStays)
     const std::string x = echec();
     ouvrir("Orge@@@10.200 €###Avoine@@@" + x + "###Blé@@@9.500 €###Maïs@@@100.000 €###", 2);
     EXPECT_EQ(m_f->DBGrid->sortOrder(), "RESULTAT");
-    capturer(m_f, "resultats-choix");
+    capturerEcran(m_f, "resultats-choix.png");
     // Step by step: each click's order of the results, and the marker.
     struct Etape {
         const char* champ;
@@ -351,7 +337,7 @@ TEST_F(ListeAliments, TwoFeedsAddedToAFeedLineMakeAChoiceListOfThree)
         EXPECT_FALSE(d->pnPasDAliment->isVisible());
         nos = ajouter(d, 2);
         EXPECT_EQ(candidats(d).size(), 3u);
-        capturer(d, "liste-aliments");
+        capturerEcran(d, "liste-aliments.png");
         d->btValider->click();
     });
     ASSERT_TRUE(m_ouvert);

@@ -13,6 +13,7 @@
 #include "platform/fs/Files.h"
 #include "settings/forms/FrArbreExpert.h"
 
+#include "Capture.h"
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
 
@@ -31,21 +32,6 @@
 namespace {
 
 using vx::ui::ScriptedUi;
-
-// With VELANTIX_CAPTURE naming a folder: the widget as the screen shows it, saved there
-// as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    w->move(20, 20);
-    w->show();
-    w->raise();
-    QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
-}
 
 class ArbreExpert : public GuiFixture {
 protected:
@@ -200,9 +186,9 @@ TEST_F(ArbreExpert, TypesAndTariffsEditedThroughTheButtons)
     EXPECT_EQ(m_ui.fileCalls().back().request.fileName, fichier("Autre.ali"));
     EXPECT_EQ(type(0)->child(0)->text(0).toStdString(), fichier("Usine.ali"));
     choisir(type(1)->child(2));
-    capturer(arbre.get(), "arbre-expert");
+    capturerEcran(arbre.get(), "arbre-expert.png");
     choisir(type(1));
-    capturer(arbre.get(), "arbre-expert-type");
+    capturerEcran(arbre.get(), "arbre-expert-type.png");
 
     // Written, then read back into a new tree.
     ASSERT_TRUE(arbre->EnregistrerArbreExpert());

@@ -1,6 +1,7 @@
 // The two feeding plans through their dialogs, opened by the Distribution
 // menu on a workbook of calculated dairy rations: every choice, list, mode, tab
 // and button changes the grid and its synthesis, and the workbook stays as it was.
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "ClasseurPlans.h"
 #include "PdfText.h"
@@ -99,13 +100,6 @@ protected:
             n += !g->isColumnHidden(i);
         return n;
     }
-    static void photo(QWidget* w, const char* nom)
-    {
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-            QApplication::processEvents();
-            w->grab().save(QString("%1/%2").arg(dossier, nom));
-        }
-    }
     int m_courante = 0;
     int m_lignes = 0;
     std::vector<bool> m_modifiees;
@@ -146,7 +140,7 @@ TEST_F(PlansDistribution, PlanByMilkLevelFollowsEveryChoice)
         EXPECT_EQ(cellule(g, 0, 3), "12.45");
         EXPECT_EQ(d->dgCumuls->gridModel().rowCount(), 3);
         EXPECT_EQ(cellule(d->dgCumuls, 0, 2), "12.00");
-        photo(d, "plan-distribution.png");
+        capturer(d, "plan-distribution.png");
 
         // No step: only the rations' columns.
         d->cb->setCurrentIndex(0);
@@ -204,8 +198,7 @@ TEST_F(PlansDistribution, PlanByMilkLevelFollowsEveryChoice)
             EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
         EXPECT_EQ(pdf.find("32.0 L"), std::string::npos) << "no column beyond the full lactation";
         EXPECT_EQ(pdf.find(texte(17004)), std::string::npos) << "the costs are on the other tab";
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + m_root + "plan.pdf' '" + dossier + "/plan-page1'").c_str());
+        capturerPdf(m_root + "plan.pdf", "plan-page1");
         // Without its template: the path, the print error, nothing printed.
         std::filesystem::remove(m_root + "Data/VxPlan.rtm");
         m_ui.clear();
@@ -282,7 +275,7 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         EXPECT_EQ(d->edRythme->text(), "100");
         EXPECT_EQ(d->dgCumuls->gridModel().rowCount(), 6);
         EXPECT_EQ(cellule(d->dgCumuls, 0, 7), "24.8");
-        photo(d, "plan-debut-lactation.png");
+        capturer(d, "plan-debut-lactation.png");
 
         for (int i = 0; i < 10; ++i)
             d->spMoreConcDeb->click();
@@ -309,7 +302,7 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         EXPECT_EQ(d->pnSynthese->currentWidget(), d->pnBilanEtat);
         EXPECT_FALSE(d->lbPerteNEC->text().isEmpty());
         EXPECT_FALSE(d->lbPerteLait->text().isEmpty());
-        photo(d, "plan-debut-lactation-bilan.png");
+        capturer(d, "plan-debut-lactation-bilan.png");
         d->tcCumuls->setCurrentIndex(0);
         EXPECT_EQ(d->pnSynthese->currentWidget(), d->dgCumuls);
 
@@ -322,8 +315,7 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         for (int id : {1103, 17028, 17050, 17001, 17003, 17045, 17048, 35011})
             EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
         EXPECT_NE(pdf.find(d->lbPerteLait->text().toStdString()), std::string::npos);
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-            std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + m_root + "debut.pdf' '" + dossier + "/debut-page1'").c_str());
+        capturerPdf(m_root + "debut.pdf", "debut-page1");
 
         // The low-yield ration as the collective one: its concentrates are none.
         d->cbCollective->setCurrentIndex(2);

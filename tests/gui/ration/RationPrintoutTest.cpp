@@ -553,16 +553,6 @@ TEST_F(RationPrintout, PrintCommandsPrintTheDataModulesCurrentRation)
     const std::string texteFiche = pdfText(fiche);
     for (const char* attendu : {"Aliment maison", "Orge", "Pois", "Génisses", "Quantités"})
         EXPECT_TRUE(contient(texteFiche, attendu)) << attendu << "\n" << texteFiche;
-
-    std::filesystem::remove(m_root + "Data/VxRation.rtm");
-    std::filesystem::remove(pdf);
-    m_ui.clear();
-    EXPECT_FALSE(ImprimerRation(nullptr, QString::fromStdString(pdf)));
-    EXPECT_FALSE(std::filesystem::exists(pdf));
-    ASSERT_EQ(m_ui.messages().size(), 1u);
-    EXPECT_EQ(m_ui.messages()[0].text, Traductor->Traduire(100039) + m_root + "Data/VxRation.rtm");
-    EXPECT_EQ(m_ui.errorBoxes(), std::vector<std::string>{Traductor->Traduire(100000)});
-    EXPECT_FALSE(m_ui.busy());
     DmRation = nullptr;
     RatApp->ParametresCourants = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
 
+#include "Capture.h"
 #include "PdfText.h"
 #include "ProgrammeFixture.h"
 
@@ -122,13 +123,7 @@ protected:
                 EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
                     << l->objectName().toStdString() << ": " << l->text().toStdString();
     }
-    void photo(const char* nom)
-    {
-        if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR")) {
-            QCoreApplication::processEvents();
-            m_f->grab().save(QString("%1/%2").arg(dossier, nom));
-        }
-    }
+    void photo(const char* nom) { capturer(m_f, nom); }
 
     QPointer<TFmAnalyseGlobaleEcoBV> m_f;
     std::vector<std::string> m_rations;
@@ -305,8 +300,7 @@ TEST_F(AnalyseEcoLotFenetre, PrintShowsFiguresRowsMarginAndFrame)
     EXPECT_NE(t.find(f.lbCollective->text().toStdString()), std::string::npos);
     EXPECT_NE(t.find(f.Lot().Marge.fieldByName("PRIX5").asString()), std::string::npos) << "the margin";
     EXPECT_NE(t.find(texte(100156)), std::string::npos);
-    if (const char* dossier = std::getenv("VX_SCREENSHOT_DIR"))
-        std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + dossier + "/EcoLotBV'").c_str());
+    capturerPdf(pdf, "EcoLotBV");
 }
 
 } // namespace

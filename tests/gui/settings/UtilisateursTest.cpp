@@ -10,6 +10,7 @@
 #include "settings/forms/FmGestionDesUtilisateurs.h"
 #include "settings/forms/FmModificationUser.h"
 
+#include "Capture.h"
 #include "AttenteModale.h"
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
@@ -31,20 +32,6 @@
 #include <fstream>
 
 namespace {
-
-// With VELANTIX_CAPTURE naming a folder: the window as the screen shows it, saved
-// there as nom.png, to be looked at.
-void capturer(QWidget* w, const char* nom)
-{
-    const char* dossier = std::getenv("VELANTIX_CAPTURE");
-    if (!dossier)
-        return;
-    w->move(20, 20);
-    w->raise();
-    QTest::qWait(300);
-    const QPixmap ecran = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(ecran.copy(w->frameGeometry().adjusted(-10, -10, 10, 10)).save(QString("%1/%2.png").arg(dossier, nom)));
-}
 
 // The ids a tree shows, "id[children]" depth first.
 void rendu(QTreeWidgetItem* item, std::string& r)
@@ -214,7 +201,7 @@ TEST_F(Utilisateurs, NewUserWithRightsWithdrawnThreeWaysIsSavedAndReopensTheSame
         dispoEnregistre = rendu(e->tvDroitsDispo);
         userEnregistre = rendu(e->tvDroitsUser);
         EXPECT_EQ(dispoEnregistre, "60[180[190]] 260[280] 300[310]");
-        capturer(e, "editeur-droits-retires");
+        capturerEcran(e, "editeur-droits-retires.png");
         e->btValider->click();
     });
     liste.btAjouter->click();
@@ -238,11 +225,11 @@ TEST_F(Utilisateurs, NewUserWithRightsWithdrawnThreeWaysIsSavedAndReopensTheSame
         EXPECT_EQ(e->edMotDePasse2->text(), "pw");
         EXPECT_EQ(rendu(e->tvDroitsDispo), dispoEnregistre);
         EXPECT_EQ(rendu(e->tvDroitsUser), userEnregistre);
-        capturer(e, "editeur-utilisateur");
+        capturerEcran(e, "editeur-utilisateur.png");
         e->btAnnuler->click();
     });
     choisir(liste.lvUtilisateurs, "PAUL");
-    capturer(&liste, "liste-utilisateurs");
+    capturerEcran(&liste, "liste-utilisateurs.png");
     const QPoint icone = liste.lvUtilisateurs->visualItemRect(liste.lvUtilisateurs->currentItem()).center();
     QTest::mouseClick(liste.lvUtilisateurs->viewport(), Qt::LeftButton, Qt::NoModifier, icone);
     QTest::mouseDClick(liste.lvUtilisateurs->viewport(), Qt::LeftButton, Qt::NoModifier, icone);
@@ -302,7 +289,7 @@ TEST_F(Utilisateurs, AdministratorShowsEveryRightAllowedAndNothingMovable)
         doubleCliquer(e->tvDroitsUser, 20);
         EXPECT_FALSE(deposer(e->tvDroitsUser, e->tvDroitsDispo));
         EXPECT_EQ(rendu(e->tvDroitsUser), kTout);
-        capturer(e, "editeur-administrateur");
+        capturerEcran(e, "editeur-administrateur.png");
         e->edMotDePasse1->setText("neuf");
         e->edMotDePasse2->setText("neuf");
         e->btValider->click();
@@ -455,7 +442,7 @@ TEST_F(Utilisateurs, OwnPasswordChange)
         EXPECT_EQ(d.edNewMotDePasse2->text().isEmpty(), c.nouveauxVides);
         EXPECT_TRUE(d.isVisible());
         if (std::string(c.quoi) == "wrong old password")
-            capturer(&d, "mot-de-passe-utilisateur");
+            capturerEcran(&d, "mot-de-passe-utilisateur.png");
     }
 }
 
