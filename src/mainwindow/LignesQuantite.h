@@ -1,24 +1,13 @@
 #pragma once
 // The feed-line editing of the quantities screen without its widgets: moving
 // and inserting lines, which keys a line cell accepts, and the cell colours
-// of the line and total grids.
+// of the total grids.
+#include "ration/CouleursLignes.h"
+
 #include <optional>
 #include <string>
 
 class TDmRation;
-
-struct CouleurRgb {
-    int r = 255, g = 255, b = 255;
-    bool operator==(const CouleurRgb&) const = default;
-};
-
-// Colour of a criterion column ("DRA_" or "CRA_" followed by a feed criterion
-// code) by its criterion group; none for a column of no group.
-std::optional<CouleurRgb> CouleurGroupeColonne(const std::string& Champ);
-
-// Background of a line by its kind (DRA_TYPE1LIGNE) and category (DRA_TYPE);
-// none (white) for other lines.
-std::optional<CouleurRgb> CouleurTypeLigne(int TypeLigne, const std::string& Categorie);
 
 // Background of a total-grid column.
 struct FondColonneCumul {

@@ -55,7 +55,6 @@ DeplacementFleche FlecheContrainte(GrilleContrainte De, bool Haut, bool CoutVisi
 // value: light yellow for 1 in a maximum grid and 2 in a minimum grid, white
 // otherwise.
 CouleurRgb FondCelluleContrainte(GrilleContrainte Grille, std::optional<int> Etat);
-inline constexpr CouleurRgb CouleurLimiteAtteinte{251, 253, 151};
 
 // Keeps the current alternative of a choice list as a plain feed line and
 // deletes the other alternatives of its list; the kept line stays current.

@@ -1,6 +1,8 @@
 #pragma once
 // Answers a modal dialog the code under test opens and waits in: a timer polls
 // for the dialog and acts on it inside the dialog's own loop.
+#include "Photo.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +20,7 @@ QPointer<QTimer> quandModal(std::function<void(T*)> act, int essais = 250)
         if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            photo(d);
             act(d);
         } else if (++*fois > essais) {
             timer->stop();

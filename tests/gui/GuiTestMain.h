@@ -1,5 +1,7 @@
 #pragma once
 // Window tests run offscreen; this helper answers the next modal box or dialog.
+#include "Photo.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +19,7 @@ inline void whenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000)
         if (QWidget* w = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
+            photo(w);
             act(w);
         } else if (*elapsed > timeoutMs) {
             timer->stop();

@@ -13,6 +13,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
+#include "Photo.h"
 #include "ProgrammeFixture.h"
 
 #include <QApplication>
@@ -96,8 +97,10 @@ protected:
     static void quandModal(std::function<void(T&)> f, int essais = 200)
     {
         QTimer::singleShot(5, [f, essais] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget()))
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                photo(d);
                 f(*d);
+            }
             else if (essais > 0)
                 quandModal<T>(f, essais - 1);
         });

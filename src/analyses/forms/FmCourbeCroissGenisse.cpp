@@ -68,6 +68,11 @@ TfmCourbeCroissGenisse::TfmCourbeCroissGenisse(QWidget* parent, TDmRation& Dm, I
 
 TfmCourbeCroissGenisse::~TfmCourbeCroissGenisse() = default;
 
+PanneauTravail TfmCourbeCroissGenisse::panneau()
+{
+    return {pnWorking, lbRation, lbPoids, lbGMQ, pnStatus, ProgressBar, Animation};
+}
+
 void TfmCourbeCroissGenisse::CreerControles()
 {
     auto* racine = new QHBoxLayout(this);
@@ -154,7 +159,7 @@ void TfmCourbeCroissGenisse::CreerControles()
     g->addLayout(boutons, ligne, 0, 1, 3);
     pnPages->addWidget(pnSaisies);
 
-    CreerPanneauTravail(pnPages, {pnWorking, lbRation, lbPoids, lbGMQ, pnStatus, ProgressBar, Animation});
+    CreerPanneauTravail(pnPages, panneau());
     pnPages->addWidget(pnWorking);
 
     connect(edPoidsNaiss, &QLineEdit::textChanged, this, [this] {
@@ -305,24 +310,9 @@ void TfmCourbeCroissGenisse::btOKClick()
         return;
     }
     const std::vector<TRationGenisse> rations = RationsGenisse(v);
-    ProgressBar->setRange(0, 2 * int(rations.size()));
-    ProgressBar->setValue(0);
-    pnPages->setCurrentWidget(pnWorking);
-    TSuiviCreation suivi;
-    suivi.Ration = [this](const std::string& r, const std::string& p, const std::string& g) {
-        lbRation->setText(q(r));
-        lbPoids->setText(q(p));
-        lbGMQ->setText(q(g));
-    };
-    suivi.Statut = [this](const std::string& t, bool pas) {
-        pnStatus->setText(q(t));
-        if (pas)
-            ProgressBar->setValue(ProgressBar->value() + 1);
-    };
-    {
-        TCreationRations creation(m_dm, m_fenetre, suivi);
-        GenererRationsGenisse(creation, rations, CodesTypeRat[std::size_t(option)]);
-    }
-    pnPages->setCurrentWidget(pnSaisies);
+    GenererAvecPanneau(*pnPages, *pnSaisies, panneau(), 2 * int(rations.size()), m_dm, m_fenetre,
+                       [&](TCreationRations& creation) {
+                           GenererRationsGenisse(creation, rations, CodesTypeRat[std::size_t(option)]);
+                       });
     accept();
 }

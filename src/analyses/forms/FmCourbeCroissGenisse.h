@@ -21,6 +21,7 @@ class QStackedWidget;
 class QValueAxis;
 class TDmRation;
 class IServicesFenetrePrincipale;
+struct PanneauTravail;
 struct TValeursGenisse;
 
 class TfmCourbeCroissGenisse : public QDialog {
@@ -72,6 +73,7 @@ public:
 private:
     void CreerControles();
     void CreerGraphe();
+    PanneauTravail panneau();
     void RemplirTypesRation();
     // The retained values as whole numbers; false when one is not.
     bool LireValeurs(TValeursGenisse& v) const;

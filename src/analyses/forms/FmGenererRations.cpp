@@ -157,6 +157,11 @@ TFmGenererRations::TFmGenererRations(QWidget* parent, TDmRation& Dm, IServicesFe
 
 TFmGenererRations::~TFmGenererRations() = default;
 
+PanneauTravail TFmGenererRations::panneau()
+{
+    return {pnWorking, lbRation, lbPoids, lbGMQ, pnStatus, ProgressBar, Animation};
+}
+
 void TFmGenererRations::CreerControles()
 {
     auto* racine = new QHBoxLayout(this);
@@ -249,7 +254,7 @@ void TFmGenererRations::CreerControles()
     g->addLayout(boutons, ligne, 0, 1, 3);
     pnPages->addWidget(pnSaisies);
 
-    CreerPanneauTravail(pnPages, {pnWorking, lbRation, lbPoids, lbGMQ, pnStatus, ProgressBar, Animation});
+    CreerPanneauTravail(pnPages, panneau());
     pnPages->addWidget(pnWorking);
 
     const bool alternative = EstEditionAlternative();
@@ -448,30 +453,14 @@ void TFmGenererRations::BtValiderClick()
         vx::ui::ui().message(Texte(plan.Refus), vx::ui::Error, vx::ui::ButtonOk, Texte(1039));
         return;
     }
-    const int n = int(plan.Rations.size());
-    ProgressBar->setRange(0, 2 * n + (plan.PreEngraissement ? 2 : 0));
-    ProgressBar->setValue(0);
-    pnPages->setCurrentWidget(pnWorking);
     if (EstEditionAlternative()) {
         pnChart->hide();
         setFixedWidth(LargeurSaisies);
     }
-    TSuiviCreation suivi;
-    suivi.Ration = [this](const std::string& r, const std::string& p, const std::string& g) {
-        lbRation->setText(q(r));
-        lbPoids->setText(q(p));
-        lbGMQ->setText(q(g));
-    };
-    suivi.Statut = [this](const std::string& s, bool pas) {
-        pnStatus->setText(q(s));
-        if (pas)
-            ProgressBar->setValue(ProgressBar->value() + 1);
-    };
-    {
-        TCreationRations creation(m_dm, m_fenetre, suivi);
+    const int pas = 2 * int(plan.Rations.size()) + (plan.PreEngraissement ? 2 : 0);
+    GenererAvecPanneau(*pnPages, *pnSaisies, panneau(), pas, m_dm, m_fenetre, [&](TCreationRations& creation) {
         GenererRationsEngraissement(creation, plan, e, lbMasterRation->text().toStdString());
-    }
-    pnPages->setCurrentWidget(pnSaisies);
+    });
     accept();
 }
 

@@ -25,6 +25,7 @@ class QStackedWidget;
 class QValueAxis;
 class TDmRation;
 class IServicesFenetrePrincipale;
+struct PanneauTravail;
 
 // An up-down tied to its edit box: its arrows step the number in the box
 // within its range, each new value first offered to its guard.
@@ -123,6 +124,7 @@ protected:
 private:
     void CreerControles();
     void CreerGraphe();
+    PanneauTravail panneau();
     bool Valider(QLineEdit* Edit, TUpDown* Ud, const std::function<bool(int)>& Regle);
     void RefuserSaisie(QLineEdit* Edit, TUpDown* Ud, const std::function<bool(int)>& Regle, bool Focus);
 

@@ -81,10 +81,7 @@ TFmPlanDeDistribution::TFmPlanDeDistribution(QWidget* parent, TDmRation& Dm)
                            static_cast<QWidget*>(cbRationCollectiveLow), static_cast<QWidget*>(tcCumuls),
                            static_cast<QWidget*>(btImprimer)})
             w->setEnabled(false);
-        pnCache->setText(TexteQt(17012));
-        pnCache->show();
-        pnCache->raise();
-        PlacerCache();
+        MontrerCachePlan(*pnCache, TexteQt(17012), *dgPlanDistri, *pnCumuls);
     }
 }
 
@@ -150,47 +147,19 @@ void TFmPlanDeDistribution::CreerControles()
     dgPlanDistri->setObjectName("dgPlanDistri");
     racine->addWidget(dgPlanDistri, 1);
 
-    pnCumuls = new QWidget(this);
-    pnCumuls->setObjectName("pnCumuls");
-    auto* cumuls = new QVBoxLayout(pnCumuls);
-    cumuls->setContentsMargins(0, 0, 0, 0);
-    cumuls->setSpacing(0);
-    tcCumuls = new QTabBar(pnCumuls);
-    tcCumuls->setObjectName("tcCumuls");
-    tcCumuls->addTab(TexteQt(17013));
-    tcCumuls->addTab(TexteQt(17014));
+    pnCumuls = CreerSynthesePlan(this, tcCumuls, {17013, 17014});
     dgCumuls = new vx::qt::DbGrid(pnCumuls);
     dgCumuls->setObjectName("dgCumuls");
-    cumuls->addWidget(tcCumuls);
-    cumuls->addWidget(dgCumuls);
+    pnCumuls->layout()->addWidget(dgCumuls);
     racine->addWidget(pnCumuls);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    btImprimer = new QPushButton(TexteQt(100131), this);
-    btImprimer->setObjectName("btImprimer");
-    btFermer = new QPushButton(TexteQt(100127), this);
-    btFermer->setObjectName("btFermer");
-    boutons->addWidget(btImprimer);
-    boutons->addWidget(btFermer);
-    racine->addLayout(boutons);
-
-    pnCache = new QLabel(this);
-    pnCache->setObjectName("pnCache");
-    pnCache->setAlignment(Qt::AlignCenter);
-    pnCache->setWordWrap(true);
-    pnCache->setAutoFillBackground(true);
-    pnCache->setText(TexteQt(17012));
-    QFont gras = pnCache->font();
-    gras.setBold(true);
-    pnCache->setFont(gras);
+    racine->addLayout(CreerPiedPlan(this, btImprimer, btFermer));
+    pnCache = CreerCachePlan(this);
 
     for (QComboBox* c : {cbRationCollective, cbRationLactation, cbRationCollectiveLow, cbTypeAffichage})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { ChangerRation(); });
     for (QComboBox* c : {cb, cbLow})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { ChangerPas(); });
     connect(tcCumuls, &QTabBar::currentChanged, this, [this] { tcCumulsChange(); });
-    connect(btFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(btImprimer, &QPushButton::clicked, this, [this] { Imprimer(); });
 }
 
@@ -268,10 +237,7 @@ void TFmPlanDeDistribution::AfficherPlan()
 {
     const TPlanDistribution& p = *m_plan;
     if (!p.Valide) {
-        pnCache->setText(q(p.Message));
-        pnCache->show();
-        pnCache->raise();
-        PlacerCache();
+        MontrerCachePlan(*pnCache, q(p.Message), *dgPlanDistri, *pnCumuls);
         btImprimer->setEnabled(false);
         tcCumuls->setEnabled(false);
         return;
@@ -311,15 +277,7 @@ void TFmPlanDeDistribution::tcCumulsChange()
 void TFmPlanDeDistribution::resizeEvent(QResizeEvent* event)
 {
     TFmModale::resizeEvent(event);
-    PlacerCache();
-}
-
-void TFmPlanDeDistribution::PlacerCache()
-{
-    // Over the plan and its synthesis: the choices stay at hand to mend the plan.
-    if (QLayout* l = layout())
-        l->activate();
-    pnCache->setGeometry(dgPlanDistri->geometry().united(pnCumuls->geometry()));
+    PlacerCachePlan(*pnCache, *dgPlanDistri, *pnCumuls);
 }
 
 bool TFmPlanDeDistribution::Imprimer(const QString& FichierPdf)

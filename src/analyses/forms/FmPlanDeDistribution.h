@@ -59,7 +59,6 @@ private:
     void Recalculer();
     void AfficherPlan();
     void tcCumulsChange();
-    void PlacerCache();
 
     std::unique_ptr<TPlanDistribution> m_plan;
     bool m_remplissage = false;

@@ -155,15 +155,7 @@ void TFmPlanDistriDebLactation::CreerControles()
     dgPlanTrans->setObjectName("dgPlanTrans");
     racine->addWidget(dgPlanTrans, 1);
 
-    pnCumuls = new QWidget(this);
-    pnCumuls->setObjectName("pnCumuls");
-    auto* cumuls = new QVBoxLayout(pnCumuls);
-    cumuls->setContentsMargins(0, 0, 0, 0);
-    cumuls->setSpacing(0);
-    tcCumuls = new QTabBar(pnCumuls);
-    tcCumuls->setObjectName("tcCumuls");
-    for (int id : {17044, 17013, 17043})
-        tcCumuls->addTab(TexteQt(id));
+    pnCumuls = CreerSynthesePlan(this, tcCumuls, {17044, 17013, 17043});
     pnSynthese = new QStackedWidget(pnCumuls);
     dgCumuls = new vx::qt::DbGrid(pnSynthese);
     dgCumuls->setObjectName("dgCumuls");
@@ -199,28 +191,10 @@ void TFmPlanDistriDebLactation::CreerControles()
     bilan->setColumnStretch(2, 1);
     pnSynthese->addWidget(dgCumuls);
     pnSynthese->addWidget(pnBilanEtat);
-    cumuls->addWidget(tcCumuls);
-    cumuls->addWidget(pnSynthese);
+    pnCumuls->layout()->addWidget(pnSynthese);
     racine->addWidget(pnCumuls);
-
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    btImprimer = new QPushButton(TexteQt(100131), this);
-    btImprimer->setObjectName("btImprimer");
-    btFermer = new QPushButton(TexteQt(100127), this);
-    btFermer->setObjectName("btFermer");
-    boutons->addWidget(btImprimer);
-    boutons->addWidget(btFermer);
-    racine->addLayout(boutons);
-
-    pnCache = new QLabel(TexteQt(17012), this);
-    pnCache->setObjectName("pnCache");
-    pnCache->setAlignment(Qt::AlignCenter);
-    pnCache->setWordWrap(true);
-    pnCache->setAutoFillBackground(true);
-    QFont fort = pnCache->font();
-    fort.setBold(true);
-    pnCache->setFont(fort);
+    racine->addLayout(CreerPiedPlan(this, btImprimer, btFermer));
+    pnCache = CreerCachePlan(this);
 
     for (QComboBox* c : {cbTarie, cbDebLact, cbPleineLact, cbCollective, cbTypeAffichage})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { ChangerRation(); });
@@ -229,7 +203,6 @@ void TFmPlanDistriDebLactation::CreerControles()
     connect(spMoreRythme, &QToolButton::clicked, this, [this] { Bouton(&TPlanDebLactation::PlusRythme); });
     connect(spLessRythme, &QToolButton::clicked, this, [this] { Bouton(&TPlanDebLactation::MoinsRythme); });
     connect(tcCumuls, &QTabBar::currentChanged, this, [this] { tcCumulsChange(); });
-    connect(btFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(btImprimer, &QPushButton::clicked, this, [this] { Imprimer(); });
 }
 
@@ -309,10 +282,7 @@ void TFmPlanDistriDebLactation::AfficherPlan()
     // Only the plan shown prints: without one there is nothing to print.
     btImprimer->setEnabled(p.PlanCalcule);
     if (!p.PlanCalcule) {
-        pnCache->setText(q(p.Raison));
-        pnCache->show();
-        pnCache->raise();
-        PlacerCache();
+        MontrerCachePlan(*pnCache, q(p.Raison), *dgPlanTrans, *pnCumuls);
         return;
     }
     pnCache->hide();
@@ -352,14 +322,7 @@ void TFmPlanDistriDebLactation::tcCumulsChange()
 void TFmPlanDistriDebLactation::resizeEvent(QResizeEvent* event)
 {
     TFmModale::resizeEvent(event);
-    PlacerCache();
-}
-
-void TFmPlanDistriDebLactation::PlacerCache()
-{
-    if (QLayout* l = layout())
-        l->activate();
-    pnCache->setGeometry(dgPlanTrans->geometry().united(pnCumuls->geometry()));
+    PlacerCachePlan(*pnCache, *dgPlanTrans, *pnCumuls);
 }
 
 bool TFmPlanDistriDebLactation::Imprimer(const QString& FichierPdf)

@@ -78,7 +78,6 @@ private:
     void Bouton(void (TPlanDebLactation::*action)());
     void AfficherPlan();
     void tcCumulsChange();
-    void PlacerCache();
 
     std::unique_ptr<TPlanDebLactation> m_plan;
 };

@@ -7,6 +7,14 @@
 #include "platform/qt/DbGrid.h"
 #include "platform/report/Report.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
 #include <algorithm>
 
 void MonterGrillesPlan(vx::qt::DbGrid& Plan, vx::Dataset& TablePlan, vx::qt::DbGrid& Synthese,
@@ -67,4 +75,61 @@ void PoserTitresPlan(vx::report::Report& Rapport, const QString& Titre)
     PoserTexteEdition(Rapport, "ppLbResultats", TexteQt(35010));
     PoserTexteEdition(Rapport, "ppLbNum", TexteQt(24002));
     PoserTexteEdition(Rapport, "ppLbLib", TexteQt(24003));
+}
+
+QWidget* CreerSynthesePlan(QWidget* Fenetre, QTabBar*& Onglets, std::initializer_list<int> Textes)
+{
+    auto* panneau = new QWidget(Fenetre);
+    panneau->setObjectName("pnCumuls");
+    auto* l = new QVBoxLayout(panneau);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    Onglets = new QTabBar(panneau);
+    Onglets->setObjectName("tcCumuls");
+    for (int id : Textes)
+        Onglets->addTab(TexteQt(id));
+    l->addWidget(Onglets);
+    return panneau;
+}
+
+QHBoxLayout* CreerPiedPlan(QDialog* Fenetre, QPushButton*& Imprimer, QPushButton*& Fermer)
+{
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch();
+    Imprimer = new QPushButton(TexteQt(100131), Fenetre);
+    Imprimer->setObjectName("btImprimer");
+    Fermer = new QPushButton(TexteQt(100127), Fenetre);
+    Fermer->setObjectName("btFermer");
+    boutons->addWidget(Imprimer);
+    boutons->addWidget(Fermer);
+    QObject::connect(Fermer, &QPushButton::clicked, Fenetre, &QDialog::reject);
+    return boutons;
+}
+
+QLabel* CreerCachePlan(QWidget* Fenetre)
+{
+    auto* cache = new QLabel(TexteQt(17012), Fenetre);
+    cache->setObjectName("pnCache");
+    cache->setAlignment(Qt::AlignCenter);
+    cache->setWordWrap(true);
+    cache->setAutoFillBackground(true);
+    QFont gras = cache->font();
+    gras.setBold(true);
+    cache->setFont(gras);
+    return cache;
+}
+
+void MontrerCachePlan(QLabel& Cache, const QString& Texte, const QWidget& Plan, const QWidget& Synthese)
+{
+    Cache.setText(Texte);
+    Cache.show();
+    Cache.raise();
+    PlacerCachePlan(Cache, Plan, Synthese);
+}
+
+void PlacerCachePlan(QLabel& Cache, const QWidget& Plan, const QWidget& Synthese)
+{
+    if (QWidget* fenetre = Cache.parentWidget(); fenetre && fenetre->layout())
+        fenetre->layout()->activate();
+    Cache.setGeometry(Plan.geometry().united(Synthese.geometry()));
 }

@@ -1,10 +1,12 @@
 #include "analyses/forms/PanneauTravail.h"
 
+#include "analyses/CreationRations.h"
 #include "core/forms/TexteQt.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStackedWidget>
 
 #include <utility>
 
@@ -35,4 +37,30 @@ void CreerPanneauTravail(QWidget* Parent, const PanneauTravail& p)
     p.Animation->setFixedHeight(8);
     w->addWidget(p.Animation, l++, 0, 1, 2);
     w->setRowStretch(l, 1);
+}
+
+void GenererAvecPanneau(QStackedWidget& Pages, QWidget& Saisies, const PanneauTravail& p, int NbPas, TDmRation& Dm,
+                        IServicesFenetrePrincipale& Fenetre, const std::function<void(TCreationRations&)>& Generer)
+{
+    QProgressBar* progression = p.ProgressBar;
+    progression->setRange(0, NbPas);
+    progression->setValue(0);
+    Pages.setCurrentWidget(p.pnWorking);
+    TSuiviCreation suivi;
+    suivi.Ration = [ration = p.lbRation, poids = p.lbPoids, gmq = p.lbGMQ](const std::string& r, const std::string& pv,
+                                                                         const std::string& g) {
+        ration->setText(QString::fromStdString(r));
+        poids->setText(QString::fromStdString(pv));
+        gmq->setText(QString::fromStdString(g));
+    };
+    suivi.Statut = [statut = p.pnStatus, progression](const std::string& s, bool pas) {
+        statut->setText(QString::fromStdString(s));
+        if (pas)
+            progression->setValue(progression->value() + 1);
+    };
+    {
+        TCreationRations creation(Dm, Fenetre, suivi);
+        Generer(creation);
+    }
+    Pages.setCurrentWidget(&Saisies);
 }

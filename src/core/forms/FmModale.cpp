@@ -3,7 +3,9 @@
 #include "core/forms/Fenetres.h"
 #include "core/forms/FmInitiale.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 
 TFmModale::TFmModale(QWidget* parent) : QDialog(parent)
@@ -24,4 +26,17 @@ void TFmModale::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
     if (event->isAccepted())
         MarquerFenetreFermee(this);
+}
+
+void TFmModale::AjouterValiderAnnuler(QBoxLayout& Rangee, QPushButton*& Valider, QPushButton*& Annuler,
+                                      const QString& TexteValider, const QString& TexteAnnuler)
+{
+    Valider = new QPushButton(TexteValider, this);
+    Valider->setObjectName(QStringLiteral("btValider"));
+    Valider->setDefault(true);
+    Annuler = new QPushButton(TexteAnnuler, this);
+    Annuler->setObjectName(QStringLiteral("btAnnuler"));
+    Rangee.addStretch(1);
+    Rangee.addWidget(Valider);
+    Rangee.addWidget(Annuler);
 }

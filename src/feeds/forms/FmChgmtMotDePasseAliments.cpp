@@ -1,5 +1,6 @@
 #include "feeds/forms/FmChgmtMotDePasseAliments.h"
 
+#include "core/forms/ChampsMotDePasse.h"
 #include "core/forms/TexteQt.h"
 #include "feeds/forms/FmLostPassword.h"
 #include "feeds/forms/GrilleAliments.h"
@@ -13,6 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+ChampsMotDePasse TFmChgmtMotDePasseAliments::champs()
+{
+    return {edOldMotDePasse, edNewMotDePasse1, edNewMotDePasse2};
+}
+
 TFmChgmtMotDePasseAliments::TFmChgmtMotDePasseAliments(QWidget* parent) : TFmModale(parent)
 {
     setObjectName("FmChgmtMotDePasseAliments");
@@ -21,27 +27,10 @@ TFmChgmtMotDePasseAliments::TFmChgmtMotDePasseAliments(QWidget* parent) : TFmMod
     lbTypeFichier->setObjectName("lbTypeFichier");
     racine->addWidget(lbTypeFichier);
     auto* form = new QFormLayout;
-    auto champ = [this, form](const char* nom, int id) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nom);
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(20);
-        form->addRow(TexteQt(id), e);
-        return e;
-    };
-    edOldMotDePasse = champ("edOldMotDePasse", 9000);
-    edNewMotDePasse1 = champ("edNewMotDePasse1", 9001);
-    edNewMotDePasse2 = champ("edNewMotDePasse2", 9002);
+    CreerChampsMotDePasse(this, *form, champs());
     racine->addLayout(form);
     auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    btValider = new QPushButton(TexteSansRaccourci(100135), this);
-    btValider->setObjectName("btValider");
-    btValider->setDefault(true);
-    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
-    btAnnuler->setObjectName("btAnnuler");
-    bas->addWidget(btValider);
-    bas->addWidget(btAnnuler);
+    AjouterValiderAnnuler(*bas, btValider, btAnnuler, TexteSansRaccourci(100135), TexteSansRaccourci(100126));
     racine->addLayout(bas);
     connect(btValider, &QPushButton::clicked, this, &TFmChgmtMotDePasseAliments::btValiderClick);
     connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
@@ -53,30 +42,15 @@ void TFmChgmtMotDePasseAliments::showEvent(QShowEvent* event)
 {
     TFmModale::showEvent(event);
     if (MotDePasseActuel.empty()) {
-        edOldMotDePasse->setEnabled(false);
-        QPalette pal = edOldMotDePasse->palette();
-        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-        edOldMotDePasse->setPalette(pal);
+        GriserAncienMotDePasse(*edOldMotDePasse);
         edNewMotDePasse1->setFocus();
     }
 }
 
 void TFmChgmtMotDePasseAliments::btValiderClick()
 {
-    if (edOldMotDePasse->text().toStdString() != MotDePasseActuel) {
-        vx::ui::ui().message(TexteQt(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
-        edOldMotDePasse->clear();
-        edOldMotDePasse->setFocus();
-        return;
-    }
-    if (edNewMotDePasse1->text() != edNewMotDePasse2->text()) {
-        vx::ui::ui().message(TexteQt(100047).toStdString(), vx::ui::Error, vx::ui::ButtonOk);
-        edNewMotDePasse1->clear();
-        edNewMotDePasse2->clear();
-        edNewMotDePasse1->setFocus();
-        return;
-    }
-    accept();
+    if (MotsDePasseSaisisConcordent(champs(), MotDePasseActuel))
+        accept();
 }
 
 void TFmChgmtMotDePasseAliments::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+struct ChampsMotDePasse;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,4 +28,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ChampsMotDePasse champs();
 };

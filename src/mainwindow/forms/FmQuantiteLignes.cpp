@@ -13,6 +13,7 @@
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +26,6 @@ using vx::qt::DbGridCellPaint;
 namespace {
 
 vx::Dataset* lignes() { return DmRation ? DmRation->RatFichierDetailRation.get() : nullptr; }
-
-QColor qcouleur(const CouleurRgb& c) { return QColor(c.r, c.g, c.b); }
 
 std::string texteVariant(const vx::Variant& v)
 {
@@ -507,35 +506,15 @@ void TFmQuantite::PeindreCelluleTitre(DbGrid& g, DbGridCellPaint& p)
     p.background = Qt::white;
     if (const auto c = CouleurTypeLigne(entier(modele.value(p.row, "DRA_TYPE1LIGNE")),
                                         texteVariant(modele.value(p.row, "DRA_TYPE"))))
-        p.background = qcouleur(*c);
-    if (RatApp && !RatApp->DesactiverMajAliments && champColonne(g, p.column) == "DRA_NOM") {
-        const vx::Variant maj = modele.value(p.row, "DRA_TOUPDATE");
-        if ((maj.isBoolean() && maj.boolean()) || (maj.isNumber() && maj.number() != 0))
-            p.background = QApplication::palette().color(QPalette::Button);
-    }
-    if (p.selected) {
-        p.bold = true;
-        if (g.selectedRows().size() > 1) {
-            p.foreground = QApplication::palette().color(QPalette::WindowText);
-            p.background = QApplication::palette().color(QPalette::Button);
-        } else {
-            p.foreground = Qt::red;
-        }
-    }
+        p.background = QCouleur(*c);
+    if (champColonne(g, p.column) == "DRA_NOM" && MiseAJourAttendue(g, p.row))
+        p.background = QApplication::palette().color(QPalette::Button);
+    PeindreSelectionLigne(g, p, Surbrillance::Gardee);
 }
 
 void TFmQuantite::PeindreCelluleValeur(DbGrid& g, DbGridCellPaint& p)
 {
-    const std::string champ = champColonne(g, p.column);
-    if (p.selected) {
-        p.bold = true;
-        p.foreground = Qt::red;
-    }
-    const auto c = CouleurGroupeColonne(champ);
-    p.background = c ? qcouleur(*c) : QColor(Qt::white);
-    const vx::Variant v = g.gridModel().value(p.row, champ);
-    if (v.isNumber() && v.number() < 0)
-        p.foreground = Qt::red;
+    PeindreValeurLigne(g, p, champColonne(g, p.column), Surbrillance::Gardee);
 }
 
 void TFmQuantite::PeindreCelluleCumul(DbGrid& g, DbGridCellPaint& p)
@@ -547,7 +526,7 @@ void TFmQuantite::PeindreCelluleCumul(DbGrid& g, DbGridCellPaint& p)
     }
     const FondColonneCumul f = FondCumul(champ);
     p.background = f.sorte == FondColonneCumul::FaceBouton ? QApplication::palette().color(QPalette::Button)
-                 : f.sorte == FondColonneCumul::Groupe     ? qcouleur(f.couleur)
+                 : f.sorte == FondColonneCumul::Groupe     ? QCouleur(f.couleur)
                                                            : QColor(Qt::white);
     if (f.rougeSiNegatif) {
         const vx::Variant v = g.gridModel().value(p.row, champ);

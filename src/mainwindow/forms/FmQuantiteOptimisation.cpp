@@ -18,6 +18,7 @@
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/forms/FmEditionRation.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -682,7 +683,7 @@ void TFmQuantite::PeindreCelluleContrainte(DbGrid& Grille, DbGridCellPaint& p)
         if (vx::Field* f = DmRation->RatState->findField(champColonne(Grille, p.column)); f && !f->isNull())
             etat = static_cast<int>(std::lround(f->asFloat()));
     const CouleurRgb c = FondCelluleContrainte(g, etat);
-    p.background = QColor(c.r, c.g, c.b);
+    p.background = QCouleur(c);
 }
 
 void TFmQuantite::acDetailProposerUneListeExecute()

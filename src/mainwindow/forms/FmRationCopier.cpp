@@ -57,11 +57,6 @@ TFmRationCopier::TFmRationCopier(QWidget* parent) : TFmModale(parent)
     cbParamEco = boite("cbParamEco", true);
     cbContraintes = boite("cbContraintes", false);
     choix->addStretch();
-    btValider = new QPushButton(this);
-    btValider->setObjectName("btValider");
-    btValider->setDefault(true);
-    btAnnuler = new QPushButton(this);
-    btAnnuler->setObjectName("btAnnuler");
 
     auto* grille = new QGridLayout(this);
     grille->addWidget(lbCopyMode, 0, 0);
@@ -71,9 +66,7 @@ TFmRationCopier::TFmRationCopier(QWidget* parent) : TFmModale(parent)
     grille->setColumnStretch(0, 1);
     grille->setHorizontalSpacing(16);
     auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    boutons->addWidget(btValider);
-    boutons->addWidget(btAnnuler);
+    AjouterValiderAnnuler(*boutons, btValider, btAnnuler);
     grille->addLayout(boutons, 2, 0, 1, 2);
 
     // A change made by a rule fires the rule of the box it changes in turn.

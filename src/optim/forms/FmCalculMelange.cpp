@@ -256,9 +256,15 @@ void TFmCalculMelange::CreerControles()
     btDelete = bouton("btDelete");
     btDelete->setEnabled(false);
     btCalc = bouton("btCalc");
-    btValider = bouton("btValider");
-    btValider->setDefault(true);
-    btAnnuler = bouton("btAnnuler");
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(btAdd);
+    boutons->addWidget(btDelete);
+    boutons->addSpacing(12);
+    boutons->addWidget(cbOptimCout);
+    boutons->addWidget(btCalc);
+    AjouterValiderAnnuler(*boutons, btValider, btAnnuler);
+    for (QPushButton* b : {btValider, btAnnuler})
+        b->setMinimumWidth(90);
 
     // Upper area: the feeds on the left, their values filling the rest.
     auto* racine = new QGridLayout(this);
@@ -303,15 +309,6 @@ void TFmCalculMelange::CreerControles()
     bas->addStretch(0);
     racine->addLayout(bas, 1, 1);
 
-    auto* boutons = new QHBoxLayout;
-    boutons->addWidget(btAdd);
-    boutons->addWidget(btDelete);
-    boutons->addSpacing(12);
-    boutons->addWidget(cbOptimCout);
-    boutons->addWidget(btCalc);
-    boutons->addStretch(1);
-    boutons->addWidget(btValider);
-    boutons->addWidget(btAnnuler);
     racine->addLayout(boutons, 2, 0, 1, 2);
 
     connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });

@@ -2,12 +2,13 @@
 // the stacked grids.
 #include "optim/forms/FmCalculMelange.h"
 
-#include "mainwindow/LignesQuantite.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
+#include "ration/CouleursLignes.h"
 #include "ration/RatFichierDetailRation.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,9 +19,7 @@ using vx::qt::DbGrid;
 using vx::qt::DbGridCellPaint;
 
 constexpr const char* PlaceVide = "DRA_VOLUME";
-const QColor Fourrage(205, 253, 193);           // $C1FDCD
-const QColor Concentre(206, 227, 231);          // $E7E3CE
-const QColor ContrainteAtteinte(251, 253, 151); // $97FDFB
+const QColor ContrainteAtteinte = QCouleur(CouleurLimiteAtteinte);
 
 } // namespace
 
@@ -37,14 +36,8 @@ void TFmCalculMelange::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPai
         Cellule.foreground = Qt::red;
     }
     Cellule.selected = false;
-    if (Cellule.column < 3) {
-        const vx::Variant type = modele.value(Cellule.row, "DRA_TYPE");
-        const std::string categorie = type.isString() ? type.string() : std::string();
-        if (categorie == "33000")
-            Cellule.background = Fourrage;
-        else if (categorie == "33001")
-            Cellule.background = Concentre;
-    }
+    if (Cellule.column < 3)
+        Cellule.background = FondCategorieLigne(Grille, Cellule.row);
     const bool mini = champ == "DRA_OPTIQTEMIN", maxi = champ == "DRA_OPTIQTEMAX";
     if (!mini && !maxi)
         return;
@@ -56,18 +49,7 @@ void TFmCalculMelange::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPai
 
 void TFmCalculMelange::dbgNutriAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
 {
-    const std::string& champ = Grille.column(Cellule.column).fieldName;
-    Cellule.foreground = palette().color(QPalette::WindowText);
-    if (Cellule.selected) {
-        Cellule.bold = true;
-        Cellule.foreground = Qt::red;
-    }
-    Cellule.selected = false;
-    const auto c = CouleurGroupeColonne(champ);
-    Cellule.background = c ? QColor(c->r, c->g, c->b) : QColor(Qt::white);
-    const vx::Variant v = Grille.gridModel().value(Cellule.row, champ);
-    if (v.isNumber() && v.number() < 0)
-        Cellule.foreground = Qt::red;
+    PeindreValeurLigne(Grille, Cellule, Grille.column(Cellule.column).fieldName, Surbrillance::Otee);
 }
 
 void TFmCalculMelange::dbgResPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)

@@ -3,7 +3,8 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
-#include "mainwindow/LignesQuantite.h"
+#include "ration/CouleursLignes.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -170,7 +171,7 @@ void TFmDetailMelange::FormCreate()
         if (nom.rfind("Edit", 0) != 0 || nom == "EditNom")
             continue;
         const auto c = CouleurGroupeColonne("DRA_" + nom.substr(4));
-        colorer(e, c ? QColor(c->r, c->g, c->b) : face);
+        colorer(e, c ? QCouleur(*c) : face);
     }
     colorer(EditNom, face);
     for (int n = 1; n <= 15; ++n) {
@@ -208,9 +209,9 @@ void TFmDetailMelange::FormShow()
     QLineEdit* uel = Edit("EditUEL");
     QLineEdit* ufl = Edit("EditUFL");
     if (uel && !uel->text().isEmpty())
-        colorer(EditNom, QColor(205, 253, 193));
+        colorer(EditNom, QCouleur(*CouleurCategorieLigne("33000")));
     else if (ufl && !ufl->text().isEmpty())
-        colorer(EditNom, QColor(206, 227, 231));
+        colorer(EditNom, QCouleur(*CouleurCategorieLigne("33001")));
 }
 
 void TFmDetailMelange::BitBtnFermerClick() { close(); }

@@ -10,7 +10,6 @@
 #include "feeds/ESFichierAliment.h"
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/GrilleAliments.h"
-#include "mainwindow/LignesQuantite.h"
 #include "optim/AlimentCarte.h"
 #include "optim/ServicesOptimisation.h"
 #include "platform/dataset/DatasetScopes.h"
@@ -19,9 +18,11 @@
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
+#include "ration/CouleursLignes.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatParametres.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,7 +55,7 @@ constexpr std::array ColonnesNutriments = {
     "DRA_VITA", "DRA_VITD", "DRA_VITE"};
 
 // Background colours of the candidate grid.
-const QColor FondBorneAtteinte(0xFB, 0xFD, 0x97);
+const QColor FondBorneAtteinte = QCouleur(CouleurLimiteAtteinte);
 const QColor FondRetenu(0xBF, 0xDB, 0xF9);
 const QColor FondSousMinimum(0xFF, 0xCC, 0x99);
 const QColor FondSansPart(0xDE, 0xF7, 0xC9);
@@ -176,19 +177,12 @@ TFmListeAlimentsCarte::TFmListeAlimentsCarte(TDmRation& Dm, QWidget* Owner, cons
     btUpdateContraintes->setObjectName(QStringLiteral("btUpdateContraintes"));
     btCalcPrix = new QPushButton(this);
     btCalcPrix->setObjectName(QStringLiteral("btCalcPrix"));
-    btValider = new QPushButton(this);
-    btValider->setObjectName(QStringLiteral("btValider"));
-    btValider->setDefault(true);
-    btAnnuler = new QPushButton(this);
-    btAnnuler->setObjectName(QStringLiteral("btAnnuler"));
-    for (QPushButton* b : {btUpdatePrix, btUpdateContraintes, btCalcPrix, btValider, btAnnuler})
-        b->setMinimumWidth(90);
     bas->addWidget(btUpdatePrix);
     bas->addWidget(btUpdateContraintes);
     bas->addWidget(btCalcPrix);
-    bas->addStretch(1);
-    bas->addWidget(btValider);
-    bas->addWidget(btAnnuler);
+    AjouterValiderAnnuler(*bas, btValider, btAnnuler);
+    for (QPushButton* b : {btUpdatePrix, btUpdateContraintes, btCalcPrix, btValider, btAnnuler})
+        b->setMinimumWidth(90);
     racine->addLayout(bas);
     connect(btValider, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(btAnnuler, &QPushButton::clicked, this, [this] { btAnnulerClick(); });
@@ -707,7 +701,6 @@ void TFmListeAlimentsCarte::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCe
     const bool retenu = choisi.isBoolean() ? choisi.boolean() : choisi.isNumber() && choisi.number() != 0;
     const int etat = int(nombre("DRA_OPTISTATE").value_or(0));
     const std::optional<double> part = nombre("DRA_PCTMEL");
-    Cellule.foreground = palette().color(QPalette::WindowText);
     if (champ == "DRA_OPTIQTEMIN" && etat == etat_optim::MinimumAtteint)
         Cellule.background = FondBorneAtteinte;
     else if (champ == "DRA_OPTIQTEMAX" && etat == etat_optim::MaximumAtteint)
@@ -720,30 +713,10 @@ void TFmListeAlimentsCarte::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCe
                                : FondRetenu;
     else
         Cellule.background = FondSansPart;
-    if (Cellule.selected) {
-        Cellule.bold = true;
-        if (Grille.selectedRows().size() > 1) {
-            Cellule.foreground = palette().color(QPalette::WindowText);
-            Cellule.background = palette().color(QPalette::Button);
-        } else {
-            Cellule.foreground = Qt::red;
-        }
-    }
-    Cellule.selected = false;
+    PeindreSelectionLigne(Grille, Cellule, Surbrillance::Otee);
 }
 
 void TFmListeAlimentsCarte::dbgNutriAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
 {
-    const std::string champ = Grille.column(Cellule.column).fieldName;
-    Cellule.foreground = palette().color(QPalette::WindowText);
-    if (Cellule.selected) {
-        Cellule.bold = true;
-        Cellule.foreground = Qt::red;
-    }
-    Cellule.selected = false;
-    const auto c = CouleurGroupeColonne(champ);
-    Cellule.background = c ? QColor(c->r, c->g, c->b) : QColor(Qt::white);
-    const vx::Variant v = Grille.gridModel().value(Cellule.row, champ);
-    if (v.isNumber() && v.number() < 0)
-        Cellule.foreground = Qt::red;
+    PeindreValeurLigne(Grille, Cellule, Grille.column(Cellule.column).fieldName, Surbrillance::Otee);
 }

@@ -7,7 +7,6 @@
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmSelectionAliments.h"
 #include "feeds/forms/GrilleAliments.h"
-#include "mainwindow/LignesQuantite.h"
 #include "optim/CalculMelange.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetScopes.h"
@@ -17,6 +16,7 @@
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatParametres.h"
+#include "ration/forms/PeintureLignes.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,8 +61,6 @@ std::string parametre(const char* id)
 }
 
 int entier(vx::Dataset& t, const char* champ) { return t.fieldByName(champ).asInteger(); }
-
-QColor qcouleur(const CouleurRgb& c) { return QColor(c.r, c.g, c.b); }
 
 } // namespace
 
@@ -111,18 +109,11 @@ TFmListeAlimentsOptim::TFmListeAlimentsOptim(TDmRation& Dm, QWidget* parent) : T
     btDelete = new QPushButton(this);
     btDelete->setObjectName(QStringLiteral("btDelete"));
     btDelete->setEnabled(false);
-    btValider = new QPushButton(this);
-    btValider->setObjectName(QStringLiteral("btValider"));
-    btValider->setDefault(true);
-    btAnnuler = new QPushButton(this);
-    btAnnuler->setObjectName(QStringLiteral("btAnnuler"));
-    for (QPushButton* b : {btAdd, btDelete, btValider, btAnnuler})
-        b->setMinimumWidth(90);
     bas->addWidget(btAdd);
     bas->addWidget(btDelete);
-    bas->addStretch(1);
-    bas->addWidget(btValider);
-    bas->addWidget(btAnnuler);
+    AjouterValiderAnnuler(*bas, btValider, btAnnuler);
+    for (QPushButton* b : {btAdd, btDelete, btValider, btAnnuler})
+        b->setMinimumWidth(90);
     racine->addLayout(bas);
     connect(btAdd, &QPushButton::clicked, this, [this] { BtAjouterClick(); });
     connect(btDelete, &QPushButton::clicked, this, [this] { btDeleteClick(); });
@@ -403,44 +394,15 @@ void TFmListeAlimentsOptim::btAnnulerClick() { close(); }
 
 void TFmListeAlimentsOptim::dbgAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
 {
-    const auto& modele = Grille.gridModel();
-    const vx::Variant type = modele.value(Cellule.row, "DRA_TYPE");
-    const std::string categorie = type.isString() ? type.string() : std::string();
-    Cellule.background = categorie == "33000" ? QColor(205, 253, 193)
-                       : categorie == "33001" ? QColor(206, 227, 231)
-                                              : QColor(Qt::white);
-    Cellule.foreground = palette().color(QPalette::WindowText);
-    if (RatApp && !RatApp->DesactiverMajAliments && Cellule.column == Grille.columnOfField("DRA_NOM")) {
-        const vx::Variant maj = modele.value(Cellule.row, "DRA_TOUPDATE");
-        if ((maj.isBoolean() && maj.boolean()) || (maj.isNumber() && maj.number() != 0))
-            Cellule.background = QColor(255, 255, 204);
-    }
-    if (Cellule.selected) {
-        Cellule.bold = true;
-        if (Grille.selectedRows().size() > 1) {
-            Cellule.foreground = palette().color(QPalette::WindowText);
-            Cellule.background = palette().color(QPalette::Button);
-        } else {
-            Cellule.foreground = Qt::red;
-        }
-    }
-    Cellule.selected = false;
+    Cellule.background = FondCategorieLigne(Grille, Cellule.row);
+    if (Cellule.column == Grille.columnOfField("DRA_NOM") && MiseAJourAttendue(Grille, Cellule.row))
+        Cellule.background = QColor(255, 255, 204);
+    PeindreSelectionLigne(Grille, Cellule, Surbrillance::Otee);
 }
 
 void TFmListeAlimentsOptim::dbgNutriAlimOptimPaintColumnCell(DbGrid& Grille, DbGridCellPaint& Cellule)
 {
-    const std::string champ = Grille.column(Cellule.column).fieldName;
-    Cellule.foreground = palette().color(QPalette::WindowText);
-    if (Cellule.selected) {
-        Cellule.bold = true;
-        Cellule.foreground = Qt::red;
-    }
-    Cellule.selected = false;
-    const auto c = CouleurGroupeColonne(champ);
-    Cellule.background = c ? qcouleur(*c) : QColor(Qt::white);
-    const vx::Variant v = Grille.gridModel().value(Cellule.row, champ);
-    if (v.isNumber() && v.number() < 0)
-        Cellule.foreground = Qt::red;
+    PeindreValeurLigne(Grille, Cellule, Grille.column(Cellule.column).fieldName, Surbrillance::Otee);
 }
 
 void ProposerListeAlimentsOptim(TDmRation& Dm, QWidget* parent)

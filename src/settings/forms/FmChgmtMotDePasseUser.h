@@ -3,6 +3,7 @@
 // then the new one twice alike; written to the user store at once.
 #include "core/forms/FmModale.h"
 
+struct ChampsMotDePasse;
 class QLineEdit;
 class QPushButton;
 
@@ -18,4 +19,7 @@ public:
     QPushButton* btAnnuler;
 
     void btValiderClick();
+
+private:
+    ChampsMotDePasse champs();
 };

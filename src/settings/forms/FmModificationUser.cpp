@@ -103,14 +103,7 @@ TFmModificationUser::TFmModificationUser(QWidget* parent)
     racine->addLayout(arbres, 1);
 
     auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    btValider = new QPushButton(TexteSansRaccourci(100135), this);
-    btValider->setObjectName("btValider");
-    btValider->setDefault(true);
-    btAnnuler = new QPushButton(TexteSansRaccourci(100126), this);
-    btAnnuler->setObjectName("btAnnuler");
-    bas->addWidget(btValider);
-    bas->addWidget(btAnnuler);
+    AjouterValiderAnnuler(*bas, btValider, btAnnuler, TexteSansRaccourci(100135), TexteSansRaccourci(100126));
     racine->addLayout(bas);
 
     connect(spAdd, &QToolButton::clicked, this, &TFmModificationUser::spAddClick);

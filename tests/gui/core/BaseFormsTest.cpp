@@ -8,6 +8,7 @@
 
 #include "GuiFixture.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,9 +16,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -76,6 +80,32 @@ public:
     }
     QTabWidget* premier;
     QTabWidget* second;
+};
+
+// A dialog with its OK/Cancel row after a button of its own, a field to type in.
+class DlgValider : public TFmModale {
+    Q_OBJECT
+public:
+    DlgValider()
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* racine = new QVBoxLayout(this);
+        champ = new QLineEdit(this);
+        racine->addWidget(champ);
+        auto* rangee = new QHBoxLayout;
+        autre = new QPushButton(QStringLiteral("Autre"), this);
+        rangee->addWidget(autre);
+        AjouterValiderAnnuler(*rangee, btValider, btAnnuler, QStringLiteral("OK"), QStringLiteral("Annuler"));
+        racine->addLayout(rangee);
+        connect(btValider, &QPushButton::clicked, this, [this] { ++valide; });
+        connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+        FormCreate();
+    }
+    QLineEdit* champ;
+    QPushButton* autre;
+    QPushButton* btValider = nullptr;
+    QPushButton* btAnnuler = nullptr;
+    int valide = 0;
 };
 
 class BaseForms : public GuiFixture {
@@ -193,6 +223,34 @@ TEST_F(BaseForms, DialogOpensOnTheFirstPageOfItsFirstPageControlOnly)
     EXPECT_EQ(d.premier->currentIndex(), 0);
     EXPECT_EQ(d.second->currentIndex(), 1);
     EXPECT_TRUE(d.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(BaseForms, OkCancelRowAnswersReturnAndEscapeFromTheField)
+{
+    struct Cas {
+        Qt::Key touche;
+        int valide;
+        bool ouvert;
+    };
+    for (const Cas& c : {Cas{Qt::Key_Return, 1, true}, Cas{Qt::Key_Enter, 1, true}, Cas{Qt::Key_Escape, 0, false}}) {
+        SCOPED_TRACE(c.touche);
+        DlgValider d;
+        d.resize(400, 120);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.btValider->objectName(), "btValider");
+        EXPECT_EQ(d.btAnnuler->objectName(), "btAnnuler");
+        EXPECT_EQ(d.btValider->text(), "OK");
+        EXPECT_EQ(d.btAnnuler->text(), "Annuler");
+        // At the right end, OK before Cancel, the dialog's own button on the left.
+        EXPECT_LT(d.autre->geometry().right(), d.btValider->geometry().left());
+        EXPECT_LT(d.btValider->geometry().right(), d.btAnnuler->geometry().left());
+        EXPECT_GT(d.btValider->geometry().left() - d.autre->geometry().right(), 100);
+        d.champ->setFocus();
+        QTest::keyClick(d.champ, c.touche);
+        EXPECT_EQ(d.valide, c.valide);
+        EXPECT_EQ(d.isVisible(), c.ouvert);
+    }
 }
 
 TEST_F(BaseForms, DecimalKeyRule)

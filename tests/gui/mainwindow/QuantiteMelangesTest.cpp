@@ -218,6 +218,7 @@ TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
     EXPECT_NEAR(valeur(Ble, "DRA_KGMB") / valeur(Soja, "DRA_KGMB"), 60.0 / 40.0, 1e-6);
     EXPECT_GT(valeur(Mais, "DRA_KGMB"), 0);
     EXPECT_NEAR(valeur(Ble, "DRA_PCTMEL") + valeur(Soja, "DRA_PCTMEL"), 100, 1e-6);
+    photo(&q);
 }
 
 // Completing a mix whose other lines already exceed 100 % is refused with a
