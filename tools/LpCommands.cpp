@@ -45,7 +45,7 @@ int lpSolve(const std::vector<std::string>& args)
     std::printf("%.15g\n", model.ObjectiveValue + 0.0);
     std::map<std::string, double> activity;
     for (int32_t p = 1; p <= model.ColumnCount; ++p)
-        if (model.col(p).Kind == 0 || model.col(p).Kind == 5)
+        if (LpIsStructural(model.col(p).Kind))
             activity[model.col(p).Name] = model.col(p).Activity;
     for (const auto& name : order)
         std::printf("%s %.15g\n", name.c_str(), activity[name] + 0.0);
