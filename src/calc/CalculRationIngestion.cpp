@@ -7,6 +7,7 @@
 #include "calc/EquationsBesoins.h"
 #include "calc/solver/LpModel.h"
 #include "core/RatApplication.h"
+#include "core/TypesCalcul.h"
 #include "platform/text/NumberFormat.h"
 
 #include <cmath>
@@ -21,8 +22,7 @@ int typeCalcul()
 
 bool estTypeLait()
 {
-    const int t = typeCalcul();
-    return t == 1 || t == 5 || t == 7 || t == 12 || t == 14;
+    return typecalcul::Lait(typeCalcul());
 }
 
 double divisionSure(double a, double b)
@@ -60,22 +60,22 @@ Calendrier calendrierConcentres(int type)
         }
         return c;
     }
-    if (type == 7 || type == 8)
+    if (typecalcul::Caprin(type))
         return {{100, 105, 100, 105},
                 {{PDIMax, 5}, {UFMax, 5}, {UFMin, -5}, {PDIMin, -5}, {PDIMax, 5}, {UFMax, 5}, {UFMin, -5},
                  {PDIMin, -5}, {UFMin, -5}, {PDIMin, -5}}};
-    if (type == 1 || type == 2) {
+    if (typecalcul::VacheLaitiere(type)) {
         const int typeRation = RatApp ? RatApp->TypeRation : 0;
         const bool debut = typeRation == 10020 || typeRation == 10030;
         return {{debut ? 90 : 100, debut ? 100 : 110, 100, 105},
                 {{UFMin, -5}, {PDIMax, 5}, {UFMin, -5}, {PDIMax, 5}, {UFMax, 5}, {UFMin, -5}, {PDIMax, 5},
                  {UFMax, 10}, {UFMax, 10}, {PDIMin, -10}, {PDIMin, -10}}};
     }
-    if (type == 5 || type == 6)
+    if (typecalcul::Velage(type))
         return {{100, 110, 100, 110},
                 {{UFMin, -5}, {PDIMax, 5}, {UFMin, -5}, {PDIMax, 10}, {UFMin, -5}, {PDIMax, 10}, {UFMax, 5},
                  {UFMax, 5}, {UFMax, 10}, {PDIMin, -10}, {PDIMax, 10}, {PDIMin, -10}, {PDIMax, 10}}};
-    if (type == 3 || type == 4 || type == 15)
+    if (typecalcul::Croissance(type))
         return {{100, 105, 100, 105},
                 {{PDIMax, 5}, {UFMax, 5}, {PDIMax, 10}, {UFMax, 5}, {PDIMax, 10}, {UFMax, 10}, {PDIMax, 5},
                  {PDIMin, -5}, {UFMax, 5}, {UFMin, -5}, {PDIMin, -5}, {PDIMax, 10}, {PDIMax, 10}, {PDIMin, -10},
@@ -230,7 +230,7 @@ void TCalculRation::CalculerFourrageSeul()
     for (int passe = 1; passe <= 26; ++passe) {
         const double avant = f.QteMS;
         double ratio = 100;
-        if (t == 1 || t == 2) {
+        if (typecalcul::VacheLaitiere(t)) {
             ratio = divisionSure(TotalFourrages.PDIE + TotalConcentres.PDIE + TotalAutres.PDIE + f.QteMS * f.PDIE,
                                  TotalFourrages.UF + TotalConcentres.UF + TotalAutres.UF + f.QteMS * f.UF);
             if (ratio == 0)
@@ -249,7 +249,7 @@ void TCalculRation::RechercherConcentres()
     IEquationsBesoins& eq = Eq();
     EtatIngestion& s = Ingestion;
     const int t = typeCalcul();
-    const bool croissance = t == 3 || t == 4 || t == 15;
+    const bool croissance = typecalcul::Croissance(t);
     s.LaitAEquilibrer = estTypeLait() && !LaitSaisi;
     s.BesoinPDIN = eq.BesoinPDIN(false);
     s.BesoinPDIE = eq.BesoinPDIE(false);
@@ -294,9 +294,9 @@ void TCalculRation::ResoudreConcentres(int Niveau, int Mode)
     }
     IEquationsBesoins& eq = Eq();
     const int t = typeCalcul();
-    const bool croissance = t == 3 || t == 4 || t == 15;
-    const bool laitiere = t == 1 || t == 2;
-    const bool caprin = t == 7 || t == 8;
+    const bool croissance = typecalcul::Croissance(t);
+    const bool laitiere = typecalcul::VacheLaitiere(t);
+    const bool caprin = typecalcul::Caprin(t);
     const GroupeCalcul& f = Groupes[0];
 
     double avant[5];

@@ -163,6 +163,7 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
     // The mix has one price basis; its currency-2 criterion is counted as the lines hold it.
     regle.KgPrix1 = BaseKg(r.NbKgPourPrix);
     regle.KgPrix2 = 1;
+    regle.PdieAvantBase = true;
     LignesCriteres criteres(prog, bornes, regle);
 
     prog.Ligne("COUT", 'N', RoleLigne::Objectif);

@@ -10,6 +10,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "core/Traductor.h"
+#include "core/TypesCalcul.h"
 #include "optim/ModeleOptimisation.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/text/NumberFormat.h"
@@ -514,13 +515,13 @@ double TOptimisationRation::ValeurEncombrementConcentre()
     const TotauxPassage& t = Ctx.Totaux;
     const int type = RatApp ? RatApp->TypeCalcul : 0;
     double sg = 0;
-    if (type == 1 || type == 2) {
+    if (typecalcul::VacheLaitiere(type)) {
         const double lait = Nombre(*m_dm.RatFichierRation, "RAT_PRODLAIT");
         sg = m_calcul.TauxSubstitutionLaitDef(lait, DivisionSure(t.FourragesUFL, t.FourragesEncombrement));
-    } else if ((type >= 3 && type <= 6) || type == 15) {
+    } else if (typecalcul::Viande(type)) {
         sg = m_calcul.TauxSubstitutionCalcule(EncombrementMoyenFourrage(),
                                               DivisionSure(t.ConcentresMS, t.ConcentresMS + t.FourragesMS + t.AutresMS));
-    } else if (type == 7 || type == 8) {
+    } else if (typecalcul::Caprin(type)) {
         sg = m_calcul.TauxSubstitutionFormule();
     } else if (type >= 9 && type <= 14) {
         sg = m_calcul.TauxSubstitutionUEFourrage(EncombrementMoyenFourrage());

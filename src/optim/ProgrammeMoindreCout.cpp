@@ -173,8 +173,8 @@ void LignesCriteres::Coefficients(const vx::Dataset& l, const std::string& j, do
         } else if (c.Sorte == Traitement::AcideAmine) {
             // A share of PDIE: weighted by the line's PDIE in the constraints' basis.
             const double w = pdie * x;
-            bas = (valeur - m_min[k]) * w;
-            haut = (valeur - m_max[k]) * w;
+            bas = m_regle.PdieAvantBase ? (valeur - m_min[k]) * pdie * x : (valeur - m_min[k]) * w;
+            haut = m_regle.PdieAvantBase ? (valeur - m_max[k]) * pdie * x : (valeur - m_max[k]) * w;
         }
         m_programme.Coefficient("MIN" + c.Code, j, bas);
         if (m_avecMax[k])

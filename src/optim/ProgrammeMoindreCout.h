@@ -117,6 +117,9 @@ struct RegleCriteres {
     double PoidsCaDig = 1, PoidsPDig = 1, PoidsMgDig = 1;
     // COUT1 and COUT2 are divided by them.
     double KgPrix1 = 1, KgPrix2 = 1;
+    // The mix weighs an amino acid as ((value - bound) x PDIE) x basis, the ration as
+    // (value - bound) x (PDIE x basis): kept apart, so each model's numbers stay its own.
+    bool PdieAvantBase = false;
 };
 
 // The criteria rows: a "MIN" row for every criterion, a "MAX" row for each with a maximum.
