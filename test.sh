@@ -12,6 +12,9 @@ export QT_QPA_PLATFORM=offscreen
 # One cache for every clone of the project on this machine.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velantix-ccache}"
 export CCACHE_BASEDIR="$PWD"
+# The targets use precompiled headers: without this sloppiness ccache declines every
+# compile that includes one, which is nearly every compile.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 echo "== Build and test"
 # Unoptimised builds: CI time goes to compiling, and the tests assert no speed.
