@@ -365,11 +365,10 @@ void TFmRationsSuccessives::AfficherTables()
         vx::qt::DbGridColumn c = dgObjectifs->column(k);
         // A column without a ration has no title (not its field's name). A label
         // too long for the column goes on the title's two lines, and the column
-        // grows to show each line whole.
+        // grows to show each line whole (a width the user gave it stays when wider).
         const std::string& titre = s.Titres[std::size_t(k - 2)];
         c.title = titre.empty() ? QStringLiteral(" ") : q(titre);
-        c.width = LargeurColonneRation;
-        if (fm.horizontalAdvance(c.title) + MargeTitre > c.width) {
+        if (fm.horizontalAdvance(c.title) + MargeTitre > LargeurColonneRation) {
             c.title = q(TitreSurDeuxLignes(titre));
             for (const QString& ligne : c.title.split(QLatin1Char('\n')))
                 c.width = std::max(c.width, fm.horizontalAdvance(ligne) + MargeTitre);

@@ -299,6 +299,12 @@ TEST_F(RationsSuccessivesFenetre, LongLabelsShowWholeAndThePrintSaysWhenTheSerie
             EXPECT_EQ(d->dgAliments->columnWidth(k), o->columnWidth(k)) << "the feeds stand under their ration";
         }
         capturer(d, "rations-successives-titres.png");
+        // A width the user dragged stays when the series is computed again.
+        const int large = o->columnWidth(3) + 60;
+        o->horizontalHeader()->resizeSection(3, large);
+        d->tcTypeAffichageAliments->setCurrentIndex(d->tcTypeAffichageAliments->currentIndex() == 1 ? 0 : 1);
+        QApplication::processEvents();
+        EXPECT_EQ(o->columnWidth(3), large);
         ASSERT_TRUE(d->Imprimer(QString::fromStdString(m_root + "serie-titres.pdf")));
     });
     std::string pdf = pdfText(m_root + "serie-titres.pdf");
