@@ -128,6 +128,38 @@ constexpr int TexteDate = 17030, TexteDuree = 16007, TexteNbAnimaux = 16008;
 
 } // namespace
 
+std::string TitreSurDeuxLignes(const std::string& Titre)
+{
+    // Lengths in characters, not bytes: a UTF-8 continuation byte counts nothing.
+    const auto longueur = [&](std::size_t debut, std::size_t fin) {
+        std::size_t n = 0;
+        for (std::size_t i = debut; i < fin; ++i)
+            n += (static_cast<unsigned char>(Titre[i]) & 0xC0) != 0x80;
+        return n;
+    };
+    std::size_t meilleure = std::string::npos, plusLongue = longueur(0, Titre.size());
+    for (std::size_t i = Titre.find(' '); i != std::string::npos; i = Titre.find(' ', i + 1)) {
+        const std::size_t l = std::max(longueur(0, i), longueur(i + 1, Titre.size()));
+        if (i > 0 && i + 1 < Titre.size() && l < plusLongue) {
+            plusLongue = l;
+            meilleure = i;
+        }
+    }
+    if (meilleure == std::string::npos)
+        return Titre;
+    return Titre.substr(0, meilleure) + "\n" + Titre.substr(meilleure + 1);
+}
+
+std::string TRationsSuccessives::TexteModification() const
+{
+    int a = 0, m = 0, j = 0;
+    if (DateModification == 0 || !vx::decodeDate(DateModification, a, m, j))
+        return {};
+    char s[16];
+    std::snprintf(s, sizeof s, "%02d/%02d/%04d", j, m, a);
+    return Texte(35007) + " " + s;
+}
+
 TRationsSuccessives::TRationsSuccessives(TDmRation& Dm) : m_dm(Dm), m_donneesLignes(Dm)
 {
     CreerTables();
@@ -364,6 +396,7 @@ void TRationsSuccessives::CalculerRationsSuccessives()
     taAliments.fieldByName("PLAN_CUMUL").setDisplayFormat(FormatAliments());
     Titres[10] = Texte(Onglet >= 1 ? 17025 : 17024);
     Indices[10] = Texte(16009);
+    DateModification = 0;
 
     // 5. Result rows, then the objective rows of the type.
     const std::string U = m_U, K = Texte(100141), S = SymboleMonnaie(), P = Periode();
@@ -417,6 +450,8 @@ void TRationsSuccessives::CalculerRationsSuccessives()
             const std::string libelle = rat.fieldByName("RAT_LIBELLE").asString();
             Titres[std::size_t(i)] = libelle;
             Indices[std::size_t(i)] = libelle;
+            if (const vx::Field& modif = rat.fieldByName("RAT_DATEMODIF"); !modif.isNull())
+                DateModification = std::max(DateModification, modif.asFloat());
             double M = 1;
             if (Onglet == 1 || Onglet == 3)
                 M *= multiplicateur(rat.fieldByName("RAT_NBREANX"));

@@ -15,6 +15,10 @@
 
 class TDmRation;
 
+// A column title broken at the blank that best balances its two lines, so that
+// a ration's label fits a narrow column whole; a title without blank stays whole.
+std::string TitreSurDeuxLignes(const std::string& Titre);
+
 class TRationsSuccessives {
 public:
     static constexpr int MaxRations = 10;
@@ -62,6 +66,10 @@ public:
     // Titles and hints of grid columns 2 .. 12 (index 0 .. 10; 10 the cumul).
     std::array<std::string, 11> Titres;
     std::array<std::string, 11> Indices;
+    // The latest modification date (RAT_DATEMODIF) of the series' rations, as a
+    // day count; 0 when none has one. The print's "modified on" line.
+    double DateModification = 0;
+    std::string TexteModification() const;
 
     // Rebuilds the three tables from the workbook.
     void CalculerRationsSuccessives();

@@ -5,10 +5,12 @@
 #include "core/forms/QtStartupHost.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "platform/qt/GuardedApplication.h"
+#include "platform/qt/LocaleSeparators.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/SingleInstance.h"
-#include "platform/text/NumberFormat.h"
 #include "settings/forms/FmAcceuil.h"
+
+#include <QLocale>
 
 
 int main(int argc, char* argv[])
@@ -17,7 +19,7 @@ int main(int argc, char* argv[])
     // a template that cannot be loaded...) is shown and the program goes on.
     vx::qt::GuardedApplication app(argc, argv);
     app.setUnknownErrorText([] { return Traductor ? Traductor->Traduire(109103) : std::string("Unexpected error"); });
-    vx::FormatSettings::initFromSystemLocale();
+    vx::qt::initNumberSeparators(QLocale::system());
 
     vx::qt::QtUi port;
     port.setProgressFactory([] { return new TFmChargement; });

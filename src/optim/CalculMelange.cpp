@@ -84,6 +84,19 @@ double FacteurBase(vx::Dataset& l, bool baseMS)
     return Fourrage(l) ? pms / 100 : 1.0;
 }
 
+// A line's price per kg of the constraints' basis: a forage's price is per kg of
+// its dry matter and any other feed's per kg as fed, as the ration reads them, so
+// that the objective is the true cost of a kg of the mix on that basis.
+double PrixSurBase(vx::Dataset& l, const ReglagesMelange& r)
+{
+    const double prix = NombreOuZero(l, "DRA_COUT1");
+    const double ms = NombreOuZero(l, "DRA_PMS") / 100;
+    const bool parKgMS = NombreOuZero(l, "DRA_" + r.TypeUE) > 0;
+    if (r.BaseMatiereSeche)
+        return parKgMS ? prix : DivisionSure(prix, ms);
+    return parKgMS ? prix * ms : prix;
+}
+
 // A price basis below one kilogram is read as one, as the ration optimiser reads it.
 double BaseKg(double n)
 {
@@ -188,7 +201,7 @@ void BuildMixModel(const TablesMelange& t, const ReglagesMelange& r, ModeleMelan
             parts.push_back({j, NombreOuZero(l, "DRA_PMS") / 100, AValeur(l, "DRA_OPTIQTEMIN"), AValeur(l, "DRA_OPTIQTEMAX"),
                              NombreOuZero(l, "DRA_OPTIQTEMIN") / 100, NombreOuZero(l, "DRA_OPTIQTEMAX") / 100});
         const double f = FacteurBase(l, r.BaseMatiereSeche);
-        prog.Coefficient("COUT", j, r.OptimiserCout ? NombreOuZero(l, "DRA_COUT1") : 1.0);
+        prog.Coefficient("COUT", j, r.OptimiserCout ? PrixSurBase(l, r) : 1.0);
         criteres.Coefficients(l, j, f);
         prog.Coefficient("_MINQTETOTALE", j, 1);
         prog.Coefficient("_MAXQTETOTALE", j, 1);
@@ -492,6 +505,17 @@ ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelan
     LpFree(*m.Lp);
     if (m.Solution && Reglages.BaseMatiereSeche)
         PartsEnBrut(lignes, m.S);
+    if (m.Solution && Reglages.OptimiserCout) {
+        // The objective is a price on the constraints' basis; the mix shows the
+        // price its head line will carry, on the basis the ration reads it.
+        Tables.Res->first();
+        r.CoutBase = NombreOuZero(*Tables.Res, "DRA_COUT1");
+        const PrixMelange prix = PrixDuMelange(LignesComposants(lignes), Reglages.TypeUE, Reglages.TypeUF);
+        if (EditerUnique(*Tables.Res)) {
+            Ecrire(*Tables.Res, "DRA_COUT1", prix.Prix);
+            Poster(*Tables.Res);
+        }
+    }
     r.Solution = m.Solution;
     r.DureeSolveur = m.DureeSolveur;
     if (!m.Solution)
@@ -499,6 +523,39 @@ ResultatMelange CalculerMelange(const TablesMelange& Tables, const ReglagesMelan
     else
         r.Avertissement = MessageAlimentsSansPrix(AlimentsSansPrix(lignes, true));
     return r;
+}
+
+std::vector<LigneMelange> LignesComposants(vx::Dataset& Lignes)
+{
+    std::vector<LigneMelange> v;
+    if (!Lignes.active())
+        return v;
+    vx::ControlsDisabled garde(Lignes, true);
+    for (Lignes.first(); !Lignes.eof(); Lignes.next()) {
+        LigneMelange l;
+        for (int i = 0; i < Lignes.fieldCount(); ++i) {
+            const vx::Field& f = Lignes.field(i);
+            if (f.isNumeric() && !f.isNull())
+                l.emplace(f.name(), f.asFloat());
+        }
+        v.push_back(std::move(l));
+    }
+    return v;
+}
+
+PrixMelange PrixDuMelange(const std::vector<LigneMelange>& Composants, const std::string& TypeUE,
+                          const std::string& TypeUF)
+{
+    // The fill the concentrates bring changes the head's fill values, never
+    // whether it has one: no substitution rate is needed here.
+    struct SansSubstitution : ISubstitutionMelange {
+        double TauxLaitDef(double, double) override { return 0; }
+        double TauxCalcule(double, double) override { return 0; }
+    } aucune;
+    const CumulMelange cumul = CumulerMelange(Composants, TypeUE, TypeUF, ListeMelange::Tete);
+    const ValeursMelange v = ValeursDuMelange(cumul, TypeUE, 0, aucune);
+    const ItemMelange* cout = v.Critere("COUT1");
+    return {cout ? cout->Valeur : 0, v.Fourrage};
 }
 
 bool EcrireValeursTeteMelange(vx::Dataset& Tete, const std::vector<LigneMelange>& Composants,

@@ -21,6 +21,9 @@ struct ReglagesMelange {
     bool OptimiserCout = false;    // cbOptimCout
     double PoidsCaDig = 1, PoidsPDig = 1, PoidsMgDig = 1; // the engine's weights
     double NbKgPourPrix = 1;       // currency 1's kg basis
+    // The production's fill and energy codes: a feed with a fill value is a
+    // forage, its price per kg of its dry matter, as the ration reads it.
+    std::string TypeUE = "UEL", TypeUF = "UFL";
 };
 struct ResultatMelange {
     bool Solution = false;
@@ -30,6 +33,9 @@ struct ResultatMelange {
     // With a solution: the components with a share and no price, named (the mix's
     // cost leaves them out); shown by the dialog as information when not empty.
     std::string Avertissement;
+    // With a solution and the cost ticked: the objective reached, the mix's price
+    // per kg of the constraints' basis (as fed, or of its dry matter).
+    double CoutBase = 0;
 };
 // Renumbers the components 10, 20 ..., solves, writes shares, states, RatMelRes/RatMelState.
 // Every component with a feed may take a share: one without dry matter is refused
@@ -55,6 +61,22 @@ std::vector<std::string> AlimentsSansPrix(vx::Dataset& Lignes, bool AvecPart = f
 // The message naming them; empty when there is none.
 std::string MessageAlimentsSansPrix(const std::vector<std::string>& Noms);
 inline constexpr int TexteAlimentsSansPrix = 109710;
+
+// The price of a mix as its head line carries it into the ration, from the
+// components' as-fed shares (DRA_PCTMEL): per kg of the mix's dry matter when it
+// holds a forage with a fill value (the ration then reads its quantity of dry
+// matter), else per kg as fed; in currency 1 per its price basis.
+struct PrixMelange {
+    double Prix = 0;
+    bool ParKgMS = false;
+};
+PrixMelange PrixDuMelange(const std::vector<LigneMelange>& Composants, const std::string& TypeUE,
+                          const std::string& TypeUF);
+// The components of the table as the head values read them.
+std::vector<LigneMelange> LignesComposants(vx::Dataset& Lignes);
+// The result grid's price title once the price is known: "...brut" or "...MS".
+inline constexpr int TexteCoutMelangeBrut = 109840;
+inline constexpr int TexteCoutMelangeMS = 109841;
 
 // The head values of a validated mix, from the components as written into the ration.
 struct ContexteTeteMelange {

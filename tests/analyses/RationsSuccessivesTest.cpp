@@ -490,6 +490,30 @@ TEST_P(ExportCsvTest, ReadsBackFieldByFieldInASpreadsheetReader)
 
 INSTANTIATE_TEST_SUITE_P(Separateurs, ExportCsvTest, ::testing::Values('.', ','));
 
+// A ration's label as a column title on two lines: broken at the blank that
+// leaves the shorter longer line, counted in characters.
+TEST(TitreSurDeuxLignes, BreaksAtTheBlankThatBestBalancesTheLines)
+{
+    struct Cas {
+        const char* titre;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"Ration 10020", "Ration\n10020"},
+        {"Collective 22 L", "Collective\n22 L"},
+        {"D\xC3\xA9" "but lactation", "D\xC3\xA9" "but\nlactation"},
+        // 5 and 4 characters rather than 3 and 6: in bytes the first blank would win.
+        {"\xC3\xA9\xC3\xA9\xC3\xA9 a bbbb", "\xC3\xA9\xC3\xA9\xC3\xA9 a\nbbbb"},
+        {"Vaches en pleine lactation", "Vaches en\npleine lactation"},
+        {"Fin", "Fin"},
+        {"Tarissement", "Tarissement"},
+        {" Debut", " Debut"}, // no line of its own for a leading blank
+        {"", ""},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(TitreSurDeuxLignes(c.titre), c.attendu) << c.titre;
+}
+
 TEST_F(RationsSuccessivesTest, ExportToAnUnwritablePlaceTellsTheUser)
 {
     deuxRations();

@@ -138,11 +138,12 @@ TEST_F(CalculMelangeTest, EdgeCasesOfTheProgramme)
           {{"DRA_PMS", "90"}, {"DRA_COUT1", "50"}, {"DRA_OPTIQTEMAX", "60"}},
           {{"DRA_PMS", "90"}, {"DRA_COUT1", "200"}, {"DRA_OPTIQTEMIN", "10"}}},
          {}, {}, true, true, {30, 60, 10}, {0, 1, 2}, {{"COUT1", 80}}, {}},
-        // Maize at 50 % dry matter, at most 30 % of the mix as fed: 5/26 of its dry matter.
+        // Maize at 50 % dry matter, at most 30 % of the mix as fed: 5/26 of its dry
+        // matter. The price shown is the mix's as fed, as its head line carries it.
         {"in the dry-matter basis a share bound is a share of the mix as fed",
          {{{"DRA_PMS", "50"}, {"DRA_COUT1", "10"}, {"DRA_OPTIQTEMAX", "30"}},
           {{"DRA_PMS", "90"}, {"DRA_COUT1", "100"}}},
-         {}, {}, true, true, {30, 70}, {1, 0}, {{"COUT1", 100 - 90 * 5.0 / 26}}, {}},
+         {}, {}, true, true, {30, 70}, {1, 0}, {{"COUT1", 0.3 * 10 + 0.7 * 100}}, {}},
         {"a feed without a value takes no part in that criterion's rows",
          {{{"DRA_PMS", "90"}, {"DRA_MAT", "100"}, {"DRA_COUT1", "2"}},
           {{"DRA_PMS", "90"}, {"DRA_COUT1", "1"}},

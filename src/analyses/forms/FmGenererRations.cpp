@@ -142,6 +142,8 @@ TFmGenererRations::TFmGenererRations(QWidget* parent, TDmRation& Dm, IServicesFe
     m_borneInf = lireEntier(base + "BorneInfPds");
     m_borneSup = lireEntier(base + "BorneSupPds");
     ValeurPrecedente = udPD->Position();
+    for (TUpDown* ud : {udNbAnx, udPD, udPF, udGMQ, udNBR, udGMQPreEng, udDureePreEng})
+        m_precedentes[ud->Associe] = ud->Position();
     SaisiesValides = true;
 
     // Attached once the values are set, so those are not subject to them.
@@ -369,7 +371,20 @@ bool TFmGenererRations::udNBRChangingEx(int n)
 void TFmGenererRations::EditEnter(QLineEdit* Edit)
 {
     int v = 0;
-    ValeurPrecedente = LireEntierSaisi(Edit->text().toStdString(), v) ? v : 1;
+    const bool lu = LireEntierSaisi(Edit->text().toStdString(), v);
+    ValeurPrecedente = lu ? v : 1;
+    // Each field keeps its own: a refusal after the focus went on to another
+    // field must not give it that field's value. A value its up-down refuses
+    // (a refused entry met again) is no value to go back to.
+    for (TUpDown* ud : {udNbAnx, udPD, udPF, udGMQ, udNBR, udGMQPreEng, udDureePreEng})
+        if (ud->Associe == Edit && lu && v >= ud->Min() && v <= ud->Max())
+            m_precedentes[Edit] = v;
+}
+
+int TFmGenererRations::ValeurPrecedenteDe(const QLineEdit* Edit) const
+{
+    const auto it = m_precedentes.find(Edit);
+    return it != m_precedentes.end() ? it->second : ValeurPrecedente;
 }
 
 bool TFmGenererRations::eventFilter(QObject* Objet, QEvent* Evenement)
@@ -402,7 +417,7 @@ void TFmGenererRations::RefuserSaisie(QLineEdit* Edit, TUpDown* Ud, const std::f
             nom = NomDeLibelle(Texte(id));
     const TPlageSaisie plage{nom, double(min), double(max), false, true};
     vx::ui::ui().message(MessageHorsPlage(plage), vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
-    Edit->setText(entier(ValeurPrecedente));
+    Edit->setText(entier(ValeurPrecedenteDe(Edit)));
     if (Focus)
         Edit->setFocus();
 }

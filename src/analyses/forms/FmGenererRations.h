@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QChartView;
@@ -100,7 +101,11 @@ public:
 
     const QString& VarianteCourbe() const { return m_variante; }
     bool SaisiesValides = true;
+    // The value of the numeric field that last received the focus.
     int ValeurPrecedente = 0;
+    // What a refused field gets back: the last value in its range that it held
+    // on entering (its value at creation when never entered).
+    int ValeurPrecedenteDe(const QLineEdit* Edit) const;
 
     void ActualiserCourbe();
     bool udPDChangingEx(int v);
@@ -134,4 +139,5 @@ private:
     QString m_variante;
     int m_borneInf = 0;
     int m_borneSup = 0;
+    std::map<const QLineEdit*, int> m_precedentes;
 };

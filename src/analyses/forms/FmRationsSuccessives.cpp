@@ -22,7 +22,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +38,9 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int ColonneCumul = 12;
+constexpr int LargeurColonneRation = 80;
+// The room a title leaves on either side of its text, and for the sort mark.
+constexpr int MargeTitre = 16;
 
 QColor couleurLigne(int type)
 {
@@ -202,7 +207,7 @@ void TFmRationsSuccessives::CreerGrilles()
         } else if (i == 1) {
             c.width = 200;
         } else {
-            c.width = 80;
+            c.width = LargeurColonneRation;
             c.rightAligned = true;
         }
         auto lier = [&](const std::string& champ) {
@@ -354,12 +359,20 @@ void TFmRationsSuccessives::CalculerRationsSuccessives()
 void TFmRationsSuccessives::AfficherTables()
 {
     TRationsSuccessives& s = *m_series;
+    const QFontMetrics fm = dgObjectifs->horizontalHeader()->fontMetrics();
     dgObjectifs->beginColumnsUpdate();
     for (int k = 2; k <= ColonneCumul; ++k) {
         vx::qt::DbGridColumn c = dgObjectifs->column(k);
-        // A column without a ration has no title (not its field's name).
+        // A column without a ration has no title (not its field's name). A label
+        // too long for the column goes on the title's two lines, and the column
+        // grows to show each line whole (a width the user gave it stays when wider).
         const std::string& titre = s.Titres[std::size_t(k - 2)];
         c.title = titre.empty() ? QStringLiteral(" ") : q(titre);
+        if (fm.horizontalAdvance(c.title) + MargeTitre > LargeurColonneRation) {
+            c.title = q(TitreSurDeuxLignes(titre));
+            for (const QString& ligne : c.title.split(QLatin1Char('\n')))
+                c.width = std::max(c.width, fm.horizontalAdvance(ligne) + MargeTitre);
+        }
         c.titleHint = q(s.Indices[std::size_t(k - 2)]);
         // The columns after the series' last ration take nothing.
         c.readOnly = k == ColonneCumul || k >= s.NbRations() + 2;
@@ -519,7 +532,8 @@ bool TFmRationsSuccessives::Imprimer(const QString& FichierPdf)
     auto poser = [&](const std::string& nom, const QString& texte) { PoserTexteEdition(rapport, nom, texte); };
     PoserTitresPlan(rapport, windowTitle());
     poser("ppLbObjectifs", TexteQt(35003));
-    poser("ppLbModified", TexteQt(35007));
+    // When the series' rations were last changed; nothing to say when none records it.
+    poser("ppLbModified", q(s.TexteModification()));
     for (int i = 1; i <= 10; ++i)
         poser("ppTitle" + std::to_string(i), q(s.Titres[std::size_t(i - 1)]));
     poser("ppLbCumul", q(s.Titres[10]));

@@ -5,6 +5,7 @@
 #include "core/Edition.h"
 #include "core/FieldAccess.h"
 #include "core/RatApplication.h"
+#include "core/Routines.h"
 #include "core/Traductor.h"
 #include "feeds/DmAliments.h"
 #include "feeds/RatFichierAliment.h"
@@ -99,6 +100,10 @@ int rangAliment(const std::string& code)
     return it == c.end() ? -1 : int(it - c.begin());
 }
 
+// The production's fill and energy codes, the dairy ones when it names none.
+std::string codeUE(const std::string& code) { return code.empty() ? std::string("UEL") : code; }
+std::string codeUF(const std::string& code) { return code.empty() ? std::string("UFL") : code; }
+
 std::string codeColonne(const DbGridColumn& c) { return c.fieldName.size() > 4 ? c.fieldName.substr(4) : c.fieldName; }
 
 // A one-record table keeps its record: the grid over it is where the user types.
@@ -112,20 +117,11 @@ void uneLigne(vx::Dataset& t)
 
 std::vector<LigneMelange> lignesMelange(vx::Dataset& t, std::vector<std::string>& noms)
 {
-    std::vector<LigneMelange> v;
     const vx::Bookmark b = t.bookmark();
-    for (t.first(); !t.eof(); t.next()) {
+    for (t.first(); !t.eof(); t.next())
         noms.push_back(t.fieldByName("DRA_NOM").asString());
-        LigneMelange l;
-        for (int i = 0; i < t.fieldCount(); ++i) {
-            const vx::Field& f = t.field(i);
-            if (f.isNumeric() && !f.isNull())
-                l.emplace(f.name(), f.asFloat());
-        }
-        v.push_back(std::move(l));
-    }
     t.gotoBookmark(b);
-    return v;
+    return LignesComposants(t);
 }
 
 ContexteTeteMelange contexteTete(const std::string& ue, const std::string& uf)
@@ -403,8 +399,8 @@ void TFmCalculMelange::Colonnes()
     dbgAlimOptim->setColumns(std::move(aliments));
 
     // Cost, dry matter and fill are typed; the energy column is bound to the production's unit.
-    const std::string ue = "DRA_" + (m_typeUE.empty() ? std::string("UEL") : m_typeUE);
-    const std::string uf = "DRA_" + (m_typeUF.empty() ? std::string("UFL") : m_typeUF);
+    const std::string ue = "DRA_" + codeUE(m_typeUE);
+    const std::string uf = "DRA_" + codeUF(m_typeUF);
     std::vector<DbGridColumn> nutriments = {colonne("DRA_COUT1", 55, false), colonne("DRA_PMS", 55, false),
                                             colonne(ue, 55, false), colonne(uf)};
     std::vector<DbGridColumn> res = {colonne("DRA_COUT1"), colonne(PlaceVide), colonne(PlaceVide), colonne(uf)};
@@ -489,7 +485,30 @@ void TFmCalculMelange::Titres()
     }
     dbgRes->endColumnsUpdate();
     dbgNutriAlimOptim->endColumnsUpdate();
+    TitrePrix();
     AjusterLargeurs();
+}
+
+void TFmCalculMelange::TitrePrix()
+{
+    // Once the mix has shares, its price is the one its head line carries into
+    // the ration: the title says on which basis.
+    const std::vector<LigneMelange> composants = LignesComposants(*RatLignesMelRation);
+    const bool parts = std::any_of(composants.begin(), composants.end(), [](const LigneMelange& l) {
+        const auto p = l.find("DRA_PCTMEL");
+        return p != l.end() && p->second != 0;
+    });
+    DbGridColumn r = dbgRes->column(0);
+    if (parts) {
+        const bool parKgMS = PrixDuMelange(composants, codeUE(m_typeUE), codeUF(m_typeUF)).ParKgMS;
+        r.title = titre(parKgMS ? TexteCoutMelangeMS : TexteCoutMelangeBrut);
+        if (RatApp)
+            r.title = QString::fromStdString(RemplacerSymbolesMonnaie(r.title.toStdString()));
+    } else {
+        r.title = dbgNutriAlimOptim->column(0).title;
+    }
+    r.titleHint = r.title;
+    dbgRes->setColumn(0, r);
 }
 
 void TFmCalculMelange::RestaurerMelange()
@@ -626,9 +645,12 @@ void TFmCalculMelange::Button1Click()
     }
     if (RatApp)
         r.NbKgPourPrix = RatApp->Monnaie1.NbKgPourPrix;
+    r.TypeUE = codeUE(m_typeUE);
+    r.TypeUF = codeUF(m_typeUF);
     const TablesMelange tables{RatLignesMelRation.get(), RatMelRes.get(), RatMelState.get(), RatMelMin.get(),
                                RatMelMax.get()};
     const ResultatMelange resultat = CalculerMelange(tables, r);
+    TitrePrix();
     for (DbGrid* g : {dbgAlimOptim, dbgNutriAlimOptim, dbgRes, dbgMin, dbgMax})
         g->viewport()->update();
     if (!resultat.Message.empty())

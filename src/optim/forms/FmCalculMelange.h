@@ -88,6 +88,7 @@ private:
     void CreerControles();
     void Colonnes();
     void Titres();
+    void TitrePrix();
     void RestaurerMelange();
     void MettreAJourPanneaux();
     void AjusterLargeurs();

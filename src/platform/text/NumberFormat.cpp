@@ -369,7 +369,7 @@ char FormatSettings::thousandSeparator() { return g_thousandSeparator.load(); }
 void FormatSettings::setDecimalSeparator(char c) { g_decimalSeparator.store(c); }
 void FormatSettings::setThousandSeparator(char c) { g_thousandSeparator.store(c); }
 
-void FormatSettings::initFromSystemLocale()
+bool FormatSettings::initFromSystemLocale()
 {
     // setlocale is process-wide: switch LC_NUMERIC only for the read and put it back.
     static std::mutex mutex;
@@ -378,7 +378,8 @@ void FormatSettings::initFromSystemLocale()
     std::string thousand = ",";
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = current ? current : "C";
-    if (std::setlocale(LC_NUMERIC, "")) {
+    const bool lu = std::setlocale(LC_NUMERIC, "") != nullptr;
+    if (lu) {
         if (const std::lconv* lc = std::localeconv()) {
             if (lc->decimal_point && std::strlen(lc->decimal_point) == 1)
                 decimal = lc->decimal_point;
@@ -386,7 +387,14 @@ void FormatSettings::initFromSystemLocale()
         }
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
-    const char dec = decimal[0];
+    if (lu)
+        setFromLocaleTexts(decimal, thousand);
+    return lu;
+}
+
+void FormatSettings::setFromLocaleTexts(std::string_view decimal, std::string_view thousand)
+{
+    const char dec = decimal.size() == 1 ? decimal[0] : '.';
     char sep = thousand.size() == 1 ? thousand[0] : 0;
     // A locale without a one-byte separator (none, or a no-break space in UTF-8)
     // gets a blank after a decimal comma and a comma otherwise.

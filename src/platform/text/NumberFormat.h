@@ -19,7 +19,13 @@ public:
     static char thousandSeparator();
     static void setDecimalSeparator(char c);
     static void setThousandSeparator(char c);
-    static void initFromSystemLocale();
+    // From the C library's locale of the environment; false (the separators
+    // left as they were) when the library does not have that locale.
+    static bool initFromSystemLocale();
+    // From a locale's own texts (UTF-8): a separator that is not one byte, or a
+    // grouping equal to the decimal, gives a blank after a decimal comma and a
+    // comma otherwise.
+    static void setFromLocaleTexts(std::string_view decimal, std::string_view thousand);
 };
 
 // Formats with a display mask of up to three ";" sections (positive; negative; zero):

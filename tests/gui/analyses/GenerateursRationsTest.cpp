@@ -189,24 +189,31 @@ TEST_F(GenerateursRations, FatteningPlanWritesCalculatesAndChainsItsRations)
         // A weight with a decimal part, a gain of 0: refused naming the input and
         // the range it takes now (an end weight from the start, 400 kg, to where the
         // last of 2 rations' middle weight, 867 - 117, reaches the curve's 750 kg),
-        // and put back.
+        // and put back. Left with Tab for the next field first, the gain still gets
+        // back its own value, not the one of the field the focus went on to.
         saisir(d->EditPD, "400");
         struct Refus {
             QLineEdit* edit;
             const char* texte;
             std::string message;
             const char* remis;
+            bool tab = false;
         };
         const std::string gmq = vx::formatFloat(",0", 1450);
+        const std::string messageGmq = "GMQ (g/j) : la valeur doit \xC3\xAAtre un nombre entier compris entre 100 et 2500.";
         const Refus refus[] = {
             {d->EditPF, "600.5",
              "Poids de fin (kg) : la valeur doit \xC3\xAAtre un nombre entier compris entre 400 et 867.", "700"},
-            {d->EditGMQ, "0", "GMQ (g/j) : la valeur doit \xC3\xAAtre un nombre entier compris entre 100 et 2500.",
-             gmq.c_str()},
+            {d->EditGMQ, "0", messageGmq, gmq.c_str()},
+            {d->EditGMQ, "0", messageGmq, gmq.c_str(), true},
         };
         for (const Refus& r : refus) {
             SCOPED_TRACE(r.texte);
             saisir(r.edit, r.texte);
+            if (r.tab) {
+                QTest::keyClick(r.edit, Qt::Key_Tab);
+                EXPECT_FALSE(r.edit->hasFocus());
+            }
             m_ui.clear();
             QTest::mouseClick(d->btValider, Qt::LeftButton);
             ASSERT_EQ(m_ui.messages().size(), 1u);

@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -43,16 +46,26 @@ using namespace plans;
 class RationsSuccessivesFenetre : public ProgrammeFixture {
 protected:
     // Three full-lactation rations of one herd; the second starts on 1 March 2026.
-    std::string classeur()
+    // Labels and modification dates (day counts, 0 none) as given.
+    std::string classeur(const std::array<std::string, 3>& libelles = {"Debut", "Milieu", "Fin"},
+                         const std::array<double, 3>& modifiees = {})
     {
         ClasseurPlans c;
-        c.ration({.no = 10, .type = 10020, .libelle = "Debut", .permis = 32, .duree = 60});
-        c.ration({.no = 20, .type = 10020, .libelle = "Milieu", .permis = 28, .duree = 90});
-        c.ration({.no = 30, .type = 10020, .libelle = "Fin", .permis = 20, .duree = 100});
+        c.ration({.no = 10, .type = 10020, .libelle = libelles[0], .permis = 32, .duree = 60});
+        c.ration({.no = 20, .type = 10020, .libelle = libelles[1], .permis = 28, .duree = 90});
+        c.ration({.no = 30, .type = 10020, .libelle = libelles[2], .permis = 20, .duree = 100});
         c.rations.locate("RAT_NORAT", vx::Variant(std::int32_t(20)));
         c.rations.edit();
         c.rations.fieldByName("RAT_DATERATION").setAsDateTime(vx::encodeDate(2026, 3, 1));
         c.rations.post();
+        for (int i = 0; i < 3; ++i) {
+            if (modifiees[std::size_t(i)] == 0)
+                continue;
+            c.rations.locate("RAT_NORAT", vx::Variant(std::int32_t(10 * (i + 1))));
+            c.rations.edit();
+            c.rations.fieldByName("RAT_DATEMODIF").setAsDateTime(modifiees[std::size_t(i)]);
+            c.rations.post();
+        }
         c.ligne(10, 10, Mais, 14);
         c.ligneBrut(10, 20, Soja, 3);
         c.ligne(20, 10, Mais, 15);
@@ -260,6 +273,48 @@ TEST_F(RationsSuccessivesFenetre, DisplayingChangesNothingAndAnEditedDurationCha
     // The placement is kept for the next time.
     EXPECT_NE(vx::cp1252ToUtf8(vx::fs::readFile(m_root + "Data/Velantix.pos").value_or("")).find("[FmRationsSuccessives]"),
               std::string::npos);
+}
+
+// The walk's labels, too long for a ration column: on screen each title shows
+// whole on its two lines, the column as wide as its longer line; the print
+// wraps them in their own columns and says when the series was last modified
+// (the latest of its rations' dates).
+TEST_F(RationsSuccessivesFenetre, LongLabelsShowWholeAndThePrintSaysWhenTheSeriesChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(administrateur());
+    const std::array<std::string, 3> libelles = {"Ration 10020", "Collective 22 L", "D\xC3\xA9" "but lactation"};
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(
+        classeur(libelles, {vx::encodeDate(2026, 1, 15), vx::encodeDate(2026, 2, 20), 0})));
+    ouvrirSerie([&](TFmRationsSuccessives* d) {
+        vx::qt::DbGrid* o = d->dgObjectifs;
+        const QFontMetrics fm = o->horizontalHeader()->fontMetrics();
+        for (int k = 2; k <= 4; ++k) {
+            SCOPED_TRACE(k);
+            const QString titre = o->gridModel().headerData(k, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_EQ(QString(titre).replace('\n', ' ').toStdString(), libelles[std::size_t(k - 2)]);
+            const QStringList lignes = titre.split('\n');
+            EXPECT_LE(lignes.size(), 2);
+            for (const QString& l : lignes)
+                EXPECT_LT(fm.horizontalAdvance(l), o->columnWidth(k)) << l.toStdString();
+            EXPECT_EQ(d->dgAliments->columnWidth(k), o->columnWidth(k)) << "the feeds stand under their ration";
+        }
+        capturer(d, "rations-successives-titres.png");
+        // A width the user dragged stays when the series is computed again.
+        const int large = o->columnWidth(3) + 60;
+        o->horizontalHeader()->resizeSection(3, large);
+        d->tcTypeAffichageAliments->setCurrentIndex(d->tcTypeAffichageAliments->currentIndex() == 1 ? 0 : 1);
+        QApplication::processEvents();
+        EXPECT_EQ(o->columnWidth(3), large);
+        ASSERT_TRUE(d->Imprimer(QString::fromStdString(m_root + "serie-titres.pdf")));
+    });
+    std::string pdf = pdfText(m_root + "serie-titres.pdf");
+    // The font draws "fi" as one ligature glyph.
+    for (std::size_t p; (p = pdf.find("\xEF\xAC\x81")) != std::string::npos;)
+        pdf.replace(p, 3, "fi");
+    EXPECT_NE(pdf.find(texte(35007) + " 20/02/2026"), std::string::npos) << pdf;
+    for (const char* mot : {"Collective", "lactation", "10020"})
+        EXPECT_NE(pdf.find(mot), std::string::npos) << mot;
+    capturerPdf(m_root + "serie-titres.pdf", "ratsucc-titres-page1");
 }
 
 // The other edition prints through its own template, which the default data

@@ -502,6 +502,47 @@ TEST_F(CalculMelange, TheShareBoundsHoldOnEitherBasis)
     EXPECT_TRUE(m_ouvert);
 }
 
+// Wheat (87 % dry matter, 190 per 1000 kg) and wet brewers' grains (24 %, 40),
+// wheat held at 50 % of the mix, the cost minimised on the dry-matter basis: the
+// mix shows and carries 0.5 x 190 + 0.5 x 40 = 115.00 per 1000 kg as fed, the
+// basis on which the ration reads its price, and its title says so (not 157.57,
+// the dry-matter shares 0.784 and 0.216 times the as-fed prices).
+TEST_F(CalculMelange, TheMixsPriceIsShownOnTheBasisTheRationReadsIt)
+{
+    ouvrirMelange(20, [&](TFmCalculMelange* d) {
+        const std::vector<int> nos = ajouterDeux(d);
+        ASSERT_EQ(nos.size(), 2u);
+        const int ble = ligneDe(d, nos[0]), dreche = ligneDe(d, nos[1]);
+        d->cbOptimCout->click();
+        taper(d->dbgNutriAlimOptim, "DRA_PMS", "87", ble);
+        taper(d->dbgNutriAlimOptim, "DRA_COUT1", "190", ble);
+        taper(d->dbgNutriAlimOptim, "DRA_PMS", "24", dreche);
+        taper(d->dbgNutriAlimOptim, "DRA_COUT1", "40", dreche);
+        taper(d->dbgAlimOptim, "DRA_OPTIQTEMIN", "50", ble);
+        taper(d->dbgAlimOptim, "DRA_OPTIQTEMAX", "50", ble);
+        const QString avant = d->dbgRes->gridModel().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+        d->cbChoixMBouMS->setCurrentIndex(1);
+        QTest::keyClick(d->dbgMin, Qt::Key_F3);
+        EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+        vx::Dataset& c = *d->RatLignesMelRation;
+        c.locate("DRA_NOALI", vx::Variant(std::int32_t(nos[0])));
+        EXPECT_NEAR(valeur(c, "DRA_PCTMEL"), 50, 1e-6);
+        EXPECT_NEAR(valeur(*d->RatMelRes, "DRA_COUT1"), 115, 1e-6);
+        EXPECT_EQ(d->dbgRes->gridModel().displayText(0, 0).toStdString(), vx::formatFloat("0.00", 115));
+        // The title names the basis where it said "MS ou brut".
+        const QString titre = d->dbgRes->gridModel().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_NE(titre, avant);
+        EXPECT_TRUE(titre.endsWith(QString::fromStdString(texte(109721)))) << titre.toStdString();
+        capturer(d, "calcul-melange-prix.png");
+        d->btValider->click();
+    });
+    ASSERT_TRUE(m_ouvert);
+    // The head line carries the same price, per kg as fed: no component has a fill value.
+    vx::Dataset& tete = ligne(20, 5);
+    EXPECT_NEAR(valeur(tete, "DRA_COUT1"), 115, 1e-6);
+    EXPECT_TRUE(tete.fieldByName("DRA_UEL").isNull());
+}
+
 TEST_F(CalculMelange, LinesThatAreNotAFeedAnEmptyLineOrAMixHeadAreRefused)
 {
     const int avant = toutes();

@@ -265,6 +265,32 @@ TEST(NumberFormat, StrictIntegers)
     }
 }
 
+// A locale's own texts (UTF-8) as one-byte separators: a grouping that is no
+// single byte (French uses a narrow no-break space) or that equals the decimal
+// becomes a blank after a decimal comma and a comma otherwise.
+TEST(NumberFormat, SeparatorsFromALocalesTexts)
+{
+    Separators keep('.', ',');
+    struct Cas {
+        const char* decimal;
+        const char* groupe;
+        char attenduDecimal, attenduGroupe;
+    };
+    const Cas cas[] = {
+        {",", "\xE2\x80\xAF", ',', ' '},
+        {",", ".", ',', '.'},
+        {".", ",", '.', ','},
+        {".", "", '.', ','},
+        {",", ",", ',', ' '},
+        {"\xD9\xAB", "\xD9\xAC", '.', ','},
+    };
+    for (const Cas& c : cas) {
+        vx::FormatSettings::setFromLocaleTexts(c.decimal, c.groupe);
+        EXPECT_EQ(vx::FormatSettings::decimalSeparator(), c.attenduDecimal) << c.decimal;
+        EXPECT_EQ(vx::FormatSettings::thousandSeparator(), c.attenduGroupe) << c.groupe;
+    }
+}
+
 TEST(NumberFormat, SeparatorsFromTheSystemLocale)
 {
     Separators keep('.', ',');
