@@ -84,6 +84,51 @@ TEST_F(Deperditions, DairyTextsWithTheUrineProteinFromTheMilkUrea)
     EXPECT_EQ(cumuls.fieldByName("CRA_NOMCUMUL").asString(), avant);
 }
 
+// Nothing leaves the animal that it did not eat: 3200 g of protein and 80 g of
+// phosphorus eaten; the excreta beyond the intake less the export are cut back,
+// the urine first, then the faeces; the export stays as the objective gives it.
+TEST_F(Deperditions, NothingLeavesTheAnimalThatItDidNotEat)
+{
+    struct Cas {
+        const char* nom;
+        const char *exporte, *fecal, *urinaire;          // formulas
+        const char *tExporte, *tFecal, *tUrinaire;       // texts shown
+    } azote[] = {
+        {"urine above what is left", "800", "1000", "2000", "800.0", "1000.0", "1400.0"},
+        {"urine by difference", "800", "1000", "3200-1000-800", "800.0", "1000.0", "1400.0"},
+        {"less out than in: the rest is retained", "800", "1000", "500", "800.0", "1000.0", "500.0"},
+        {"milk beyond what the faeces leave", "2500", "1000", "3200-1000-2500", "2500.0", "700.0", "0.0"},
+        {"milk beyond the intake", "3500", "1000", "3200-1000-3500", "3500.0", "0.0", "0.0"},
+        {"a negative export counts as none", "-5", "1000", "2000", "0.0", "1000.0", "2000.0"},
+    }, phosphore[] = {
+        {"faeces by difference", "25", "80-25-1.3", "1.3", "25.0", "53.7", "1.3"},
+        {"faeces above what is left", "25", "60", "1.3", "25.0", "55.0", "0.0"},
+        {"urine above what is left", "25", "80-25-100", "100", "25.0", "0.0", "55.0"},
+    };
+    for (const Cas& c : azote) {
+        SCOPED_TRACE(c.nom);
+        param("EqMATLait", c.exporte);
+        param("EqMATFecale", c.fecal);
+        param("EqMATUrinaire", c.urinaire);
+        engine.CalculerDeperditions(textes);
+        EXPECT_EQ(textes[0], "3200.0");
+        EXPECT_EQ(textes[1], c.tExporte);
+        EXPECT_EQ(textes[2], c.tFecal);
+        EXPECT_EQ(textes[3], c.tUrinaire);
+    }
+    for (const Cas& c : phosphore) {
+        SCOPED_TRACE(c.nom);
+        param("EqPdansLait", c.exporte);
+        param("EqPFecal", c.fecal);
+        param("EqPUrinaire", c.urinaire);
+        engine.CalculerDeperditions(textes);
+        EXPECT_EQ(textes[7], "80.0");
+        EXPECT_EQ(textes[8], c.tExporte);
+        EXPECT_EQ(textes[9], c.tFecal);
+        EXPECT_EQ(textes[10], c.tUrinaire);
+    }
+}
+
 TEST_F(Deperditions, TypesWithoutMilkOrGrowthKeepTheirTexts)
 {
     RatApp->TypeCalcul = 7;
