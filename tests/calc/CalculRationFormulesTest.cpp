@@ -169,7 +169,8 @@ TEST_F(Deperditions, MissingIntakeLeavesItsTextsAndRatiosEmpty)
     EXPECT_EQ(textes[11], ""); // no phosphorus intake to divide by
 }
 
-// The dairy production of the data folder fills every text.
+// The dairy production of the data folder fills every text, and its balances
+// close: what the cow eats leaves in her faeces, urine and milk.
 TEST_F(EngineRows, LossesOfTheDataFolderDairyCow)
 {
     TParametresCache cache(std::string(VELANTIX_DATA_DIR) + "/Data/");
@@ -184,16 +185,22 @@ TEST_F(EngineRows, LossesOfTheDataFolderDairyCow)
     cumul("0", {{"CRA_MAT", 15}});
     cumul("1", {{"CRA_KGMS", 22}, {"CRA_MAT", 15}, {"CRA_PTOT", 90}, {"CRA_PDIG", 60}, {"CRA_UFL", 20.73},
                 {"CRA_PDIN", 2001.3}, {"CRA_PDIE", 2089.7}});
+    cumul("3", {{"CRA_PDIE", 1950}});
     resultat("1", 22);
     std::array<std::string, 12> textes;
     engine.CalculerDeperditions(textes);
-    EXPECT_EQ(textes[0], "3300.0");
+    EXPECT_EQ(textes[0], "3300.0"); // 22 kg x 150 g
     EXPECT_EQ(textes[1], "960.0");  // 30 kg x 32 g
+    EXPECT_EQ(textes[2], "1008.7"); // 22 x (0.71 x 15 + 35.2)
+    EXPECT_EQ(textes[3], "1331.3"); // 3300 - 1008.7 - 960
+    // Milk urea, mg/l: 10 x (10.9 + 0.028 x (2001.3 - 1950) + 0.039 x (2001.3 - 2089.7) + 0.37 x 30).
+    EXPECT_EQ(textes[5], "199.9");
     // The rumen balance is the difference per UFL, a deficit negative:
-    // (2001.3 - 2089.7) / 20.73 = -4.26; the urea follows the same balance.
-    EXPECT_EQ(textes[5], "239.3"); // 250 + 2.5 x -4.26
+    // (2001.3 - 2089.7) / 20.73 = -4.26.
     EXPECT_EQ(textes[6], "-4.3");
-    EXPECT_EQ(textes[8], "27.0");
+    EXPECT_EQ(textes[8], "27.0");  // 0.9 g per kg of milk
+    EXPECT_EQ(textes[9], "61.7");  // 90 - 27 - 1.3
+    EXPECT_EQ(textes[10], "1.3");  // 0.002 g per kg of live weight
     for (const std::string& t : textes)
         EXPECT_FALSE(t.empty());
     EXPECT_NEAR(engine.BesoinEau(20), 15.99 + 1.58 * 22 + 0.9 * 30 + 1.2 * 20, 1e-9);
