@@ -398,6 +398,7 @@ TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGauge
     EXPECT_TRUE(f->fgmUree->Formule_Valeur().isEmpty()); // never loaded
     EXPECT_EQ(f->lbPExporte->text(), q(texte(8078)));
     EXPECT_EQ(f->lbMAT->pos(), QPoint(327, 128));
+    EXPECT_EQ(tracesSousExporte(f, f->iBoeufAzote), 0) << "the drawing under " << f->lbMAT->text().toStdString();
 
     // Back on the cow: the urea gauge regains its id and is loaded in the same refresh.
     FmQuantite->tsClasseur->setCurrentIndex(0);
