@@ -84,6 +84,16 @@ TEST_F(Deperditions, DairyTextsWithTheUrineProteinFromTheMilkUrea)
     EXPECT_EQ(cumuls.fieldByName("CRA_NOMCUMUL").asString(), avant);
 }
 
+// A ration far short of protein takes the linear urea relation below 0: the milk
+// shows no urea, and a urine taken from it none either.
+TEST_F(Deperditions, AMilkUreaBelowZeroShowsAsNone)
+{
+    param("EqTauxUree", "-120");
+    engine.CalculerDeperditions(textes);
+    EXPECT_EQ(textes[5], "0.0");
+    EXPECT_EQ(textes[3], "0.0");
+}
+
 // Nothing leaves the animal that it did not eat: 3200 g of protein and 80 g of
 // phosphorus eaten; the excreta beyond the intake less the export are cut back,
 // the urine first, then the faeces; the export stays as the objective gives it.
