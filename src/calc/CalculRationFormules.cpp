@@ -15,6 +15,7 @@
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatParametres.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -86,6 +87,34 @@ std::string efficacite(const std::string& a, const std::string& b)
     return texteDeperdition(*va / *vb * 100);
 }
 
+// One nutrient's balance in g/day as the equations gave it; a figure that was
+// not evaluated is empty.
+struct Bilan {
+    std::optional<double> Ingere, Exporte, Fecal, Urinaire;
+};
+
+// Nothing leaves the animal that it has not eaten. Each output is floored at 0;
+// what the faeces and the urine would take beyond the intake less the export is
+// cut back, the urine first, then the faeces: the faecal loss is the better known
+// of the two (nitrogen: nearly constant per kg of dry matter; phosphorus: its
+// main road), so a balance derived by difference from it keeps it. The export
+// itself is the animal's objective and stays as typed.
+void fermerBilan(Bilan& b)
+{
+    for (std::optional<double>* v : {&b.Exporte, &b.Fecal, &b.Urinaire})
+        if (*v && **v < 0)
+            **v = 0;
+    if (!b.Ingere)
+        return;
+    const double disponible = std::max(*b.Ingere - b.Exporte.value_or(0), 0.0);
+    if (b.Urinaire)
+        b.Urinaire = std::min(*b.Urinaire, std::max(disponible - b.Fecal.value_or(0), 0.0));
+    if (b.Fecal)
+        b.Fecal = std::min(*b.Fecal, std::max(disponible - b.Urinaire.value_or(0), 0.0));
+}
+
+std::string texteValeur(const std::optional<double>& v) { return v ? texteDeperdition(*v) : std::string(); }
+
 } // namespace
 
 void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
@@ -96,8 +125,7 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
     const bool croissance = typecalcul::Croissance(t);
 
     // Crude protein and phosphorus intake from the daily supplies of the current ration.
-    Textes[0].clear();
-    Textes[7].clear();
+    Bilan azote, phosphore;
     if (RatFichierCumulRation) {
         vx::Dataset& c = *RatFichierCumulRation;
         vx::FilterLifted toutes(c, {.keepPosition = true, .refreshViews = false});
@@ -107,38 +135,55 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
             const double mat = LireChampReel(c.fieldByName("CRA_MAT"));
             const double ptot = LireChampReel(c.fieldByName("CRA_PTOT"));
             if (ms != ValeurVide && mat != ValeurVide)
-                Textes[0] = texteDeperdition(ms / 100 * mat * 1000);
+                azote.Ingere = ms / 100 * mat * 1000;
             if (ptot != ValeurVide)
-                Textes[7] = texteDeperdition(ptot);
+                phosphore.Ingere = ptot;
         }
     }
 
-    auto parametre = [this](const std::string& formule) -> std::string {
+    auto parametre = [this](const std::string& formule) -> std::optional<double> {
         double v = 0;
         if (!Critere->EvaluerFormule(formule, v))
-            return {};
-        return texteDeperdition(v);
+            return std::nullopt;
+        return v;
     };
     if (lait)
-        Textes[1] = parametre("EqMATLait");
+        azote.Exporte = parametre("EqMATLait");
     else if (croissance)
-        Textes[1] = parametre("EqMATdansGMQ");
-    Textes[2] = parametre("EqMATFecale");
-    // The urinary protein of a dairy animal needs the milk urea: that comes first.
-    if (lait)
-        Textes[5] = parametre("EqTauxUree");
+        azote.Exporte = parametre("EqMATdansGMQ");
+    azote.Fecal = parametre("EqMATFecale");
+    // The urinary protein of a dairy animal needs the milk urea as its text shows it:
+    // that comes first.
+    const std::string texteUree = lait ? texteValeur(parametre("EqTauxUree")) : std::string();
     if (lait) {
-        Textes[3].clear();
-        if (const auto uree = valeurTexte(Textes[5])) {
+        if (const auto uree = valeurTexte(texteUree)) {
             bool valide = false;
             const double v = ValeurFormuleRemplacee("EqMATUrinaire", {{"%UREE_LAIT%", vx::floatToStr(*uree)}}, &valide);
             if (valide)
-                Textes[3] = texteDeperdition(v);
+                azote.Urinaire = v;
         }
     } else if (croissance) {
-        Textes[3] = parametre("EqMATUrinaire");
+        azote.Urinaire = parametre("EqMATUrinaire");
     }
+    if (lait)
+        phosphore.Exporte = parametre("EqPdansLait");
+    else if (croissance)
+        phosphore.Exporte = parametre("EqPdansGMQ");
+    phosphore.Fecal = parametre("EqPFecal");
+    phosphore.Urinaire = parametre("EqPUrinaire");
+    fermerBilan(azote);
+    fermerBilan(phosphore);
+
+    // Texts 2, 4, 6 and 9 of a type without milk or growth are left as they were.
+    Textes[0] = texteValeur(azote.Ingere);
+    if (lait || croissance)
+        Textes[1] = texteValeur(azote.Exporte);
+    Textes[2] = texteValeur(azote.Fecal);
+    if (lait || croissance)
+        Textes[3] = texteValeur(azote.Urinaire);
     Textes[4] = efficacite(Textes[1], Textes[0]);
+    if (lait)
+        Textes[5] = texteUree;
     // The rumen balance is a difference: a deficit shows as the negative it is.
     {
         double v = 0;
@@ -148,11 +193,10 @@ void TCalculRation::CalculerDeperditions(std::array<std::string, 12>& Textes)
         if (Textes[6] == "-0.0")
             Textes[6] = "0.0";
     }
-    if (lait)
-        Textes[8] = parametre("EqPdansLait");
-    else if (croissance)
-        Textes[8] = parametre("EqPdansGMQ");
-    Textes[9] = parametre("EqPFecal");
-    Textes[10] = parametre("EqPUrinaire");
+    Textes[7] = texteValeur(phosphore.Ingere);
+    if (lait || croissance)
+        Textes[8] = texteValeur(phosphore.Exporte);
+    Textes[9] = texteValeur(phosphore.Fecal);
+    Textes[10] = texteValeur(phosphore.Urinaire);
     Textes[11] = efficacite(Textes[8], Textes[7]);
 }

@@ -84,6 +84,61 @@ TEST_F(Deperditions, DairyTextsWithTheUrineProteinFromTheMilkUrea)
     EXPECT_EQ(cumuls.fieldByName("CRA_NOMCUMUL").asString(), avant);
 }
 
+// A ration far short of protein takes the linear urea relation below 0: the milk
+// shows no urea, and a urine taken from it none either.
+TEST_F(Deperditions, AMilkUreaBelowZeroShowsAsNone)
+{
+    param("EqTauxUree", "-120");
+    engine.CalculerDeperditions(textes);
+    EXPECT_EQ(textes[5], "0.0");
+    EXPECT_EQ(textes[3], "0.0");
+}
+
+// Nothing leaves the animal that it did not eat: 3200 g of protein and 80 g of
+// phosphorus eaten; the excreta beyond the intake less the export are cut back,
+// the urine first, then the faeces; the export stays as the objective gives it.
+TEST_F(Deperditions, NothingLeavesTheAnimalThatItDidNotEat)
+{
+    struct Cas {
+        const char* nom;
+        const char *exporte, *fecal, *urinaire;          // formulas
+        const char *tExporte, *tFecal, *tUrinaire;       // texts shown
+    } azote[] = {
+        {"urine above what is left", "800", "1000", "2000", "800.0", "1000.0", "1400.0"},
+        {"urine by difference", "800", "1000", "3200-1000-800", "800.0", "1000.0", "1400.0"},
+        {"less out than in: the rest is retained", "800", "1000", "500", "800.0", "1000.0", "500.0"},
+        {"milk beyond what the faeces leave", "2500", "1000", "3200-1000-2500", "2500.0", "700.0", "0.0"},
+        {"milk beyond the intake", "3500", "1000", "3200-1000-3500", "3500.0", "0.0", "0.0"},
+        {"a negative export counts as none", "-5", "1000", "2000", "0.0", "1000.0", "2000.0"},
+    }, phosphore[] = {
+        {"faeces by difference", "25", "80-25-1.3", "1.3", "25.0", "53.7", "1.3"},
+        {"faeces above what is left", "25", "60", "1.3", "25.0", "55.0", "0.0"},
+        {"urine above what is left", "25", "80-25-100", "100", "25.0", "0.0", "55.0"},
+    };
+    for (const Cas& c : azote) {
+        SCOPED_TRACE(c.nom);
+        param("EqMATLait", c.exporte);
+        param("EqMATFecale", c.fecal);
+        param("EqMATUrinaire", c.urinaire);
+        engine.CalculerDeperditions(textes);
+        EXPECT_EQ(textes[0], "3200.0");
+        EXPECT_EQ(textes[1], c.tExporte);
+        EXPECT_EQ(textes[2], c.tFecal);
+        EXPECT_EQ(textes[3], c.tUrinaire);
+    }
+    for (const Cas& c : phosphore) {
+        SCOPED_TRACE(c.nom);
+        param("EqPdansLait", c.exporte);
+        param("EqPFecal", c.fecal);
+        param("EqPUrinaire", c.urinaire);
+        engine.CalculerDeperditions(textes);
+        EXPECT_EQ(textes[7], "80.0");
+        EXPECT_EQ(textes[8], c.tExporte);
+        EXPECT_EQ(textes[9], c.tFecal);
+        EXPECT_EQ(textes[10], c.tUrinaire);
+    }
+}
+
 TEST_F(Deperditions, TypesWithoutMilkOrGrowthKeepTheirTexts)
 {
     RatApp->TypeCalcul = 7;
@@ -124,7 +179,8 @@ TEST_F(Deperditions, MissingIntakeLeavesItsTextsAndRatiosEmpty)
     EXPECT_EQ(textes[11], ""); // no phosphorus intake to divide by
 }
 
-// The dairy production of the data folder fills every text.
+// The dairy production of the data folder fills every text, and its balances
+// close: what the cow eats leaves in her faeces, urine and milk.
 TEST_F(EngineRows, LossesOfTheDataFolderDairyCow)
 {
     TParametresCache cache(std::string(VELANTIX_DATA_DIR) + "/Data/");
@@ -139,16 +195,22 @@ TEST_F(EngineRows, LossesOfTheDataFolderDairyCow)
     cumul("0", {{"CRA_MAT", 15}});
     cumul("1", {{"CRA_KGMS", 22}, {"CRA_MAT", 15}, {"CRA_PTOT", 90}, {"CRA_PDIG", 60}, {"CRA_UFL", 20.73},
                 {"CRA_PDIN", 2001.3}, {"CRA_PDIE", 2089.7}});
+    cumul("3", {{"CRA_PDIE", 1950}});
     resultat("1", 22);
     std::array<std::string, 12> textes;
     engine.CalculerDeperditions(textes);
-    EXPECT_EQ(textes[0], "3300.0");
+    EXPECT_EQ(textes[0], "3300.0"); // 22 kg x 150 g
     EXPECT_EQ(textes[1], "960.0");  // 30 kg x 32 g
+    EXPECT_EQ(textes[2], "1008.7"); // 22 x (0.71 x 15 + 35.2)
+    EXPECT_EQ(textes[3], "1331.3"); // 3300 - 1008.7 - 960
+    // Milk urea, mg/l: 10 x (10.9 + 0.028 x (2001.3 - 1950) + 0.039 x (2001.3 - 2089.7) + 0.37 x 30).
+    EXPECT_EQ(textes[5], "199.9");
     // The rumen balance is the difference per UFL, a deficit negative:
-    // (2001.3 - 2089.7) / 20.73 = -4.26; the urea follows the same balance.
-    EXPECT_EQ(textes[5], "239.3"); // 250 + 2.5 x -4.26
+    // (2001.3 - 2089.7) / 20.73 = -4.26.
     EXPECT_EQ(textes[6], "-4.3");
-    EXPECT_EQ(textes[8], "27.0");
+    EXPECT_EQ(textes[8], "27.0");  // 0.9 g per kg of milk
+    EXPECT_EQ(textes[9], "61.7");  // 90 - 27 - 1.3
+    EXPECT_EQ(textes[10], "1.3");  // 0.002 g per kg of live weight
     for (const std::string& t : textes)
         EXPECT_FALSE(t.empty());
     EXPECT_NEAR(engine.BesoinEau(20), 15.99 + 1.58 * 22 + 0.9 * 30 + 1.2 * 20, 1e-9);

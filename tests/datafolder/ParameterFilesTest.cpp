@@ -332,10 +332,15 @@ TEST_F(ParameterFiles, AnalysisEquationsOfBothProductions)
                      {"EqPDIdivUF", Formule}, {"EqBesEau", Formule}});
     // Placeholders only their own services replace.
     for (const auto& [t, id, placeholder] : {std::tuple{cow, "EqBesEau", "%TEMP%"}, std::tuple{bull, "EqBesEau", "%TEMP%"},
-                                             std::tuple{cow, "EqMATUrinaire", "%UREE_LAIT%"},
                                              std::tuple{cow, "EqNECMini", "%STADE_NEC_MINI%"},
                                              std::tuple{cow, "EqEtatCorpObjectifPost", "%NEC_MINI%"}})
         EXPECT_NE(GetParamField(t, id, "PAR_FORMULE").find(placeholder), std::string::npos) << id;
+    // The urine takes what the faeces and the milk or gain leave of the intake.
+    for (const auto& [t, exporte] : {std::pair{cow, "EqMATLait"}, std::pair{bull, "EqMATdansGMQ"}}) {
+        const std::string urine = GetParamField(t, "EqMATUrinaire", "PAR_FORMULE");
+        EXPECT_NE(urine.find("EqMATFecale"), std::string::npos) << urine;
+        EXPECT_NE(urine.find(exporte), std::string::npos) << urine;
+    }
     // The environment coefficient of the cow's maintenance and its housing options.
     EXPECT_EQ(GetParamField(cow, "ENVCODE", "PAR_LONGMAX"), "ENV_ENTR_UF");
     EXPECT_EQ(GetParamField(cow, "ENVLOGEMENT", "PAR_FORMULE"), "313003"); // tied, the default
@@ -461,15 +466,21 @@ TEST_F(ParameterFiles, DairyCowOf650KgGiving30KgOfMilk)
     loose.variables["ENV_ENTR_UF"] = 1.1;
     EXPECT_NEAR(loose.evaluate(cow, "EqUF"), 0.041 * pm * 1.1, 1e-9);
 
-    // Analyses: 21 kg DM at 16 % crude protein, 50 g of sodium, 10 degrees, urea 250 mg/l.
+    // Analyses: 21 kg DM at 16 % crude protein, 50 g of sodium, 10 degrees; PDIN 2100
+    // and PDIE 2000 g supplied for 1950 g of PDI required; 80 g of phosphorus.
     Animal b = a;
-    b.variables.insert({{"CUMUL_JOUR_KGMS", 21}, {"CUMUL_KGMS_MAT", 16}, {"CUMUL_JOUR_NATOT", 50}});
+    b.variables.insert({{"CUMUL_JOUR_KGMS", 21}, {"CUMUL_KGMS_MAT", 16}, {"CUMUL_JOUR_MAT", 16},
+                        {"CUMUL_JOUR_NATOT", 50}, {"CUMUL_JOUR_PDIN", 2100}, {"CUMUL_JOUR_PDIE", 2000},
+                        {"APPORTS_PDI_LIM_JOUR", 2000}, {"BESOINS_PDI_JOUR", 1950}, {"CUMUL_JOUR_PTOT", 80}});
     b.variables["OBJECTIF_STADE_LACT"] = 4;
     const std::vector<std::tuple<const char*, std::vector<std::pair<std::string, std::string>>, double>> analyses = {
         {"EqBesEau", {{"%TEMP%", "10"}}, 90.67},            // 15.99 + 33.18 + 27 + 2.5 + 12
         {"EqMATFecale", {}, 977.76},                        // 21 x (0.71 x 16 + 35.2)
-        {"EqMATUrinaire", {{"%UREE_LAIT%", "250"}}, 1228.43}, // 6.25 x 0.0259 x 650 x 0.0467 x 250
+        {"EqMATUrinaire", {}, 1392.24},                     // 21 x 160 - 977.76 - 990
         {"EqMATLait", {}, 990},                             // 30 x 33
+        // 10 x (10.9 + 0.028 x (2000 - 1950) + 0.039 x (2100 - 2000) + 0.37 x 30)
+        {"EqTauxUree", {}, 273.0},
+        {"EqPFecal", {}, 51.7},                             // 80 - 0.9 x 30 - 0.002 x 650
         {"EqEtatCorpObjectifPre", {}, 3.0},                 // week 4: 3.5 - 0.125 x 4
         {"EqNECMini", {{"%STADE_NEC_MINI%", "8"}}, 2.5},
     };

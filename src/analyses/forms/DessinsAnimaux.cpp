@@ -21,11 +21,12 @@ struct Toile {
     }
 };
 
-void sol(QPainter& p)
+// The ground the animal stands on.
+void sol(QPainter& p, const QRectF& ellipse)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(226, 238, 214));
-    p.drawEllipse(QRectF(70, 262, 440, 36));
+    p.drawEllipse(ellipse);
 }
 
 // One leg from the body down to a hoof.
@@ -72,9 +73,7 @@ QPixmap DessinVache(QSize taille)
     QPainter& p = t.p;
     // A long cow: the belly stays above y 196 and no leg stands between x 330 and
     // 495, where the window writes the exported protein under her.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(226, 238, 214));
-    p.drawEllipse(QRectF(150, 262, 420, 36));
+    sol(p, QRectF(150, 262, 420, 36));
     const QColor robe(250, 250, 246), contour(120, 120, 120), tache(170, 170, 178);
     p.setPen(QPen(contour, 2));
     // Legs behind the body.
@@ -128,37 +127,40 @@ QPixmap DessinTaureau(QSize taille)
 {
     Toile t(taille);
     QPainter& p = t.p;
-    sol(p);
+    // A stocky bull low on the right: his back stays below y 164 and his head right
+    // of x 470, where the window writes the protein retained in the gain above him;
+    // he and his ground stay right of the excreta written at the bottom left.
+    sol(p, QRectF(200, 262, 340, 36));
     const QColor robe(236, 214, 178), contour(130, 100, 70);
     p.setPen(QPen(contour, 2));
-    patte(p, 180, 170, 280, 28, robe);
-    patte(p, 380, 170, 280, 28, robe);
-    // A deep, heavy body, the hump over the shoulders.
+    patte(p, 272, 210, 282, 26, robe);
+    patte(p, 418, 210, 282, 26, robe);
+    // A deep body, the hump over the shoulders.
     QPainterPath corps;
-    corps.moveTo(150, 120);
-    corps.cubicTo(160, 88, 300, 84, 360, 76);
-    corps.cubicTo(400, 60, 440, 66, 452, 96);
-    corps.cubicTo(470, 140, 462, 200, 440, 214);
-    corps.cubicTo(380, 226, 200, 224, 162, 206);
-    corps.cubicTo(138, 188, 138, 140, 150, 120);
+    corps.moveTo(255, 180);
+    corps.cubicTo(265, 168, 340, 172, 380, 169);
+    corps.cubicTo(405, 166, 440, 166, 452, 180);
+    corps.cubicTo(466, 198, 462, 222, 446, 230);
+    corps.cubicTo(400, 238, 300, 238, 266, 228);
+    corps.cubicTo(246, 218, 244, 192, 255, 180);
     p.setBrush(robe);
     p.drawPath(corps);
-    patte(p, 206, 190, 284, 30, robe);
-    patte(p, 404, 190, 284, 30, robe);
-    queue(p, {152, 122}, QColor(150, 110, 80));
-    // Short thick neck and broad head, lower than the cow's.
+    patte(p, 292, 222, 284, 28, robe);
+    patte(p, 434, 222, 284, 28, robe);
+    queue(p, {256, 182}, QColor(150, 110, 80));
+    // Short thick neck and broad head, held low.
     tete(p, robe,
-         {{440, 92}, {470, 80}, {500, 84}, {512, 96}, {536, 150}, {534, 168}, {510, 172}, {500, 160}, {452, 170}});
+         {{448, 182}, {470, 170}, {490, 162}, {505, 168}, {530, 208}, {528, 222}, {506, 226}, {498, 214}, {456, 226}});
     p.setBrush(QColor(226, 190, 170));
-    p.drawEllipse(QRectF(510, 140, 30, 28));
+    p.drawEllipse(QRectF(505, 198, 28, 26));
     p.setBrush(QColor(60, 50, 40));
-    p.drawEllipse(QRectF(500, 108, 7, 7));
+    p.drawEllipse(QRectF(496, 176, 6, 6));
     // Horns.
     p.setBrush(QColor(240, 232, 210));
     QPainterPath corne;
-    corne.moveTo(482, 90);
-    corne.cubicTo(470, 70, 474, 58, 490, 52);
-    corne.cubicTo(484, 64, 488, 76, 496, 88);
+    corne.moveTo(484, 168);
+    corne.cubicTo(476, 150, 480, 138, 496, 132);
+    corne.cubicTo(490, 144, 494, 156, 500, 166);
     corne.closeSubpath();
     p.drawPath(corne);
     p.end();

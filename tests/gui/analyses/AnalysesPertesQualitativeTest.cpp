@@ -38,6 +38,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 
@@ -94,6 +96,18 @@ protected:
         QTabBar* barre = pages->tabBar();
         QTest::mouseClick(barre, Qt::LeftButton, {}, barre->tabRect(index).center());
         QCoreApplication::processEvents();
+    }
+    // The points of the animal's drawing under the exported protein's caption and value.
+    static int tracesSousExporte(TFmDeperditions* f, QLabel* animal)
+    {
+        const QImage dessin = animal->pixmap().toImage();
+        const QRect texte = f->lbMAT->geometry().united(f->LblMatProd->geometry());
+        EXPECT_GT(texte.width(), 60);
+        int traces = 0;
+        for (int y = texte.top(); y <= texte.bottom(); ++y)
+            for (int x = texte.left(); x <= texte.right(); ++x)
+                traces += dessin.pixelColor(x, y) != QColor(Qt::white);
+        return traces;
     }
     static double resultat(const char* code)
     {
@@ -153,9 +167,16 @@ TEST_F(AnalysesPertesQualitative, RumenBalanceIsTheDifferencePerEnergyUnit)
     ASSERT_LT(bilan, 0) << "the silage ration lacks rumen nitrogen";
     EXPECT_TRUE(pertes->LbPDIUF->text().contains("(PDIN-PDIE)/UFL")) << pertes->LbPDIUF->text().toStdString();
     EXPECT_EQ(pertes->LblEqRum->text(), q(vx::formatFloat("0.0", bilan)));
-    const double uree = 250 + 2.5 * bilan;
-    EXPECT_EQ(pertes->LblTauxUree->text(), q("[" + vx::formatFloat("0.0", std::max(uree - 63, 0.0)) + "-"
-                                              + vx::formatFloat("0.0", uree + 63) + "]"));
+    // Milk urea, mg/l (Faverdin and Verite 1998): the PDI balance, the rumen balance
+    // in g/day and the milk.
+    const double pdin = cumuls.fieldByName("CRA_PDIN").asFloat(), pdie = cumuls.fieldByName("CRA_PDIE").asFloat();
+    ASSERT_TRUE(cumuls.locate("CRA_NOMCUMUL", vx::Variant(std::string("3"))));
+    const double besoin = cumuls.fieldByName("CRA_PDIE").asFloat();
+    const double lait = DmRation->RatFichierRation->fieldByName("RAT_PRODLAIT").asFloat();
+    const double uree = 10 * (10.9 + 0.028 * (std::min(pdin, pdie) - besoin) + 0.039 * (pdin - pdie) + 0.37 * lait);
+    const double ureeAffichee = vx::strToFloat(vx::formatFloat("0.0", uree));
+    EXPECT_EQ(pertes->LblTauxUree->text(), q("[" + vx::formatFloat("0.0", std::max(ureeAffichee - 63, 0.0)) + "-"
+                                              + vx::formatFloat("0.0", ureeAffichee + 63) + "]"));
     for (TFormuleGrapheMeter* j : {qualitative->fmgPDIUF, pertes->fmgPDIUF}) {
         SCOPED_TRACE(j->Titre().toStdString());
         EXPECT_TRUE(j->Titre().startsWith("(PDIN-PDIE)/UFL"));
@@ -318,14 +339,40 @@ TEST_F(AnalysesPertesQualitative, MenuOpensTheLossesOnTheDairyCow)
     EXPECT_EQ(f->lbMAT->pos(), QPoint(335, 200));
     EXPECT_EQ(f->LblMatProd->pos(), QPoint(335, 214));
     // The exported protein and its value are written on white, clear of the cow.
-    const QImage vache = f->iVacheAzote->pixmap().toImage();
-    const QRect texte = f->lbMAT->geometry().united(f->LblMatProd->geometry());
-    ASSERT_GT(texte.width(), 60);
-    int traces = 0;
-    for (int y = texte.top(); y <= texte.bottom(); ++y)
-        for (int x = texte.left(); x <= texte.right(); ++x)
-            traces += vache.pixelColor(x, y) != QColor(Qt::white);
-    EXPECT_EQ(traces, 0) << "the drawing under " << f->lbMAT->text().toStdString();
+    EXPECT_EQ(tracesSousExporte(f, f->iVacheAzote), 0) << "the drawing under " << f->lbMAT->text().toStdString();
+}
+
+// The first ration of the calculation workbook, F3, the losses window from the
+// menu: what the cow eats leaves in her milk, urine and faeces, no more
+// (2784.3 g of protein in, 930.0 + 944.9 + 909.4 out; the urine was 1200.9, 256 g
+// more out than in), and her phosphorus likewise (72.3 in, 27.0 + 1.3 + 44.0 out).
+TEST_F(AnalysesPertesQualitative, LossesBalanceOfTheFirstRationCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrirCalcule());
+    declencher("acAnalyseDeperditions");
+    auto* f = TrouverFenetre<TFmDeperditions>();
+    ASSERT_NE(f, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f->pnCache->isVisible());
+    struct Ligne {
+        QLabel* valeur;
+        const char* attendu;
+    } lignes[] = {
+        {f->LblMATIng, "2784.3"}, {f->LblMatProd, "930.0"}, {f->LblMatUrinaire, "944.9"},
+        {f->LblMatFecale, "909.4"}, {f->LblRendementMAT, "33.4%"}, {f->LblTauxUree, "[140.5-266.5]"},
+        {f->LblPIngere, "72.3"}, {f->LblPExporte, "27.0"}, {f->LblPUrinaire, "1.3"}, {f->LblPFecal, "44.0"},
+    };
+    for (const Ligne& l : lignes)
+        EXPECT_EQ(l.valeur->text().toStdString(), l.attendu) << l.valeur->objectName().toStdString();
+    const auto v = [](QLabel* l) { return l->text().toDouble(); };
+    for (auto [ingere, exporte, urinaire, fecal] :
+         {std::array{f->LblMATIng, f->LblMatProd, f->LblMatUrinaire, f->LblMatFecale},
+          std::array{f->LblPIngere, f->LblPExporte, f->LblPUrinaire, f->LblPFecal}}) {
+        SCOPED_TRACE(ingere->objectName().toStdString());
+        EXPECT_NEAR(v(exporte) + v(urinaire) + v(fecal), v(ingere), 0.15);
+        for (QLabel* l : {exporte, urinaire, fecal})
+            EXPECT_GE(v(l), 0);
+    }
 }
 
 TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGaugeLoadsAtOnce)
@@ -351,6 +398,7 @@ TEST_F(AnalysesPertesQualitative, BullRationShowsTheBullAndNoUreaThenTheCowGauge
     EXPECT_TRUE(f->fgmUree->Formule_Valeur().isEmpty()); // never loaded
     EXPECT_EQ(f->lbPExporte->text(), q(texte(8078)));
     EXPECT_EQ(f->lbMAT->pos(), QPoint(327, 128));
+    EXPECT_EQ(tracesSousExporte(f, f->iBoeufAzote), 0) << "the drawing under " << f->lbMAT->text().toStdString();
 
     // Back on the cow: the urea gauge regains its id and is loaded in the same refresh.
     FmQuantite->tsClasseur->setCurrentIndex(0);
