@@ -259,13 +259,30 @@ std::string TRatParametres::UserRecordsText()
     return plain;
 }
 
+bool TRatParametres::FichierUtilisateurIdentique(const std::string& Texte) const
+{
+    const auto contenu = vx::fs::readFile(NomFichier(".par"));
+    if (!contenu)
+        return false;
+    // The file read as the set was, so that both texts take the same form.
+    TRatParametres lu;
+    lu.open();
+    return lu.ReadParamText(UnscrambleParamFile(*contenu), OrigineUtilisateur) && lu.UserRecordsText() == Texte;
+}
+
 bool TRatParametres::SaveParametres()
 {
     if (!ModifiedSinceLastSave())
         return true;
-    const std::string contenu = ScrambleText(UserRecordsText()) + std::string(paramtext::LineEnd);
-    if (!vx::fs::writeFileAtomically(NomFichier(".par"), contenu, true))
-        return false;
+    const std::string texte = UserRecordsText();
+    // Linked files read after loading, or edits put back, mark the set modified
+    // with the user records as the file holds them: the file is left as it is,
+    // its date and no ".bak" of it made.
+    if (!FichierUtilisateurIdentique(texte)) {
+        const std::string contenu = ScrambleText(texte) + std::string(paramtext::LineEnd);
+        if (!vx::fs::writeFileAtomically(NomFichier(".par"), contenu, true))
+            return false;
+    }
     MarkLoaded();
     return true;
 }

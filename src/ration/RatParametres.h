@@ -43,7 +43,8 @@ public:
     // whatever the current filter.
     std::string UserRecordsText();
     // Writes the user records back to the ".par" file (keeping ".bak") when the
-    // table is modified. False, with the modified flag kept, when writing failed.
+    // table is modified and they are not those the file already holds. False,
+    // with the modified flag kept, when writing failed.
     bool SaveParametres();
 
     // Stores the criteria, switches filtering on, sorts on SortField when not
@@ -58,6 +59,10 @@ public:
     static std::span<const TFieldStruct> Fields();
     // Number of columns written to files (all but PAR_FILE).
     static constexpr int ColonnesFichier = 21;
+
+private:
+    // The ".par" file holds exactly these user records (Texte as UserRecordsText gives it).
+    bool FichierUtilisateurIdentique(const std::string& Texte) const;
 };
 
 // A scope's filter on a parameter set. Filtering as SetParamFilter does, it

@@ -654,6 +654,7 @@ void TFmQuantite::RefreshQuantite()
     ShowOptimCost();
     ApplyHiddenCriteria();
     AlignerColonnesContraintes();
+    NoterDispositionChargee();
     if (FmResultat)
         FmResultat->RefreshSynthese();
 }
