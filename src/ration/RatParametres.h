@@ -5,6 +5,7 @@
 // files. PAR_FILE remembers each record's origin; only user records are saved.
 #include "feeds/MvrRatMemTable.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ public:
     int TypeRation = 0;
     // Folder of the files, ending with a path delimiter.
     std::string RepertoireSource;
+
+    // Where the loader says that a file is missing (text 100039) or unreadable
+    // (100040): the user's error box when empty. Its owner may say it once, or add
+    // whose parameters these are.
+    std::function<void(int TexteId, const std::string& Fichier)> Signaleur;
 
     // Filter state (the table's own filter, see SetParamFilter).
     bool SystemeSeul = false;
@@ -61,6 +67,7 @@ public:
     static constexpr int ColonnesFichier = 21;
 
 private:
+    void SignalerFichier(int TexteId, const std::string& Fichier) const;
     // The ".par" file holds exactly these user records (Texte as UserRecordsText gives it).
     bool FichierUtilisateurIdentique(const std::string& Texte) const;
 };

@@ -2,6 +2,7 @@
 // after a failure, and the calculation type from "Objectifs".
 #include "ration/ParametresCache.h"
 
+#include "core/Traductor.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/RatParametres.h"
 #include "TempDir.h"
@@ -151,6 +152,35 @@ TEST(ParametresCache, AnotherProductionInTheFolderKeepsTheProgramGoing)
         cache.Choisir(55555, courants, typeCalcul);
         EXPECT_EQ(cache.AucuneProductionUtilisable(), c.none) << c.name;
     }
+}
+
+// A production retried at every change of ration, and a family whose number is
+// the production's, name a missing file once, with the production it leaves
+// without parameters.
+TEST(ParametresCache, MissingFileNamedOnceWithItsProduction)
+{
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped(ui);
+    const std::string dossier = std::string(VELANTIX_TEST_DATA) + "/params/";
+    TParametresCache cache(dossier);
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+    for (int essai = 0; essai < 3; ++essai)
+        EXPECT_FALSE(cache.Choisir(42, courants, typeCalcul));
+    cache.SignalerFichier(100039, dossier + "RA42.par", 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    std::string suite = Texte(109931);
+    if (const auto p = suite.find("%s"); p != std::string::npos)
+        suite.replace(p, 2, "42");
+    EXPECT_EQ(ui.messages()[0].text, Texte(100039) + dossier + "RA42.par\n\n" + suite);
+    EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
+
+    // Another file, or the same file unreadable, is said.
+    cache.SignalerFichier(100039, dossier + "RA43.par", 0);
+    cache.SignalerFichier(100040, dossier + "RA42.par", 0);
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(ui.messages()[1].text, Texte(100039) + dossier + "RA43.par");
+    EXPECT_EQ(ui.messages()[2].text, Texte(100040) + dossier + "RA42.par");
 }
 
 TEST(ParametresCache, OpensFromTheDataFolderAndSavesAtTheEnd)
