@@ -12,6 +12,8 @@
 namespace {
 // "Production %s: its rations cannot be calculated without this file."
 constexpr int kIdProductionSansParametres = 109931;
+// "Production %s (unknown)".
+constexpr int kIdProductionInconnue = 109932;
 } // namespace
 
 TParametresCache::TParametresCache(std::string RepertoireData, Ouvreur ouvreur)
@@ -153,4 +155,15 @@ bool ChoisirParametresTypeRation(int TypeRation)
         return false;
     }
     return ParametresCache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
+}
+
+std::string NomProduction(int TypeRation)
+{
+    std::string nom = Texte(200000 + TypeRation);
+    if (nom.rfind(TexteIndefini, 0) != 0)
+        return nom;
+    nom = Texte(kIdProductionInconnue);
+    if (const auto p = nom.find("%s"); p != std::string::npos)
+        nom.replace(p, 2, std::to_string(TypeRation));
+    return nom;
 }

@@ -73,3 +73,7 @@ extern TParametresCache* ParametresCache;
 // RatApp.TypeCalcul through the cache (see TParametresCache::Choisir). False when
 // there is no cache, no table or no integer "Objectifs"; a calculation must not run then.
 bool ChoisirParametresTypeRation(int TypeRation);
+
+// The production's name from the texts; a number the texts do not know (a
+// workbook made for a production this edition lacks) is named by its number.
+std::string NomProduction(int TypeRation);

@@ -183,6 +183,26 @@ TEST(ParametresCache, MissingFileNamedOnceWithItsProduction)
     EXPECT_EQ(ui.messages()[2].text, Texte(100040) + dossier + "RA42.par");
 }
 
+// A production the texts name keeps its name; one they do not know is named
+// by its number, never by the text of a missing id.
+TEST(ParametresCache, ProductionNamedByItsNumberWhenTheTextsLackIt)
+{
+    TTraductor textes(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    struct Rendre {
+        TTraductor* avant = Traductor;
+        ~Rendre() { Traductor = avant; }
+    } rendre;
+    textes.ChargerLangue(1);
+    Traductor = &textes;
+    EXPECT_EQ(NomProduction(10020), Texte(210020));
+    EXPECT_EQ(Texte(210020).rfind(TexteIndefini, 0), std::string::npos);
+    std::string attendu = Texte(109932);
+    attendu.replace(attendu.find("%s"), 2, "4");
+    EXPECT_EQ(NomProduction(4), attendu);
+    EXPECT_EQ(NomProduction(4).find(TexteIndefini), std::string::npos);
+    EXPECT_NE(NomProduction(4).find('4'), std::string::npos);
+}
+
 TEST(ParametresCache, OpensFromTheDataFolderAndSavesAtTheEnd)
 {
     vx::ui::ScriptedUi ui;

@@ -58,6 +58,12 @@ TEST_F(ProductionManquante, EachMissingFileNamedOnceWithItsProduction)
     EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
     EXPECT_EQ(m_ui.messages()[0].title, texte(100006));
 
+    // The screen's title says which production it is, by its number, not by a
+    // text the table lacks.
+    std::string inconnue = texte(109932);
+    inconnue.replace(inconnue.find("%s"), 2, "4");
+    EXPECT_EQ(q.windowTitle().toStdString(), " -> " + inconnue);
+
     // The workbook's own names: ten groups all named "Texte 7", each holding
     // one ration named "Texte 1".
     ASSERT_EQ(q.tsRations->count(), 10);
