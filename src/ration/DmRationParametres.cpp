@@ -6,6 +6,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierParamRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
@@ -60,8 +61,16 @@ void TDmRation::ChargerParametresEspece()
         if (p.active())
             p.close();
         p.open();
+        // A family file is named once, with the productions' files: the family
+        // of a production numbered below 100 is that production's own file.
+        if (m_cache)
+            p.Signaleur = [cache = m_cache](int id, const std::string& fichier) {
+                cache->SignalerFichier(id, fichier, 0);
+            };
         m_echecFamille = !p.LoadParametres();
+        p.Signaleur = {};
     } catch (const std::exception&) {
+        p.Signaleur = {};
         m_echecFamille = true;
     }
     if (m_echecFamille) {

@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmEditionRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/ESFichierRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -117,7 +118,7 @@ std::string NomModeleRation()
 
 std::string RationTypeLabel(int TypeRation)
 {
-    std::string s = Texte(200000 + TypeRation);
+    std::string s = NomProduction(TypeRation);
     if (const std::size_t p = s.find("--"); p != std::string::npos)
         s.erase(p, 1);
     std::string bas = s;

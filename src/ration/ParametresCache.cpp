@@ -1,12 +1,20 @@
 #include "ration/ParametresCache.h"
 
 #include "core/RatApplication.h"
-#include "ration/RatParametres.h"
-
+#include "core/Traductor.h"
 #include "platform/text/Cp1252.h"
+#include "platform/ui/UiPort.h"
+#include "ration/RatParametres.h"
 
 #include <charconv>
 #include <filesystem>
+
+namespace {
+// "Production %s: its rations cannot be calculated without this file."
+constexpr int kIdProductionSansParametres = 109931;
+// "Production %s (unknown)".
+constexpr int kIdProductionInconnue = 109932;
+} // namespace
 
 TParametresCache::TParametresCache(std::string RepertoireData, Ouvreur ouvreur)
     : m_repertoire(std::move(RepertoireData)), m_ouvreur(std::move(ouvreur))
@@ -30,9 +38,14 @@ std::unique_ptr<TRatParametres> TParametresCache::OuvrirParametresTypeRation(int
     auto table = std::make_unique<TRatParametres>();
     table->RepertoireSource = m_repertoire;
     table->TypeRation = TypeRation;
+    table->Signaleur = [this, TypeRation](int id, const std::string& fichier) {
+        SignalerFichier(id, fichier, TypeRation);
+    };
     try {
         table->open();
-        if (!table->LoadParametres())
+        const bool charge = table->LoadParametres();
+        table->Signaleur = {};
+        if (!charge)
             return nullptr;
     } catch (const std::exception&) {
         return nullptr;
@@ -59,6 +72,29 @@ bool TParametresCache::Choisir(int TypeRation, TRatParametres*& Courants, int& T
         return false;
     TypeCalcul = type;
     return true;
+}
+
+void TParametresCache::SignalerFichier(int TexteId, const std::string& Fichier, int Production) const
+{
+    if (!m_signales.insert(std::to_string(TexteId) + '|' + Fichier).second)
+        return;
+    std::string texte = Texte(TexteId) + Fichier;
+    if (Production != 0) {
+        // The production by its number, and by its name when the texts know it.
+        std::string qui = std::to_string(Production);
+        const std::string nom = Texte(200000 + Production);
+        if (nom.rfind(TexteIndefini, 0) != 0) {
+            std::string libelle = nom;
+            if (const auto tirets = libelle.find("--"); tirets != std::string::npos)
+                libelle.replace(tirets, 2, "-");
+            qui += " (" + libelle + ")";
+        }
+        std::string suite = Texte(kIdProductionSansParametres);
+        if (const auto p = suite.find("%s"); p != std::string::npos)
+            suite.replace(p, 2, qui);
+        texte += "\n\n" + suite;
+    }
+    vx::ui::ui().message(texte, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
 }
 
 void TParametresCache::Retirer(int i)
@@ -119,4 +155,15 @@ bool ChoisirParametresTypeRation(int TypeRation)
         return false;
     }
     return ParametresCache->Choisir(TypeRation, RatApp->ParametresCourants, RatApp->TypeCalcul);
+}
+
+std::string NomProduction(int TypeRation)
+{
+    std::string nom = Texte(200000 + TypeRation);
+    if (nom.rfind(TexteIndefini, 0) != 0)
+        return nom;
+    nom = Texte(kIdProductionInconnue);
+    if (const auto p = nom.find("%s"); p != std::string::npos)
+        nom.replace(p, 2, std::to_string(TypeRation));
+    return nom;
 }

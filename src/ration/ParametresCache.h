@@ -5,6 +5,7 @@
 // next selection tries again.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     // at all, and the program ends.
     bool AucuneProductionUtilisable() const { return m_echecSansProduction && m_tables.empty(); }
 
+    // Tells the user that a parameter file is missing (TexteId 100039) or
+    // unreadable (100040), the file named once while the cache lives: a
+    // production retried at every change of ration, or whose number is also its
+    // family's, is not reported again. A Production other than 0 is named as the
+    // one whose rations cannot be calculated without the file.
+    void SignalerFichier(int TexteId, const std::string& Fichier, int Production) const;
+
     int Count() const { return int(m_tables.size()); }
     TRatParametres* Item(int i) const { return m_tables.at(std::size_t(i)).get(); }
     // Frees table i and takes it off the list: the next selection reads its files again.
@@ -55,6 +63,7 @@ private:
     Ouvreur m_ouvreur;
     std::vector<std::unique_ptr<TRatParametres>> m_tables;
     bool m_echecSansProduction = false;
+    mutable std::set<std::string> m_signales; // text id and file of what was said
 };
 
 // The cache of the run, created and freed by the main window; nothing outside it.
@@ -64,3 +73,7 @@ extern TParametresCache* ParametresCache;
 // RatApp.TypeCalcul through the cache (see TParametresCache::Choisir). False when
 // there is no cache, no table or no integer "Objectifs"; a calculation must not run then.
 bool ChoisirParametresTypeRation(int TypeRation);
+
+// The production's name from the texts; a number the texts do not know (a
+// workbook made for a production this edition lacks) is named by its number.
+std::string NomProduction(int TypeRation);

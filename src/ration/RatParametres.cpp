@@ -44,12 +44,6 @@ static_assert(std::size(kFields) == 22);
 
 constexpr int kColPAR_FILE = 21;
 
-// Messages of the parameter files: caption 100006, the text then the path.
-void signaler(int textId, const std::string& path)
-{
-    vx::ui::ui().message(Texte(textId) + path, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
-}
-
 // Decimal integer with an optional sign, within 32 bits; blanks around allowed.
 bool lireEntier(std::string_view s, std::int32_t& out)
 {
@@ -95,6 +89,16 @@ TRatParametres::TRatParametres()
 std::span<const TFieldStruct> TRatParametres::Fields()
 {
     return kFields;
+}
+
+void TRatParametres::SignalerFichier(int TexteId, const std::string& Fichier) const
+{
+    if (Signaleur) {
+        Signaleur(TexteId, Fichier);
+        return;
+    }
+    // Caption 100006, the text then the path.
+    vx::ui::ui().message(Texte(TexteId) + Fichier, vx::ui::Error, vx::ui::ButtonOk, Texte(100006));
 }
 
 std::string TRatParametres::NomFichier(std::string_view Extension) const
@@ -163,16 +167,16 @@ bool TRatParametres::ReadParamText(std::string_view Plain, int Origine, std::str
 bool TRatParametres::ReadParamFile(const std::string& FileName, int Origine)
 {
     if (!vx::fs::fileExists(FileName)) {
-        signaler(100039, FileName);
+        SignalerFichier(100039, FileName);
         return false;
     }
     const auto contenu = vx::fs::readFile(FileName);
     if (!contenu) {
-        signaler(100040, FileName);
+        SignalerFichier(100040, FileName);
         return false;
     }
     if (!ReadParamText(UnscrambleParamFile(*contenu), Origine)) {
-        signaler(100040, FileName);
+        SignalerFichier(100040, FileName);
         return false;
     }
     return true;
@@ -182,7 +186,7 @@ bool TRatParametres::LoadParametres()
 {
     const std::string userFile = NomFichier(".par");
     if (TypeRation == TypeRationGeneral && !vx::fs::fileExists(userFile)) {
-        signaler(100039, userFile);
+        SignalerFichier(100039, userFile);
         return true;
     }
     if (!ReadParamFile(userFile, OrigineUtilisateur))
@@ -207,7 +211,7 @@ bool TRatParametres::LoadParametres()
             break;
         const std::string nom = RepertoireSource + vx::utf8ToCp1252(base) + ".syr";
         if (!nomDeBaseSur(base)) {
-            signaler(100040, nom);
+            SignalerFichier(100040, nom);
             return false;
         }
         if (!ReadParamFile(nom, OrigineLien1 + i))
@@ -259,13 +263,30 @@ std::string TRatParametres::UserRecordsText()
     return plain;
 }
 
+bool TRatParametres::FichierUtilisateurIdentique(const std::string& Texte) const
+{
+    const auto contenu = vx::fs::readFile(NomFichier(".par"));
+    if (!contenu)
+        return false;
+    // The file read as the set was, so that both texts take the same form.
+    TRatParametres lu;
+    lu.open();
+    return lu.ReadParamText(UnscrambleParamFile(*contenu), OrigineUtilisateur) && lu.UserRecordsText() == Texte;
+}
+
 bool TRatParametres::SaveParametres()
 {
     if (!ModifiedSinceLastSave())
         return true;
-    const std::string contenu = ScrambleText(UserRecordsText()) + std::string(paramtext::LineEnd);
-    if (!vx::fs::writeFileAtomically(NomFichier(".par"), contenu, true))
-        return false;
+    const std::string texte = UserRecordsText();
+    // Linked files read after loading, or edits put back, mark the set modified
+    // with the user records as the file holds them: the file is left as it is,
+    // its date and no ".bak" of it made.
+    if (!FichierUtilisateurIdentique(texte)) {
+        const std::string contenu = ScrambleText(texte) + std::string(paramtext::LineEnd);
+        if (!vx::fs::writeFileAtomically(NomFichier(".par"), contenu, true))
+            return false;
+    }
     MarkLoaded();
     return true;
 }

@@ -5,6 +5,7 @@
 // files. PAR_FILE remembers each record's origin; only user records are saved.
 #include "feeds/MvrRatMemTable.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ public:
     int TypeRation = 0;
     // Folder of the files, ending with a path delimiter.
     std::string RepertoireSource;
+
+    // Where the loader says that a file is missing (text 100039) or unreadable
+    // (100040): the user's error box when empty. Its owner may say it once, or add
+    // whose parameters these are.
+    std::function<void(int TexteId, const std::string& Fichier)> Signaleur;
 
     // Filter state (the table's own filter, see SetParamFilter).
     bool SystemeSeul = false;
@@ -43,7 +49,8 @@ public:
     // whatever the current filter.
     std::string UserRecordsText();
     // Writes the user records back to the ".par" file (keeping ".bak") when the
-    // table is modified. False, with the modified flag kept, when writing failed.
+    // table is modified and they are not those the file already holds. False,
+    // with the modified flag kept, when writing failed.
     bool SaveParametres();
 
     // Stores the criteria, switches filtering on, sorts on SortField when not
@@ -58,6 +65,11 @@ public:
     static std::span<const TFieldStruct> Fields();
     // Number of columns written to files (all but PAR_FILE).
     static constexpr int ColonnesFichier = 21;
+
+private:
+    void SignalerFichier(int TexteId, const std::string& Fichier) const;
+    // The ".par" file holds exactly these user records (Texte as UserRecordsText gives it).
+    bool FichierUtilisateurIdentique(const std::string& Texte) const;
 };
 
 // A scope's filter on a parameter set. Filtering as SetParamFilter does, it

@@ -2,6 +2,7 @@
 // after a failure, and the calculation type from "Objectifs".
 #include "ration/ParametresCache.h"
 
+#include "core/Traductor.h"
 #include "platform/ui/ScriptedUi.h"
 #include "ration/RatParametres.h"
 #include "TempDir.h"
@@ -151,6 +152,55 @@ TEST(ParametresCache, AnotherProductionInTheFolderKeepsTheProgramGoing)
         cache.Choisir(55555, courants, typeCalcul);
         EXPECT_EQ(cache.AucuneProductionUtilisable(), c.none) << c.name;
     }
+}
+
+// A production retried at every change of ration, and a family whose number is
+// the production's, name a missing file once, with the production it leaves
+// without parameters.
+TEST(ParametresCache, MissingFileNamedOnceWithItsProduction)
+{
+    vx::ui::ScriptedUi ui;
+    vx::ui::ScopedUi scoped(ui);
+    const std::string dossier = std::string(VELANTIX_TEST_DATA) + "/params/";
+    TParametresCache cache(dossier);
+    TRatParametres* courants = nullptr;
+    int typeCalcul = 0;
+    for (int essai = 0; essai < 3; ++essai)
+        EXPECT_FALSE(cache.Choisir(42, courants, typeCalcul));
+    cache.SignalerFichier(100039, dossier + "RA42.par", 0);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    std::string suite = Texte(109931);
+    if (const auto p = suite.find("%s"); p != std::string::npos)
+        suite.replace(p, 2, "42");
+    EXPECT_EQ(ui.messages()[0].text, Texte(100039) + dossier + "RA42.par\n\n" + suite);
+    EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
+
+    // Another file, or the same file unreadable, is said.
+    cache.SignalerFichier(100039, dossier + "RA43.par", 0);
+    cache.SignalerFichier(100040, dossier + "RA42.par", 0);
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(ui.messages()[1].text, Texte(100039) + dossier + "RA43.par");
+    EXPECT_EQ(ui.messages()[2].text, Texte(100040) + dossier + "RA42.par");
+}
+
+// A production the texts name keeps its name; one they do not know is named
+// by its number, never by the text of a missing id.
+TEST(ParametresCache, ProductionNamedByItsNumberWhenTheTextsLackIt)
+{
+    TTraductor textes(std::string(VELANTIX_DATA_DIR) + "/Data/");
+    struct Rendre {
+        TTraductor* avant = Traductor;
+        ~Rendre() { Traductor = avant; }
+    } rendre;
+    textes.ChargerLangue(1);
+    Traductor = &textes;
+    EXPECT_EQ(NomProduction(10020), Texte(210020));
+    EXPECT_EQ(Texte(210020).rfind(TexteIndefini, 0), std::string::npos);
+    std::string attendu = Texte(109932);
+    attendu.replace(attendu.find("%s"), 2, "4");
+    EXPECT_EQ(NomProduction(4), attendu);
+    EXPECT_EQ(NomProduction(4).find(TexteIndefini), std::string::npos);
+    EXPECT_NE(NomProduction(4).find('4'), std::string::npos);
 }
 
 TEST(ParametresCache, OpensFromTheDataFolderAndSavesAtTheEnd)

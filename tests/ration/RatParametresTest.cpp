@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -193,7 +195,13 @@ TEST_F(RatParametresTest, OnlyNumbersFollowTheMachineDecimalSeparator)
     EXPECT_EQ(GetParamField(t.get(), "EqUF", "PAR_FORMULE"), "0.041*PM+1.5");
     EXPECT_EQ(GetParamField(t.get(), "EqBesEau", "PAR_FORMULE"), "3.5*%TEMP%+10");
     EXPECT_DOUBLE_EQ(GetParamFormuleValue(t.get(), "Taux"), 0.5);
+    // An edit, so that the file is written.
+    ASSERT_TRUE(t->locate("PAR_ID", vx::Variant("Court")));
+    t->edit();
+    t->fieldByName("PAR_LARG").setAsInteger(40);
+    t->post();
     ASSERT_TRUE(t->SaveParametres());
+    ASSERT_TRUE(fs::exists(folder.file("RA10020.par.bak")));
 
     // Saved with "," and read back on a "." machine.
     vx::FormatSettings::setDecimalSeparator('.');
@@ -207,6 +215,10 @@ TEST_F(RatParametresTest, SaveWritesUserRecordsSortedAndKeepsBackup)
 {
     const auto original = vx::fs::readFile(folder.file("RA10020.par"));
     auto t = load(10020);
+    ASSERT_TRUE(t->locate("PAR_ID", vx::Variant("Court")));
+    t->edit();
+    t->fieldByName("PAR_LARG").setAsInteger(40);
+    t->post();
     // A filter left on must not drop user records from the file.
     t->SetParamFilter(true, false, 90, "");
     ASSERT_TRUE(t->SaveParametres());
@@ -230,6 +242,70 @@ TEST_F(RatParametresTest, SaveWritesUserRecordsSortedAndKeepsBackup)
     fs::remove(folder.file("RA10020.par"));
     EXPECT_TRUE(t->SaveParametres());
     EXPECT_FALSE(fs::exists(folder.file("RA10020.par")));
+}
+
+// A set marked modified whose user records are those of its file (linked files
+// read after loading, an edit put back, rows deleted and written again as the
+// default values editor does) leaves the file alone: same bytes, same date, no
+// ".bak". The file need not be in the writer's own form (order, short records).
+TEST_F(RatParametresTest, SaveLeavesAFileHoldingTheSameRecordsUntouched)
+{
+    const auto modifier = [](TRatParametres& t, const char* id, const char* champ, const std::string& valeur) {
+        ASSERT_TRUE(t.locate("PAR_ID", vx::Variant(id)));
+        t.edit();
+        t.fieldByName(champ).setAsString(valeur);
+        t.post();
+    };
+    struct Cas {
+        const char* nom;
+        char separateur;
+        std::function<void(TRatParametres&)> faire;
+    };
+    const Cas cas[] = {
+        {"linked files only", '.', [](TRatParametres&) {}},
+        {"linked files only, machine separator ','", ',', [](TRatParametres&) {}},
+        {"value edited then put back", '.',
+         [&](TRatParametres& t) {
+             modifier(t, "Taux", "PAR_FORMULE", "0.7");
+             modifier(t, "Taux", "PAR_FORMULE", "0.5");
+         }},
+        {"user rows deleted and written again", '.',
+         [](TRatParametres& t) {
+             ASSERT_TRUE(t.locate("PAR_ID", vx::Variant("COUVBESENTR_UF_")));
+             std::vector<std::string> valeurs;
+             for (int i = 0; i < TRatParametres::ColonnesFichier; ++i)
+                 valeurs.push_back(t.field(i).asString());
+             t.remove();
+             t.append();
+             for (int i = 0; i < TRatParametres::ColonnesFichier; ++i)
+                 if (!valeurs[std::size_t(i)].empty())
+                     t.field(i).setAsString(valeurs[std::size_t(i)]);
+             t.post();
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ParamFolder dossier;
+        const std::string par = dossier.file("RA10020.par");
+        const auto avant = vx::fs::readFile(par);
+        ASSERT_TRUE(avant);
+        const auto date = fs::last_write_time(par) - std::chrono::hours(1);
+        fs::last_write_time(par, date);
+        vx::FormatSettings::setDecimalSeparator(c.separateur);
+        TRatParametres t;
+        t.RepertoireSource = dossier.path();
+        t.TypeRation = 10020;
+        t.open();
+        ASSERT_TRUE(t.LoadParametres());
+        c.faire(t);
+        ASSERT_TRUE(t.ModifiedSinceLastSave());
+        EXPECT_TRUE(t.SaveParametres());
+        EXPECT_FALSE(t.ModifiedSinceLastSave());
+        EXPECT_EQ(vx::fs::readFile(par), avant);
+        EXPECT_EQ(fs::last_write_time(par), date);
+        EXPECT_FALSE(fs::exists(par + ".bak"));
+        vx::FormatSettings::setDecimalSeparator('.');
+    }
 }
 
 TEST_F(RatParametresTest, SaveKeepsEditsAndDropsRecordsWithoutId)

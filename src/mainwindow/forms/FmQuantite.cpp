@@ -14,6 +14,7 @@
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
+#include "ration/ParametresCache.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
@@ -650,10 +651,11 @@ void TFmQuantite::RefreshQuantite()
     auto& rat = *DmRation->RatFichierRation;
     const int espece = rat.isEmpty() ? 0 : rat.fieldByName("RAT_ESPECE").asInteger();
     setWindowTitle(QString::fromStdString(
-        CaptionQuantite(TRatApplication::LibelleCode(espece), Texte(RatApp->TypeRation + 200000))));
+        CaptionQuantite(TRatApplication::LibelleCode(espece), NomProduction(RatApp->TypeRation))));
     ShowOptimCost();
     ApplyHiddenCriteria();
     AlignerColonnesContraintes();
+    NoterDispositionChargee();
     if (FmResultat)
         FmResultat->RefreshSynthese();
 }

@@ -24,6 +24,8 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class QWidget;
+class TRatParametres;
+struct EtatColonneValeur;
 namespace vx { class Field; }
 namespace vx::qt { class DbGrid; struct DbGridCellPaint; }
 
@@ -261,6 +263,13 @@ private:
     std::vector<std::pair<std::string, QAction*>> m_items;
     int m_itemsGroupesDebut = 0; // index of the first group item in MenuEnvoyerVersGroupe
     bool m_montre = false;
+    // The value grid's layout as the last refresh loaded it (or the last save
+    // stored it), and the parameter set it came from.
+    std::vector<EtatColonneValeur> EtatsColonnesValeurs() const;
+    std::string SignatureDisposition() const;
+    void NoterDispositionChargee();
+    const TRatParametres* m_jeuDisposition = nullptr;
+    std::string m_dispositionChargee;
 };
 
 // The one quantities screen while it exists.

@@ -281,18 +281,45 @@ void TFmQuantite::ApplyHiddenCriteria()
     dbgCumulRation->endColumnsUpdate();
 }
 
-void TFmQuantite::SaveGridLayout()
+std::vector<EtatColonneValeur> TFmQuantite::EtatsColonnesValeurs() const
 {
-    TRatParametres* p = RatApp ? RatApp->ParametresCourants : nullptr;
-    if (!p || EstSessionDistante() || !SaveLayoutEnabled)
-        return;
     std::vector<EtatColonneValeur> colonnes;
     for (int i = 0; i < dbgAlimentsRation->columnCount(); ++i) {
         const DbGridColumn& c = dbgAlimentsRation->column(i);
         colonnes.push_back({c.fieldName, dbgAlimentsRation->columnWidth(i), c.visible,
                             c.minWidth == LargeurMarqueCachee});
     }
-    EnregistrerColonnesValeurs(*p, colonnes);
+    return colonnes;
+}
+
+// The layout as it would be stored: field and stored width of each column.
+std::string TFmQuantite::SignatureDisposition() const
+{
+    std::string s;
+    for (const EtatColonneValeur& c : EtatsColonnesValeurs())
+        s += c.Champ + '=' + std::to_string(c.Visible ? c.Largeur : (c.Marquee ? -1 : 0)) + ';';
+    return s;
+}
+
+void TFmQuantite::NoterDispositionChargee()
+{
+    m_jeuDisposition = RatApp ? RatApp->ParametresCourants : nullptr;
+    m_dispositionChargee = SignatureDisposition();
+}
+
+void TFmQuantite::SaveGridLayout()
+{
+    TRatParametres* p = RatApp ? RatApp->ParametresCourants : nullptr;
+    if (!p || EstSessionDistante() || !SaveLayoutEnabled)
+        return;
+    // Only a layout the user changed since it was loaded is stored: moving
+    // between rations does not write a row per column into the user's file.
+    const std::string signature = SignatureDisposition();
+    if (p == m_jeuDisposition && signature == m_dispositionChargee)
+        return;
+    EnregistrerColonnesValeurs(*p, EtatsColonnesValeurs());
+    m_jeuDisposition = p;
+    m_dispositionChargee = signature;
 }
 
 void TFmQuantite::LoadCumulRows()

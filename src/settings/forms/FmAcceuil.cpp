@@ -339,7 +339,7 @@ TFmAcceuil::TFmAcceuil(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {edFichierAlimentPrinc, edRepModele, edRepEnrRations})
         connect(e, &QLineEdit::textChanged, this, &TFmAcceuil::MajTerminer);
     connect(btSuite, &QPushButton::clicked, this, [this] { PageControl->setCurrentWidget(tsEditionsMonnaies); });
-    connect(btSuiteBis, &QPushButton::clicked, this, [this] { PageControl->setCurrentWidget(tsRepertoires); });
+    connect(btSuiteBis, &QPushButton::clicked, this, &TFmAcceuil::btSuiteBisClick);
     connect(btAbandon, &QPushButton::clicked, this, &TFmAcceuil::btAbandonClick);
     connect(btTerminer, &QPushButton::clicked, this, &TFmAcceuil::btTerminerClick);
 
@@ -421,6 +421,33 @@ void TFmAcceuil::ChoisirDossier(QLineEdit* champ)
         champ->setText(dossier);
 }
 
+void TFmAcceuil::btSuiteBisClick()
+{
+    // The rate is refused while its page is shown, where the user can mend it.
+    double taux = 0;
+    if (ControlerTaux(taux))
+        PageControl->setCurrentWidget(tsRepertoires);
+}
+
+bool TFmAcceuil::ControlerTaux(double& taux)
+{
+    const auto refuser = [this](const QString& message) {
+        PageControl->setCurrentWidget(tsEditionsMonnaies);
+        edCoefficient->setFocus();
+        edCoefficient->selectAll();
+        erreur(message);
+        return false;
+    };
+    if (!LireTexteTaux(edCoefficient->text().toStdString(), taux))
+        return refuser(TexteQt(100048));
+    // A rate no price can be converted with: its range said, the rate offered before back.
+    if (!DansPlage(taux, PlageTauxConversion())) {
+        edCoefficient->setText(TauxPropose());
+        return refuser(QString::fromStdString(MessageHorsPlage(PlageTauxConversion())));
+    }
+    return true;
+}
+
 void TFmAcceuil::btAbandonClick()
 {
     done(vx::ui::ResultAbort);
@@ -452,24 +479,11 @@ bool TFmAcceuil::Terminer()
     }
 
     // The rate is kept with "," whatever the machine's separator. A pasted text
-    // that is still no number is refused before anything is written, on its own
-    // page: the only way back, as it cannot be mended anywhere else.
+    // that is still no number is refused before anything is written.
     edCoefficient->setText(edCoefficient->text().replace(QLatin1Char('.'), QLatin1Char(',')));
     double taux = 0;
-    if (!LireTexteTaux(edCoefficient->text().toStdString(), taux)) {
-        PageControl->setCurrentWidget(tsEditionsMonnaies);
-        edCoefficient->setFocus();
-        erreur(TexteQt(100048));
+    if (!ControlerTaux(taux))
         return false;
-    }
-    // A rate no price can be converted with: its range said, the rate shown before back.
-    if (!DansPlage(taux, PlageTauxConversion())) {
-        PageControl->setCurrentWidget(tsEditionsMonnaies);
-        edCoefficient->setText(TauxPropose());
-        edCoefficient->setFocus();
-        erreur(QString::fromStdString(MessageHorsPlage(PlageTauxConversion())));
-        return false;
-    }
 
     const std::string repertoireData = RatApp ? RatApp->RepertoireData : DossierProgramme() + "Data/";
     TEcritureReglages ecriture(repertoireData);

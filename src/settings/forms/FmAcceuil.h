@@ -86,6 +86,10 @@ private:
     void MajExemple();
     void ChoisirFichierAliment(QLineEdit* champ);
     void ChoisirDossier(QLineEdit* champ);
+    // The rate as a number within its range; otherwise the user is told, its
+    // page shown and the field focused (the rate offered back when out of range).
+    bool ControlerTaux(double& taux);
+    void btSuiteBisClick();
     void btAbandonClick();
     void btTerminerClick();
 };

@@ -41,6 +41,8 @@ constexpr int kKgMax = 10000;
 // The chosen picture could not be read, or not copied into the data folder.
 constexpr int kIdImageIlisible = 100280;
 constexpr int kIdLogoNonCopie = 100281;
+// Every way of closing writes the settings: the close button says so.
+constexpr int kIdFermerEnregistre = 109930;
 
 // A spin box whose text field the dialog names.
 class UpDown : public QSpinBox {
@@ -430,9 +432,14 @@ void TFmConfigurationOptions::CreerOnglets()
     Page->addTab(TabSheetExpert, TexteQt(18062));
 
     btFermer = bouton("btFermer", TexteQt(100127), this);
+    btFermer->setToolTip(TexteQt(kIdFermerEnregistre));
+    lbFermerEnregistre = new QLabel(TexteQt(kIdFermerEnregistre), this);
+    lbFermerEnregistre->setObjectName(QStringLiteral("lbFermerEnregistre"));
+    lbFermerEnregistre->setWordWrap(true);
+    lbFermerEnregistre->setBuddy(btFermer);
     auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(btFermer);
+    bas->addWidget(lbFermerEnregistre, 1);
+    bas->addWidget(btFermer, 0, Qt::AlignBottom);
     auto* racine = new QVBoxLayout(this);
     racine->addWidget(Page, 1);
     racine->addLayout(bas);

@@ -46,6 +46,8 @@ public:
     QWidget* TabSheetMultiRation = nullptr;
     QWidget* TabSheetExpert = nullptr;
     QPushButton* btFermer = nullptr;
+    // Beside the close button: closing, however done, saves what is shown.
+    QLabel* lbFermerEnregistre = nullptr;
 
     // Display and calculation (tab 0).
     QCheckBox* cbCalculLaitPermis = nullptr;

@@ -425,6 +425,53 @@ TEST_F(Wizard, RateOfZeroOrLessRefusedByName)
     }
 }
 
+// The rate is refused when its page is left, not two pages later: the page
+// stays, named by the message; a rate that holds then moves on.
+TEST_F(Wizard, RateRefusedWhenItsPageIsLeft)
+{
+    struct Case {
+        const char* typed;
+        std::string message;
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"0", MessageHorsPlage(PlageTauxConversion()), "6.55957"},
+        {"0,000", MessageHorsPlage(PlageTauxConversion()), "6.55957"},
+        {"", Traductor->Traduire(100048), ""},
+        {"6.5,5", Traductor->Traduire(100048), "6.5.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFmAcceuil w;
+        w.show();
+        QTest::keyClicks(w.InfoUtilisateur, "Jean Martin");
+        QTest::keyClicks(w.InfoSociete, "Conseil");
+        QTest::keyClicks(w.InfoAdresse, "1 rue des Pres");
+        QTest::keyClicks(w.InfoTel, "0102030405");
+        w.btSuite->click();
+        ASSERT_EQ(w.PageControl->currentWidget(), w.tsEditionsMonnaies);
+        w.edCoefficient->selectAll();
+        QTest::keyClick(w.edCoefficient, Qt::Key_Delete);
+        QTest::keyClicks(w.edCoefficient, c.typed);
+        m_ui.clear();
+        w.btSuiteBis->click();
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.messages()[0].text, c.message);
+        EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
+        EXPECT_EQ(w.PageControl->currentWidget(), w.tsEditionsMonnaies);
+        EXPECT_EQ(w.edCoefficient->text().toStdString(), c.shownAfter);
+
+        // Mended on the page, the rate lets the user on.
+        w.edCoefficient->selectAll();
+        QTest::keyClicks(w.edCoefficient, "7,5");
+        m_ui.clear();
+        w.btSuiteBis->click();
+        EXPECT_TRUE(m_ui.messages().empty());
+        EXPECT_EQ(w.PageControl->currentWidget(), w.tsRepertoires);
+        EXPECT_FALSE(exists("Data/Velantix.ini"));
+    }
+}
+
 TEST_F(Wizard, FirstRunWritesTheSettingsAndUpdatesTheCurrencies)
 {
     vxtest::whenModal([this](QWidget* m) {

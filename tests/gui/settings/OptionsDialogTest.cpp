@@ -217,6 +217,27 @@ TEST_F(OptionsDialog, EveryWayOfClosingWritesWhatWasTyped)
     }
 }
 
+// Every close saves, as the dialog is meant to (there is no button that discards):
+// the close button keeps its caption and it, and a note beside it, say so.
+TEST_F(OptionsDialog, CloseButtonSaysThatClosingSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(reglagesComplets());
+    auto d = ouvrir();
+    EXPECT_EQ(d->btFermer->text(), TexteQt(100127));
+    EXPECT_EQ(d->btFermer->toolTip(), TexteQt(109930));
+    ASSERT_NE(d->lbFermerEnregistre, nullptr);
+    EXPECT_TRUE(d->lbFermerEnregistre->isVisible());
+    EXPECT_EQ(d->lbFermerEnregistre->text(), TexteQt(109930));
+    EXPECT_TRUE(contient(d->lbFermerEnregistre->text().toStdString(), "enregistr"));
+    // Beside the button, on one row with it, without covering it.
+    const QRect note = d->lbFermerEnregistre->geometry();
+    const QRect bouton = d->btFermer->geometry();
+    EXPECT_FALSE(note.intersects(bouton));
+    EXPECT_LT(note.right(), bouton.left());
+    EXPECT_TRUE(note.top() <= bouton.bottom() && bouton.top() <= note.bottom());
+    ASSERT_TRUE(fermer(d));
+}
+
 TEST_F(OptionsDialog, EachMarkPushesItsChange)
 {
     ASSERT_NO_FATAL_FAILURE(reglagesComplets());

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -462,6 +464,63 @@ TEST_F(ParametresEditeurs, DefaultValuesReachTheUserFiles)
         EXPECT_NE(nouveau.find(ligne), std::string::npos) << ligne;
     }
     EXPECT_GT(totaux, 0);
+}
+
+// Both editors used and put back, the program ended: no parameter file is
+// written again (same bytes, same date, no ".bak"). A default kept writes its file.
+TEST_F(ParametresEditeurs, EditsPutBackLeaveTheParameterFilesAsTheyWere)
+{
+    struct Cas {
+        const char* nom;
+        bool garder; // the default typed is kept instead of being put back
+    };
+    for (const Cas& c : {Cas{"put back", false}, Cas{"kept", true}}) {
+        SCOPED_TRACE(c.nom);
+        if (c.garder) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(ouvrir());
+        // Each file dated an hour back, so that a rewrite shows.
+        struct Etat {
+            std::string octets;
+            std::filesystem::file_time_type date;
+        };
+        std::map<std::string, Etat> avant;
+        for (const auto& e : std::filesystem::directory_iterator(m_root + "Data")) {
+            if (e.path().extension() != ".par")
+                continue;
+            const auto date = std::filesystem::last_write_time(e.path()) - std::chrono::hours(1);
+            std::filesystem::last_write_time(e.path(), date);
+            avant[e.path().filename().string()] = {*vx::fs::readFile(e.path().string()), date};
+        }
+        ASSERT_TRUE(avant.count("RA10020.par"));
+
+        quandModal<TFmSaisieParametresDefaut>([&](TFmSaisieParametresDefaut* d) {
+            cliquerValeur(d, Couverture);
+            taper(d, "97");
+            if (!c.garder)
+                d->btReinitialiser->click();
+            d->btValider->click();
+        });
+        declencher("acRationParametresUserDefaut");
+        quandModal<TFmSaisieParametres>([&](TFmSaisieParametres* d) {
+            cliquerValeur(d, Couverture);
+            taper(d, "102");
+            d->btReinitialiser->click();
+            d->btValider->click();
+        });
+        declencher("acRationParametresUser");
+        fermer();
+
+        for (const auto& [nom, etat] : avant) {
+            const std::string chemin = m_root + "Data/" + nom;
+            const bool ecrit = c.garder && nom == "RA10020.par";
+            EXPECT_EQ(*vx::fs::readFile(chemin) == etat.octets, !ecrit) << nom;
+            EXPECT_EQ(std::filesystem::last_write_time(chemin) == etat.date, !ecrit) << nom;
+            EXPECT_EQ(std::filesystem::exists(chemin + ".bak"), ecrit) << nom;
+        }
+    }
 }
 
 TEST_F(ParametresEditeurs, EconomicEditorAndItsDefaultsButton)
