@@ -9,6 +9,8 @@
 #include "platform/dataset/DatasetScopes.h"
 #include "platform/text/NumberFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -23,7 +25,7 @@ template <std::size_t N>
 void ajouter(std::vector<ItemMelange>& v, const std::array<sv, N>& codes, int sorte)
 {
     for (sv c : codes)
-        v.push_back(ItemMelange{std::string(c), sorte, 0, 0});
+        v.push_back(ItemMelange{std::string(c), sorte, 0, 0, false});
 }
 
 std::string traduire(int id) { return Traductor ? Traductor->Traduire(id) : std::to_string(id); }
@@ -82,6 +84,9 @@ CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::
             }
             return valeur(l, champ);
         };
+        const auto renseigne = [&](const std::string& champ) {
+            return (autres && autres->count(champ)) || l.count(champ);
+        };
         m.SommeParts += valeur(l, "DRA_PCTMEL");
         const double p = valeur(l, "DRA_PCTMEL") / 100;
         const double pms = valeur(l, "DRA_PMS");
@@ -105,6 +110,8 @@ CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::
             m.SOP += pms * p;
         }
         for (ItemMelange& i : m.Criteres) {
+            if (renseigne("DRA_" + i.Code))
+                i.Renseigne = true;
             const double v = critere("DRA_" + i.Code);
             switch (i.Sorte) {
             case 2: i.Cumul += v / 100 * critere("DRA_PDIE") * p * c; break;
@@ -120,6 +127,12 @@ CumulMelange CumulerMelange(const std::vector<LigneMelange>& Lignes, const std::
 double SubstitutionMoteur::TauxLaitDef(double Lait, double Def) { return m_moteur.TauxSubstitutionLaitDef(Lait, Def); }
 
 double SubstitutionMoteur::TauxCalcule(double U, double C) { return m_moteur.TauxSubstitutionCalcule(U, C); }
+
+bool CritereInconnu(const ItemMelange& Item)
+{
+    static const std::array<sv, 4> prix = {"COUT1", "COUT2", "COUT3", "OPTIPXVENTE"};
+    return !Item.Renseigne && std::find(prix.begin(), prix.end(), Item.Code) == prix.end();
+}
 
 const ItemMelange* ValeursMelange::Critere(const std::string& Code) const
 {
@@ -276,7 +289,7 @@ bool EnregistrerMelangeCommeAliment(vx::Dataset& Aliments, int No, const std::st
             for (const ItemMelange& i : Valeurs.Criteres) {
                 // The second-currency cost follows the first; with no currency rate
                 // the mix's is 0, and writing it would clear the first.
-                if (!ok || i.Code == "COUT2")
+                if (!ok || i.Code == "COUT2" || CritereInconnu(i))
                     continue;
                 vx::Field* f = Aliments.findField("ALI_" + i.Code);
                 if (f && f->kind() == vx::FieldKind::Data)

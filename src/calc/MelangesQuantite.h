@@ -29,7 +29,12 @@ struct ItemMelange {
     double Cumul = 0;
     // The mix's value: per kg of dry matter for a mix with a fill value, else per kg as fed.
     double Valeur = 0;
+    // Some line has a value for it; a mix none of whose lines has one has none either.
+    bool Renseigne = false;
 };
+// The criterion has no value in the mix, so that it is written empty, never as 0.
+// A price is always written: the price rules of the writers settle it.
+bool CritereInconnu(const ItemMelange& Item);
 // The criteria of the five lists, in their order.
 std::vector<ItemMelange> CriteresMelange(ListeMelange Liste);
 

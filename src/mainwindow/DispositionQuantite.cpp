@@ -95,6 +95,26 @@ std::vector<ColonneValeur> ColonnesValeurs(TRatParametres& P)
     return v;
 }
 
+std::vector<ColonneValeur> ColonnesValeursCompletes(const std::vector<ColonneValeur>& Lignes,
+                                                    const std::vector<std::string>& Criteres)
+{
+    std::vector<ColonneValeur> v;
+    const auto place = [&v](const std::string& code) {
+        return std::find_if(v.begin(), v.end(), [&code](const ColonneValeur& c) { return c.Code == code; });
+    };
+    for (const ColonneValeur& l : Lignes) {
+        const auto deja = place(l.Code);
+        if (deja == v.end())
+            v.push_back(l);
+        else if (deja->Largeur <= 0 && l.Largeur > 0)
+            deja->Largeur = l.Largeur;
+    }
+    for (const std::string& c : Criteres)
+        if (place(c) == v.end())
+            v.push_back({c, 0});
+    return v;
+}
+
 void EnregistrerColonnesValeurs(TRatParametres& P, const std::vector<EtatColonneValeur>& Colonnes)
 {
     Filtre f(P, false, true, CodeColonnes, "PAR_POS");

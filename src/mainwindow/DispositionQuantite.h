@@ -27,6 +27,13 @@ struct ColonneValeur {
 };
 // The code-70 rows of the user file, in PAR_POS order.
 std::vector<ColonneValeur> ColonnesValeurs(TRatParametres& P);
+// The layout of every value column from the code-70 rows: each criterion once,
+// where its first row places it (shown when any of its rows shows it), then the
+// screen's other criteria (Criteres, in the screen's order), hidden. A file of
+// fewer rows than columns, or one saved with a criterion twice, gives no column
+// twice and loses none.
+std::vector<ColonneValeur> ColonnesValeursCompletes(const std::vector<ColonneValeur>& Lignes,
+                                                    const std::vector<std::string>& Criteres);
 
 struct EtatColonneValeur {
     std::string Champ; // the line field shown (DRA_UEL)

@@ -590,8 +590,12 @@ bool EcrireValeursTeteMelange(vx::Dataset& Tete, const std::vector<LigneMelange>
         Ecrire(Tete, "DRA_UEL", v.UEL);
     if (v.UEB > 0)
         Ecrire(Tete, "DRA_UEB", v.UEB);
-    for (const ItemMelange& i : v.Criteres)
-        Ecrire(Tete, "DRA_" + i.Code, i.Valeur);
+    for (const ItemMelange& i : v.Criteres) {
+        if (!CritereInconnu(i))
+            Ecrire(Tete, "DRA_" + i.Code, i.Valeur);
+        else if (vx::Field* f = Tete.findField("DRA_" + i.Code))
+            f->clear();
+    }
     Ecrire(Tete, "DRA_PMS", v.PMS);
     TRatMonnaie m1, m2;
     m1.NbKgPourPrix = int(Contexte.NbKgPourPrix1);

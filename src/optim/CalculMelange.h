@@ -87,7 +87,8 @@ struct ContexteTeteMelange {
     // without one the feed number names it.
     std::vector<std::string> NomsComposants;
 };
-// Writes DRA_PMS, DRA_UEL/DRA_UEB (when above 0), every item's field and DRA_COUT2 into the
+// Writes DRA_PMS, DRA_UEL/DRA_UEB (when above 0), every item's field (emptied when no component
+// has a value for it, a price excepted) and DRA_COUT2 into the
 // current record of Tete (edited and posted) when the shares total 99.5 to 100.5 %; false and
 // nothing written otherwise. A component with a share and no dry matter: false, Erreur names it.
 bool EcrireValeursTeteMelange(vx::Dataset& Tete, const std::vector<LigneMelange>& Composants,

@@ -122,8 +122,12 @@ void TOptimisationRation::EcrireSolutionOptim(double X, double Cout)
         version = 0;
     l.fieldByName("DRA_OPTIVERSION").setAsString(std::to_string(static_cast<long long>(version) + 1));
 
-    for (const ItemMelange& i : v.Criteres)
-        Ecrire(l, "DRA_" + i.Code, i.Valeur);
+    for (const ItemMelange& i : v.Criteres) {
+        if (!CritereInconnu(i))
+            Ecrire(l, "DRA_" + i.Code, i.Valeur);
+        else if (vx::Field* f = l.findField("DRA_" + i.Code); f && f->kind() == vx::FieldKind::Data)
+            f->clear();
+    }
     for (const auto& [ratio, mineral] : Ratios)
         Ecrire(l, std::string("DRA_") + ratio,
                DivisionSure(Nombre(l, std::string("DRA_") + mineral + "DIG"),

@@ -381,6 +381,9 @@ TEST_F(MelangeAliment, TheFeedTakesTheMixsValues)
         // The cost of the mix stays, whatever the second currency's line values.
         EXPECT_NEAR(t.fieldByName("ALI_COUT1").asFloat(), critere(v, "COUT1"), 1e-9);
         EXPECT_GT(t.fieldByName("ALI_COUT1").asFloat(), 0);
+        // No component has fibrosity or ADF: the feed has none either, not 0.
+        EXPECT_TRUE(t.fieldByName("ALI_IFIB").isNull());
+        EXPECT_TRUE(t.fieldByName("ALI_LC").isNull());
         ++no;
     }
     // The detail's list has AGINSATURES, the feed's has none to write.

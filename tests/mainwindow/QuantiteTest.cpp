@@ -286,6 +286,36 @@ TEST_F(DispositionTest, ColumnLayoutComesBackWithItsMarkers)
     courants->ResetParamFilter();
 }
 
+// The rows over every column of the screen: no criterion twice, none lost.
+TEST(DispositionColonnes, EveryCriterionOnceOverEveryColumn)
+{
+    using V = std::vector<ColonneValeur>;
+    const std::vector<std::string> ecran = {"PMS", "UEL", "UFL", "UFV", "PDIE", "CADIG"};
+    struct Cas {
+        const char* nom;
+        V lignes;
+        V attendu;
+    } cas[] = {
+        {"fewer rows than columns: the others follow, hidden",
+         {{"PMS", 55}, {"PDIE", 50}, {"UFL", 40}},
+         {{"PMS", 55}, {"PDIE", 50}, {"UFL", 40}, {"UEL", 0}, {"UFV", 0}, {"CADIG", 0}}},
+        {"a criterion saved twice keeps its first place, shown when either row shows it",
+         {{"PMS", 55}, {"PDIE", 0}, {"UFL", 40}, {"PDIE", 45}, {"CADIG", -1}, {"CADIG", 0}},
+         {{"PMS", 55}, {"PDIE", 45}, {"UFL", 40}, {"CADIG", -1}, {"UEL", 0}, {"UFV", 0}}},
+        {"every column placed", {{"UFV", 1}, {"UFL", 2}, {"UEL", 3}, {"PMS", 4}, {"CADIG", 5}, {"PDIE", 6}},
+         {{"UFV", 1}, {"UFL", 2}, {"UEL", 3}, {"PMS", 4}, {"CADIG", 5}, {"PDIE", 6}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const V v = ColonnesValeursCompletes(c.lignes, ecran);
+        ASSERT_EQ(v.size(), c.attendu.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            EXPECT_EQ(v[i].Code, c.attendu[i].Code) << i;
+            EXPECT_EQ(v[i].Largeur, c.attendu[i].Largeur) << i;
+        }
+    }
+}
+
 TEST_F(DispositionTest, InputColumnsComeFromTheSystemFilesInOrder)
 {
     parametre(*courants, "PAR_TB", 120, 1, "", 2);

@@ -510,6 +510,53 @@ TEST(CalculMelangeTete, HeadValuesOfAWorkedMix)
     vx::FormatSettings::setDecimalSeparator(sep);
 }
 
+// A criterion no component has a value for is unknown in the mix: the head
+// shows it empty, whatever an earlier mix left there, never 0. One component's
+// value makes it known, the others counting 0: fibrosity 3 min/kg DM on the
+// forage (40 % DM, 60 %) gives 3 x 0.6 x 0.4 = 0.72 per kg as fed of a mix of
+// 24 + 36 = 60 % DM, so 0.72 x 100 / 60 = 1.2 per kg DM.
+TEST(CalculMelangeTete, ACriterionNoComponentHasIsLeftEmpty)
+{
+    struct Cas {
+        const char* nom;
+        std::map<std::string, double> fourrage;
+        std::optional<double> ifib;
+    } cas[] = {
+        {"no component has IF or ADF", {{"PMS", 40}, {"UEL", 1.0}, {"UFL", 0.8}, {"PDIN", 80}}, std::nullopt},
+        {"the forage has IF", {{"PMS", 40}, {"UEL", 1.0}, {"UFL", 0.8}, {"PDIN", 80}, {"IFIB", 3.0}}, 1.2},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TRatFichierDetailRation tete;
+        ASSERT_TRUE(tete.open());
+        ASSERT_TRUE(tete.append());
+        tete.fieldByName("DRA_TYPE1LIGNE").setAsInteger(5);
+        for (const char* code : {"DRA_IFIB", "DRA_LC", "DRA_VAL1"})
+            tete.fieldByName(code).setAsFloat(12); // an earlier mix's
+        ASSERT_TRUE(tete.post());
+        auto a = Ligne(c.fourrage);
+        auto b = Ligne({{"PMS", 90}, {"UFL", 1.0}, {"PDIN", 150}});
+        a["DRA_PCTMEL"] = 60;
+        b["DRA_PCTMEL"] = 40;
+        ContexteTeteMelange ctx;
+        ctx.TypeUE = "UEL";
+        ctx.TypeUF = "UFL";
+        ctx.TypeCalcul = 3;
+        SubstitutionFixe taux;
+        ASSERT_TRUE(EcrireValeursTeteMelange(tete, {a, b}, ctx, taux, nullptr));
+        tete.first();
+        if (c.ifib)
+            EXPECT_NEAR(tete.fieldByName("DRA_IFIB").asFloat(), *c.ifib, 1e-12);
+        else
+            EXPECT_TRUE(tete.fieldByName("DRA_IFIB").isNull());
+        EXPECT_TRUE(tete.fieldByName("DRA_LC").isNull());
+        EXPECT_TRUE(tete.fieldByName("DRA_VAL1").isNull());
+        EXPECT_FALSE(tete.fieldByName("DRA_PDIN").isNull());
+        // A price is the price rules' own: written even when no component has one.
+        EXPECT_FALSE(tete.fieldByName("DRA_COUT1").isNull());
+    }
+}
+
 // Without a conversion rate the second currency's cost is 0; a component with a
 // share and no dry matter is refused by name, one without a share is not.
 TEST(CalculMelangeTete, SecondCurrencyAndComponentsWithoutDryMatter)

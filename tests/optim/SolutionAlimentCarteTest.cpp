@@ -225,6 +225,32 @@ TEST_F(SolutionAlimentCarteTest, AFeedThatLostItsForageLosesItsFill)
     EXPECT_EQ(champ(Ordre, "DRA_OPTIVERSION", 4), "5") << "one more per writing";
 }
 
+// Fibrosity and ADF no component has are unknown on the head, not 0, also where
+// an earlier composition left a value; one component's value makes them known.
+TEST_F(SolutionAlimentCarteTest, ValuesNoComponentHasStayEmpty)
+{
+    app->TypeCalcul = 9;
+    tete({{"DRA_IFIB", "30"}, {"DRA_LC", "20"}});
+    composant(1, 60, ConcentreA);
+    composant(2, 40, ConcentreB);
+    ecrire(3, 1);
+    EXPECT_TRUE(std::isnan(v("DRA_IFIB")));
+    EXPECT_TRUE(std::isnan(v("DRA_LC")));
+    EXPECT_NEAR(v("DRA_MAT"), 180 * 0.6 + 120 * 0.4, 1e-9);
+
+    TearDown();
+    SetUp();
+    app->TypeCalcul = 9;
+    tete();
+    ChampsLigne avecLC = ConcentreB;
+    avecLC["DRA_LC"] = "25";
+    composant(1, 60, ConcentreA);
+    composant(2, 40, avecLC);
+    ecrire(3, 1);
+    EXPECT_TRUE(std::isnan(v("DRA_IFIB")));
+    EXPECT_NEAR(v("DRA_LC"), 25 * 0.4, 1e-9) << "the other component counts 0";
+}
+
 // The head's state from the quantity kept and its bounds.
 TEST_F(SolutionAlimentCarteTest, StateFromTheQuantityKept)
 {

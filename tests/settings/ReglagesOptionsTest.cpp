@@ -82,6 +82,8 @@ TEST(ReglagesOptions, WrittenSetIsReadBackAtTheNextStart)
                 ASSERT_TRUE(EcrireReglagesOptions(exemple(), app));
                 // The application object holds the new values at once.
                 EXPECT_EQ(LireReglagesOptions(app), exemple());
+                // The name stamps the rations made from now on.
+                EXPECT_EQ(app.NomUtilisateur, "Ren\xC3\xA9 Dupont");
             }
             const Separateur s(lecture);
             const TRatApplication suivante(dir.path());

@@ -25,6 +25,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -504,13 +506,23 @@ void TFmAnalyseGlobale::placerLibelles()
             l->hide();
             continue;
         }
-        l->adjustSize();
-        const QSize taille(std::max(l->width(), 40), l->height());
         const PlacementHisto p = PlacerHisto(m_hauteurs[i], 0, 0);
-        auto point = [&](double valeur) {
-            const QPointF scene = m_graphe->mapToPosition(QPointF(double(i), valeur), m_graphe->series().first());
+        auto pointEn = [&](double x, double valeur) {
+            const QPointF scene = m_graphe->mapToPosition(QPointF(x, valeur), m_graphe->series().first());
             return ZoneGraphe->mapFromScene(scene);
         };
+        auto point = [&](double valeur) { return pointEn(double(i), valeur); };
+        // The label stays within its bar: a figure too wide for it ("100 %", "150 %")
+        // takes a smaller face of the bold font.
+        const int largeurBarre =
+            std::abs(pointEn(i + LargeurHisto / 2, 0).x() - pointEn(i - LargeurHisto / 2, 0).x());
+        QFont police = ZoneGraphe->font();
+        police.setBold(true);
+        while (QFontMetrics(police).horizontalAdvance(l->text()) > largeurBarre - 4 && police.pointSizeF() > 6)
+            police.setPointSizeF(police.pointSizeF() - 0.5);
+        l->setFont(police);
+        l->adjustSize();
+        const QSize taille(std::max(largeurBarre, 1), l->height());
         QPoint centre;
         if (p.LibelleAuDessus) {
             const QPoint haut = point(m_hauteurs[i]);

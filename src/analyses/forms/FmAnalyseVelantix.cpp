@@ -8,8 +8,10 @@
 #include "ration/RatParametres.h"
 
 #include <QGridLayout>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -64,6 +66,11 @@ TFmAnalyseVelantix::TFmAnalyseVelantix(QWidget* parent) : TFmAnalyse(parent)
     });
     FormCreate();
     Actualiser();
+    // Every page's tab shows its whole text, none behind scroll arrows: the
+    // window is as wide as the tabs need.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    setFixedSize(std::max(width(), PageControl1->minimumSizeHint().width()), height());
 }
 
 std::vector<TGrapheMeter*> TFmAnalyseVelantix::jaugesDeLaPage(int Index) const

@@ -121,11 +121,13 @@ void TFmPrincipale::acRationNouvelleExecute()
         return;
     struct Garde {
         TFmPrincipale& w;
+        bool cree = false;
         ~Garde()
         {
-            // Also after a cancel or a failure: the last ration tab is shown.
+            // The new ration's tab is shown; after a cancel or a failure the view
+            // stays on the ration it showed.
             w.UpdateActions();
-            if (w.QuantiteOuverte() && FmQuantite->tsClasseur->count() > 0)
+            if (cree && w.QuantiteOuverte() && FmQuantite->tsClasseur->count() > 0)
                 FmQuantite->tsClasseur->setCurrentIndex(FmQuantite->tsClasseur->count() - 1);
             w.CreationGuard = false;
         }
@@ -143,6 +145,7 @@ void TFmPrincipale::acRationNouvelleExecute()
     const int no = CreerRationLibellee(*libelle, !RatApp->FichierModele.empty());
     if (no == 0)
         return;
+    garde.cree = true;
     AjouterOngletRation(*libelle, no, false);
     m_dmRation->AbandonnerRecalcul();
     auto& rat = *m_dmRation->RatFichierRation;

@@ -471,6 +471,8 @@ void TFmQuantite::CreerMenus()
             TFmConfigurerGrilles dlg(*dbgAlimentsRation, dbgCumulRation, this);
             dlg.setAttribute(Qt::WA_DeleteOnClose, false);
             dlg.exec();
+            // Kept at once: the next refresh reloads the layout from the production.
+            SaveGridLayout();
         });
     }
     for (const char* nom : {"MenuCumulParametresBase", "MenuCumulParametresEquilibreRuminal", "MenuCumulParamtressantrepro1",

@@ -164,9 +164,16 @@ void TFmQuantite::LoadGridLayout()
         }
     }
 
-    const std::vector<ColonneValeur> lignes = ColonnesValeurs(*p);
+    std::vector<ColonneValeur> lignes = ColonnesValeurs(*p);
     if (lignes.empty())
         return;
+    // Every column gets a criterion of its own: the rows', then the others hidden.
+    std::vector<std::string> criteres;
+    for (int i = 0; i < dbgAlimentsRation->columnCount(); ++i) {
+        const std::string& champ = dbgAlimentsRation->column(i).fieldName;
+        criteres.push_back(champ.size() > 4 ? champ.substr(4) : champ);
+    }
+    lignes = ColonnesValeursCompletes(lignes, criteres);
     auto& detail = *DmRation->RatFichierDetailRation;
     auto& cumuls = *DmRation->RatFichierCumulRation;
     detail.disableControls();

@@ -8,6 +8,7 @@
 #include "core/forms/MvrPanelResultat.h"
 #include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "platform/qt/WindowTitle.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierResultatRation.h"
@@ -117,8 +118,10 @@ void TFmResultat::Ajuster()
     // over its width rather than over nothing.
     if (Panneaux().empty())
         return;
-    const QSize voulue(MvrPanelAutoAlign->LargeurUtile(), MvrPanelAutoAlign->HauteurUtile());
+    QSize voulue(MvrPanelAutoAlign->LargeurUtile(), MvrPanelAutoAlign->HauteurUtile());
     if (isWindow()) {
+        // Floating, the frame shows the caption whole above panels narrower than it.
+        voulue.setWidth(std::max(voulue.width(), vx::qt::widthForTitle(windowTitle())));
         if (size() != voulue)
             resize(voulue);
         return;

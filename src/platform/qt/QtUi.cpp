@@ -1,6 +1,7 @@
 #include "platform/qt/QtUi.h"
 
 #include "platform/qt/ProgressWindow.h"
+#include "platform/qt/WindowTitle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -284,6 +287,12 @@ std::optional<std::string> QtUi::askText(const vx::ui::TextPromptRequest& reques
         dialog.setOkButtonText(toQt(request.okCaption));
     if (!request.cancelCaption.empty())
         dialog.setCancelButtonText(toQt(request.cancelCaption));
+    // The frame shows the caption whole: the text field carries the width, as
+    // the dialog's own layout sets its minimum size.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins m = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(widthForTitle(dialog.windowTitle()) - m.left() - m.right());
+    }
     // Modal: the hourglass must not hide the question.
     const bool wasBusy = m_busy;
     if (wasBusy)

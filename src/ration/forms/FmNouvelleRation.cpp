@@ -13,11 +13,13 @@
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -141,6 +143,19 @@ void TFmNouvelleRation::FormCreate()
         ChargerModeles();
     }
     ConstruireArbre();
+    // Every production's label shows whole: the trees' side is as wide as their
+    // widest line and the headers as their expanded (bold) caption.
+    int largeur = 0;
+    for (const Groupe& g : m_groupes) {
+        const QAbstractItemView* vue = g.arbre;
+        largeur = std::max(largeur, vue->sizeHintForColumn(0) + 2 * g.arbre->frameWidth()
+                                        + g.arbre->verticalScrollBar()->sizeHint().width() + 4);
+        QFont entete = g.bouton->font();
+        entete.setPointSize(10);
+        entete.setBold(true);
+        largeur = std::max(largeur, QFontMetrics(entete).horizontalAdvance(g.bouton->text()) + 24);
+    }
+    pnArbre->setMinimumWidth(largeur);
     DeplierGroupe(0);
 }
 

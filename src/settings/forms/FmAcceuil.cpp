@@ -516,6 +516,8 @@ bool TFmAcceuil::Terminer()
         RatApp->LireMonnaies();
         // Whatever the file says, currency 1 is the euro after the wizard.
         RatApp->Monnaie1 = TRatApplication::Monnaie1ParDefaut();
+        // The rations made in this session are stamped with the name just typed.
+        RatApp->NomUtilisateur = InfoUtilisateur->text().toStdString();
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "optim/ServicesOptimisation.h"
 #include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
+#include "platform/qt/WindowTitle.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierCumulRation.h"
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -368,7 +370,9 @@ TEST_F(Synthese, ShowsTheResultsFormattedAndFollowsTheCalculation)
         EXPECT_EQ(p->width(), FmResultat->Panneaux().front()->width());
     }
     EXPECT_EQ(FmResultat->height(), FmResultat->MvrPanelAutoAlign->HauteurUtile());
-    EXPECT_EQ(FmResultat->width(), FmResultat->MvrPanelAutoAlign->LargeurUtile());
+    // As wide as the panels, and the caption shown whole above them.
+    EXPECT_EQ(FmResultat->width(), std::max(FmResultat->MvrPanelAutoAlign->LargeurUtile(),
+                                            vx::qt::widthForTitle(FmResultat->windowTitle())));
 
     // Another ration: the panels follow it.
     allerRation(3);

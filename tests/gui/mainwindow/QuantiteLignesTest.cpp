@@ -6,6 +6,7 @@
 #include "feeds/RatFichierAliment.h"
 #include "feeds/forms/FmConfigurerGrilles.h"
 #include "feeds/forms/FmSelectionAliments.h"
+#include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "platform/qt/DbGrid.h"
@@ -17,12 +18,15 @@
 #include "GuiTestMain.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 
 namespace {
@@ -391,4 +395,63 @@ TEST_F(QuantiteLignes, GridConfigurationOpensTheColumnChooserInTheClassicView)
     q.AppliquerVueOptimisation(true);
     EXPECT_FALSE(configurer->isVisible());
     q.AppliquerVueOptimisation(false);
+}
+
+// The production's layout places a few criteria: "Configurer la grille" offers
+// every other one too, and each once under its own title; the grids hold each
+// criterion once, and one the user shows stays shown when the screen is refreshed.
+TEST_F(QuantiteLignes, GridConfigurationOffersEachColumnOnce)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    q.AppliquerVueOptimisation(false);
+    t().first();
+    const int ifib = q.dbgAlimentsRation->columnOfField("DRA_IFIB");
+    ASSERT_GE(ifib, 0);
+    ASSERT_FALSE(q.dbgAlimentsRation->column(ifib).visible);
+    const QString titreIF = QString(q.dbgAlimentsRation->column(ifib).title).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::vector<QString> offerts;
+    bool ouvert = false;
+    vxtest::whenModal([&](QWidget* w) {
+        if (auto* choix = qobject_cast<TFmConfigurerGrilles*>(w)) {
+            ouvert = true;
+            for (int i = 0; i < choix->clbColonnes->count(); ++i) {
+                offerts.push_back(choix->clbColonnes->item(i)->text());
+                if (offerts.back() == titreIF)
+                    choix->clbColonnes->item(i)->setCheckState(Qt::Checked);
+            }
+            choix->btFermer->click();
+        } else {
+            w->close();
+        }
+    });
+    q.Item("MenuDetailConfigurerGrille")->trigger();
+    ASSERT_TRUE(ouvert);
+    q.RefreshQuantite();
+    const int ifibApres = q.dbgAlimentsRation->columnOfField("DRA_IFIB");
+    ASSERT_GE(ifibApres, 0);
+    EXPECT_TRUE(q.dbgAlimentsRation->column(ifibApres).visible);
+    EXPECT_TRUE(q.dbgCumulRation->column(q.dbgCumulRation->columnOfField("CRA_IFIB")).visible);
+    std::map<QString, int> fois;
+    for (const QString& o : offerts)
+        ++fois[o];
+    // One entry per column it offers (those not marked as never offered).
+    int offrables = 0;
+    for (int i = 0; i < q.dbgAlimentsRation->columnCount(); ++i)
+        offrables += q.dbgAlimentsRation->column(i).minWidth != LargeurMarqueCachee;
+    EXPECT_EQ(int(offerts.size()), offrables);
+    for (const char* champ : {"DRA_PDIE", "DRA_CADIG", "DRA_PDIG", "DRA_UEB", "DRA_UFV"}) {
+        const int c = q.dbgAlimentsRation->columnOfField(champ);
+        ASSERT_GE(c, 0) << champ;
+        const QString titre = QString(q.dbgAlimentsRation->column(c).title).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(fois[titre], 1) << champ;
+    }
+    for (DbGrid* g : {q.dbgAlimentsRation, q.dbgCumulRation}) {
+        std::set<std::string> champs;
+        for (int i = 0; i < g->columnCount(); ++i) {
+            if (g->column(i).fieldName != "CRA_VIDE0") {
+                EXPECT_TRUE(champs.insert(g->column(i).fieldName).second) << g->column(i).fieldName;
+            }
+        }
+    }
 }

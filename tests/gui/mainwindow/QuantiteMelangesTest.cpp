@@ -9,7 +9,9 @@
 #include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "optim/CalculMelange.h"
 #include "optim/forms/FmDetailMelange.h"
+#include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "platform/text/NumberFormat.h"
 #include "ration/DmRation.h"
@@ -219,6 +221,79 @@ TEST_F(QuantiteMelanges, TwoConcentratesMixedCompletedShownSavedAndCalculated)
     EXPECT_GT(valeur(Mais, "DRA_KGMB"), 0);
     EXPECT_NEAR(valeur(Ble, "DRA_PCTMEL") + valeur(Soja, "DRA_PCTMEL"), 100, 1e-6);
     photo(&q);
+}
+
+// A calculated mix of wheat and soya, which give neither a fibrosity index nor
+// ADF (no feed of the library does): its line shows them empty, and so do the
+// totals once the ration is calculated, never 0.
+TEST_F(QuantiteMelanges, AMixWithoutFibrosityShowsItUnknownOnItsLineAndInTheTotals)
+{
+    ouvrir();
+    TFmQuantite& q = *FmQuantite;
+    std::vector<LigneMelange> composants;
+    for (const auto& [no, part] : {std::pair{Ble, 60.0}, std::pair{Soja, 40.0}}) {
+        aller(no);
+        LigneMelange l;
+        for (int i = 0; i < t().fieldCount(); ++i)
+            if (const vx::Field& f = t().field(i); f.isNumeric() && !f.isNull())
+                l.emplace(f.name(), f.asFloat());
+        l["DRA_PCTMEL"] = part;
+        ASSERT_EQ(l.count("DRA_IFIB") + l.count("DRA_LC"), 0u) << no;
+        composants.push_back(std::move(l));
+    }
+    // The head as the mix calculator's validation writes it, 1 kg as fed.
+    struct SansSubstitution : ISubstitutionMelange {
+        double TauxLaitDef(double, double) override { return 0; }
+        double TauxCalcule(double, double) override { return 0; }
+    } taux;
+    ContexteTeteMelange ctx;
+    ctx.TypeUE = "UEL";
+    ctx.TypeUF = "UFL";
+    ctx.TypeCalcul = RatApp->TypeCalcul;
+    {
+        auto occupe = DmRation->Occuper();
+        ASSERT_TRUE(t().append());
+        t().fieldByName("DRA_ORDRE").setAsInteger(900);
+        t().fieldByName("DRA_TYPE1LIGNE").setAsInteger(5);
+        t().fieldByName("DRA_TYPE2LIGNE").setAsInteger(0);
+        t().fieldByName("DRA_NOM").setAsString(texte(27001));
+        ASSERT_TRUE(t().post());
+        ASSERT_TRUE(EcrireValeursTeteMelange(t(), composants, ctx, taux));
+        ASSERT_TRUE(t().edit());
+        t().fieldByName("DRA_CALC").setAsBoolean(false);
+        t().fieldByName("DRA_KGMB").setAsFloat(1);
+        ASSERT_TRUE(t().post());
+    }
+    focaliser(q.dbgAlimentsRation, "DRA_UFL");
+    QTest::keyClick(q.dbgAlimentsRation, Qt::Key_F3);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_w->Panel(2).isEmpty()) << m_w->Panel(2).toStdString();
+
+    const auto& lignes = q.dbgAlimentsRation->gridModel();
+    int tete = -1;
+    for (int r = 0; r < lignes.rowCount(); ++r)
+        if (lignes.value(r, "DRA_TYPE1LIGNE").number() == 5)
+            tete = r;
+    ASSERT_GE(tete, 0);
+    EXPECT_GT(lignes.value(tete, "DRA_PDIE").number(), 0);
+    const auto& totaux = q.dbgCumulRation->gridModel();
+    int jour = -1, parKg = -1;
+    for (int r = 0; r < totaux.rowCount(); ++r) {
+        const std::string code = totaux.value(r, "CRA_NOMCUMUL").string();
+        if (code == "1")
+            jour = r;
+        else if (code == "0")
+            parKg = r;
+    }
+    ASSERT_GE(jour, 0);
+    ASSERT_GE(parKg, 0);
+    EXPECT_FALSE(totaux.displayText(jour, q.dbgCumulRation->columnOfField("CRA_PDIE")).isEmpty());
+    for (const char* code : {"IFIB", "LC"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(lignes.displayText(tete, q.dbgAlimentsRation->columnOfField(std::string("DRA_") + code)), "");
+        for (int r : {jour, parKg})
+            EXPECT_EQ(totaux.displayText(r, q.dbgCumulRation->columnOfField(std::string("CRA_") + code)), "") << r;
+    }
 }
 
 // Completing a mix whose other lines already exceed 100 % is refused with a

@@ -114,7 +114,9 @@ TEST_F(RationCommands, RationCommandsAreEnabledOnAnOpenWorkbook)
     }
 }
 
-TEST_F(RationCommands, AddCancelledChangesNothingAndShowsTheLastTab)
+// Nothing created, nothing moved: the tab, the ration, its lines and its totals
+// stay as the user left them.
+TEST_F(RationCommands, AddCancelledChangesNothingAndStaysOnTheShownRation)
 {
     struct Cas {
         const char* nom;
@@ -124,11 +126,19 @@ TEST_F(RationCommands, AddCancelledChangesNothingAndShowsTheLastTab)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         FmQuantite->tsClasseur->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const std::vector<int> lignes = alimentsVus();
+        const int totaux = DmRation->RatFichierCumulRation->recordCount();
         choix(c.dialogue);
         m_w->Action("acRationNouvelle")->trigger();
+        QCoreApplication::processEvents();
         EXPECT_EQ(rations(), 4);
         EXPECT_EQ(FmQuantite->tsClasseur->count(), 4);
-        EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 3);
+        EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 1);
+        EXPECT_EQ(courante(), 20);
+        EXPECT_EQ(alimentsVus(), lignes);
+        EXPECT_EQ(DmRation->RatFichierCumulRation->recordCount(), totaux);
+        EXPECT_EQ(DmRation->RatFichierCumulRation->fieldByName("CRA_NORAT").asInteger(), 20);
         coherent();
     }
 }

@@ -274,9 +274,9 @@ TEST_F(RationCopy, IntoANewRation)
     ASSERT_EQ(m_copieDansAssistant, std::vector<bool>{true});
     EXPECT_FALSE(RatApp->RationCopiee);
 
-    // A cancelled add still shows the last ration: the user comes back to ration 2.
-    EXPECT_EQ(courante(), 40);
-    FmQuantite->tsClasseur->setCurrentIndex(1);
+    // A cancelled add leaves the view on ration 2.
+    EXPECT_EQ(courante(), 20);
+    EXPECT_EQ(FmQuantite->tsClasseur->currentIndex(), 1);
     m_assistantOk = true;
     m_ui.queueText(std::string("Copie"));
     copier("acRationCopierNouvelle", [](TFmRationCopier& d) { d.btValider->click(); });

@@ -5,7 +5,9 @@
 #include "core/Routines.h"
 #include "core/SaisieBornee.h"
 #include "mainwindow/forms/FmListeRations.h"
+#include "settings/forms/FmAcceuil.h"
 
+#include "GuiTestMain.h"
 #include "RationDialogsFixture.h"
 
 #include <QAction>
@@ -264,6 +266,48 @@ TEST_F(RationList, RenamingFollowsInTheTreeAndReachesTheWorkbookAtClose)
     // The others are not stamped.
     ASSERT_TRUE(rat.locate("RAT_NORAT", vx::Variant(std::int32_t(20))));
     EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), avantModif);
+}
+
+// A first run: the name typed in the welcome wizard stamps the ration made in
+// the same session, as its creator and modifier, without a restart.
+TEST_F(RationList, TheNameTypedInTheWelcomeWizardStampsANewRationAtOnce)
+{
+    ASSERT_TRUE(RatApp->NomUtilisateur.empty());
+    std::filesystem::create_directories(m_root + "Aliments");
+    std::filesystem::copy_file(std::string(VELANTIX_DATA_DIR) + "/Aliments/Aliments.ali",
+                               m_root + "Aliments/Aliments.ali");
+    bool termine = false;
+    vxtest::whenModal([&termine](QWidget* m) {
+        auto* w = qobject_cast<TFmAcceuil*>(m);
+        ASSERT_NE(w, nullptr);
+        QTest::keyClicks(w->InfoUtilisateur, "Jean Martin");
+        QTest::keyClicks(w->InfoSociete, "Conseil Elevage");
+        QTest::keyClicks(w->InfoAdresse, "1 rue des Pres");
+        QTest::keyClicks(w->InfoTel, "0102030405");
+        w->btSuite->click();
+        w->btSuiteBis->click();
+        w->edFichierAlimentSec->clear();
+        w->btTerminer->click();
+        termine = !w->isVisible();
+    });
+    ExecuterAccueil();
+    ASSERT_TRUE(termine);
+
+    ouvrir();
+    m_ui.queueText(std::string("Hiver"));
+    m_w->Action("acRationNouvelle")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(libelleCourant(), "Hiver");
+    auto& rat = *DmRation->RatFichierRation;
+    EXPECT_EQ(rat.fieldByName("RAT_CREATEUR").asString(), "Jean Martin");
+    EXPECT_EQ(rat.fieldByName("RAT_MODIF").asString(), "Jean Martin");
+    avecListe([&](TFmListeRations& d) {
+        d.tvRations->setCurrentItem(d.tvRations->topLevelItem(4));
+        EXPECT_TRUE(d.lbCreation->text().startsWith(QString::fromStdString(texte(13005) + " Jean Martin, " + texte(13007) + " ")))
+            << d.lbCreation->text().toStdString();
+        EXPECT_TRUE(d.lbModif->text().startsWith(QString::fromStdString(texte(13006) + " Jean Martin, " + texte(13007) + " ")))
+            << d.lbModif->text().toStdString();
+    });
 }
 
 TEST_F(RationList, DoubleClickMakesTheRationCurrent)

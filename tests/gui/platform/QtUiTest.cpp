@@ -1,10 +1,12 @@
 #include "platform/qt/ProgressWindow.h"
 #include "platform/qt/QtUi.h"
+#include "platform/qt/WindowTitle.h"
 
 #include "GuiTestMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSpontaneKeyEvent>
@@ -87,6 +89,27 @@ TEST(QtUi, MessageBoxShowsTheNormalCursorAndRestoresTheHourglass)
     EXPECT_TRUE(port.isBusy());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     port.setBusy(false);
+}
+
+// The text prompt is wide enough for its caption to show whole in the frame.
+TEST(QtUi, TextPromptShowsItsWholeCaption)
+{
+    QtUi port;
+    int largeur = 0, voulue = 0;
+    vxtest::whenModal([&](QWidget* w) {
+        auto* d = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        largeur = d->width();
+        voulue = vx::qt::widthForTitle(d->windowTitle());
+        d->setTextValue(QStringLiteral("Hiver"));
+        d->accept();
+    });
+    ui::TextPromptRequest r;
+    r.title = "Nouvelle ration";
+    r.label = "Libellé :";
+    EXPECT_EQ(port.askText(r), std::optional<std::string>("Hiver"));
+    EXPECT_GT(voulue, 112);
+    EXPECT_GE(largeur, voulue);
 }
 
 TEST(QtUi, StatusTextGoesToTheSinkWhileOneIsSet)
