@@ -14,6 +14,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -144,6 +145,25 @@ void TPlanDebLactation::ChargerChoix()
 int TPlanDebLactation::NoChoisi(const std::vector<TChoixDebLact>& Liste, int Choix) const
 {
     return Choix >= 1 && Choix <= int(Liste.size()) ? Liste[std::size_t(Choix - 1)].NoRation : 0;
+}
+
+std::vector<int> TPlanDebLactation::RationsChoisies() const
+{
+    return {NoChoisi(Taries, ChoixTarie), NoChoisi(DebLacts, ChoixDebLact), NoChoisi(PleineLacts, ChoixPleineLact),
+            NoChoisi(Collectives, ChoixCollective)};
+}
+
+void TPlanDebLactation::ReprendreChoix(const std::vector<int>& Rations)
+{
+    const std::pair<const std::vector<TChoixDebLact>*, int*> choix[] = {
+        {&Taries, &ChoixTarie}, {&DebLacts, &ChoixDebLact}, {&PleineLacts, &ChoixPleineLact},
+        {&Collectives, &ChoixCollective}};
+    for (std::size_t i = 0; i < std::size(choix) && i < Rations.size(); ++i) {
+        const auto& liste = *choix[i].first;
+        for (std::size_t j = 0; j < liste.size(); ++j)
+            if (Rations[i] != 0 && liste[j].NoRation == Rations[i])
+                *choix[i].second = int(j) + 1;
+    }
 }
 
 bool TPlanDebLactation::LireStadeLactation(int NoRation)
@@ -282,73 +302,90 @@ void TPlanDebLactation::CompleterZeros()
     }
 }
 
-void TPlanDebLactation::ProgressionConcentres()
+TPlanDebLactation::TConcentres TPlanDebLactation::SommesConcentres()
 {
+    TConcentres k;
     if (!PlanCalcule || W < 7 || W > 14)
-        return;
+        return k;
     auto& t = taPlanTrans;
-    const double c0 = nombre(ConcDeb);
-    double P = 0, N = 0, T = 0;
     bool avecP = false, avecN = false;
     for (t.first(); !t.eof(); t.next()) {
         const std::string type = t.fieldByName("PLAN_TYPECC").asString();
         if (type == "ConcP") {
-            P += q(t, W);
+            k.P += q(t, W);
             avecP = true;
         } else if (type == "ConcN") {
-            N += q(t, W);
+            k.N += q(t, W);
             avecN = true;
         }
         if (t.fieldByName("PLAN_CCTARIE").asString() == "Conc")
-            T += q(t, 5);
+            k.T += q(t, 5);
     }
     // Without production concentrate, or with ones that add up to nothing,
-    // there is no share to spread.
-    if ((!avecP && !avecN) || P + N == 0)
-        return;
-    double f;
-    if (RythmeAuto) {
-        f = ((P + N) - (T + c0)) / s;
-        Rythme = std::to_string(vx::roundToIntegerHalfEven(f / 7 * 100) * 10);
-    } else {
-        f = nombre(Rythme) * 7 / 1000;
+    // there is nothing to spread.
+    k.Presents = (avecP || avecN) && k.P + k.N > 0;
+    if (k.Presents) {
+        // The least rate, in 10 g steps, that climbs from week -1's
+        // concentrates to the early ration's in s weekly steps.
+        const double f = std::max((k.P + k.N - (k.T + nombre(ConcDeb))) / s, 0.0);
+        k.RythmeMini = static_cast<long long>(std::ceil(f / 7 * 100 - 1e-9)) * 10;
     }
-    const double g = T + c0;
-    const double m = g * P / (P + N);
-    const double o = g * N / (P + N);
-    const double r = (N - o) / 4;
+    return k;
+}
+
+void TPlanDebLactation::ProgressionConcentres()
+{
+    const TConcentres k = SommesConcentres();
+    if (!k.Presents)
+        return;
+    auto& t = taPlanTrans;
+    const double c0 = nombre(ConcDeb);
+    const double P = k.P, N = k.N;
+    // The rate shown is the rate the rows climb by: never slower than the
+    // least one, which the automatic rate is, so that week s holds the early
+    // ration's quantities without a larger step before it.
+    const long long rythme = RythmeAuto ? k.RythmeMini : std::max(vx::roundToIntegerHalfEven(nombre(Rythme)), k.RythmeMini);
+    Rythme = std::to_string(rythme);
+    const double f = double(rythme) * 7 / 1000;
+
+    // Week -1's concentrates g, shared at calving in proportion to the early
+    // quantities; the nitrogen ones climb in four weeks when the rate leaves
+    // room for it, the others take the rest of the week's rate.
+    const double g = k.T + c0;
+    double n = std::min(g * N / (P + N), N);
+    double p = std::min(g * P / (P + N), P);
+    const double r = (N - n) / 4;
+    std::array<double, 16> cumN{}, cumP{};
+    for (int c = 6; c <= W - 1; ++c) {
+        const double dn = std::max(std::min({N - n, std::max(r, f - (P - p)), f}), 0.0);
+        const double dp = std::max(std::min(P - p, f - dn), 0.0);
+        n += dn;
+        p += dp;
+        cumN[std::size_t(c)] = n;
+        cumP[std::size_t(c)] = p;
+    }
+    // The extra concentrate before calving goes to the energy concentrates,
+    // to the nitrogen ones when the early ration has no other.
+    const char* avantVelage = P > 0 ? "ConcP" : "ConcN";
+    const double X = P > 0 ? P : N;
     for (t.first(); !t.eof(); t.next()) {
         const std::string type = t.fieldByName("PLAN_TYPECC").asString();
+        if (type != "ConcN" && type != "ConcP")
+            continue;
         const double E = q(t, W);
-        if (type == "ConcN" && N > 0) {
-            const double v = r * E / N;
-            double w = o * E / N;
-            t.edit();
-            for (int c = 6; c <= 9; ++c) {
-                w = std::max(w + v, 0.0);
-                poser(t, c, w);
-            }
-            for (int c = 10; c <= W - 1; ++c)
-                poser(t, c, w);
-            t.post();
-        } else if (type == "ConcP" && P > 0) {
-            t.edit();
-            poser(t, 5, c0 * E / P);
-            poser(t, 4, std::max((c0 - 1) * E / P, 0.0));
-            poser(t, 3, std::max((c0 - 2) * E / P, 0.0));
-            double I = q(t, 5) + m * E / P;
-            for (int c = 6; c <= 8; ++c) {
-                I = std::min(I + (f - r) * E / P, E);
-                if (I > 0)
-                    poser(t, c, I);
-            }
-            for (int c = 9; c <= W - 1; ++c) {
-                I = std::min(I + f * E / P, E);
-                if (I > 0)
-                    poser(t, c, I);
-            }
-            t.post();
+        const bool azote = type == "ConcN";
+        const double total = azote ? N : P;
+        if (total <= 0)
+            continue;
+        t.edit();
+        if (type == avantVelage) {
+            poser(t, 5, c0 * E / X);
+            poser(t, 4, std::max((c0 - 1) * E / X, 0.0));
+            poser(t, 3, std::max((c0 - 2) * E / X, 0.0));
         }
+        for (int c = 6; c <= W - 1; ++c)
+            poser(t, c, (azote ? cumN : cumP)[std::size_t(c)] * E / total);
+        t.post();
     }
 }
 
@@ -526,15 +563,27 @@ bool TPlanDebLactation::CalculerPlanTransition()
         return false;
     }
     {
+        // The rations without a duration, and only those, by their names.
         auto& rat = *m_dm.RatFichierRation;
         TParcoursRations parcours(m_dm, {});
-        for (int no : {tarie, deb, pleine})
-            if (!parcours.AllerRation(no) || rat.fieldByName("RAT_DUREE").asInteger() == 0) {
-                PlanCalcule = false;
-                W = 0;
-                Raison = Texte(100321);
-                return false;
-            }
+        std::string sansDuree;
+        for (const auto& [no, role] : {std::pair{tarie, 109861}, {deb, 109862}, {pleine, 109863}}) {
+            const bool trouvee = parcours.AllerRation(no);
+            if (trouvee && rat.fieldByName("RAT_DUREE").asInteger() != 0)
+                continue;
+            std::string nom = Texte(role);
+            if (const auto p = nom.find("%s"); p != std::string::npos)
+                nom.replace(p, 2, trouvee ? rat.fieldByName("RAT_LIBELLE").asString() : std::string());
+            sansDuree += (sansDuree.empty() ? "" : ", ") + nom;
+        }
+        if (!sansDuree.empty()) {
+            PlanCalcule = false;
+            W = 0;
+            Raison = Texte(109860);
+            if (const auto p = Raison.find("%s"); p != std::string::npos)
+                Raison.replace(p, 2, sansDuree);
+            return false;
+        }
     }
 
     vx::ui::BusyCursor sablier;
@@ -584,6 +633,10 @@ void TPlanDebLactation::MoinsConcDeb()
 
 void TPlanDebLactation::PlusRythme()
 {
+    // Without a production concentrate there is no climb to pace.
+    const TConcentres k = SommesConcentres();
+    if (!k.Presents)
+        return;
     const long long v = vx::roundToIntegerHalfEven(nombre(Rythme));
     if (v < 250)
         Rythme = std::to_string(v + 10);
@@ -594,8 +647,12 @@ void TPlanDebLactation::PlusRythme()
 
 void TPlanDebLactation::MoinsRythme()
 {
+    const TConcentres k = SommesConcentres();
+    if (!k.Presents)
+        return;
+    // Slower than the least rate, week s would need a larger step.
     const long long v = vx::roundToIntegerHalfEven(nombre(Rythme));
-    if (v > 10)
+    if (v > 10 && v - 10 >= k.RythmeMini)
         Rythme = std::to_string(v - 10);
     RythmeAuto = false;
     ProgressionConcentres();

@@ -41,6 +41,10 @@ public:
     void ChargerChoix();
     // 0 for no ration, i for the list's entry i - 1.
     int ChoixTarie = 0, ChoixDebLact = 0, ChoixPleineLact = 0, ChoixCollective = 0;
+    // The chosen rations' numbers (dry, early, full lactation, collective; 0
+    // for none); each choice set back to its ration where its list still holds it.
+    std::vector<int> RationsChoisies() const;
+    void ReprendreChoix(const std::vector<int>& Rations);
 
     // The production concentrate before calving (kg, "0.0") and the rhythm
     // (g per day), as the dialog's fields show them.
@@ -59,6 +63,9 @@ public:
     int s = 0, W = 0, b0 = 0;
     double Pente = 0;
 
+    // The production concentrates of the early ration that the collective one
+    // lacks: from week -1 to week s, at the rate shown, the early ration's week
+    // left as it is.
     void ProgressionConcentres();
     void CalculerCumulsTransition();
     // The four buttons: each ends with the progression and the synthesis.
@@ -76,6 +83,16 @@ public:
 
     // The value column (2 to 15) in a row of taPlanTrans: its field name.
     static const char* Champ(int c);
+
+    // Their early quantities (energy P, nitrogen N), the dry ration's
+    // concentrates in week -1 (T) and the least rate that reaches P + N in
+    // week s (g per day); Presents is false when there is nothing to spread.
+    struct TConcentres {
+        double P = 0, N = 0, T = 0;
+        long long RythmeMini = 0;
+        bool Presents = false;
+    };
+    TConcentres SommesConcentres();
 
 private:
     bool LireStadeLactation(int NoRation);

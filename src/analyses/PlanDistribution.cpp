@@ -105,39 +105,50 @@ bool TPlanDistribution::ChargerCandidats()
     }
     auto& rat = *m_dm.RatFichierRation;
     auto& res = *m_dm.RatFichierResultatRation;
-    if (!rat.active() || !res.active())
-        return false;
-    TParcoursRations parcours(m_dm, {&res});
-    // One pass over the result rows instead of a search per ration.
-    std::unordered_map<int, double> permis;
-    for (res.first(); !res.eof(); res.next()) {
-        if (res.fieldByName("RES_LIBELLE").asString() != "7")
-            continue;
-        const vx::Field& v = res.fieldByName("RES_VALEUR");
-        // An empty permitted milk is no permitted milk.
-        if (v.isNull())
-            continue;
-        permis.emplace(res.fieldByName("RES_NORAT").asInteger(), v.asFloat());
-    }
-    for (rat.first(); !rat.eof(); rat.next()) {
-        const int type = rat.fieldByName("RAT_TYPERAT").asInteger();
-        if (type != 10010 && type != 10020)
-            continue;
-        const int no = rat.fieldByName("RAT_NORAT").asInteger();
-        const auto p = permis.find(no);
-        if (p == permis.end() || p->second == 0)
-            continue;
-        const double objectif = rat.fieldByName("RAT_PRODLAIT").asFloat();
-        const double m = LaitObjectif && objectif > 0 ? objectif : p->second;
-        TCandidatPlan c;
-        c.NoRation = no;
-        c.Lait = vx::formatFloat("0.0", m);
-        c.Texte = rat.fieldByName("RAT_LIBELLE").asString() + " (" + c.Lait + " L)";
-        c.TB = rat.fieldByName("RAT_TB").asString();
-        c.TP = rat.fieldByName("RAT_TP").asString();
-        (type == 10010 ? Collectives : Lactations).push_back(std::move(c));
+    if (rat.active() && res.active()) {
+        TParcoursRations parcours(m_dm, {&res});
+        // One pass over the result rows instead of a search per ration.
+        std::unordered_map<int, double> permis;
+        for (res.first(); !res.eof(); res.next()) {
+            if (res.fieldByName("RES_LIBELLE").asString() != "7")
+                continue;
+            const vx::Field& v = res.fieldByName("RES_VALEUR");
+            // An empty permitted milk is no permitted milk.
+            if (v.isNull())
+                continue;
+            permis.emplace(res.fieldByName("RES_NORAT").asInteger(), v.asFloat());
+        }
+        for (rat.first(); !rat.eof(); rat.next()) {
+            const int type = rat.fieldByName("RAT_TYPERAT").asInteger();
+            if (type != 10010 && type != 10020)
+                continue;
+            const int no = rat.fieldByName("RAT_NORAT").asInteger();
+            const auto p = permis.find(no);
+            if (p == permis.end() || p->second == 0)
+                continue;
+            const double objectif = rat.fieldByName("RAT_PRODLAIT").asFloat();
+            const double m = LaitObjectif && objectif > 0 ? objectif : p->second;
+            TCandidatPlan c;
+            c.NoRation = no;
+            c.Lait = vx::formatFloat("0.0", m);
+            c.Texte = rat.fieldByName("RAT_LIBELLE").asString() + " (" + c.Lait + " L)";
+            c.TB = rat.fieldByName("RAT_TB").asString();
+            c.TP = rat.fieldByName("RAT_TP").asString();
+            (type == 10010 ? Collectives : Lactations).push_back(std::move(c));
+        }
     }
     Collective = Lactation = CollectiveBasse = 0;
+    // What is missing, by its production: a collective ration of another
+    // production is no collective ration here.
+    Message.clear();
+    for (const auto& [liste, code] : {std::pair{&Collectives, 10010}, {&Lactations, 10020}}) {
+        if (!liste->empty())
+            continue;
+        std::string ligne = Texte(109864);
+        if (const auto p = ligne.find("%s"); p != std::string::npos)
+            ligne.replace(p, 2, Texte(200000 + code));
+        Message += (Message.empty() ? "" : "\n") + ligne;
+    }
     return !Collectives.empty() && !Lactations.empty();
 }
 

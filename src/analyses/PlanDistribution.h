@@ -50,7 +50,8 @@ public:
     std::vector<TCandidatPlan> Collectives;
     std::vector<TCandidatPlan> Lactations;
     // Reads the settings and lists the calculated rations of codes 10010 and
-    // 10020 with a permitted milk; true when both lists have one.
+    // 10020 with a permitted milk; true when both lists have one, else
+    // Message names the production that has none.
     bool ChargerCandidats();
 
     // Choices: Collective and Lactation index the lists; CollectiveBasse is 0

@@ -7,6 +7,7 @@
 #include "ration/RatFichierRation.h"
 
 #include <map>
+#include <span>
 
 namespace {
 
@@ -24,7 +25,8 @@ struct Options {
     double stade = 6; // weeks: s = 6
     double laitDebut = 35;
     double soja = 2, colza = 4;
-    int dureeDebut = 30;
+    double sojaPleine = 1;
+    int dureeDebut = 30, dureePleine = 100, dureeTarie = 60;
     bool resultat9 = true, cumul5 = true;
     bool sojaTarie = true;
 };
@@ -35,11 +37,11 @@ protected:
     {
         c.ration({.no = 10, .type = 10010, .libelle = "Collective", .permis = 25});
         c.ration({.no = 20, .type = 10020, .libelle = "Pleine", .permis = 30, .stade = 4, .tb = 40, .tp = 32,
-                  .etat = 2.5, .ecart = 0.25, .duree = 100, .valeur9 = 0.3, .ufl5 = 0.4});
+                  .etat = 2.5, .ecart = 0.25, .duree = o.dureePleine, .valeur9 = 0.3, .ufl5 = 0.4});
         c.ration({.no = 30, .type = 10030, .libelle = "Debut", .permis = o.laitDebut, .stade = o.stade, .tb = 42,
                   .tp = 30, .etat = 3, .ecart = -0.5, .duree = o.dureeDebut, .resultat9 = o.resultat9,
                   .valeur9 = -0.6, .cumul5 = o.cumul5, .ufl5 = -2});
-        c.ration({.no = 40, .type = 10040, .libelle = "Tarie", .etat = 3.5, .ecart = 0.5, .duree = 60,
+        c.ration({.no = 40, .type = 10040, .libelle = "Tarie", .etat = 3.5, .ecart = 0.5, .duree = o.dureeTarie,
                   .valeur9 = 0.4, .ufl5 = 0.5});
         c.ligne(10, 10, Mais, 10);
         c.ligneBrut(10, 20, Ble, 2);
@@ -51,7 +53,8 @@ protected:
             c.ligneBrut(30, 40, Colza, o.colza);
         c.ligne(20, 10, Mais, 15);
         c.ligneBrut(20, 20, Ble, 5);
-        c.ligneBrut(20, 30, Soja, 1);
+        if (o.sojaPleine > 0)
+            c.ligneBrut(20, 30, Soja, o.sojaPleine);
         c.ligneBrut(20, 50, Mineral, 0.2);
         c.ligne(40, 10, Foin, 10);
         if (o.sojaTarie)
@@ -187,11 +190,13 @@ TEST_F(PlanDebLactationTest, ConcentratesProgressFromBeforeCalving)
 {
     TPlanDebLactation& t = plan();
     ASSERT_TRUE(t.PlanCalcule);
-    EXPECT_EQ(t.Rythme, "100") << "(6 - 2) / 6 kg a week at 0 kg before calving";
+    EXPECT_EQ(t.Rythme, "100") << "(6 - 2) / 6 kg a week at 0 kg before calving: 95.2 g a day, to the 10 g above";
     for (int i = 0; i < 10; ++i)
         t.PlusConcDeb();
     EXPECT_EQ(t.ConcDeb, "1.0");
-    EXPECT_EQ(t.Rythme, "70") << "P + N = 6, T = 2, c0 = 1.0, s = 6";
+    // P + N = 6, T = 2, c0 = 1.0, s = 6: 0.5 kg a week is 71.4 g a day; 70
+    // would leave week 6 a step above the rate, 80 (0.56 kg a week) does not.
+    EXPECT_EQ(t.Rythme, "80");
     // Soybean (48 % protein) is "ConcN", rapeseed (exactly 30 %) "ConcP"; the
     // dry ration's soybean gets a row of its own.
     const auto colza = ligne("Tourteau de colza", 1, "ConcP");
@@ -200,18 +205,23 @@ TEST_F(PlanDebLactationTest, ConcentratesProgressFromBeforeCalving)
     EXPECT_NEAR(sojaTarie[0], 2, 1e-9);
     EXPECT_NEAR(sojaTarie[3], 2, 1e-9);
     EXPECT_NEAR(sojaTarie[4], 0, 1e-12);
-    // g = 3, m = 2, o = 1, r = 0.25; rapeseed: week -1 c0 x 4 / 4.
+    // Week -1: the dry soybean 2 and c0 = 1 kg of rapeseed, g = 3; shared at
+    // calving as m = 2 (rapeseed) and o = 1 (soybean), r = (2 - 1) / 4. Each
+    // week adds f = 0.56 kg: 0.25 to soybean for four weeks, the rest to
+    // rapeseed. (The early plan's own steps started rapeseed at c0 + m = 3
+    // and gave week 1 4.5 kg, 1.5 kg above week -1 at a rate of 0.5.)
     EXPECT_NEAR(colza[3], 1.0, 1e-9);
     EXPECT_NEAR(colza[2], 0, 1e-12);
-    EXPECT_NEAR(colza[4], 1.0 + 2 + (0.5 - 0.25), 1e-9);
-    EXPECT_NEAR(colza[5], 1.0 + 2 + 2 * (0.5 - 0.25), 1e-9);
-    EXPECT_NEAR(colza[6], 1.0 + 2 + 3 * 0.25, 1e-9);
-    EXPECT_NEAR(colza[7], 4, 1e-9) << "never above the early quantity";
-    EXPECT_NEAR(colza[9], 4, 1e-9);
-    // Soybean: from o x 2 / 2 in four steps of r to its quantity in week 4.
+    const double f = 0.56;
+    EXPECT_NEAR(colza[4], 2 + (f - 0.25), 1e-9);
+    EXPECT_NEAR(colza[5], 2 + 2 * (f - 0.25), 1e-9);
+    EXPECT_NEAR(colza[7], 2 + 4 * (f - 0.25), 1e-9);
+    EXPECT_NEAR(colza[8], 2 + 4 * (f - 0.25) + f, 1e-9) << "soybean full: the whole rate to rapeseed";
+    EXPECT_NEAR(colza[9], 4, 1e-9) << "week s: the early ration's quantity";
     EXPECT_NEAR(soja[4], 1.25, 1e-9);
     EXPECT_NEAR(soja[7], 2, 1e-9);
     EXPECT_NEAR(soja[8], 2, 1e-9);
+    EXPECT_NEAR(soja[9], 2, 1e-9);
 }
 
 TEST_F(PlanDebLactationTest, RapeseedAloneWithOneAndAHalfKilos)
@@ -251,49 +261,155 @@ TEST_F(PlanDebLactationTest, WithoutProductionConcentrateTheRhythmStays)
     }
 }
 
-TEST_F(PlanDebLactationTest, EarlyWeeksBelowFourStillRampFourAndThreeWeeks)
+// The early ration of the walk: 3.25 kg of soybean meal that the collective
+// ration lacks, no other production concentrate, none in the dry ration, the
+// same 3.25 kg in full lactation. By the early plan's own steps (P = 0,
+// N = 3.25, T = 0, c0 = 0, so g = m = o = 0 and r = N / 4 = 0.8125):
+// - stage 2 (s = 2, W = 7), automatic: f = 3.25 / 2 = 1.625 kg a week, shown
+//   Round(1.625 / 7 x 100) x 10 = 230 g a day; soybean 0.81, 1.63, 2.44, 3.25
+//   in weeks 1 to 4: the early ration's week 2 shows 1.63 kg, and the rows climb
+//   0.81 kg a week (116 g a day) where the rate says 230.
+// - stage 2, one click up (240): f does not enter the nitrogen ramp; run again
+//   on the present table, E = week 2 = 1.625, so 0.41, 0.81, 1.22, 1.63 and
+//   then 3.25 in week 5: a step of 1.62 kg.
+// - stage 4 (s = 4, W = 9), automatic: f = 0.8125, shown 120; 0.81, 1.63,
+//   2.44, 3.25: right by chance (four weeks = s).
+// - stage 4, one click up (130): the same rows; the rate shown changes nothing.
+// What the plan does instead: the rate shown is the one the rows climb by
+// (kg a week = g a day x 7 / 1000), never below the least rate that reaches
+// the early quantity in s weeks from week -1 (rounded up to 10 g, so
+// 232.1 -> 240 and 116.1 -> 120), and the early ration's week keeps its own
+// quantities.
+TEST_F(PlanDebLactationTest, SoybeanAloneClimbsAtTheRateShownToTheEarlyWeek)
 {
+    struct Cas {
+        double stade;
+        int clics; // on spMoreRythme
+        const char* rythme;
+        std::vector<double> semaines; // weeks 1 .. s - 1
+    } cas[] = {
+        {2, 0, "240", {1.68}},
+        {2, 1, "250", {1.75}},
+        {4, 0, "120", {0.84, 1.68, 2.52}},
+        {4, 1, "130", {0.91, 1.82, 2.73}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(testing::Message() << "stage " << k.stade << ", clicks " << k.clics);
+        p.reset();
+        c.vider();
+        TPlanDebLactation& t = plan({.stade = k.stade, .soja = 3.25, .colza = -1, .sojaPleine = 3.25, .sojaTarie = false});
+        ASSERT_TRUE(t.PlanCalcule) << t.Raison;
+        const auto avant = ligne("Tourteau de soja", 1, "ConcN");
+        for (int i = 0; i < k.clics; ++i)
+            t.PlusRythme();
+        EXPECT_EQ(t.Rythme, k.rythme);
+        EXPECT_EQ(t.RythmeAuto, k.clics == 0);
+        const auto soja = ligne("Tourteau de soja", 1, "ConcN");
+        const int s = t.s;
+        EXPECT_NEAR(soja[3], 0, 1e-12) << "week -1";
+        for (int w = 1; w < s; ++w)
+            EXPECT_NEAR(soja[std::size_t(w + 3)], k.semaines[std::size_t(w - 1)], 1e-9) << "week " << w;
+        // Week s and every week after it hold the early ration's 3.25 kg.
+        for (int w = s; w <= 10; ++w)
+            EXPECT_NEAR(soja[std::size_t(w + 3)], 3.25, 1e-9) << "week " << w;
+        // No week climbs more than the rate allows.
+        const double f = std::stod(k.rythme) * 7 / 1000;
+        for (std::size_t i = 4; i < soja.size(); ++i)
+            EXPECT_LE(soja[i] - soja[i - 1], f + 1e-9) << i;
+        if (k.clics > 0) {
+            EXPECT_NE(soja, avant) << "a click on the rate changes the plan";
+        }
+        // The button down stops at the least rate.
+        for (int i = 0; i < 5; ++i)
+            t.MoinsRythme();
+        EXPECT_EQ(t.Rythme, k.stade == 2 ? "240" : "120");
+        // Pressed again and again, the table stays the same.
+        const auto une = ligne("Tourteau de soja", 1, "ConcN");
+        t.PlusRythme();
+        t.MoinsRythme();
+        EXPECT_EQ(ligne("Tourteau de soja", 1, "ConcN"), une);
+    }
+}
+
+TEST_F(PlanDebLactationTest, EarlyWeeksBelowFourKeepTheEarlyQuantities)
+{
+    // Soybean ("ConcN") and rapeseed ("ConcP") at s = 2: the nitrogen ramp's
+    // four weeks no longer run over the early ration's week and beyond.
     TPlanDebLactation& t = plan({.stade = 2});
     ASSERT_TRUE(t.PlanCalcule);
     ASSERT_EQ(t.s, 2);
     const auto soja = ligne("Tourteau de soja", 1, "ConcN");
-    // Weeks 1 to 4 by steps of r, over the early column (week 2) and beyond.
-    EXPECT_GT(soja[4], 0);
-    EXPECT_NEAR(soja[7], 2, 1e-9);
     const auto colza = ligne("Tourteau de colza", 1, "ConcP");
-    EXPECT_LE(colza[6], 4);
+    EXPECT_NEAR(soja[5], 2, 1e-9);
+    EXPECT_NEAR(colza[5], 4, 1e-9);
+    // Then straight to the full ration: soybean 1 kg, no rapeseed, in week 10.
+    EXPECT_NEAR(soja[6], 2 - 1.0 / 8, 1e-9);
+    EXPECT_NEAR(colza[6], 4 - 4.0 / 8, 1e-9);
+    // Week 1: g = 2 shared (2/3 rapeseed, 1/3 soybean) plus one week at the rate.
+    const double f = std::stod(t.Rythme) * 7 / 1000;
+    EXPECT_EQ(t.Rythme, "290") << "(6 - 2) / 2 kg a week = 285.7 g a day";
+    EXPECT_NEAR(soja[4] + colza[4], 2 + f, 1e-9);
+    EXPECT_GT(soja[4], 2.0 / 3);
+    EXPECT_GT(colza[4], 4.0 / 3);
 }
 
 TEST_F(PlanDebLactationTest, ButtonsStopAtTheirBoundsWhateverTheSeparator)
 {
     for (char sep : {'.', ','}) {
         SCOPED_TRACE(sep);
-        p.reset();
-        c.vider();
         vx::FormatSettings::setDecimalSeparator(sep);
-        TPlanDebLactation& t = plan();
-        ASSERT_TRUE(t.PlanCalcule);
-        for (int i = 0; i < 25; ++i)
-            t.PlusConcDeb();
-        EXPECT_EQ(t.ConcDeb, sep == '.' ? "2.0" : "2,0");
-        for (int i = 0; i < 25; ++i)
-            t.MoinsConcDeb();
-        EXPECT_EQ(t.ConcDeb, sep == '.' ? "0.0" : "0,0");
-        EXPECT_TRUE(t.RythmeAuto);
-        // A rhythm outside 10 .. 250 cannot go further out.
         struct Cas {
             const char* depart;
             bool plus;
             const char* arrivee;
-        } cas[] = {{"250", true, "250"}, {"400", true, "400"}, {"400", false, "390"}, {"10", false, "10"},
-                   {"0", false, "0"},    {"-30", false, "-30"}, {"0", true, "10"},   {"120", true, "130"}};
-        for (const Cas& k : cas) {
-            t.Rythme = k.depart;
-            k.plus ? t.PlusRythme() : t.MoinsRythme();
-            EXPECT_EQ(t.Rythme, k.arrivee) << k.depart;
-            EXPECT_FALSE(t.RythmeAuto);
+        };
+        // The least rate here is 100 (4 kg in 6 weeks): the button down stops
+        // there, a rate below it is brought up to it; 250 stops the button up.
+        const Cas bornes[] = {{"250", true, "250"}, {"400", true, "400"}, {"400", false, "390"},
+                              {"110", false, "100"}, {"100", false, "100"}, {"0", true, "100"},
+                              {"120", true, "130"}};
+        // 1.5 kg of production concentrates after 2 kg of dry soybean: no
+        // climb, no least rate; the button down stops at 10, as designed.
+        const Cas sansMontee[] = {{"10", false, "10"}, {"20", false, "10"}, {"0", false, "0"},
+                                  {"-30", false, "0"}, {"0", true, "10"}};
+        for (const auto& [o, liste] : {std::pair{Options{}, std::span<const Cas>(bornes)},
+                                       std::pair{Options{.soja = 0.5, .colza = 1}, std::span<const Cas>(sansMontee)}}) {
+            p.reset();
+            c.vider();
+            TPlanDebLactation& t = plan(o);
+            ASSERT_TRUE(t.PlanCalcule);
+            for (int i = 0; i < 25; ++i)
+                t.PlusConcDeb();
+            EXPECT_EQ(t.ConcDeb, sep == '.' ? "2.0" : "2,0");
+            for (int i = 0; i < 25; ++i)
+                t.MoinsConcDeb();
+            EXPECT_EQ(t.ConcDeb, sep == '.' ? "0.0" : "0,0");
+            EXPECT_TRUE(t.RythmeAuto);
+            for (const Cas& k : liste) {
+                t.Rythme = k.depart;
+                k.plus ? t.PlusRythme() : t.MoinsRythme();
+                EXPECT_EQ(t.Rythme, k.arrivee) << k.depart << (k.plus ? " +" : " -");
+                EXPECT_FALSE(t.RythmeAuto);
+            }
         }
     }
+}
+
+TEST_F(PlanDebLactationTest, LessConcentrateBeforeCalvingRaisesATooSlowRate)
+{
+    TPlanDebLactation& t = plan();
+    for (int i = 0; i < 20; ++i)
+        t.PlusConcDeb();
+    // c0 = 2: (6 - 4) / 6 kg a week, 47.6 g a day: 50 at the least.
+    EXPECT_EQ(t.Rythme, "50");
+    t.PlusRythme();
+    EXPECT_EQ(t.Rythme, "60");
+    // Back to c0 = 0 the same rows need 95.2 g a day: the rate follows.
+    for (int i = 0; i < 20; ++i)
+        t.MoinsConcDeb();
+    EXPECT_FALSE(t.RythmeAuto);
+    EXPECT_EQ(t.Rythme, "100");
+    EXPECT_NEAR(ligne("Tourteau de colza", 1, "ConcP")[9], 4, 1e-9);
 }
 
 TEST_F(PlanDebLactationTest, RationsThePlanCannotPlaceMakeNoPlan)
@@ -306,7 +422,7 @@ TEST_F(PlanDebLactationTest, RationsThePlanCannotPlaceMakeNoPlan)
         {"stage gives week 1", {.stade = 1}, 100320},
         {"stage gives week 10", {.stade = 10}, 100320},
         {"no stage", {.stade = 0}, 100320},
-        {"early ration of 0 days", {.dureeDebut = 0}, 100321},
+        {"early ration of 0 days", {.dureeDebut = 0}, 109860},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nom);
@@ -314,10 +430,44 @@ TEST_F(PlanDebLactationTest, RationsThePlanCannotPlaceMakeNoPlan)
         c.vider();
         TPlanDebLactation& t = plan(k.o);
         EXPECT_FALSE(t.PlanCalcule);
-        EXPECT_EQ(t.Raison, Texte(k.texte));
+        EXPECT_EQ(t.Raison.substr(0, Texte(k.texte).find("%s")), Texte(k.texte).substr(0, Texte(k.texte).find("%s")));
         EXPECT_EQ(t.taPlanTrans.recordCount(), 0);
         t.PlusConcDeb();
         t.PlusRythme();
+    }
+}
+
+TEST_F(PlanDebLactationTest, DurationMessageNamesOnlyTheRationsWithout)
+{
+    CreerTraductor(std::string(VELANTIX_DATA_DIR) + "/Data/", 0);
+    struct Liberer {
+        ~Liberer() { LibererTraductor(); }
+    } liberer;
+    const auto role = [](int id, const std::string& nom) {
+        std::string r = Texte(id);
+        return r.replace(r.find("%s"), 2, nom);
+    };
+    const auto message = [](const std::string& noms) {
+        std::string m = Texte(109860);
+        return m.replace(m.find("%s"), 2, noms);
+    };
+    struct Cas {
+        const char* nom;
+        Options o;
+        std::string attendu;
+    } cas[] = {
+        {"dry and full", {.dureePleine = 0, .dureeTarie = 0},
+         message(role(109861, "Tarie") + ", " + role(109863, "Pleine"))},
+        {"early", {.dureeDebut = 0}, message(role(109862, "Debut"))},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        p.reset();
+        c.vider();
+        TPlanDebLactation& t = plan(k.o);
+        EXPECT_FALSE(t.PlanCalcule);
+        EXPECT_EQ(t.Raison, k.attendu);
+        EXPECT_EQ(t.Raison.find("%s"), std::string::npos);
     }
 }
 

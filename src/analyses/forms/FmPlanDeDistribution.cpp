@@ -81,7 +81,8 @@ TFmPlanDeDistribution::TFmPlanDeDistribution(QWidget* parent, TDmRation& Dm)
                            static_cast<QWidget*>(cbRationCollectiveLow), static_cast<QWidget*>(tcCumuls),
                            static_cast<QWidget*>(btImprimer)})
             w->setEnabled(false);
-        MontrerCachePlan(*pnCache, TexteQt(17012), *dgPlanDistri, *pnCumuls);
+        // The cover names what the workbook lacks, not a choice already shown.
+        MontrerCachePlan(*pnCache, q(m_plan->Message), *dgPlanDistri, *pnCumuls);
     }
 }
 

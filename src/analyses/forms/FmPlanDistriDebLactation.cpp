@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -35,7 +37,8 @@ constexpr int Separateur = 6;
 
 } // namespace
 
-TFmPlanDistriDebLactation::TFmPlanDistriDebLactation(QWidget* parent, TDmRation& Dm)
+TFmPlanDistriDebLactation::TFmPlanDistriDebLactation(QWidget* parent, TDmRation& Dm,
+                                                     const std::vector<int>& Precedents)
     : TFmModale(parent), m_plan(std::make_unique<TPlanDebLactation>(Dm))
 {
     setObjectName("FmPlanDistriDebLactation");
@@ -46,18 +49,19 @@ TFmPlanDistriDebLactation::TFmPlanDistriDebLactation(QWidget* parent, TDmRation&
     FormCreate();
 
     m_plan->ChargerChoix();
+    m_plan->ReprendreChoix(Precedents);
     {
         const QSignalBlocker b1(cbTarie), b2(cbDebLact), b3(cbPleineLact), b4(cbCollective), b5(cbTypeAffichage);
-        const std::pair<QComboBox*, const std::vector<TChoixDebLact>*> listes[] = {
-            {cbTarie, &m_plan->Taries},
-            {cbDebLact, &m_plan->DebLacts},
-            {cbPleineLact, &m_plan->PleineLacts},
-            {cbCollective, &m_plan->Collectives}};
-        for (auto [liste, rations] : listes) {
+        const std::tuple<QComboBox*, const std::vector<TChoixDebLact>*, int> listes[] = {
+            {cbTarie, &m_plan->Taries, m_plan->ChoixTarie},
+            {cbDebLact, &m_plan->DebLacts, m_plan->ChoixDebLact},
+            {cbPleineLact, &m_plan->PleineLacts, m_plan->ChoixPleineLact},
+            {cbCollective, &m_plan->Collectives, m_plan->ChoixCollective}};
+        for (auto [liste, rations, choix] : listes) {
             liste->addItem(TexteQt(17000));
             for (const TChoixDebLact& c : *rations)
                 liste->addItem(q(c.Texte));
-            liste->setCurrentIndex(rations->empty() ? 0 : 1);
+            liste->setCurrentIndex(choix);
         }
         cbTypeAffichage->setCurrentIndex(m_plan->TypeAffichage);
     }

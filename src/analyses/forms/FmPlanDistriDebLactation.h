@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,9 @@ class DbGrid;
 class TFmPlanDistriDebLactation : public TFmModale {
     Q_OBJECT
 public:
-    TFmPlanDistriDebLactation(QWidget* parent, TDmRation& Dm);
+    // Precedents: the rations chosen at the last opening (as RationsChoisies
+    // gives them), taken again where the lists still hold them.
+    TFmPlanDistriDebLactation(QWidget* parent, TDmRation& Dm, const std::vector<int>& Precedents = {});
     ~TFmPlanDistriDebLactation() override;
 
     QComboBox* cbTarie;

@@ -400,6 +400,10 @@ private:
     // Set while the new-workbook or add-ration command runs.
     bool CreationGuard = false;
     std::string m_dernierChemin;
+    // The rations last chosen in the early-lactation plan and the workbook
+    // they belong to: kept while the window lives, written nowhere.
+    std::string m_classeurPlanDebLact;
+    std::vector<int> m_rationsPlanDebLact;
     std::map<std::string, QAction*> m_actions;
     std::map<std::string, QAction*> m_menuItems;
     std::map<std::string, QMenu*> m_sousMenus;

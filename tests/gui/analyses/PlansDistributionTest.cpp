@@ -36,18 +36,23 @@ using namespace plans;
 class PlansDistribution : public ProgrammeFixture {
 protected:
     // Collective 10 (20 L), full lactation 20 (30 L), early lactation 30 (35 L,
-    // week 6), dry 40, and a low-yield collective 50 (15 L).
-    std::string classeur()
+    // week 6), dry 40, a low-yield collective 50 (15 L) and a second early
+    // ration 60 (33 L, week 2) whose only production concentrate is 3.25 kg of
+    // soybean meal. Without calculated collectives, 10 and 50 have no permitted milk.
+    std::string classeur(bool collectivesCalculees = true)
     {
         ClasseurPlans c;
-        c.ration({.no = 10, .type = 10010, .libelle = "Collective", .permis = 20});
+        const double permisCollective = collectivesCalculees ? 20 : 0;
+        c.ration({.no = 10, .type = 10010, .libelle = "Collective", .permis = permisCollective});
         c.ration({.no = 20, .type = 10020, .libelle = "Pleine", .permis = 30, .stade = 17, .etat = 2.5, .ecart = 0.25,
                   .duree = 100, .valeur9 = 0.3, .ufl5 = 0.4});
         c.ration({.no = 30, .type = 10030, .libelle = "Debut", .permis = 35, .stade = 6, .tb = 42, .tp = 30,
                   .ecart = -0.5, .valeur9 = -0.6, .ufl5 = -2});
         c.ration({.no = 40, .type = 10040, .libelle = "Tarie", .etat = 3.5, .ecart = 0.5, .duree = 60,
                   .valeur9 = 0.4, .ufl5 = 0.5});
-        c.ration({.no = 50, .type = 10010, .libelle = "Faibles", .permis = 15});
+        c.ration({.no = 50, .type = 10010, .libelle = "Faibles", .permis = collectivesCalculees ? 15.0 : 0.0});
+        c.ration({.no = 60, .type = 10030, .libelle = "Debut soja", .permis = 33, .stade = 2, .tb = 41, .tp = 31,
+                  .ecart = -0.4, .valeur9 = -0.5, .ufl5 = -1.5});
         c.ligne(10, 10, Mais, 12);
         c.ligneBrut(10, 20, Ble, 2);
         c.ligneBrut(10, 30, Mineral, 0.2);
@@ -61,14 +66,17 @@ protected:
         c.ligne(40, 10, Foin, 10);
         c.ligneBrut(40, 20, Soja, 2);
         c.ligne(50, 10, Mais, 10);
+        c.ligne(60, 10, Mais, 13);
+        c.ligneBrut(60, 20, Ble, 2);
+        c.ligneBrut(60, 30, Soja, 3.25);
         const std::string chemin = m_root + "Plans.rat";
         EXPECT_TRUE(c.enregistrer(chemin));
         return chemin;
     }
-    void ouvrir()
+    void ouvrir(bool collectivesCalculees = true)
     {
         ASSERT_NO_FATAL_FAILURE(administrateur());
-        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur()));
+        ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeur(collectivesCalculees)));
         m_courante = courante();
         m_lignes = DmRation->RatFichierDetailRation->recordCount();
         for (auto* t : DmRation->TablesDuClasseur().Toutes())
@@ -93,6 +101,18 @@ protected:
         return g->gridModel().headerData(col, Qt::Horizontal, role).toString();
     }
     static QString cellule(vx::qt::DbGrid* g, int row, int col) { return g->gridModel().displayText(row, col); }
+    // The grid row whose name cell reads nom (the first one), -1 when none.
+    static int rangee(vx::qt::DbGrid* g, const QString& nom)
+    {
+        for (int r = 0; r < g->gridModel().rowCount(); ++r)
+            if (cellule(g, r, 1) == nom)
+                return r;
+        return -1;
+    }
+    static std::string remplacer(std::string texte, const std::string& valeur)
+    {
+        return texte.replace(texte.find("%s"), 2, valeur);
+    }
     static int visibles(vx::qt::DbGrid* g)
     {
         int n = 0;
@@ -190,6 +210,7 @@ TEST_F(PlansDistribution, PlanByMilkLevelFollowsEveryChoice)
         d->cbRationCollective->setCurrentIndex(0);
         d->cb->setCurrentIndex(2);
         ASSERT_TRUE(d->Imprimer(QString::fromStdString(m_root + "plan.pdf")));
+        copierCapture(m_root + "plan.pdf", "plan.pdf");
         const std::string pdf = pdfText(m_root + "plan.pdf");
         for (const char* t : {"20.0 L", "22.0 L", "28.0 L", "30.0 L", "Ensilage de mais", "Tourteau de soja", "12.00",
                               "15.00", "Collective (20.0 L)", "Pleine (30.0 L)"})
@@ -280,21 +301,22 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         for (int i = 0; i < 10; ++i)
             d->spMoreConcDeb->click();
         EXPECT_EQ(d->edConcDeb->text(), "1.0");
-        EXPECT_EQ(d->edRythme->text(), "70");
+        // 3 kg more in 6 weeks: 71.4 g a day, the least rate 80.
+        EXPECT_EQ(d->edRythme->text(), "80");
         EXPECT_TRUE(d->cbRythmeAuto->isChecked());
         d->spMoreRythme->click();
-        EXPECT_EQ(d->edRythme->text(), "80");
+        EXPECT_EQ(d->edRythme->text(), "90");
         EXPECT_FALSE(d->cbRythmeAuto->isChecked());
         d->spLessRythme->click();
         d->spLessRythme->click();
-        EXPECT_EQ(d->edRythme->text(), "60");
+        EXPECT_EQ(d->edRythme->text(), "80") << "never below the least rate";
         d->spLessConcDeb->click();
         EXPECT_EQ(d->edConcDeb->text(), "0.9");
 
         // Another display mode rebuilds the plan with the rhythm computed again.
         d->cbTypeAffichage->setCurrentIndex(1);
         EXPECT_TRUE(d->cbRythmeAuto->isChecked());
-        EXPECT_EQ(d->edRythme->text(), "70");
+        EXPECT_EQ(d->edRythme->text(), "80");
 
         d->tcCumuls->setCurrentIndex(1);
         EXPECT_EQ(d->dgCumuls->gridModel().rowCount(), 3);
@@ -308,9 +330,10 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
 
         // Printed with every synthesis row of the three tabs, week s in bold.
         ASSERT_TRUE(d->Imprimer(QString::fromStdString(m_root + "debut.pdf")));
+        copierCapture(m_root + "debut.pdf", "debut.pdf");
         EXPECT_EQ(d->dgCumuls->gridModel().rowCount(), 6) << "the tab's rows again after the print";
         const std::string pdf = pdfText(m_root + "debut.pdf");
-        for (const char* t : {"Ensilage de mais", "Tourteau de colza", "Foin", "24.8", "Debut (35.0 L)", "70"})
+        for (const char* t : {"Ensilage de mais", "Tourteau de colza", "Foin", "24.8", "Debut (35.0 L)", "80"})
             EXPECT_NE(pdf.find(t), std::string::npos) << t;
         for (int id : {1103, 17028, 17050, 17001, 17003, 17045, 17048, 35011})
             EXPECT_NE(pdf.find(texte(id)), std::string::npos) << id;
@@ -336,6 +359,93 @@ TEST_F(PlansDistribution, EarlyLactationPlanFollowsChoicesButtonsAndTabs)
         d->cbTarie->setCurrentIndex(1);
         EXPECT_FALSE(d->pnCache->isVisible());
         EXPECT_TRUE(d->btImprimer->isEnabled());
+        d->btFermer->click();
+    });
+    declencher("acPlanDeDistriDebLact");
+    EXPECT_TRUE(vu);
+    inchange();
+}
+
+TEST_F(PlansDistribution, PlanByMilkLevelNamesTheProductionThatHasNoCalculatedRation)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrir(false));
+    bool vu = false;
+    quandModal<TFmPlanDeDistribution>([&](TFmPlanDeDistribution* d) {
+        vu = true;
+        d->show();
+        QApplication::processEvents();
+        // A full-lactation ration is there and shows; the cover asks only for
+        // what is missing, a calculated ration of the collective production.
+        EXPECT_EQ(d->cbRationLactation->currentText(), "Pleine (30.0 L)");
+        EXPECT_TRUE(d->pnCache->isVisible());
+        EXPECT_EQ(d->pnCache->text().toStdString(), remplacer(texte(109864), texte(210010)));
+        EXPECT_EQ(d->pnCache->text().toStdString().find(texte(210020)), std::string::npos);
+        EXPECT_FALSE(d->btImprimer->isEnabled());
+        capturer(d, "plan-distribution-sans-collective.png");
+        d->btFermer->click();
+    });
+    declencher("acPlanDeDistribution");
+    EXPECT_TRUE(vu);
+    inchange();
+}
+
+TEST_F(PlansDistribution, EarlyPlanRateButtonsDriveTheRampAndTheChoiceStays)
+{
+    ASSERT_NO_FATAL_FAILURE(ouvrir());
+    bool vu = false;
+    quandModal<TFmPlanDistriDebLactation>([&](TFmPlanDistriDebLactation* d) {
+        vu = true;
+        d->resize(1300, 720);
+        d->show();
+        QApplication::processEvents();
+        EXPECT_EQ(d->cbDebLact->currentIndex(), 1) << "the first early ration on a first opening";
+        d->cbDebLact->setCurrentIndex(2);
+        ASSERT_FALSE(d->pnCache->isVisible());
+        ASSERT_EQ(d->Plan().s, 2);
+        vx::qt::DbGrid* g = d->dgPlanTrans;
+        const int soja = rangee(g, "Tourteau de soja");
+        ASSERT_GE(soja, 0);
+        // Grid columns: 5 week -1, 7 week 1, 8 week 2 (the early ration's), 9 week 3.
+        // The dry ration's 2 kg of soybean in week -1, the early 3.25 kg in week
+        // 2: 0.625 kg a week, 89.3 g a day, shown as the 10 g above.
+        EXPECT_EQ(d->edRythme->text(), "90");
+        EXPECT_EQ(cellule(g, soja, 5), "0.00");
+        EXPECT_EQ(cellule(g, soja, 7), "2.63");
+        EXPECT_EQ(cellule(g, soja, 8), "3.25") << "the early ration's week holds the early ration";
+        EXPECT_EQ(cellule(g, soja, 9), "2.97") << "then straight to the full ration's 1 kg in week 10";
+        capturer(d, "plan-debut-soja.png");
+
+        // The rate field takes no typing (Return would press the print button,
+        // the dialog's default); its buttons set it.
+        EXPECT_TRUE(d->edRythme->isReadOnly());
+        d->edRythme->setFocus();
+        QTest::keyClicks(d->edRythme, "130");
+        QTest::keyClick(d->edRythme, Qt::Key_Tab);
+        EXPECT_EQ(d->edRythme->text(), "90");
+        EXPECT_EQ(cellule(g, soja, 7), "2.63");
+        QTest::mouseClick(d->spMoreRythme, Qt::LeftButton);
+        EXPECT_EQ(d->edRythme->text(), "100");
+        EXPECT_FALSE(d->cbRythmeAuto->isChecked());
+        EXPECT_EQ(cellule(g, soja, 7), "2.70");
+        EXPECT_EQ(cellule(g, soja, 8), "3.25");
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(d->spLessRythme, Qt::LeftButton);
+        EXPECT_EQ(d->edRythme->text(), "90") << "slower, week 2 would need a larger step";
+        EXPECT_EQ(cellule(g, soja, 7), "2.63");
+        d->btFermer->click();
+    });
+    declencher("acPlanDeDistriDebLact");
+    ASSERT_TRUE(vu);
+
+    // Opened again on the same workbook: the early ration chosen last time.
+    vu = false;
+    quandModal<TFmPlanDistriDebLactation>([&](TFmPlanDistriDebLactation* d) {
+        vu = true;
+        EXPECT_EQ(d->cbDebLact->currentText(), "Debut soja (33.0 L)");
+        EXPECT_EQ(d->Plan().s, 2);
+        EXPECT_TRUE(d->cbRythmeAuto->isChecked());
+        EXPECT_EQ(d->edRythme->text(), "90");
+        EXPECT_EQ(d->cbTarie->currentIndex(), 1);
         d->btFermer->click();
     });
     declencher("acPlanDeDistriDebLact");
