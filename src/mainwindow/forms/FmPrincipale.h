@@ -408,12 +408,19 @@ private:
     std::map<std::string, QAction*> m_menuItems;
     std::map<std::string, QMenu*> m_sousMenus;
     std::map<std::string, QToolButton*> m_boutons;
-    // Ties an action to the command it runs.
+    // Ties an action to the command it runs. The value being typed in a cell
+    // is written first, as leaving the cell does (a shortcut or a button leaves
+    // the editor open): the command works on what the user typed, and a value
+    // refused stops it, the user told why.
     template <class F>
     void Brancher(const char* nom, F&& f)
     {
-        connect(m_actions.at(nom), &QAction::triggered, this, std::forward<F>(f));
+        connect(m_actions.at(nom), &QAction::triggered, this, [this, f = std::forward<F>(f)]() mutable {
+            if (SaisieEnCoursEcrite())
+                f();
+        });
     }
+    bool SaisieEnCoursEcrite();
 };
 
 // The one main window while it exists.

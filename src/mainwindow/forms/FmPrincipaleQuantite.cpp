@@ -8,6 +8,7 @@
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
 #include "optim/forms/FmCalculMelange.h"
+#include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierRation.h"
 
@@ -30,6 +31,12 @@ void TFmPrincipale::SaveGridLayout()
 {
     if (QuantiteOuverte())
         FmQuantite->SaveGridLayout();
+}
+
+bool TFmPrincipale::SaisieEnCoursEcrite()
+{
+    vx::qt::DbGrid* grille = vx::qt::DbGrid::editingGrid();
+    return !grille || grille->commitEditor();
 }
 
 void TFmPrincipale::OuvrirQuantite()

@@ -233,6 +233,9 @@ void TFmQuantite::CreerComposants()
     lTitreCumul->setSpacing(0);
     dbgCumulTitre = grille(pnTitreCumul, "dbgCumulTitre");
     dbgCumulTitre->setGridReadOnly(true);
+    // The totals' title rows have one height, that of the lines' titles: a total
+    // titled on two lines (a price and its currency) keeps the rows beside their labels.
+    dbgCumulTitre->setTitleLines(2);
     dbgCumulTitre->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dbgCumulTitre->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MvrPanel5 = panneau(pnTitreCumul, "MvrPanel5");
@@ -240,6 +243,7 @@ void TFmQuantite::CreerComposants()
     lTitreCumul->addWidget(MvrPanel5);
     dbgCumulRation = grille(PanelBas, "dbgCumulRation");
     dbgCumulRation->setGridReadOnly(true);
+    dbgCumulRation->setTitleLines(2);
     dbgCumulRation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbgCumulRation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Panel8 = panneau(PanelBas, "Panel8");
@@ -471,7 +475,9 @@ void TFmQuantite::CreerMenus()
             TFmConfigurerGrilles dlg(*dbgAlimentsRation, dbgCumulRation, this);
             dlg.setAttribute(Qt::WA_DeleteOnClose, false);
             dlg.exec();
-            // Kept at once: the next refresh reloads the layout from the production.
+            // Kept at once in the production's layout, which every refresh (a
+            // calculation's among them) loads again.
+            ElargirColonnesAuxTitres();
             SaveGridLayout();
         });
     }
@@ -496,16 +502,19 @@ void TFmQuantite::FormCreate()
     for (DbGrid* g : {dbgObjectifs, dbgDetailTitre, dbgAlimentsRation, dbgCumulTitre, dbgCumulRation})
         g->setRowHeight(HauteurLigne);
 
-    // The totals panel: its base height holds the title row and the scroll bar.
+    // The totals panel: its base height holds the title row (two text lines,
+    // as the lines' titles), the grid's frame and the scroll bar; each total
+    // row shown adds a row height.
     const int barre = dbgCumulRation->horizontalScrollBar()->sizeHint().height();
+    const int titres = dbgCumulRation->horizontalHeader()->maximumHeight() + 2 * dbgCumulRation->frameWidth();
     if (barre > 0) {
-        HauteurBaseCumuls = barre + 2 * HauteurLigne - 2;
+        HauteurBaseCumuls = barre + titres;
         MvrPanel5->setFixedHeight(barre);
         const int vert = dbgAlimentsRation->verticalScrollBar()->sizeHint().width();
         Panel7->setFixedWidth(vert);
         Panel8->setFixedWidth(vert);
     } else {
-        HauteurBaseCumuls = 2 * HauteurLigne + 16;
+        HauteurBaseCumuls = titres + 18;
         MvrPanel5->setFixedHeight(18);
         Panel7->setFixedWidth(18);
         Panel8->setFixedWidth(18);
@@ -656,6 +665,7 @@ void TFmQuantite::RefreshQuantite()
         CaptionQuantite(TRatApplication::LibelleCode(espece), NomProduction(RatApp->TypeRation))));
     ShowOptimCost();
     ApplyHiddenCriteria();
+    ElargirColonnesAuxTitres();
     AlignerColonnesContraintes();
     NoterDispositionChargee();
     if (FmResultat)

@@ -125,6 +125,8 @@ public:
     void LoadObjectiveColumns();
     void LoadGridLayout();
     void ApplyHiddenCriteria();
+    // Widens the value columns shown, and the totals under them, to their titles.
+    void ElargirColonnesAuxTitres();
     void SaveGridLayout();
     void LoadCumulRows();
     void pmItemCumulClick(QAction* Item);

@@ -248,6 +248,28 @@ void TFmQuantite::LoadGridLayout()
     cumuls.enableControls();
 }
 
+void TFmQuantite::ElargirColonnesAuxTitres()
+{
+    // A value column shown never cuts its title (a price's title holds its
+    // currency and basis), nor the title of the total under it.
+    dbgAlimentsRation->beginColumnsUpdate();
+    dbgCumulRation->beginColumnsUpdate();
+    for (int i = 0; i < dbgAlimentsRation->columnCount(); ++i) {
+        const DbGridColumn& L = dbgAlimentsRation->column(i);
+        if (!L.visible)
+            continue;
+        int l = largeurTitre(*dbgAlimentsRation, L.title);
+        if (i < dbgCumulRation->columnCount())
+            l = std::max(l, largeurTitre(*dbgCumulRation, dbgCumulRation->column(i).title));
+        if (dbgAlimentsRation->columnWidth(i) < l)
+            dbgAlimentsRation->setColumnWidth(i, l);
+        if (i < dbgCumulRation->columnCount() && dbgCumulRation->columnWidth(i) != dbgAlimentsRation->columnWidth(i))
+            dbgCumulRation->setColumnWidth(i, dbgAlimentsRation->columnWidth(i));
+    }
+    dbgAlimentsRation->endColumnsUpdate();
+    dbgCumulRation->endColumnsUpdate();
+}
+
 void TFmQuantite::ApplyHiddenCriteria()
 {
     if (!RatApp)

@@ -478,6 +478,28 @@ void DbGrid::commitData(QWidget* editor)
         QMetaObject::invokeMethod(this, [this] { showHeldNotices(); }, Qt::QueuedConnection);
 }
 
+bool DbGrid::commitEditor()
+{
+    if (state() != EditingState)
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    m_delegate->forgetLastWrite();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    showHeldNotices();
+    return m_delegate->lastWriteTaken();
+}
+
+DbGrid* DbGrid::editingGrid()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* g = qobject_cast<DbGrid*>(w))
+            return g->state() == EditingState ? g : nullptr;
+    return nullptr;
+}
+
 void DbGrid::showHeldNotices()
 {
     std::vector<HeldNotice> notices;

@@ -105,6 +105,14 @@ public:
     void setSelectedColumn(int index);
     int currentRow() const;
 
+    // Writes the text of the cell editor open in this grid into the cell it
+    // was opened on and closes the editor, as leaving the cell does; the
+    // notices the write raised are shown before it returns. False when the
+    // write was refused; true also when no editor was open.
+    bool commitEditor();
+    // The grid whose cell editor has the keyboard focus; null when none.
+    static DbGrid* editingGrid();
+
     // Keeps the vertical scrolling of two grids together (a titles grid beside
     // its values grid); both ways.
     void linkScrolling(DbGrid& other);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QMetaProperty>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QMouseEvent>
@@ -208,20 +209,28 @@ bool DbGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     // Left to the base, Tab and Backtab would have the view move on by itself,
     // past the last column onto the next row, that is the next record, and the
-    // grid's key hooks would never see them. The editor's text is written, the
-    // editor closed, and the key goes through the grid as on a cell without
-    // editor: the hooks first, then the view's own move.
+    // grid's key hooks would never see them; Return and Enter would write the
+    // text only from the event loop, after the hooks had posted, moved or
+    // rebuilt the rows under the editor: the text was lost, and the view was
+    // handed an editor it no longer held. The editor's text is written into the
+    // cell it was opened on, the editor closed, and then the key goes through the
+    // grid: Tab as on a cell without editor (the hooks, then the view's move),
+    // Return to the hooks only, the view taking it as it takes it from an editor.
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        const bool entree = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if ((tab || entree) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             const QPointer<DbGrid> grille(&m_grid);
             emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit closeEditor(editor, tab ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::SubmitModelCache);
             if (grille) {
                 QKeyEvent touche(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
-                QCoreApplication::sendEvent(grille.data(), &touche);
+                if (tab)
+                    QCoreApplication::sendEvent(grille.data(), &touche);
+                else
+                    grille->keyHooks(&touche);
             }
             return true;
         }
@@ -271,10 +280,15 @@ void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        model->setData(index, combo->currentText(), Qt::EditRole);
+        m_lastWriteTaken = model->setData(index, combo->currentText(), Qt::EditRole);
         return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    // As the base writes it: the editor's user property.
+    const QByteArray propriete = editor->metaObject()->userProperty().name();
+    if (!propriete.isEmpty())
+        m_lastWriteTaken = model->setData(index, editor->property(propriete), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void DbGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

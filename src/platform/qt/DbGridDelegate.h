@@ -32,8 +32,12 @@ public:
     // Where the check box of a Boolean column's cell lies (its middle).
     static QRect checkRect(const QStyleOptionViewItem& option);
 
+    // Whether the last text an editor gave the model was taken.
+    bool lastWriteTaken() const { return m_lastWriteTaken; }
+    void forgetLastWrite() { m_lastWriteTaken = true; }
+
 protected:
-    // Tab and Backtab in a cell editor go to the grid as on a cell without editor.
+    // Tab, Backtab, Return and Enter in a cell editor write its text, then go to the grid.
     bool eventFilter(QObject* object, QEvent* event) override;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -42,6 +46,7 @@ private:
     // A number cell whose text (option initialised) is wider than the cell.
     bool numberTooWide(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     DbGrid& m_grid;
+    mutable bool m_lastWriteTaken = true;
 };
 
 } // namespace vx::qt

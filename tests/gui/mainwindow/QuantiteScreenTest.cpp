@@ -19,12 +19,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -119,7 +121,11 @@ TEST_F(QuantiteScreen, OpensOnTheWorkbookWithItsInputsLinesAndTotals)
         SCOPED_TRACE(attendus[i].champ);
         EXPECT_EQ(l.column(i).fieldName, attendus[i].champ);
         EXPECT_TRUE(l.column(i).visible);
-        EXPECT_EQ(l.column(i).width, attendus[i].largeur);
+        // The file's width, widened to the title's longest line where that is wider.
+        int titre = 0;
+        for (const QString& ligne : l.column(i).title.split(QLatin1Char('\n')))
+            titre = std::max(titre, l.horizontalHeader()->fontMetrics().horizontalAdvance(ligne) + 10);
+        EXPECT_EQ(l.column(i).width, std::max(attendus[i].largeur, titre));
         EXPECT_EQ(q.dbgCumulRation->column(i).fieldName, attendus[i].cumul);
     }
     EXPECT_EQ(l.column(0).title, "MS\n(%)");

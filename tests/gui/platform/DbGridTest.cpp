@@ -11,6 +11,7 @@
 #include "platform/qt/QtUi.h"
 #include "platform/text/NumberFormat.h"
 
+#include "AvertissementsVue.h"
 #include "GuiFixture.h"
 #include "GuiTestMain.h"
 
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -626,6 +628,67 @@ TEST_F(DbGridTest, BoxFromAKeyHookWhileACellIsTyped)
     // The grid still edits.
     taper(0, 1, "Orge");
     EXPECT_EQ(t().fieldByName("ALI_NOM").asString(), "Orge");
+}
+
+// Return in a cell's editor writes the text into the cell the editor was
+// opened on before the grid's key hooks see the key: a hook that posts, moves
+// to another row or rebuilds the rows finds the text written, and the view is
+// never handed an editor it no longer holds. Each key reaches the hooks once.
+TEST_F(DbGridTest, ReturnWritesTheCellBeforeTheKeyHooks)
+{
+    aliment(12, "Orge");
+    aliment(13, "Blé");
+    aliment(14, "Maïs");
+    DbGrid& g = ouvrir({colonne("ALI_NO"), colonne("ALI_NOM"), colonne("ALI_COUT1")});
+    // The write leaves the record in edit, for the hook to post.
+    g.setAutoPost(false);
+    AvertissementsVue avertissements;
+    const auto rangDe = [&](int no) {
+        for (int r = 0; r < g.gridModel().rowCount(); ++r)
+            if (g.gridModel().value(r, "ALI_NO").number() == no)
+                return r;
+        return -1;
+    };
+    struct Cas {
+        const char* nom;
+        Qt::Key touche;
+        std::function<void()> crochet; // what the hook does with the key
+    };
+    const Cas cas[] = {
+        {"posts", Qt::Key_Return, [&] { EXPECT_TRUE(t().post()); }},
+        {"moves on", Qt::Key_Enter, [&] { t().next(); }},
+        {"rebuilds", Qt::Key_Return, [&] { EXPECT_TRUE(t().post()); t().refresh(); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const std::string nom = std::string("Seigle ") + c.nom;
+        g.activateWindow();
+        g.setFocus();
+        QApplication::processEvents();
+        g.setCurrentIndex(cellule(rangDe(13), 1));
+        std::vector<std::string> vus;
+        g.onKeyDown = [&](DbGrid&, int& key, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return;
+            vus.push_back(t().fieldByName("ALI_NOM").asString());
+            if (t().isEditing())
+                c.crochet();
+        };
+        QTest::keyClick(&g, 'S');
+        QLineEdit* ed = editeurOuvert<QLineEdit>(g);
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClicks(ed, QString::fromStdString(nom.substr(1)));
+        QTest::keyClick(ed, c.touche);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(vus, std::vector<std::string>{nom}) << "the hooks see the text written, once";
+        EXPECT_EQ(g.gridModel().value(rangDe(13), "ALI_NOM").string(), nom);
+        EXPECT_EQ(editeurOuvert<QLineEdit>(g), nullptr);
+        if (t().isEditing()) {
+            ASSERT_TRUE(t().post());
+        }
+        EXPECT_EQ(avertissements.lus(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(DbGridTest, MultiRowAndWholeRowSelection)
