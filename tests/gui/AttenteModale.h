@@ -1,40 +1,28 @@
 #pragma once
-// Answers a modal dialog the code under test opens and waits in: a timer polls
-// for the dialog and acts on it inside the dialog's own loop.
+// Answers a modal dialog the code under test opens and waits in, from inside
+// the dialog's own loop (ModalWatch.h).
+#include "ModalWatch.h"
 #include "Photo.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
+#include <source_location>
 
-// Runs act once on the first modal dialog of class T to appear within about
-// `essais` × 20 ms; the caller stops the returned timer when it did not come.
+// Runs act once on the first modal dialog of class T to appear, however late it
+// comes. The caller stops the returned watch with arreter() when the dialog
+// need not come; a watch still waiting when the test ends fails it. `essais` is
+// no limit any more: the wait is on real time, up to vxtest::modalLimit().
 template <class T>
-QPointer<QTimer> quandModal(std::function<void(T*)> act, int essais = 250)
+QPointer<QTimer> quandModal(std::function<void(T*)> act, [[maybe_unused]] int essais = 250,
+                            std::source_location where = std::source_location::current())
 {
-    auto* timer = new QTimer;
-    auto fois = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, fois, essais] {
-        if (T* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            photo(d);
-            act(d);
-        } else if (++*fois > essais) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-    return timer;
+    return vxtest::watchModal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                              [act = std::move(act)](QWidget* w) { act(qobject_cast<T*>(w)); },
+                              T::staticMetaObject.className(), where);
 }
 
-inline void arreter(const QPointer<QTimer>& timer)
-{
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
-}
+inline void arreter(const QPointer<QTimer>& timer) { vxtest::stopWatch(timer); }

@@ -1,32 +1,24 @@
 #pragma once
 // Window tests run offscreen; this helper answers the next modal box or dialog.
+#include "ModalWatch.h"
 #include "Photo.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+
 #include <functional>
+#include <source_location>
 
 namespace vxtest {
 
-// Runs `act` on the first modal widget that appears (polling), once.
-inline void whenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000)
+// Runs `act` once on the first modal widget that appears, however late it
+// comes (ModalWatch.h). `timeoutMs` is no limit any more: the wait is on real
+// time, up to modalLimit(), and a box that never comes fails the test.
+inline void whenModal(std::function<void(QWidget*)> act, [[maybe_unused]] int timeoutMs = 5000,
+                      std::source_location where = std::source_location::current())
 {
-    auto* timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, elapsed, timeoutMs] {
-        *elapsed += 20;
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            photo(w);
-            act(w);
-        } else if (*elapsed > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
+    watchModal([](QWidget*) { return true; }, std::move(act), "modal box", where);
 }
 
 } // namespace vxtest

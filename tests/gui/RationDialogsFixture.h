@@ -13,6 +13,7 @@
 #include "ration/RatFichierRation.h"
 #include "ration/RatFichierResultatRation.h"
 
+#include "ModalWatch.h"
 #include "Photo.h"
 #include "ProgrammeFixture.h"
 
@@ -26,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <source_location>
 
 struct RationTest {
     int groupe = 0;
@@ -92,18 +94,15 @@ protected:
     }
 
     // Runs f on the modal dialog of class T once it is shown (the test's command
-    // then waits in the dialog's own loop); ends any other modal window.
+    // then waits in the dialog's own loop), however late it comes; `essais` is no
+    // limit any more (ModalWatch.h).
     template <class T>
-    static void quandModal(std::function<void(T&)> f, int essais = 200)
+    static void quandModal(std::function<void(T&)> f, [[maybe_unused]] int essais = 200,
+                           std::source_location where = std::source_location::current())
     {
-        QTimer::singleShot(5, [f, essais] {
-            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                photo(d);
-                f(*d);
-            }
-            else if (essais > 0)
-                quandModal<T>(f, essais - 1);
-        });
+        vxtest::watchModal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                           [f = std::move(f)](QWidget* w) { f(*qobject_cast<T*>(w)); },
+                           T::staticMetaObject.className(), where);
     }
 
     static std::string libelleCourant() { return DmRation->RatFichierRation->fieldByName("RAT_LIBELLE").asString(); }

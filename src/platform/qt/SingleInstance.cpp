@@ -15,6 +15,23 @@ namespace vx::qt {
 namespace {
 constexpr char kKnock[] = "ACTIVATE\n";
 constexpr char kAnswer[] = "OK\n";
+
+// A start killed between creating the lock file and writing its owner into it
+// leaves the file empty: no owner to check, and age alone never frees it, so
+// every later start would hand its file over to nobody. An owner writes at
+// once: a file that still names nobody a second later is such a leftover.
+bool ownerlessLeftover(const QLockFile& lock)
+{
+    QDeadlineTimer wait(1000);
+    qint64 pid = 0;
+    QString host, app;
+    while (!lock.getLockInfo(&pid, &host, &app)) {
+        if (wait.hasExpired())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
@@ -54,7 +71,7 @@ bool SingleInstance::acquire()
     m_lock = std::make_unique<QLockFile>(lockFilePath(m_name));
     // Age alone never makes the lock stale; a dead owner does.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(0) && !(ownerlessLeftover(*m_lock) && m_lock->removeStaleLockFile() && m_lock->tryLock(0))) {
         m_lock.reset();
         return false;
     }

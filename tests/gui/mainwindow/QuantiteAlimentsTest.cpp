@@ -139,7 +139,7 @@ TEST_F(QuantiteAliments, F5ShowsTheLineDetailOnAFedLineOnly)
     EXPECT_FALSE(q.acDetailAliment->isEnabled());
     focaliser(titre, "DRA_NOM");
     QTest::keyClick(titre, Qt::Key_F5);
-    QTest::qWait(60);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(vues(), (Vues{{10, m_n1}, {20, m_n2}, {30, 0}}));
 }

@@ -95,7 +95,7 @@ protected:
     }
 };
 
-// Text in "Poids vif", Return, and the error box answered with the mouse: the
+// Text in "Poids vif", Return, and the error box's button clicked: the
 // box runs its own event loop, in which the cell editor loses the focus. The
 // program goes on, in its language, with the weight it had.
 TEST_F(QuantiteSaisie, TextInAnAnimalInputThenReturnAndTheBoxClicked)
@@ -115,14 +115,12 @@ TEST_F(QuantiteSaisie, TextInAnAnimalInputThenReturnAndTheBoxClicked)
             auto* boite = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(boite, nullptr);
             texte = boite->text();
-            QTest::mouseClick(boite->button(QMessageBox::Ok), Qt::LeftButton);
+            boite->button(QMessageBox::Ok)->click();
             repondu = true;
         });
         taper("abc");
         entree();
-        for (int i = 0; i < 250 && !repondu; ++i)
-            QTest::qWait(20);
-        ASSERT_TRUE(repondu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repondu; }, int(vxtest::modalLimit().count())));
         laisserPasser();
         EXPECT_EQ(texte.toStdString(), nonNumerique("abc"));
         EXPECT_EQ(rat().fieldByName(champ).value(), avant);

@@ -615,7 +615,7 @@ TEST_F(DbGridTest, BoxFromAKeyHookWhileACellIsTyped)
     vxtest::whenModal([&](QWidget* w) {
         auto* boite = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(boite, nullptr);
-        QTest::mouseClick(boite->button(QMessageBox::Ok), Qt::LeftButton);
+        boite->button(QMessageBox::Ok)->click();
         repondu = true;
     });
     QTest::keyClick(ed, Qt::Key_F9);

@@ -54,26 +54,31 @@ TEST(SingleInstance, ReleasedInstanceCanBeTakenAgain)
 
 TEST(SingleInstance, LeftoversOfACrashedInstanceDoNotBlock)
 {
-    const QString name = uniqueName("c");
-    // A lock file naming a process that no longer runs, and a socket file nobody listens on.
-    {
-        QFile lock(SingleInstance::lockFilePath(name));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write("999999999\nvelantix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    // A lock file naming a process that no longer runs, or left empty by a start
+    // killed before it wrote its owner; and a socket file nobody listens on.
+    for (const QByteArray& contenu : {"999999999\nvelantix\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+                                      QByteArray()}) {
+        SCOPED_TRACE(contenu.isEmpty() ? "empty lock file" : "lock of a dead process");
+        const QString name = uniqueName("c");
+        {
+            QFile lock(SingleInstance::lockFilePath(name));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(contenu);
+        }
+        {
+            QLocalServer ghost;
+            ASSERT_TRUE(ghost.listen(SingleInstance::socketName(name)));
+            // Closing normally removes the file; a crash would not, so put one back.
+        }
+        QFile socketFile(QDir::temp().filePath(SingleInstance::socketName(name)));
+        if (!socketFile.exists()) {
+            ASSERT_TRUE(socketFile.open(QIODevice::WriteOnly));
+            socketFile.close();
+        }
+        SingleInstance next(name);
+        ASSERT_TRUE(next.acquire());
+        QFile::remove(SingleInstance::lockFilePath(name));
     }
-    {
-        QLocalServer ghost;
-        ASSERT_TRUE(ghost.listen(SingleInstance::socketName(name)));
-        // Closing normally removes the file; a crash would not, so put one back.
-    }
-    QFile socketFile(QDir::temp().filePath(SingleInstance::socketName(name)));
-    if (!socketFile.exists()) {
-        ASSERT_TRUE(socketFile.open(QIODevice::WriteOnly));
-        socketFile.close();
-    }
-    SingleInstance next(name);
-    ASSERT_TRUE(next.acquire());
-    QFile::remove(SingleInstance::lockFilePath(name));
 }
 
 TEST(SingleInstance, SignalWithoutARunningInstanceGivesUpInTime)

@@ -104,7 +104,7 @@ TEST_F(UtilisateursActions, RightsWithdrawnFromTheCurrentUserDisableTheirCommand
         l->btFermer->click();
     });
     m_w->Action("acUtilisateurs")->trigger();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(rouvert);
     arreter(minuteur);
 
