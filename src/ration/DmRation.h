@@ -184,6 +184,9 @@ private:
     int m_sousLignesOrdre = 0;
     int m_sousLignesType = 0;
     std::uint64_t m_sousLignesLigne = 0;
+    // A feed number that no feed file holds: the line was emptied, and the number
+    // typed does not stay on it once stored.
+    bool m_numeroInconnu = false;
     bool m_echecFamille = false;
     bool m_marqueChangement = false; // a copy of the parameters changed the ration
 

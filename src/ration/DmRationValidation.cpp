@@ -9,10 +9,13 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
+#include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/ServicesCalcul.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 using namespace dmration;
@@ -61,6 +64,16 @@ void RefuserQuantiteHorsPlage(const vx::Field& Quantite)
 
 // Text of a line minimum typed above its maximum (or the reverse), "%s" the line.
 constexpr int TexteMinimumAuDessusMaximum = 100790;
+// Text of a feed number that no feed file holds, "%s" the number.
+constexpr int TexteNumeroAlimentInconnu = 109820;
+
+std::string AvecTexte(int Id, const std::string& Valeur)
+{
+    std::string texte = Texte(Id);
+    if (const auto p = texte.find("%s"); p != std::string::npos)
+        texte.replace(p, 2, Valeur);
+    return texte;
+}
 
 // A line's optimisation bounds never cross: the value typed that would put the
 // minimum above the maximum is refused, naming the line, and the bound keeps its value.
@@ -109,6 +122,13 @@ void TDmRation::BrancherValidations()
     valide(dra, "DRA_COUT1", &TDmRation::FieldLigneCoutM1Validate);
     valide(dra, "DRA_COUT2", &TDmRation::FieldLigneCoutM2Validate);
     valide(dra, "DRA_NOALI", &TDmRation::FieldLigneNoAliValidate);
+    C(dra, "DRA_NOALI").setOnChange([this](vx::Field& f) {
+        if (!m_numeroInconnu)
+            return;
+        m_numeroInconnu = false;
+        Garde g(Occupe);
+        f.clear();
+    });
     valide(dra, "DRA_KGMS", &TDmRation::FieldKgMSValidate);
     valide(dra, "DRA_KGMB", &TDmRation::FieldKgMBValidate);
     valide(dra, "DRA_PMS", &TDmRation::FieldPMSValidate);
@@ -212,6 +232,7 @@ void TDmRation::FieldLaitierValidate(vx::Field& f)
 
 void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
 {
+    m_numeroInconnu = false;
     if (Occupe)
         return;
     Garde g(Occupe);
@@ -241,8 +262,15 @@ void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
     }
     if (&t != RatFichierDetailRation.get())
         return;
-    if (!trouve)
+    if (!trouve) {
         ReinitialiserLigne();
+        // The user is told which number no feed file holds; the number goes with the line.
+        if (Present(f)) {
+            m_numeroInconnu = true;
+            vx::ui::ui().message(AvecTexte(TexteNumeroAlimentInconnu, f.asString()), vx::ui::Error,
+                                 vx::ui::ButtonOk);
+        }
+    }
     // Either way the line is now a plain line: a head's alternatives, components
     // or mix parts would be left without it. They go once this line is posted.
     if (trouve ? tete : (type == 2 || type == 4 || type == 5)) {
