@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -314,6 +315,58 @@ TEST_F(OptimisationCommand, AMinimumAboveTheMaximumIsRefusedWhenTyped)
     EXPECT_EQ(m_ui.messages().size(), 1u);
     ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(16))));
     EXPECT_EQ(t().fieldByName("DRA_OPTIQTEMAX").asFloat(), 3);
+}
+
+// A total's minimum typed above its maximum, or its maximum below its minimum,
+// is refused as a line's is, naming the total as its column titles it; the
+// bound keeps its value.
+TEST_F(OptimisationCommand, ATotalsMinimumAboveItsMaximumIsRefusedWhenTyped)
+{
+    ouvrirOptimisation();
+    TFmQuantite& q = *FmQuantite;
+    const auto titre = [](DbGrid* g, const char* champ) {
+        std::string t = g->column(g->columnOfField(champ)).title.toStdString();
+        std::replace(t.begin(), t.end(), '\n', ' ');
+        std::string m = texte(109822);
+        return m.replace(m.find("%s"), 2, t);
+    };
+    const auto valeur = [](vx::Dataset& t, const char* champ) {
+        t.first();
+        return t.fieldByName(champ).value();
+    };
+    struct Cas {
+        const char* quoi;
+        DbGrid* borne;  // the grid of the bound typed first
+        DbGrid* refusee;
+        DbGrid* titres; // the result grid that titles the column
+        const char* champ;
+        const char* premiere;
+        const char* seconde;
+    };
+    const Cas cas[] = {
+        {"kg DM minimum above its maximum", q.XDBGridMax, q.XDBGridMin, q.XDBGridRes, "CRA_KGMS", "10", "19"},
+        {"PDIE maximum below its minimum", q.dbgMin, q.dbgMax, q.dbgRes, "CRA_PDIE", "1900", "1500"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        taper(c.borne, c.champ, c.premiere);
+        vx::Dataset& refusee = *c.refusee->gridModel().dataset();
+        const vx::Variant avant = valeur(refusee, c.champ);
+        m_ui.clear();
+        taper(c.refusee, c.champ, c.seconde);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.messages().front().text, titre(c.titres, c.champ));
+        EXPECT_EQ(m_ui.messages().front().type, vx::ui::Error);
+        EXPECT_FALSE(refusee.isEditing());
+        EXPECT_EQ(valeur(refusee, c.champ), avant);
+        EXPECT_DOUBLE_EQ(valeur(*c.borne->gridModel().dataset(), c.champ).number(), vx::strToFloat(c.premiere));
+    }
+    // Within its maximum a minimum is taken.
+    m_ui.clear();
+    taper(q.XDBGridMin, "CRA_KGMS", "9");
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_DOUBLE_EQ(valeur(*DmRation->RatMin, "CRA_KGMS").number(), 9);
 }
 
 // The totals show what their titles say: the second weight total is the
