@@ -79,6 +79,9 @@ public:
     std::vector<vx::Variant> DonneesLigne(int Ration, int Ordre);
     std::vector<vx::Variant> DonneesLigneCourante();
     void CreerCumulsRation();
+    // The current ration's total rows when it has none (it was made while its
+    // production had no parameters): a calculation then has its rows to fill.
+    void CompleterCumulsRation();
     void CreerLignesOptimisation();
     void CreerResultatsRation();
     // The ration-change steps for the current header record.
