@@ -8,6 +8,7 @@
 #include "calc/CalculRation.h"
 #include "calc/ServicesCalculMoteur.h"
 #include "core/RatApplication.h"
+#include "optim/ResultatsQuantites.h"
 #include "platform/dataset/Field.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/ConsoleUi.h"
@@ -78,6 +79,10 @@ int calc(const std::vector<std::string>& args)
             if (dm.RatFichierRation->locate("RAT_NORAT", cle)) {
                 moteur.NoRation = no;
                 ok = moteur.VerifierRation(false) && moteur.CalculerRation(true);
+                // As the calculate command: the optimisation results follow the quantities.
+                if (ok)
+                    ResultatsDesQuantites(dm, {moteur.PonderationCaDig(), moteur.PonderationPDig(),
+                                               moteur.PonderationMgDig()});
             }
         } catch (const std::exception& e) {
             // What the program's handler of uncaught faults shows.

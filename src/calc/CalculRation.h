@@ -88,6 +88,12 @@ public:
         double UFparLitre = 0, PDINparLitre = 0, PDIEparLitre = 0;
         int CaMin = 0, CaMax = 0, PMin = 0, PMax = 0;
         double BesoinCa = 0, BesoinProdCa = 0;
+        // Why the calculation failed, told with the failure: the forage that never
+        // settled, no quantities of the concentrates (or of the minerals) within the
+        // margins of the requirements, a search that never settled, or a ration
+        // without the total rows a calculation fills.
+        enum class Motif { Aucun, Fourrage, Concentres, ConcentresInstables, Mineraux, MinerauxInstables, SansTotaux };
+        Motif MotifEchec = Motif::Aucun;
     };
     EtatIngestion Ingestion;
     // Folder of the solver's diagnostic files; empty: the program's folder.
@@ -333,6 +339,8 @@ private:
     // Dry matter of the ration being calculated: the fixed lines and the ten groups.
     double MatiereSecheEnCours() const;
     bool TrouverCumul(const char* Code);
+    // The current ration has its supplies row: its totals can be written.
+    bool AvecTotaux();
 };
 
 // The engine of the main window; nothing outside it.

@@ -79,11 +79,30 @@ private:
     bool m_calculEnCoursAvant = false;
 };
 
-void signalerEchec()
+// What the intake step could not do, said after the failure (none: no text).
+int TexteMotif(TCalculRation::EtatIngestion::Motif Motif)
+{
+    using M = TCalculRation::EtatIngestion::Motif;
+    switch (Motif) {
+    case M::Concentres: return 109824;
+    case M::ConcentresInstables: return 109825;
+    case M::Fourrage: return 109826;
+    case M::Mineraux: return 109827;
+    case M::MinerauxInstables: return 109828;
+    case M::SansTotaux: return 109829;
+    case M::Aucun: break;
+    }
+    return 0;
+}
+
+void signalerEchec(TCalculRation::EtatIngestion::Motif Motif)
 {
     const std::string texte = Texte(TexteEchecCalcul);
     vx::ui::ui().setStatusText(2, texte);
-    vx::ui::ui().message(texte, vx::ui::Information, vx::ui::ButtonOk, Texte(TitreMessage));
+    std::string boite = texte;
+    if (const int motif = TexteMotif(Motif))
+        boite += "\n\n" + Texte(motif);
+    vx::ui::ui().message(boite, vx::ui::Information, vx::ui::ButtonOk, Texte(TitreMessage));
 }
 
 } // namespace
@@ -91,6 +110,7 @@ void signalerEchec()
 bool TCalculRation::CalculerRation(bool AvecGroupes)
 {
     CoefficientsNeutres = false;
+    Ingestion.MotifEchec = EtatIngestion::Motif::Aucun;
     bool resultat = false;
     // Without its production's parameters the ration has no requirement to meet:
     // nothing is calculated.
@@ -102,7 +122,10 @@ bool TCalculRation::CalculerRation(bool AvecGroupes)
             ~FinTotaux() { drapeau = false; }
         } finTotaux{TotauxDuCalcul};
         GardeCalcul garde(*RatFichierDetailRation, *RatFichierCumulRation);
-        if (PreparerLignes(AvecGroupes)) {
+        // Quantities are written only where their totals can be.
+        if (!AvecTotaux())
+            Ingestion.MotifEchec = EtatIngestion::Motif::SansTotaux;
+        else if (PreparerLignes(AvecGroupes)) {
             garde.Occuper();
             // A failed intake step has put every group back; nothing is written
             // then, so the ration keeps the quantities and rows it had.
@@ -115,8 +138,18 @@ bool TCalculRation::CalculerRation(bool AvecGroupes)
     }
     // Shown once the cursor and the tables are back.
     if (!resultat)
-        signalerEchec();
+        signalerEchec(Ingestion.MotifEchec);
     return resultat;
+}
+
+bool TCalculRation::AvecTotaux()
+{
+    // The supplies row, whatever its order; the screens' filter is put back after.
+    TRatFichierCumulRation& c = *RatFichierCumulRation;
+    c.SetRationFilter(false);
+    const bool trouve = TrouverCumul("1");
+    c.SetRationFilter(true);
+    return trouve;
 }
 
 void TCalculRation::ReporterQuantitesGroupes()

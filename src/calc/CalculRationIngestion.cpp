@@ -170,6 +170,7 @@ bool TCalculRation::CalculerIngestion()
     CoefficientsNeutres = false;
     Ingestion.EchecFourrageConcentres = false;
     Ingestion.EchecMineraux = false;
+    Ingestion.MotifEchec = EtatIngestion::Motif::Aucun;
     try {
         if (Groupes[0].Actif && !Groupes[1].Actif)
             CalculerFourrageSeul();
@@ -242,6 +243,7 @@ void TCalculRation::CalculerFourrageSeul()
             return;
     }
     Ingestion.EchecFourrageConcentres = true;
+    Ingestion.MotifEchec = EtatIngestion::Motif::Fourrage;
 }
 
 void TCalculRation::RechercherConcentres()
@@ -290,6 +292,7 @@ void TCalculRation::ResoudreConcentres(int Niveau, int Mode)
     EtatIngestion& s = Ingestion;
     if (Niveau > 25) {
         s.EchecFourrageConcentres = true;
+        s.MotifEchec = EtatIngestion::Motif::ConcentresInstables;
         return;
     }
     IEquationsBesoins& eq = Eq();
@@ -396,6 +399,8 @@ void TCalculRation::ResoudreConcentres(int Niveau, int Mode)
     std::array<double, 8> solution{};
     const bool resolu = ModeleLPIngestion(matrice, solution, 4, lignes);
     s.EchecFourrageConcentres = !resolu;
+    if (!resolu)
+        s.MotifEchec = EtatIngestion::Motif::Concentres;
     double besoinUFApres = besoinUFAvant;
     if (resolu) {
         for (int i = 1; i <= 4; ++i) {

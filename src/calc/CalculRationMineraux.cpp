@@ -79,6 +79,7 @@ void TCalculRation::ResoudreMineraux(int Niveau, int CaMin, int CaMax, int PMin,
     EtatIngestion& s = Ingestion;
     if (Niveau > 25) {
         s.EchecMineraux = true;
+        s.MotifEchec = EtatIngestion::Motif::MinerauxInstables;
         return;
     }
     double avant[3];
@@ -116,6 +117,8 @@ void TCalculRation::ResoudreMineraux(int Niveau, int CaMin, int CaMax, int PMin,
     std::array<double, 8> solution{};
     const bool resolu = ModeleLPIngestion(matrice, solution, 3, 2);
     s.EchecMineraux = !resolu;
+    if (!resolu)
+        s.MotifEchec = EtatIngestion::Motif::Mineraux;
     if (resolu) {
         for (int i = 5; i <= 7; ++i) {
             GroupeCalcul& g = Groupes[i];

@@ -20,6 +20,8 @@ namespace {
 constexpr int MessageErreur = 1;
 constexpr int BoutonOk = 4;
 const char* const SautDeLigne = "\r\n";
+// "Ligne %s": a line without name or feed number, by its rank.
+constexpr int TexteLigneDeRang = 109821;
 
 void erreur(const std::string& texte)
 {
@@ -47,6 +49,22 @@ std::string LibelleValeurLigne(const vx::Field& Champ)
         }
     }
     return Champ.displayLabel();
+}
+
+// A line as a message names it: its name; without one its feed number ("N° 700"),
+// and without either its rank among the ration's lines ("Ligne 3").
+std::string NomLigneVerifiee(const vx::Dataset& Lignes, int Rang)
+{
+    const std::string nom = Lignes.fieldByName("DRA_NOM").asString();
+    if (!nom.empty())
+        return nom;
+    const vx::Field& numero = Lignes.fieldByName("DRA_NOALI");
+    if (!numero.isNull())
+        return Texte(302000) + " " + numero.asString();
+    std::string texte = Texte(TexteLigneDeRang);
+    if (const auto p = texte.find("%s"); p != std::string::npos)
+        texte.replace(p, 2, std::to_string(Rang));
+    return texte;
 }
 
 } // namespace
@@ -172,13 +190,15 @@ bool TCalculRation::VerifierRation(bool VueOptimisation)
     bool resultat = true;
     lignes.disableControls();
     const vx::Bookmark signet = lignes.bookmark();
+    int rang = 0;
     auto message = [&](const vx::Field& manquant) {
-        std::string detail = lignes.fieldByName("DRA_NOM").asString() + " - " + LibelleValeurLigne(manquant);
+        std::string detail = NomLigneVerifiee(lignes, rang) + " - " + LibelleValeurLigne(manquant);
         std::replace(detail.begin(), detail.end(), '\r', ' ');
         erreur(Texte(100087) + SautDeLigne + detail);
     };
     try {
         for (lignes.first(); !lignes.eof(); lignes.next()) {
+            ++rang;
             const vx::Field& noAli = lignes.fieldByName("DRA_NOALI");
             const int genre = lignes.fieldByName("DRA_TYPE1LIGNE").asInteger();
             const bool aliment = !noAli.isNull() && noAli.asInteger() != 0;

@@ -1,7 +1,12 @@
 #include "mainwindow/ReglesOptimisation.h"
 
+#include "core/RatApplication.h"
+#include "core/Traductor.h"
+#include "mainwindow/ReglesQuantite.h"
+#include "optim/ResultatsQuantites.h"
 #include "platform/dataset/Dataset.h"
 #include "ration/DmRation.h"
+#include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 
 #include <algorithm>
@@ -150,4 +155,22 @@ bool ValiderChoixAliment(TDmRation& Dm)
     }
     t.locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre)));
     return true;
+}
+
+std::string TexteCoutVueOptimisation(TDmRation& Dm)
+{
+    if (!RatApp)
+        return {};
+    vx::Dataset& res = *Dm.RatRes;
+    if (!res.active() || res.isEmpty())
+        return {};
+    res.first();
+    const vx::Field& cout = res.fieldByName("CRA_COUT1");
+    if (cout.isNull())
+        return {};
+    // The optimised cost only when the row is an optimum's.
+    constexpr int TexteCoutOptimum = 100113, TexteCoutQuantites = 109823;
+    const int libelle = ResultatsOptimises(*Dm.RatState) ? TexteCoutOptimum : TexteCoutQuantites;
+    return TexteCoutOptimise(Texte(libelle), true, cout.asFloat(), RatApp->Monnaie1.NbDecimales,
+                             RatApp->Monnaie1.Symbole);
 }

@@ -56,6 +56,11 @@ DeplacementFleche FlecheContrainte(GrilleContrainte De, bool Haut, bool CoutVisi
 // otherwise.
 CouleurRgb FondCelluleContrainte(GrilleContrainte Grille, std::optional<int> Etat);
 
+// The cost line under the constraint rows: "Coût optimisé = 3.97 €" after an
+// optimisation, "Coût de la ration = 3.85 €" when the results are those of the
+// quantities a calculation left, empty without a cost.
+std::string TexteCoutVueOptimisation(TDmRation& Dm);
+
 // Keeps the current alternative of a choice list as a plain feed line and
 // deletes the other alternatives of its list; the kept line stays current.
 // False (nothing changed) when the current line is no alternative.

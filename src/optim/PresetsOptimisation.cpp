@@ -5,11 +5,14 @@
 #include "core/RatApplication.h"
 #include "core/TypesCalcul.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetScopes.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierCumulRation.h"
 #include "ration/RatParametres.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,23 @@ public:
 private:
     vx::Dataset& m_t;
     bool m_ok;
+};
+
+// A preset writes its minima before its maxima: a bound left crossed on the way,
+// or by the preset itself, is not refused as a typed one is (the optimisation
+// names what it cannot meet).
+class BornesSansRefus {
+public:
+    BornesSansRefus(vx::Dataset& Min, vx::Dataset& Max)
+    {
+        for (vx::Dataset* t : {&Min, &Max})
+            for (int i = 0; i < t->fieldCount(); ++i)
+                if (t->field(i).onValidate())
+                    m_detaches.push_back(std::make_unique<vx::DetachedValidator>(t->field(i)));
+    }
+
+private:
+    std::vector<std::unique_ptr<vx::DetachedValidator>> m_detaches;
 };
 
 // The writing operations of a preset on one row.
@@ -397,6 +417,7 @@ bool AppliquerPreset(PresetOptim p, TCalculRation& moteur, vx::Dataset& min, vx:
         || (p == P::IT3 && !ValeurPresetIT3(RatApp->TypeCalcul, RatApp->TypeRation)))
         return true;
     Besoins b;
+    BornesSansRefus sansRefus(min, max);
     if (r.Minimum) {
         std::optional<TCalculRation::Parenthese> parenthese;
         if (r.Moteur)

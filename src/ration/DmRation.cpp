@@ -298,6 +298,9 @@ void TDmRation::ChangerRationCourante()
         }
     }
     ChargerParametresEspece();
+    // Before the update of the parameter copies, which posts a ration being added:
+    // that one gets its rows from whoever adds it.
+    CompleterCumulsRation();
     MettreAJourParametresRation(false);
     if (m_fenetre && m_fenetre->QuantiteOuverte() && RatApp && RatApp->ParametresCourants)
         m_fenetre->RefreshQuantite();
@@ -396,6 +399,27 @@ void TDmRation::CreerCumulsRation()
     }
     p->ResetParamFilter();
     cra.enableControls();
+}
+
+void TDmRation::CompleterCumulsRation()
+{
+    auto& cra = *RatFichierCumulRation;
+    // A ration being added gets its rows from the one adding it.
+    if (!RatApp || !RatApp->ParametresCourants || !cra.active() || NoRationCourant() == 0
+        || RatFichierRation->state() == vx::DatasetState::Insert)
+        return;
+    // Any row of the ration, whatever its order.
+    {
+        vx::FilterLifted toutes(cra);
+        if (cra.locate("CRA_NORAT", vx::Variant(std::int32_t(NoRationCourant()))))
+            return;
+    }
+    // Rows the production always had do not make the workbook count as modified.
+    const bool modifie = cra.ModifiedSinceLastSave();
+    CreerCumulsRation();
+    if (!modifie)
+        cra.MarkLoaded();
+    cra.first();
 }
 
 void TDmRation::CreerLignesOptimisation()

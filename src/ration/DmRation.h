@@ -79,6 +79,9 @@ public:
     std::vector<vx::Variant> DonneesLigne(int Ration, int Ordre);
     std::vector<vx::Variant> DonneesLigneCourante();
     void CreerCumulsRation();
+    // The current ration's total rows when it has none (it was made while its
+    // production had no parameters): a calculation then has its rows to fill.
+    void CompleterCumulsRation();
     void CreerLignesOptimisation();
     void CreerResultatsRation();
     // The ration-change steps for the current header record.
@@ -184,6 +187,9 @@ private:
     int m_sousLignesOrdre = 0;
     int m_sousLignesType = 0;
     std::uint64_t m_sousLignesLigne = 0;
+    // A feed number that no feed file holds: the line was emptied, and the number
+    // typed does not stay on it once stored.
+    bool m_numeroInconnu = false;
     bool m_echecFamille = false;
     bool m_marqueChangement = false; // a copy of the parameters changed the ration
 

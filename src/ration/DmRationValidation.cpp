@@ -9,10 +9,13 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/UiPort.h"
 #include "ration/DmRationOutils.h"
+#include "ration/RatFichierCumulRation.h"
 #include "ration/RatFichierDetailRation.h"
 #include "ration/RatFichierRation.h"
 #include "ration/ServicesCalcul.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 using namespace dmration;
@@ -61,6 +64,16 @@ void RefuserQuantiteHorsPlage(const vx::Field& Quantite)
 
 // Text of a line minimum typed above its maximum (or the reverse), "%s" the line.
 constexpr int TexteMinimumAuDessusMaximum = 100790;
+// Text of a feed number that no feed file holds, "%s" the number.
+constexpr int TexteNumeroAlimentInconnu = 109820;
+
+std::string AvecTexte(int Id, const std::string& Valeur)
+{
+    std::string texte = Texte(Id);
+    if (const auto p = texte.find("%s"); p != std::string::npos)
+        texte.replace(p, 2, Valeur);
+    return texte;
+}
 
 // A line's optimisation bounds never cross: the value typed that would put the
 // minimum above the maximum is refused, naming the line, and the bound keeps its value.
@@ -80,10 +93,51 @@ void RefuserBornesCroisees(const TDmRation& dm, vx::Field& Borne)
     std::string nom = C(t, "DRA_NOM").asString();
     if (nom.empty())
         nom = C(t, "DRA_NOALI").asString();
-    std::string texte = Texte(TexteMinimumAuDessusMaximum);
-    if (const auto p = texte.find("%s"); p != std::string::npos)
-        texte.replace(p, 2, nom);
-    vx::ui::ui().message(texte, vx::ui::Error, vx::ui::ButtonOk);
+    vx::ui::ui().message(AvecTexte(TexteMinimumAuDessusMaximum, nom), vx::ui::Error, vx::ui::ButtonOk);
+    throw vx::AbortOperation();
+}
+
+// Text of a totals minimum typed above its maximum (or the reverse), "%s" the total.
+constexpr int TexteMinimumTotalAuDessusMaximum = 109822;
+
+// A constraint as the optimisation view titles it.
+std::string LibelleContrainte(const std::string& Code)
+{
+    if (Code == "KGMS")
+        return Texte(302004);
+    if (Code == "KGMB")
+        return Texte(302004) + " " + Texte(100792); // "kg MS Fourrages", as the totals title it
+    if (!RatApp)
+        return Code;
+    if (Code.rfind("VAL", 0) == 0) {
+        const int v = std::atoi(Code.c_str() + 3);
+        if (v >= 1 && v <= int(RatApp->LibellesValeurs.size()) && !RatApp->LibellesValeurs[std::size_t(v - 1)].empty())
+            return RatApp->LibellesValeurs[std::size_t(v - 1)];
+        return Code;
+    }
+    const auto& champs = RatApp->ChampsAliment;
+    const auto pos = std::find(champs.begin(), champs.end(), Code);
+    std::string titre = pos == champs.end() ? std::string() : Texte(306000 + int(pos - champs.begin()));
+    std::replace(titre.begin(), titre.end(), '\n', ' ');
+    std::replace(titre.begin(), titre.end(), '\r', ' ');
+    return titre.find_first_not_of(' ') == std::string::npos ? Code : titre;
+}
+
+// A constraint's minimum and maximum never cross either: the value typed that would
+// put the minimum above the maximum is refused, naming the constraint.
+void RefuserContraintesCroisees(const TDmRation& dm, vx::Field& Borne, vx::Dataset& Autre, bool EstMin)
+{
+    if (dm.EstOccupe() || CalculEnCours() || Borne.isNull() || !Autre.active() || Autre.isEmpty())
+        return;
+    const vx::Field* autre = Autre.findField(Borne.name());
+    if (!autre || autre->isNull())
+        return;
+    const double mini = EstMin ? Borne.asFloat() : autre->asFloat();
+    const double maxi = EstMin ? autre->asFloat() : Borne.asFloat();
+    if (!(mini > maxi))
+        return;
+    vx::ui::ui().message(AvecTexte(TexteMinimumTotalAuDessusMaximum, LibelleContrainte(Borne.name().substr(4))),
+                         vx::ui::Error, vx::ui::ButtonOk);
     throw vx::AbortOperation();
 }
 
@@ -109,6 +163,13 @@ void TDmRation::BrancherValidations()
     valide(dra, "DRA_COUT1", &TDmRation::FieldLigneCoutM1Validate);
     valide(dra, "DRA_COUT2", &TDmRation::FieldLigneCoutM2Validate);
     valide(dra, "DRA_NOALI", &TDmRation::FieldLigneNoAliValidate);
+    C(dra, "DRA_NOALI").setOnChange([this](vx::Field& f) {
+        if (!m_numeroInconnu)
+            return;
+        m_numeroInconnu = false;
+        Garde g(Occupe);
+        f.clear();
+    });
     valide(dra, "DRA_KGMS", &TDmRation::FieldKgMSValidate);
     valide(dra, "DRA_KGMB", &TDmRation::FieldKgMBValidate);
     valide(dra, "DRA_PMS", &TDmRation::FieldPMSValidate);
@@ -142,6 +203,19 @@ void TDmRation::BrancherValidations()
         C(dra, n).setOnValidate([this](vx::Field& f) { RefuserBornesCroisees(*this, f); });
     change(dra, "DRA_OPTIQTEMIN", &TDmRation::FieldOptiQteChange);
     change(dra, "DRA_OPTIQTEMAX", &TDmRation::FieldOptiQteChange);
+
+    // The constraint rows of the optimisation view: every bound but the row's keys.
+    for (const bool estMin : {true, false}) {
+        vx::Dataset& t = estMin ? *RatMin : *RatMax;
+        vx::Dataset& autre = estMin ? *RatMax : *RatMin;
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            vx::Field& f = t.field(i);
+            if (f.kind() != vx::FieldKind::Data || !f.isNumeric() || f.name().rfind("CRA_", 0) != 0
+                || f.name() == "CRA_NORAT" || f.name() == "CRA_ORDRE")
+                continue;
+            f.setOnValidate([this, &autre, estMin](vx::Field& b) { RefuserContraintesCroisees(*this, b, autre, estMin); });
+        }
+    }
 
     valide(*RatLignesRation, "DRA_OPTIQTEMIN", &TDmRation::FieldLignesOptiQteValidate);
     valide(*RatLignesRation, "DRA_OPTIQTEMAX", &TDmRation::FieldLignesOptiQteValidate);
@@ -212,6 +286,7 @@ void TDmRation::FieldLaitierValidate(vx::Field& f)
 
 void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
 {
+    m_numeroInconnu = false;
     if (Occupe)
         return;
     Garde g(Occupe);
@@ -241,8 +316,15 @@ void TDmRation::FieldLigneNoAliValidate(vx::Field& f)
     }
     if (&t != RatFichierDetailRation.get())
         return;
-    if (!trouve)
+    if (!trouve) {
         ReinitialiserLigne();
+        // The user is told which number no feed file holds; the number goes with the line.
+        if (Present(f)) {
+            m_numeroInconnu = true;
+            vx::ui::ui().message(AvecTexte(TexteNumeroAlimentInconnu, f.asString()), vx::ui::Error,
+                                 vx::ui::ButtonOk);
+        }
+    }
     // Either way the line is now a plain line: a head's alternatives, components
     // or mix parts would be left without it. They go once this line is posted.
     if (trouve ? tete : (type == 2 || type == 4 || type == 5)) {

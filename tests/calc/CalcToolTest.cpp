@@ -116,7 +116,10 @@ TEST(CalcToolFixture, WriteTheWorkbookFixture)
         {10020, Vache, {{3, 40, false}, {33, 6, false}}},        // fixed lines only
         {10020, Vache, {{3, 40, true}, {33, 6, true}}, true},    // a calculated line without values
         {10020, {{"RAT_PDSVIF", 0}, {"RAT_PRODLAIT", 30}}, {{3, 40, true}, {33, 6, true}}}, // weight 0
-        {10030, Vache, {{3, 40, true}, {33, 6, true}}},          // no parameter file for 10030
+        // Early lactation at week 12: one calculated concentrate cannot bring energy and
+        // protein within their margins. (The stored fixture was written while 10030 had no
+        // parameter file: it holds no total rows, which the ration gets once current.)
+        {10030, Vache, {{3, 40, true}, {33, 6, true}}},
     });
 }
 
@@ -282,7 +285,7 @@ TEST_F(CalcTool, CalculatesTheCowAndTheBullAndPassesOverWhatIsRefused)
         {"no feed line", 100090},
         {"a calculated line without values", 0},
         {"weight 0", 100088},
-        {"no parameter file", 0},
+        {"one calculated concentrate for energy and protein", 109824},
     };
     const std::size_t rangs[] = {2, 4, 5, 6};
     for (std::size_t i = 0; i < std::size(refus); ++i) {

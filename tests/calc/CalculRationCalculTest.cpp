@@ -157,7 +157,7 @@ TEST_F(Calcul, CalculatedLinesGetTheirGroupsQuantitiesAndEveryRowIsWritten)
 }
 
 // A failed intake step leaves every line, total row and result as it was, and is
-// reported once, as an information box.
+// reported once, as an information box that says why.
 TEST_F(Calcul, AFailedIntakeStepChangesNothingAndIsReportedOnce)
 {
     struct Cas {
@@ -197,7 +197,8 @@ TEST_F(Calcul, AFailedIntakeStepChangesNothingAndIsReportedOnce)
         }
         EXPECT_EQ(lignesCalculees(), rangs);
         ASSERT_EQ(ui.messages().size(), 1u) << ui.lastMessage();
-        EXPECT_EQ(messages(100085), 1);
+        // The failure says why: no concentrate quantities within the margins.
+        EXPECT_EQ(ui.messages()[0].text, Traductor->Traduire(100085) + "\n\n" + Traductor->Traduire(109824));
         EXPECT_EQ(ui.messages()[0].type, vx::ui::Information);
         EXPECT_EQ(ui.messages()[0].title, Traductor->Traduire(100007));
     }

@@ -213,6 +213,12 @@ TEST_F(Checks, FeedLinesAndMixes)
          {{{"DRA_TYPE1LIGNE", "4"}, {"DRA_PMS", ""}}}, true, true, {}},
         {"mix head without feed is checked", {{{"DRA_TYPE1LIGNE", "5"}, {"DRA_PDIE", ""}, {"DRA_NOM", "M"}}},
          true, false, {manque + "M - PDIE (g/kg)"}},
+        // Every line is named: by its feed number without a name, by its rank without either.
+        {"a nameless line named by its feed number", {{{"DRA_NOALI", "700"}, {"DRA_UFL", ""}}}, false, false,
+         {manque + t(302000) + " 700 - UFL (/kg)"}},
+        {"a nameless mix head named by its rank",
+         {{{"DRA_NOALI", "1"}}, {{"DRA_TYPE1LIGNE", "5"}, {"DRA_PDIE", ""}}}, true, false,
+         {manque + "Ligne 2 - PDIE (g/kg)"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

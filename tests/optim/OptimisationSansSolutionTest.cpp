@@ -28,6 +28,12 @@ protected:
         minimum("KGMS", "18");
         maximum("KGMS", "24");
     }
+    // Bounds left crossed as a preset or a stored workbook may leave them (typed, they are refused).
+    void croisees(const std::function<void()>& ecrire)
+    {
+        auto g = dm->Occuper();
+        ecrire();
+    }
     std::string res(const std::string& code)
     {
         auto& t = *dm->RatRes;
@@ -48,7 +54,7 @@ TEST_F(OptimisationSansSolution, AFailedRunKeepsThePreviousSolutionAndNamesTheBo
     };
     const Cas cas[] = {
         {"a total dry matter maximum below the minimum: the intake",
-         [this] { maximum("KGMS", "10"); },
+         [this] { croisees([this] { maximum("KGMS", "10"); }); },
          {AvecNom(TexteEchecIngestionMax, Texte(TexteMatiereSecheTotale)),
           AvecNom(TexteEchecIngestionMin, Texte(TexteMatiereSecheTotale))}},
         {"energy out of reach within 24 kg DM: a nutrient row or the intake",
@@ -71,7 +77,7 @@ TEST_F(OptimisationSansSolution, AFailedRunKeepsThePreviousSolutionAndNamesTheBo
         {"a fill bound: the run ends at a pass with fill rows",
          [this] {
              minimum("UEL", "10");
-             maximum("UEL", "5");
+             croisees([this] { maximum("UEL", "5"); });
          },
          {AvecNom(TexteEchecIngestionMax, "UEL"), AvecNom(TexteEchecIngestionMin, "UEL")}},
     };

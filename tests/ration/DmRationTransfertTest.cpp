@@ -89,6 +89,7 @@ TEST_F(DmRationTransfert, UnknownFeedNumberEmptiesTheLineAndItsAlternatives)
     l.fieldByName("DRA_NOALI").setAsInteger(999);
     ASSERT_TRUE(l.post());
     ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(10))));
+    EXPECT_TRUE(l.fieldByName("DRA_NOALI").isNull());
     EXPECT_TRUE(l.fieldByName("DRA_NOM").isNull());
     EXPECT_FALSE(l.fieldByName("DRA_CALC").asBoolean());
     EXPECT_EQ(l.fieldByName("DRA_TYPE1LIGNE").asInteger(), 1);
@@ -96,6 +97,48 @@ TEST_F(DmRationTransfert, UnknownFeedNumberEmptiesTheLineAndItsAlternatives)
     EXPECT_EQ(lignesVisibles(), (std::vector<std::pair<int, int>>{{10, 1}, {20, 1}}));
     dm->AfficherToutesLignes = false;
     EXPECT_FALSE(dm->EstOccupe());
+}
+
+// A number no feed file holds, typed on an empty line or on a fed one: the line
+// ends empty, number included, and the user is told once; an empty number, or
+// a known one, says nothing.
+TEST_F(DmRationTransfert, UnknownFeedNumberIsToldAndLeavesAnEmptyLine)
+{
+    struct Cas {
+        const char* nom;
+        int aliment; // the line's feed before the typing, 0 for none
+        vx::Variant saisie;
+        int attendu;  // the line's feed after the post, 0 for none
+        std::size_t messages;
+    } cas[] = {
+        {"unknown number on an empty line", 0, vx::Variant(std::int32_t(700)), 0, 1},
+        {"unknown number on a fed line", 12, vx::Variant(std::int32_t(700)), 0, 1},
+        {"known number", 0, vx::Variant(std::int32_t(13)), 13, 0},
+        {"number cleared", 12, vx::Variant(), 0, 0},
+    };
+    int ordre = 10;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ordre += 10;
+        if (c.aliment)
+            saisir(ordre, c.aliment);
+        else
+            ligne(ordre);
+        ui.clear();
+        auto& l = *dm->RatFichierDetailRation;
+        ASSERT_TRUE(l.edit());
+        l.fieldByName("DRA_NOALI").setValue(c.saisie);
+        ASSERT_TRUE(l.post());
+        ASSERT_TRUE(l.locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre))));
+        EXPECT_EQ(l.fieldByName("DRA_NOALI").asInteger(), c.attendu);
+        EXPECT_EQ(l.fieldByName("DRA_NOALI").isNull(), c.attendu == 0);
+        EXPECT_EQ(l.fieldByName("DRA_NOM").isNull(), c.attendu == 0);
+        EXPECT_EQ(l.fieldByName("DRA_TYPE1LIGNE").asInteger(), 1);
+        ASSERT_EQ(ui.messages().size(), c.messages);
+        if (c.messages)
+            EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
+        EXPECT_FALSE(dm->EstOccupe());
+    }
 }
 
 TEST_F(DmRationTransfert, FeedTypedOnAHeadTakesItsSubLinesAway)

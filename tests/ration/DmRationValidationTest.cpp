@@ -264,3 +264,50 @@ TEST_F(DmRationValidation, CandidateBounds)
     EXPECT_DOUBLE_EQ(c.fieldByName("DRA_OPTIQTEMAX").asFloat(), 2); // stored as entered
     c.cancel();
 }
+
+// A constraint's bounds in the optimisation rows never cross when typed: the value
+// that would put the minimum above the maximum is refused with a message and the
+// bound keeps its value; with the other bound empty, or while the module writes
+// (a load, a copy), any value is taken.
+TEST_F(DmRationValidation, ConstraintBoundsNeverCrossWhenTyped)
+{
+    ajouterRation();
+    struct Cas {
+        const char* nom;
+        bool minimum;   // the bound typed is the minimum
+        const char* champ;
+        vx::Variant autre; // the other bound
+        double saisie;
+        bool refuse;
+        bool occupe;
+    };
+    const Cas cas[] = {
+        {"minimum above the maximum", true, "CRA_KGMS", D(10), 19, true, false},
+        {"maximum below the minimum", false, "CRA_UFL", D(20), 15, true, false},
+        {"equal bounds", true, "CRA_PDIE", D(1500), 1500, false, false},
+        {"the other bound empty", true, "CRA_MAT", Vide, 200, false, false},
+        {"while the module writes", true, "CRA_KGMB", D(5), 8, false, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        vx::Dataset& tape = c.minimum ? *dm->RatMin : *dm->RatMax;
+        vx::Dataset& autre = c.minimum ? *dm->RatMax : *dm->RatMin;
+        dm->DefinirOccupe(true);
+        autre.first();
+        ASSERT_TRUE(autre.edit());
+        autre.fieldByName(c.champ).setValue(c.autre);
+        ASSERT_TRUE(autre.post());
+        dm->DefinirOccupe(c.occupe);
+        ui.clear();
+        tape.first();
+        ASSERT_TRUE(tape.edit());
+        const bool pris = tape.fieldByName(c.champ).setAsFloat(c.saisie);
+        EXPECT_EQ(pris, !c.refuse);
+        EXPECT_EQ(tape.fieldByName(c.champ).isNull(), c.refuse);
+        ASSERT_TRUE(tape.post());
+        dm->DefinirOccupe(false);
+        ASSERT_EQ(ui.messages().size(), c.refuse ? 1u : 0u);
+        if (c.refuse)
+            EXPECT_EQ(ui.messages()[0].type, vx::ui::Error);
+    }
+}

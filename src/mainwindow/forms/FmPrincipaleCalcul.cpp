@@ -10,6 +10,7 @@
 #include "core/forms/TexteQt.h"
 #include "mainwindow/forms/FmQuantite.h"
 #include "mainwindow/forms/FmResultat.h"
+#include "optim/ResultatsQuantites.h"
 #include "optim/ServicesOptimisation.h"
 #include "optim/forms/FmOptimChoiceResults.h"
 #include "platform/ui/UiPort.h"
@@ -42,6 +43,12 @@ struct GardeCalculer {
             action->setEnabled(true);
     }
 };
+
+// The engine's digestible calcium, phosphorus and magnesium weights.
+PoidsDigestibles PoidsMoteur(TCalculRation& Moteur)
+{
+    return {Moteur.PonderationCaDig(), Moteur.PonderationPDig(), Moteur.PonderationMgDig()};
+}
 
 } // namespace
 
@@ -137,6 +144,9 @@ void TFmPrincipale::acRationCalculerExecute()
         } else {
             // The engine reports its own failure (100085).
             reussi = CalculRation->CalculerRation(true);
+            // The optimisation view's results follow the quantities just calculated.
+            if (reussi)
+                ResultatsDesQuantites(*m_dmRation, PoidsMoteur(*CalculRation));
         }
         if (!reussi)
             SetPanel(2, echec);
@@ -185,6 +195,7 @@ void TFmPrincipale::acRationDefaireCalculExecute()
             }
         } garde;
         CalculRation->AnnulerCalcul();
+        ResultatsDesQuantites(*m_dmRation, PoidsMoteur(*CalculRation));
     }
     // The ration-change steps: the screens, the menus and the windows follow.
     auto& rat = *m_dmRation->RatFichierRation;

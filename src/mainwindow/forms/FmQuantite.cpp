@@ -8,6 +8,7 @@
 #include "core/Traductor.h"
 #include "core/forms/Fenetres.h"
 #include "feeds/forms/FmConfigurerGrilles.h"
+#include "mainwindow/ReglesOptimisation.h"
 #include "mainwindow/ReglesQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmResultat.h"
@@ -676,11 +677,7 @@ void TFmQuantite::ShowOptimCost()
 {
     if (!DmRation || !RatApp)
         return;
-    auto& res = *DmRation->RatRes;
-    const bool present = res.active() && !res.isEmpty() && !res.fieldByName("CRA_COUT1").isNull();
-    lbCout->setText(QString::fromStdString(TexteCoutOptimise(
-        Texte(100113), present, present ? res.fieldByName("CRA_COUT1").asFloat() : 0.0,
-        RatApp->Monnaie1.NbDecimales, RatApp->Monnaie1.Symbole)));
+    lbCout->setText(QString::fromStdString(TexteCoutVueOptimisation(*DmRation)));
 }
 
 void TFmQuantite::ApplyOptimColumnOptions()

@@ -9,6 +9,7 @@
 #include "mainwindow/DispositionQuantite.h"
 #include "mainwindow/forms/FmPrincipale.h"
 #include "mainwindow/forms/FmQuantite.h"
+#include "platform/qt/DatasetTableModel.h"
 #include "platform/qt/DbGrid.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierDetailRation.h"
@@ -135,6 +136,72 @@ TEST_F(QuantiteLignes, KeysInsertPickTypeMoveClearAndDeleteLines)
     QTest::keyClick(q.dbgAlimentsRation, Qt::Key_Delete, Qt::ShiftModifier);
     ASSERT_EQ(vues().size(), 1u);
     EXPECT_EQ(vues().front().second, n1);
+}
+
+// A feed number that no feed file holds, typed into an empty line's N° as the
+// user types it (a click on the cell, the keys, Return): the line stays empty,
+// nameless number included, and the user is told which number. A fed line that
+// has no name and lacks a value is named by its number when F3 checks it.
+TEST_F(QuantiteLignes, AnUnknownFeedNumberIsToldAndEveryMissingInputNamesItsLine)
+{
+    // A cow whose animal inputs pass their limits, so that F3 reaches the lines.
+    ASSERT_NO_FATAL_FAILURE(ouvrirFenetre(classeurDix("Vaches.rat", 1, [](vx::Dataset& rat, int i) {
+        troupeau(rat, i);
+        for (const auto& [champ, v] : {std::pair<const char*, double>{"RAT_PDSVIF", 650}, {"RAT_PRODLAIT", 30},
+                                       {"RAT_TB", 40}, {"RAT_TP", 31}, {"RAT_ETATCORP", 3}, {"RAT_STADE_LACT", 12},
+                                       {"RAT_ECARTETAT", 0}})
+            rat.fieldByName(champ).setAsFloat(v);
+    })));
+    FmQuantite->activateWindow();
+    TFmQuantite& q = *FmQuantite;
+    DbGrid* titre = q.dbgDetailTitre;
+    focaliser(titre, "DRA_NOALI");
+    QTest::keyClick(titre, Qt::Key_Insert);
+    ASSERT_TRUE(t().fieldByName("DRA_NOALI").isNull());
+    const int ordre = t().fieldByName("DRA_ORDRE").asInteger();
+    const auto avant = vues();
+    const QModelIndex cellule = titre->gridModel().index(titre->currentRow(), titre->columnOfField("DRA_NOALI"));
+    QTest::mouseClick(titre->viewport(), Qt::LeftButton, {}, titre->visualRect(cellule).center());
+    m_ui.clear();
+    // Each key to whatever has the focus then: the first opens the cell's editor.
+    for (const char c : std::string("700"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    std::string attendu = texte(109820);
+    attendu.replace(attendu.find("%s"), 2, "700");
+    EXPECT_EQ(m_ui.messages()[0].text, attendu);
+    EXPECT_EQ(m_ui.messages()[0].type, vx::ui::Error);
+    EXPECT_EQ(vues(), avant);
+    ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(ordre))));
+    EXPECT_FALSE(t().isEditing());
+    EXPECT_TRUE(t().fieldByName("DRA_NOALI").isNull());
+    EXPECT_TRUE(t().fieldByName("DRA_NOM").asString().empty());
+    EXPECT_TRUE(titre->gridModel().displayText(cellule.row(), cellule.column()).isEmpty());
+
+    // A fed line without a name nor an energy value.
+    int aliment = 0;
+    for (const auto& [o, a] : vues())
+        if (a != 0) {
+            ASSERT_TRUE(t().locate("DRA_ORDRE", vx::Variant(std::int32_t(o))));
+            aliment = a;
+            break;
+        }
+    ASSERT_NE(aliment, 0);
+    {
+        auto occupe = DmRation->Occuper();
+        ASSERT_TRUE(t().edit());
+        t().fieldByName("DRA_NOM").clear();
+        t().fieldByName("DRA_UFL").clear();
+        ASSERT_TRUE(t().post());
+    }
+    m_ui.clear();
+    declencher("acRationCalculer");
+    ASSERT_FALSE(m_ui.messages().empty());
+    const std::string manque = texte(100087) + "\r\n" + texte(302000) + " " + std::to_string(aliment) + " - ";
+    EXPECT_EQ(m_ui.messages()[0].text.rfind(manque, 0), 0u) << m_ui.messages()[0].text;
+    EXPECT_EQ(m_w->Panel(2).toStdString(), texte(100086));
 }
 
 TEST_F(QuantiteLignes, LineCommandsDoNothingOutsideTheLineGrids)

@@ -142,6 +142,18 @@ protected:
                     EXPECT_TRUE(t.edit());
                 return t;
             };
+            // Only the fixture's bounds: none left from the source workbook that a
+            // typed one would cross.
+            for (vx::Dataset* t : {static_cast<vx::Dataset*>(dm.RatMin.get()), static_cast<vx::Dataset*>(dm.RatMax.get())}) {
+                auto occupe = dm.Occuper();
+                ligneUnique(*t);
+                for (int i = 0; i < t->fieldCount(); ++i) {
+                    vx::Field& f = t->field(i);
+                    if (f.kind() == vx::FieldKind::Data && f.isNumeric() && f.name() != "CRA_NORAT" && f.name() != "CRA_ORDRE")
+                        f.clear();
+                }
+                EXPECT_TRUE(t->post());
+            }
             ligneUnique(*dm.RatMin).fieldByName("CRA_UFL").setAsFloat(20);
             EXPECT_TRUE(dm.RatMin->post());
             ligneUnique(*dm.RatMax).fieldByName("CRA_PDIN").setAsFloat(3000);

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -314,6 +315,130 @@ TEST_F(OptimisationCommand, AMinimumAboveTheMaximumIsRefusedWhenTyped)
     EXPECT_EQ(m_ui.messages().size(), 1u);
     ASSERT_TRUE(t().locate("DRA_NOALI", vx::Variant(std::int32_t(16))));
     EXPECT_EQ(t().fieldByName("DRA_OPTIQTEMAX").asFloat(), 3);
+}
+
+// A total's minimum typed above its maximum, or its maximum below its minimum,
+// is refused as a line's is, naming the total as its column titles it; the
+// bound keeps its value.
+TEST_F(OptimisationCommand, ATotalsMinimumAboveItsMaximumIsRefusedWhenTyped)
+{
+    ouvrirOptimisation();
+    TFmQuantite& q = *FmQuantite;
+    const auto titre = [](DbGrid* g, const char* champ) {
+        std::string t = g->column(g->columnOfField(champ)).title.toStdString();
+        std::replace(t.begin(), t.end(), '\n', ' ');
+        std::string m = texte(109822);
+        return m.replace(m.find("%s"), 2, t);
+    };
+    const auto valeur = [](vx::Dataset& t, const char* champ) {
+        t.first();
+        return t.fieldByName(champ).value();
+    };
+    struct Cas {
+        const char* quoi;
+        DbGrid* borne;  // the grid of the bound typed first
+        DbGrid* refusee;
+        DbGrid* titres; // the result grid that titles the column
+        const char* champ;
+        const char* premiere;
+        const char* seconde;
+    };
+    const Cas cas[] = {
+        {"kg DM minimum above its maximum", q.XDBGridMax, q.XDBGridMin, q.XDBGridRes, "CRA_KGMS", "10", "19"},
+        {"PDIE maximum below its minimum", q.dbgMin, q.dbgMax, q.dbgRes, "CRA_PDIE", "1900", "1500"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        taper(c.borne, c.champ, c.premiere);
+        vx::Dataset& refusee = *c.refusee->gridModel().dataset();
+        const vx::Variant avant = valeur(refusee, c.champ);
+        m_ui.clear();
+        taper(c.refusee, c.champ, c.seconde);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_ui.messages().size(), 1u);
+        EXPECT_EQ(m_ui.messages().front().text, titre(c.titres, c.champ));
+        EXPECT_EQ(m_ui.messages().front().type, vx::ui::Error);
+        EXPECT_FALSE(refusee.isEditing());
+        EXPECT_EQ(valeur(refusee, c.champ), avant);
+        EXPECT_DOUBLE_EQ(valeur(*c.borne->gridModel().dataset(), c.champ).number(), vx::strToFloat(c.premiere));
+    }
+    // Within its maximum a minimum is taken.
+    m_ui.clear();
+    taper(q.XDBGridMin, "CRA_KGMS", "9");
+    EXPECT_TRUE(m_ui.messages().empty());
+    EXPECT_DOUBLE_EQ(valeur(*DmRation->RatMin, "CRA_KGMS").number(), 9);
+}
+
+// A classic calculation after an optimisation: the optimisation view's totals
+// and cost are those of the quantities the lines now show, counted as the
+// optimisation counts them, and the cost is no longer called optimised; the
+// undo takes them back with the quantities.
+TEST_F(OptimisationCommand, TheTotalsFollowTheQuantitiesOfAClassicCalculation)
+{
+    ouvrirOptimisation();
+    TFmQuantite& q = *FmQuantite;
+    contraintes("20");
+    calculer();
+    ASSERT_TRUE(ServicesOptimisation->SolutionTrouvee);
+    auto& res = *DmRation->RatRes;
+    const double optimum = champ(res, "CRA_KGMS");
+    ASSERT_NEAR(optimum, 22, 1e-6);
+
+    // The supplies of the lines as they stand: forages per kg DM, the others per kg as fed.
+    struct Totaux {
+        double kgms = 0, ufl = 0, cout = 0;
+    };
+    const auto totaux = [] {
+        Totaux s;
+        const double base = std::max(1, RatApp->Monnaie1.NbKgPourPrix);
+        auto& l = t();
+        for (l.first(); !l.eof(); l.next()) {
+            if (l.fieldByName("DRA_NOALI").isNull())
+                continue;
+            const double qte = l.fieldByName("DRA_UEL").isNull() ? champ(l, "DRA_KGMB") : champ(l, "DRA_KGMS");
+            s.kgms += champ(l, "DRA_KGMS");
+            s.ufl += champ(l, "DRA_UFL") * qte;
+            s.cout += champ(l, "DRA_COUT1") * qte / base;
+        }
+        return s;
+    };
+    const auto verifier = [&](const Totaux& s) {
+        EXPECT_NEAR(champ(res, "CRA_KGMS"), s.kgms, 1e-6);
+        EXPECT_NEAR(champ(res, "CRA_UFL"), s.ufl, 1e-6);
+        EXPECT_NEAR(champ(res, "CRA_COUT1"), s.cout, 1e-6);
+        const QString kg = q.XDBGridRes->gridModel().displayText(0, q.XDBGridRes->columnOfField("CRA_KGMS"));
+        EXPECT_NEAR(vx::strToFloat(kg.toStdString()), s.kgms, 0.01) << kg.toStdString();
+        EXPECT_EQ(q.lbCout->text().toStdString(),
+                  TexteCoutOptimise(texte(109823), true, champ(res, "CRA_COUT1"), RatApp->Monnaie1.NbDecimales,
+                                    RatApp->Monnaie1.Symbole));
+        // No bound binds any more, none has a cost.
+        DmRation->RatState->first();
+        EXPECT_TRUE(DmRation->RatState->fieldByName("CRA_KGMS").isNull());
+        DmRation->RatCout->first();
+        EXPECT_TRUE(DmRation->RatCout->fieldByName("CRA_PDIE").isNull());
+    };
+
+    // F9 to the classic view, F3, F9 back.
+    QTest::keyClick(m_w.get(), Qt::Key_F9);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(m_w->VueOptimisation());
+    m_ui.clear();
+    focaliser(q.dbgDetailTitre);
+    QTest::keyClick(m_w.get(), Qt::Key_F3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_ui.messages().empty()) << m_ui.lastMessage();
+    QTest::keyClick(m_w.get(), Qt::Key_F9);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_w->VueOptimisation());
+    const Totaux classique = totaux();
+    EXPECT_GT(std::fabs(classique.kgms - optimum), 0.1) << "the classic calculation changed the quantities";
+    verifier(classique);
+
+    // Ctrl+Z: the optimum's quantities again, and their totals.
+    declencher("acRationDefaireCalcul");
+    const Totaux defait = totaux();
+    EXPECT_NEAR(defait.kgms, optimum, 1e-6);
+    verifier(defait);
 }
 
 // The totals show what their titles say: the second weight total is the
