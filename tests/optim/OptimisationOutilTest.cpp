@@ -131,9 +131,10 @@ TEST_F(OptimiseTool, PrintsEachRationsOutcomeAndSavesWhatItPrinted)
     const std::vector<BlocSortie> relu = lireSortie(executer("workbook-dump " + sauve, status));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(relu.size(), 1u);
-    // Worked out from the line's values when shown, not stored.
-    const std::set<std::string> ignores = {"DRA_BIOPH",   "DRA_AMIDSUCRE", "DRA_AGINSATURES",
-                                           "DRA_AGLIBRE", "DRA_AGPIL",     "DRA_AGMIL"};
+    // Worked out from the line's values when shown, not stored; the second-currency
+    // costs are read back at the user's rate of the moment, which the dump does not load.
+    const std::set<std::string> ignores = {"DRA_BIOPH", "DRA_AMIDSUCRE", "DRA_AGINSATURES", "DRA_AGLIBRE",
+                                           "DRA_AGPIL", "DRA_AGMIL",     "DRA_COUT2",       "CRA_COUT2"};
     for (const BlocSortie& r : rations) {
         SCOPED_TRACE(r.numero);
         for (const auto& [nom, rangees] : r.tables) {
