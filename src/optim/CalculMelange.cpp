@@ -6,6 +6,7 @@
 
 #include "calc/solver/LpModel.h"
 #include "optim/ProgrammeMoindreCout.h"
+#include "optim/TableResultat.h"
 #include "core/FieldAccess.h"
 #include "core/ConstantTables.h"
 #include "core/RatApplication.h"
@@ -28,24 +29,6 @@ void Ecrire(vx::Dataset& t, const std::string& champ, double v)
 {
     if (vx::Field* f = t.findField(champ))
         f->setAsFloat(v);
-}
-
-// Posts the current record, or gives its edits up when the table refuses them.
-void Poster(vx::Dataset& t)
-{
-    if (t.isEditing() && !t.post())
-        t.cancel();
-}
-
-// The single record of a result table, in edit state; appended when missing.
-bool EditerUnique(vx::Dataset& t)
-{
-    if (!t.active() || !t.checkBrowseMode())
-        return false;
-    if (t.isEmpty())
-        return t.append();
-    t.first();
-    return t.edit();
 }
 
 bool Commence(const std::string& s, const char* debut)

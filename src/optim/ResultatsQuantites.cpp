@@ -5,6 +5,7 @@
 #include "core/RatApplication.h"
 #include "core/Routines.h"
 #include "optim/ProgrammeMoindreCout.h"
+#include "optim/TableResultat.h"
 #include "platform/dataset/Dataset.h"
 #include "ration/DmRation.h"
 #include "ration/RatFichierCumulRation.h"
@@ -42,30 +43,6 @@ public:
 double BaseKg(int n)
 {
     return n < 1 ? 1.0 : double(n);
-}
-
-// The table's record of the current ration (the tables are filtered on it), in edit state.
-bool Editer(vx::Dataset& t)
-{
-    if (!t.active())
-        return false;
-    if (t.isEditing())
-        return true;
-    if (t.isEmpty()) {
-        if (!t.append())
-            return false;
-    } else {
-        t.first();
-        if (!t.edit())
-            return false;
-    }
-    return true;
-}
-
-void Poster(vx::Dataset& t)
-{
-    if (t.isEditing() && !t.post())
-        t.cancel();
 }
 
 // The fill of the ration as the engine formed it (total row "1"); none without it.
@@ -142,7 +119,7 @@ void ResultatsDesQuantites(TDmRation& Dm, const PoidsDigestibles& Poids)
     if (ici)
         lignes.gotoBookmark(ici);
 
-    if (!Editer(res))
+    if (!EditerUnique(res))
         return;
     const auto ecrire = [&res](const std::string& code, double v) {
         if (vx::Field* f = res.findField("CRA_" + code))
